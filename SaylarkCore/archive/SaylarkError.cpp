@@ -1,0 +1,37 @@
+#include "SaylarkCore/archive/SaylarkError.hpp"
+
+#include <string_view>
+
+namespace saylark {
+
+namespace {
+
+// The last component of a path: the text after the last "/", trailing slashes ignored.
+std::string lastPathComponent(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return std::string(path);
+    if (path.size() == 1) return std::string(path);  // the root itself
+    return std::string(path.substr(slash + 1));
+}
+
+std::string describe(SaylarkError::Case c, const std::string& d) {
+    using C = SaylarkError::Case;
+    switch (c) {
+    case C::noMessagesDatabase: return "No Messages database was found at " + d + ".";
+    case C::cannotOpen: return "The database could not be opened (" + d + ").";
+    case C::notAMessagesDatabase: return lastPathComponent(d) + " is not a Messages database.";
+    case C::sqlite: return "Reading the database failed (" + d + ").";
+    case C::badArchive: return "This saylark file could not be opened (" + d + ").";
+    case C::needsFullDiskAccess: return "saylark needs Full Disk Access to read Messages on this Mac.";
+    case C::nothingToExtract: return "That conversation has no messages.";
+    }
+    return {};
+}
+
+}  // namespace
+
+SaylarkError::SaylarkError(Case c, std::string detail)
+    : case_(c), detail_(std::move(detail)), description_(describe(case_, detail_)) {}
+
+}  // namespace saylark

@@ -1,0 +1,9 @@
+#include "tools/saylark-dev/Commands.hpp"
+
+namespace saylark::dev {
+
+int peopleCommand(const Args&) {
+    throw UsageError{"this command is not built yet"};
+}
+
+}  // namespace saylark::dev
