@@ -1,0 +1,34 @@
+#include "conversation/TextFolding.hpp"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace saylark::app {
+
+std::string foldedForSearch(std::string_view text) {
+    if (text.empty()) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    // Compatibility decomposition maps full-width and other width variants to
+    // their plain forms and splits accented letters into base and marks.
+    const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return std::string(text);
+    icu::UnicodeString source = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    source.foldCase();
+    icu::UnicodeString decomposed = nfkd->normalize(source, status);
+    if (U_FAILURE(status)) return std::string(text);
+    icu::UnicodeString stripped;
+    for (int32_t i = 0; i < decomposed.length();) {
+        const UChar32 c = decomposed.char32At(i);
+        i += U16_LENGTH(c);
+        if (u_charType(c) == U_NON_SPACING_MARK) continue;
+        stripped.append(c);
+    }
+    icu::UnicodeString composed = nfc->normalize(stripped, status);
+    std::string out;
+    (U_SUCCESS(status) ? composed : stripped).toUTF8String(out);
+    return out;
+}
+
+}  // namespace saylark::app

@@ -1,0 +1,48 @@
+import QtQuick
+import Saylark
+
+// A round picture of a person: the photo when it can be read, otherwise the
+// name's initials on a gradient (accent for the user, the tint, or grey).
+Item {
+    id: avatar
+    property string name
+    property string photoPath
+    property real size: 48
+    property bool isMe: false
+    property color tint: "transparent"
+    readonly property bool showsPhoto: photo.status === Image.Ready
+    width: size
+    height: size
+    Accessible.name: name
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        visible: !avatar.showsPhoto
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: avatar.isMe ? "#3E68DE" : (avatar.tint.a > 0 ? avatar.tint : "#8A94AC") }
+            GradientStop { position: 1; color: avatar.isMe ? "#5B7CFA" : (avatar.tint.a > 0 ? Qt.alpha(avatar.tint, 0.78) : "#6F7890") }
+        }
+        Text {
+            anchors.centerIn: parent
+            text: Design.initials(avatar.name)
+            color: "white"
+            font: Metrics.font(Design.Semibold, avatar.size * 0.38)
+        }
+    }
+    Image {
+        id: photo
+        anchors.fill: parent
+        source: avatar.photoPath !== "" ? "image://brand/photo/" + encodeURIComponent(avatar.photoPath) : ""
+        cache: false
+        sourceSize: Qt.size(avatar.size * 2, avatar.size * 2)
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: "transparent"
+        border.color: Qt.alpha(AppPalette.border, 0.6)
+        border.width: 0.5
+    }
+}

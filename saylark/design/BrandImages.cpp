@@ -1,0 +1,59 @@
+#include "design/BrandImages.hpp"
+
+#include <QPainter>
+#include <QUrl>
+#include <cairo.h>
+#include <algorithm>
+#include <cmath>
+
+#include "SaylarkCore/export/Brand.hpp"
+
+namespace saylark::app {
+
+QImage renderMakerMark(bool dark, int pixelHeight) {
+    const auto mark = Brand::mark(dark);
+    if (!mark || mark->height() <= 0 || pixelHeight <= 0) return {};
+    const int height = std::min(pixelHeight, 2048);
+    const int width = std::max(1, static_cast<int>(std::ceil(mark->width() * height / mark->height())));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, width, height,
+                                                                   static_cast<int>(image.bytesPerLine()));
+    cairo_t* cr = cairo_create(surface);
+    mark->draw(cr, 0, 0, height);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+QImage circularPhoto(const QString& path, int side) {
+    QImage source(path);
+    if (source.isNull() || side <= 0) return {};
+    const int edge = std::min(source.width(), source.height());
+    const QImage square = source.copy((source.width() - edge) / 2, (source.height() - edge) / 2, edge, edge)
+                              .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage out(side, side, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QBrush(square));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(0, 0, side, side);
+    return out;
+}
+
+QImage BrandImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+    QImage image;
+    if (id.startsWith(QLatin1String("makerMark"))) {
+        const int height = requestedSize.height() > 0 ? requestedSize.height() : 96;
+        image = renderMakerMark(id.endsWith(QLatin1String("/dark")), height);
+    } else if (id.startsWith(QLatin1String("photo/"))) {
+        const int side = requestedSize.width() > 0 ? requestedSize.width() : 96;
+        image = circularPhoto(QUrl::fromPercentEncoding(id.mid(6).toUtf8()), side);
+    }
+    if (size) *size = image.size();
+    return image;
+}
+
+}  // namespace saylark::app

@@ -1,0 +1,34 @@
+import QtQuick
+import Saylark
+
+// A capsule label: white on the tint (or accent) when selected, otherwise tinted text.
+Rectangle {
+    id: chip
+    property string text
+    property string symbol
+    property bool selected: false
+    property color tint: "transparent"
+    readonly property bool tinted: tint.a > 0
+    readonly property color foreground: selected ? "white" : (tinted ? tint : AppPalette.inkSecondary)
+    implicitHeight: Math.max(34, row.implicitHeight)
+    implicitWidth: row.implicitWidth + 24
+    width: implicitWidth
+    height: implicitHeight
+    radius: height / 2
+    color: selected ? (tinted ? tint : AppPalette.accentFixed) : (tinted ? Qt.alpha(tint, 0.12) : AppPalette.surface)
+    border.width: 1
+    border.color: selected ? "transparent" : (tinted ? Qt.alpha(tint, 0.35) : AppPalette.border)
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 6
+        Symbol { visible: chip.symbol !== ""; name: chip.symbol; size: 13; color: chip.foreground; anchors.verticalCenter: parent.verticalCenter }
+        Text {
+            text: chip.text
+            font: Metrics.font(Design.Medium, 14)
+            color: chip.foreground
+            maximumLineCount: 1
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

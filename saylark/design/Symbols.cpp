@@ -1,0 +1,108 @@
+#include "design/Symbols.hpp"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace saylark::app {
+namespace {
+
+using Entry = std::pair<std::string_view, char32_t>;
+
+// Any order: sortedTable() sorts a copy once for the binary search.
+constexpr std::array<Entry, 43> kTable{{
+    {"airplane", 0xE539},                         // flight
+    {"bag", 0xF1CC},                              // shopping_bag
+    {"briefcase", 0xE8F9},                        // work
+    {"bubble.left.and.bubble.right", 0xE0BF},     // forum
+    {"calendar", 0xE878},                         // event
+    {"car", 0xE531},                              // directions_car
+    {"cart", 0xE8CC},                             // shopping_cart
+    {"chevron.right", 0xE5CC},                    // chevron_right
+    {"cloud.sun", 0xE42D},                        // wb_cloudy
+    {"cross.case", 0xF109},                       // medical_services
+    {"doc", 0xE873},                              // description
+    {"dollarsign.circle", 0xE227},                // attach_money
+    {"figure.2.and.child.holdinghands", 0xF1A2},  // family_restroom
+    {"figure.run", 0xE566},                       // directions_run
+    {"film", 0xE02C},                             // movie
+    {"fork.knife", 0xE56C},                       // restaurant
+    {"gift", 0xE8F6},                             // card_giftcard
+    {"graduationcap", 0xE80C},                    // school
+    {"heart", 0xE87D},                            // favorite
+    {"house", 0xE88A},                            // home
+    {"iphone", 0xE32C},                           // smartphone
+    {"link", 0xE157},                             // link
+    {"mappin.and.ellipse", 0xE55F},               // place
+    {"moon", 0xE51C},                             // dark_mode
+    {"music.note", 0xE405},                       // music_note
+    {"party.popper", 0xEA65},                     // celebration
+    {"pawprint", 0xE91D},                         // pets
+    {"person.3.fill", 0xF233},                    // groups
+    {"photo", 0xE410},                            // photo
+    {"photo.on.rectangle", 0xE413},               // photo_library
+    {"plus.bubble", 0xE266},                      // add_comment
+    {"questionmark.bubble", 0xE94C},              // contact_support
+    {"sportscourt", 0xEA26},                      // sports_basketball
+    {"sun.max", 0xE518},                          // light_mode
+    {"text.bubble", 0xE0CB},                      // chat_bubble_outline
+    {"trash", 0xE872},                            // delete
+    {"waveform", 0xE1B8},                         // graphic_eq
+    {"xmark", 0xE5CD},                            // close
+    {"magnifyingglass", 0xE8B6},                  // search
+    {"person.fill", 0xE7FD},                      // person
+    {"lock", 0xE897},                             // lock
+    {"checkmark.circle.fill", 0xE86C},            // check_circle
+    {"exclamationmark.triangle", 0xE002},         // warning
+}};
+
+const std::array<Entry, kTable.size()>& sortedTable() {
+    static const auto sorted = [] {
+        auto copy = kTable;
+        std::sort(copy.begin(), copy.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+        return copy;
+    }();
+    return sorted;
+}
+
+const Entry* find(std::string_view name) {
+    const auto& table = sortedTable();
+    auto it = std::lower_bound(table.begin(), table.end(), name,
+                               [](const Entry& e, std::string_view n) { return e.first < n; });
+    return it != table.end() && it->first == name ? &*it : nullptr;
+}
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+
+}  // namespace
+
+namespace Symbols {
+
+char32_t codePoint(std::string_view name) {
+    const Entry* entry = find(name);
+    return entry ? entry->second : fallback;
+}
+
+bool isKnown(std::string_view name) { return find(name) != nullptr; }
+
+bool registerFont() { return !fontFamily().isEmpty(); }
+
+QString fontFamily() {
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kFontPath));
+        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList{};
+        return families.isEmpty() ? QString{} : families.first();
+    }();
+    return family;
+}
+
+}  // namespace Symbols
+
+QString SymbolFont::glyph(const QString& name) const {
+    const char32_t point = Symbols::codePoint(name.toStdString());
+    return QString::fromUcs4(&point, 1);
+}
+
+}  // namespace saylark::app

@@ -1,0 +1,101 @@
+#include "shell/FileSafety.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "SaylarkCore/archive/UUID.hpp"
+
+namespace saylark::app::FileSafety {
+namespace fs = std::filesystem;
+namespace {
+
+[[noreturn]] void fail(int error, const std::string& what) {
+    throw std::system_error(error, std::generic_category(), what);
+}
+
+fs::path besides(const fs::path& path, const char* tag) {
+    return path.parent_path() / ("." + path.filename().string() + tag + UUID::random().text());
+}
+
+void writeAll(int fd, std::span<const std::uint8_t> bytes, const fs::path& path) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, "cannot write " + path.string());
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+void writeAtomically(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    const fs::path temp = besides(path, ".tmp-");
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) fail(errno, "cannot create " + path.string());
+    try {
+        writeAll(fd, bytes, path);
+        if (::fsync(fd) != 0) fail(errno, "cannot write " + path.string());
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        fail(error, "cannot write " + path.string());
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        fail(error, "cannot write " + path.string());
+    }
+}
+
+void makePrivateFolder(const fs::path& path) {
+    if (path.empty()) return;
+    const fs::path parent = path.parent_path();
+    if (!parent.empty() && parent != path && !fs::exists(parent)) makePrivateFolder(parent);
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) fail(errno, "cannot create " + path.string());
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) fail(ENOTDIR, "cannot create " + path.string());
+}
+
+void moveIntoPlace(const fs::path& staging, const fs::path& destination) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(destination, ec))) {
+        if (::rename(staging.c_str(), destination.c_str()) != 0) fail(errno, "cannot move " + staging.string());
+        return;
+    }
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) == 0) {
+        removeQuietly(staging);  // now holds the old copy
+        return;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) fail(errno, "cannot move " + staging.string());
+#endif
+    // No exchange here: rename the old copy aside first, and back on failure.
+    const fs::path aside = besides(destination, ".old-");
+    if (::rename(destination.c_str(), aside.c_str()) != 0) fail(errno, "cannot move " + destination.string());
+    if (::rename(staging.c_str(), destination.c_str()) != 0) {
+        const int error = errno;
+        ::rename(aside.c_str(), destination.c_str());
+        fail(error, "cannot move " + staging.string());
+    }
+    removeQuietly(aside);
+}
+
+void removeQuietly(const fs::path& path) noexcept {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+}
+
+}  // namespace saylark::app::FileSafety

@@ -1,0 +1,30 @@
+#pragma once
+// File operations of the library: owner-only files and folders, atomic
+// writes, and putting a finished folder in place of an older one without a
+// moment in which neither exists.
+#include <filesystem>
+#include <span>
+#include <cstdint>
+
+namespace saylark::app::FileSafety {
+
+// Writes the bytes to a temporary file beside `path` (mode 0600), flushes it
+// and renames it over `path`. Throws std::system_error; the target is then
+// unchanged and the temporary file removed.
+void writeAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// Creates the folder and its missing parents with mode 0700. Throws
+// std::system_error.
+void makePrivateFolder(const std::filesystem::path& path);
+
+// Puts the finished folder `staging` at `destination`. When a folder is
+// already there the two are exchanged in one step (or, where the file system
+// cannot exchange, the old one is first renamed aside and renamed back if the
+// move fails); the old copy is removed only after the new one is in place.
+// Throws std::system_error; `destination` then still holds what it held.
+void moveIntoPlace(const std::filesystem::path& staging, const std::filesystem::path& destination);
+
+// Removes a file or folder with everything in it; errors are ignored.
+void removeQuietly(const std::filesystem::path& path) noexcept;
+
+}  // namespace saylark::app::FileSafety

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import Saylark
+import SaylarkApp
+
+// The saved conversations, each row opening its conversation; the context
+// menu asks before deleting one.
+Column {
+    id: list
+    property string selectedId
+    property string confirmDeleteId
+    property string confirmDeleteTitle
+    signal opened(string id)
+    spacing: Metrics.sm
+
+    Repeater {
+        model: Library.items
+        delegate: LibraryRow {
+            width: list.width
+            itemId: model.itemId
+            title: model.title
+            meta: model.meta
+            isGroup: model.isGroup
+            isSample: model.isSample
+            photoPath: model.photo
+            selected: list.selectedId !== "" && list.selectedId === model.itemId
+            onClicked: list.opened(model.itemId)
+            onContextMenuRequested: {
+                contextMenu.itemId = model.itemId
+                contextMenu.itemTitle = model.title
+                contextMenu.popup()
+            }
+        }
+    }
+
+    Menu {
+        id: contextMenu
+        objectName: "rowMenu"
+        property string itemId
+        property string itemTitle
+        MenuItem {
+            text: qsTr("Delete from saylark")
+            onTriggered: {
+                list.confirmDeleteId = contextMenu.itemId
+                list.confirmDeleteTitle = contextMenu.itemTitle
+                confirm.open()
+            }
+        }
+    }
+
+    Dialog {
+        id: confirm
+        objectName: "deleteConfirmation"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: qsTr("Delete this conversation from saylark?")
+        property string heldId
+        onAboutToShow: heldId = list.confirmDeleteId
+        Label {
+            text: qsTr("Your messages stay in the Messages app. Only this saved copy is removed.")
+            wrapMode: Text.Wrap
+            width: 320
+        }
+        footer: DialogButtonBox {
+            Button { objectName: "cancelDelete"; text: qsTr("Cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "confirmDelete"; text: qsTr("Delete"); DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                     onClicked: { Library.removeId(confirm.heldId); confirm.close() } }
+        }
+        onClosed: { list.confirmDeleteId = ""; list.confirmDeleteTitle = "" }
+    }
+}

@@ -1,0 +1,51 @@
+#include "shell/LibraryListModel.hpp"
+
+#include <QLocale>
+#include <QUrl>
+
+#include "design/Design.hpp"
+
+namespace saylark::app {
+
+QString metaLine(const LibraryItem& item) {
+    const QString number = QLocale().toString(static_cast<qint64>(item.messageCount));
+    QString line = item.messageCount == 1 ? QObject::tr("%1 message").arg(number)
+                                          : QObject::tr("%1 messages").arg(number);
+    if (item.first) line += QStringLiteral(" \u00B7 ") + yearRangeText(*item.first, item.last.value_or(*item.first));
+    return line;
+}
+
+int LibraryListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant LibraryListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
+    const LibraryItem& item = items_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case IdRole: return QString::fromStdString(item.id.text());
+    case Qt::DisplayRole:
+    case TitleRole: return item.shownTitle();
+    case MetaRole: return metaLine(item);
+    case IsGroupRole: return item.isGroup;
+    case IsSampleRole: return item.isSample;
+    case PhotoRole:
+        return QString::fromStdString((root_ / item.id.text() / "them.jpg").string());
+    case CountRole: return static_cast<qint64>(item.messageCount);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> LibraryListModel::roleNames() const {
+    return {{IdRole, "itemId"},       {TitleRole, "title"},       {MetaRole, "meta"},       {IsGroupRole, "isGroup"},
+            {IsSampleRole, "isSample"}, {PhotoRole, "photo"}, {CountRole, "messageCount"}};
+}
+
+void LibraryListModel::replace(std::vector<LibraryItem> items, const std::filesystem::path& root) {
+    const int before = count();
+    beginResetModel();
+    items_ = std::move(items);
+    root_ = root;
+    endResetModel();
+    if (before != count()) emit countChanged();
+}
+
+}  // namespace saylark::app

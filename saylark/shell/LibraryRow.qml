@@ -1,0 +1,103 @@
+import QtQuick
+import Saylark
+
+// One saved conversation as a card: avatar, title, meta line, badges, chevron.
+Rectangle {
+    id: row
+    property string itemId
+    property string title
+    property string meta
+    property bool isGroup
+    property bool isSample
+    property string photoPath
+    property bool selected
+    signal clicked()
+    signal contextMenuRequested()
+
+    implicitHeight: content.implicitHeight + 2 * Metrics.lg
+    radius: 18
+    color: selected ? AppPalette.accentSoft : AppPalette.surface
+    border.width: 1
+    border.color: selected ? Qt.alpha(AppPalette.accentFixed, 0.5) : AppPalette.border
+    Accessible.role: Accessible.Button
+    Accessible.name: title + ", " + meta
+    Accessible.description: qsTr("Opens the conversation")
+
+    Row {
+        id: content
+        x: Metrics.lg
+        y: Metrics.lg
+        width: row.width - 2 * Metrics.lg
+        spacing: Metrics.md
+        Avatar {
+            id: avatar
+            anchors.verticalCenter: parent.verticalCenter
+            name: row.title
+            photoPath: row.photoPath
+            size: 48
+            tint: row.isGroup ? AppPalette.teal : AppPalette.violet
+        }
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: content.width - avatar.width - chevron.width - 2 * content.spacing
+            spacing: 5
+            Text {
+                width: parent.width
+                text: row.title
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+                color: AppPalette.ink
+                font: Metrics.font(Design.Semibold, 17)
+            }
+            Text {
+                width: parent.width
+                objectName: "metaLine"
+                text: row.meta
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: AppPalette.inkMuted
+                font: Metrics.font(Design.Regular, 13)
+            }
+            Row {
+                visible: row.isSample || row.isGroup
+                spacing: 6
+                Rectangle {
+                    visible: row.isSample
+                    objectName: "sampleBadge"
+                    width: badge.implicitWidth + 16
+                    height: badge.implicitHeight + 6
+                    radius: height / 2
+                    color: Qt.alpha(AppPalette.violet, 0.12)
+                    Text {
+                        id: badge
+                        anchors.centerIn: parent
+                        text: qsTr("SAMPLE")
+                        color: AppPalette.violet
+                        font: { const f = Metrics.font(Design.Semibold, 11); f.letterSpacing = 1; return f }
+                    }
+                }
+                Row {
+                    visible: row.isGroup
+                    objectName: "groupLabel"
+                    spacing: 4
+                    Symbol { name: "person.3.fill"; size: 13; color: AppPalette.teal; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: qsTr("Group"); color: AppPalette.teal; font: Metrics.font(Design.Medium, 12) }
+                }
+            }
+        }
+        Symbol {
+            id: chevron
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron.right"
+            size: 18
+            color: AppPalette.inkMuted
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: mouse => mouse.button === Qt.RightButton ? row.contextMenuRequested() : row.clicked()
+    }
+}

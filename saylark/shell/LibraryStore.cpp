@@ -1,0 +1,260 @@
+#include "shell/LibraryStore.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "SaylarkCore/archive/ArchiveCheck.hpp"
+#include "SaylarkCore/archive/ArchiveFile.hpp"
+#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "conversation/ConversationModel.hpp"
+#include "shell/FileSafety.hpp"
+
+namespace saylark::app {
+namespace fs = std::filesystem;
+namespace {
+
+std::optional<Bytes> readWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+void writeQuietly(const fs::path& path, const Bytes& bytes) noexcept {
+    try {
+        FileSafety::writeAtomically(path, bytes);
+    } catch (...) {
+    }
+}
+
+// The photo of the other side (one-to-one conversations only) and the user's.
+void writePhotos(const ThreadArchive& archive, const fs::path& folder) noexcept {
+    if (!archive.isGroup && !archive.participants.empty() && archive.participants.front().imageData)
+        writeQuietly(folder / "them.jpg", *archive.participants.front().imageData);
+    if (archive.meImageData) writeQuietly(folder / "me.jpg", *archive.meImageData);
+}
+
+// Archive data from outside is used by every view as if the extraction had
+// made it; data that breaks what the views rely on is refused here.
+void requireInvariants(const ThreadArchive& archive) {
+    if (!ArchiveCheck::holdsInvariants(archive)) throw SaylarkError::badArchive("the conversation data is damaged");
+}
+
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+std::vector<LibraryItem> sorted(std::vector<LibraryItem> items) {
+    std::stable_sort(items.begin(), items.end(), [](const LibraryItem& a, const LibraryItem& b) {
+        if (a.isSample != b.isSample) return !a.isSample;
+        return a.addedAt.secondsSinceReferenceDate > b.addedAt.secondsSinceReferenceDate;
+    });
+    return items;
+}
+
+}  // namespace
+
+fs::path LibraryStore::defaultRoot() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    fs::path base = data && *data == '/' ? fs::path(data) : fs::path(QDir::homePath().toStdString()) / ".local/share";
+    return base / "saylark" / "Library";
+}
+
+LibraryStore::LibraryStore(fs::path root, QString sample, QObject* parent)
+    : QObject(parent), root_(std::move(root)), sample_(std::move(sample)), list_(new LibraryListModel(this)) {
+    try {
+        FileSafety::makePrivateFolder(root_);
+    } catch (...) {
+        // The listing below then fails and the list stays empty.
+    }
+    reload();
+}
+
+LibraryStore::~LibraryStore() = default;
+
+fs::path LibraryStore::folderOf(const UUID& id) const { return root_ / id.text(); }
+
+fs::path LibraryStore::newStaging() const { return root_ / (std::string(stagingPrefix) + UUID::random().text()); }
+
+const LibraryItem* LibraryStore::find(const UUID& id) const {
+    for (const LibraryItem& item : items())
+        if (item.id == id) return &item;
+    return nullptr;
+}
+
+void LibraryStore::reload() {
+    std::vector<LibraryItem> loaded;
+    std::error_code ec;
+    for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto bytes = readWhole(it->path() / "meta.json");
+        if (!bytes) continue;
+        auto item = LibraryItem::fromJSON(QByteArray(reinterpret_cast<const char*>(bytes->data()),
+                                                     static_cast<qsizetype>(bytes->size())));
+        if (item) loaded.push_back(std::move(*item));
+    }
+    if (ec) loaded.clear();
+    list_->replace(sorted(std::move(loaded)), root_);
+    emit itemsChanged();
+}
+
+void LibraryStore::writeMeta(const LibraryItem& item) {
+    const fs::path folder = folderOf(item.id);
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    const QByteArray json = item.toJSON();
+    writeQuietly(folder / "meta.json", Bytes(json.begin(), json.end()));
+}
+
+LibraryItem LibraryStore::finish(const ThreadArchive& archive, bool isSample, const fs::path& staging) {
+    const LibraryItem item = LibraryItem::from(archive, isSample);
+    const QByteArray json = item.toJSON();
+    // Without its meta.json a copy would be invisible yet replace the old one:
+    // a meta.json that cannot be written fails the whole operation.
+    FileSafety::writeAtomically(staging / "meta.json", Bytes(json.begin(), json.end()));
+    writePhotos(archive, staging);
+    FileSafety::moveIntoPlace(staging, folderOf(archive.id));
+    return item;
+}
+
+LibraryItem LibraryStore::save(const ThreadArchive& archive, const std::map<std::string, Bytes>& previews,
+                               bool isSample) {
+    const fs::path staging = newStaging();
+    try {
+        FileSafety::makePrivateFolder(staging / "previews");
+        FileSafety::writeAtomically(staging / "conversation.saylark", ArchiveFile::data(archive));
+        for (const auto& [name, bytes] : previews) {
+            if (!isPlainName(name)) throw SaylarkError::badArchive("a preview has the name \"" + name + "\"");
+            FileSafety::writeAtomically(staging / "previews" / name, bytes);
+        }
+        LibraryItem item = finish(archive, isSample, staging);
+        reload();
+        return item;
+    } catch (...) {
+        FileSafety::removeQuietly(staging);
+        throw;
+    }
+}
+
+std::optional<LibraryItem> LibraryStore::importArchive(const fs::path& file, bool isSample) {
+    const fs::path staging = newStaging();
+    try {
+        FileSafety::makePrivateFolder(staging / "previews");
+        const ThreadArchive archive = ArchiveFile::unpack(file, staging / "previews");
+        requireInvariants(archive);
+        FileSafety::writeAtomically(staging / "conversation.saylark", ArchiveFile::data(archive));
+        LibraryItem item = finish(archive, isSample, staging);
+        reload();
+        setLastError({});
+        return item;
+    } catch (const std::exception& error) {
+        FileSafety::removeQuietly(staging);
+        setLastError(QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// The worker's part of opening: read, decode and check the archive.
+ThreadArchive readLibraryCopy(const fs::path& file) {
+    ThreadArchive archive = ArchiveFile::read(file).archive;
+    requireInvariants(archive);
+    return archive;
+}
+
+std::shared_ptr<ConversationModel> makeModel(ThreadArchive archive, const LibraryItem& item, const fs::path& folder) {
+    auto model = std::make_shared<ConversationModel>(std::move(archive), item, folder);
+    model->setThemPhoto(readWhole(folder / "them.jpg"));
+    model->setMePhoto(readWhole(folder / "me.jpg"));
+    return model;
+}
+
+}  // namespace
+
+void LibraryStore::open(const LibraryItem& item, QObject* context, OpenDone done) {
+    const fs::path folder = folderOf(item.id);
+    auto* watcher = new QFutureWatcher<std::optional<ThreadArchive>>(this);
+    QPointer<QObject> guard(context);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, guard, item, folder, done = std::move(done)] {
+        std::optional<ThreadArchive> archive = watcher->result();
+        watcher->deleteLater();
+        if (!guard) return;
+        done(archive ? makeModel(std::move(*archive), item, folder) : nullptr);
+    });
+    watcher->setFuture(QtConcurrent::run([file = folder / "conversation.saylark"]() -> std::optional<ThreadArchive> {
+        try {
+            return readLibraryCopy(file);
+        } catch (...) {
+            return std::nullopt;
+        }
+    }));
+}
+
+std::shared_ptr<ConversationModel> LibraryStore::openNow(const LibraryItem& item) {
+    const fs::path folder = folderOf(item.id);
+    return makeModel(readLibraryCopy(folder / "conversation.saylark"), item, folder);
+}
+
+void LibraryStore::remove(const LibraryItem& item) {
+    FileSafety::removeQuietly(folderOf(item.id));
+    reload();
+}
+
+void LibraryStore::removeId(const QString& id) {
+    const auto uuid = UUID::parse(id.toStdString());
+    if (!uuid) return;
+    if (const LibraryItem* item = find(*uuid)) remove(LibraryItem(*item));
+}
+
+void LibraryStore::setPhoto(const LibraryItem& item, bool isMe, const std::optional<Bytes>& bytes) {
+    const fs::path file = folderOf(item.id) / (isMe ? "me.jpg" : "them.jpg");
+    if (bytes) {
+        writeQuietly(file, *bytes);
+    } else {
+        std::error_code ec;
+        fs::remove(file, ec);
+    }
+    reload();
+}
+
+void LibraryStore::ensureSample() {
+    for (const LibraryItem& item : items())
+        if (item.isSample) return;
+    if (sample_.isEmpty() || !QFile::exists(sample_)) return;
+    if (!sample_.startsWith(QLatin1Char(':'))) {
+        importArchive(sample_.toStdString(), true);
+        return;
+    }
+    // A resource of the executable: give the reader a private copy on disk.
+    QTemporaryDir temp;
+    if (!temp.isValid()) return;
+    const QString copy = temp.filePath(QStringLiteral("Sample.saylark"));
+    if (!QFile::copy(sample_, copy)) return;
+    importArchive(copy.toStdString(), true);
+}
+
+QString LibraryStore::shownTitle(const QString& id) const {
+    const auto uuid = UUID::parse(id.toStdString());
+    const LibraryItem* item = uuid ? find(*uuid) : nullptr;
+    return item ? item->shownTitle() : QString{};
+}
+
+void LibraryStore::setLastError(QString text) {
+    if (text == lastError_) return;
+    lastError_ = std::move(text);
+    emit lastErrorChanged();
+}
+
+}  // namespace saylark::app

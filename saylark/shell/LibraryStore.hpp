@@ -1,0 +1,104 @@
+#pragma once
+// The library of saved conversations: one owner-only folder per conversation
+// under $XDG_DATA_HOME/saylark/Library/<ID>/ with "conversation.saylark",
+// "meta.json", "previews/", "them.jpg" and "me.jpg". Lists them in display
+// order, saves and imports conversations, opens one for reading (the archive
+// is read on a worker thread), deletes and edits them.
+//
+// A new or replacing copy is always completed in a staging folder
+// (".importing-<UUID>") and then put in place in one step; the old copy is
+// removed only afterwards, so a failure part-way leaves the old copy whole.
+// Every field lives on the main thread.
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SaylarkCore/archive/Records.hpp"
+#include "shell/LibraryItem.hpp"
+#include "shell/LibraryListModel.hpp"
+
+namespace saylark::app {
+
+class ConversationModel;
+
+class LibraryStore : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(LibraryStoreType)
+    QML_UNCREATABLE("the application's library is Library")
+    Q_PROPERTY(saylark::app::LibraryListModel* items READ itemsModel CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY itemsChanged)
+    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
+
+public:
+    static constexpr const char* stagingPrefix = ".importing-";
+
+    // The default library folder: $XDG_DATA_HOME (or ~/.local/share) + "saylark/Library".
+    static std::filesystem::path defaultRoot();
+
+    // Creates `root` (errors ignored) and loads the list. `sample` is the
+    // archive file (a path, or a Qt resource path) that ensureSample() installs;
+    // none when empty.
+    explicit LibraryStore(std::filesystem::path root = defaultRoot(), QString sample = {},
+                          QObject* parent = nullptr);
+    ~LibraryStore() override;
+
+    const std::filesystem::path& root() const { return root_; }
+    const std::vector<LibraryItem>& items() const { return list_->items(); }
+    LibraryListModel* itemsModel() const { return list_; }
+    int count() const { return list_->count(); }
+    QString lastError() const { return lastError_; }
+    const LibraryItem* find(const UUID& id) const;
+
+    Q_INVOKABLE void reload();
+
+    // Stores a newly made conversation with its previews (name → JPEG bytes).
+    // Throws the archive writer's and the file system's errors; the library
+    // then holds what it held before.
+    LibraryItem save(const ThreadArchive& archive, const std::map<std::string, Bytes>& previews, bool isSample);
+
+    // Imports an archive file from outside. On failure `lastError` holds the
+    // sentence and nothing in the library changed.
+    std::optional<LibraryItem> importArchive(const std::filesystem::path& file, bool isSample);
+
+    // Reads the item's archive on a worker thread; `done` then runs on the
+    // main thread, with the model or, when the archive cannot be read, null.
+    // Nothing runs when `context` is gone by then.
+    using OpenDone = std::function<void(std::shared_ptr<ConversationModel>)>;
+    void open(const LibraryItem& item, QObject* context, OpenDone done);
+    // The same, synchronously (for tools and benchmarks); throws.
+    std::shared_ptr<ConversationModel> openNow(const LibraryItem& item);
+
+    void remove(const LibraryItem& item);
+    Q_INVOKABLE void removeId(const QString& id);
+    void setPhoto(const LibraryItem& item, bool isMe, const std::optional<Bytes>& bytes);
+    // Writes the item's "meta.json"; never throws, reports nothing.
+    void writeMeta(const LibraryItem& item);
+    Q_INVOKABLE void ensureSample();
+
+    Q_INVOKABLE QString shownTitle(const QString& id) const;
+
+signals:
+    void itemsChanged();
+    void lastErrorChanged();
+
+private:
+    std::filesystem::path folderOf(const UUID& id) const;
+    std::filesystem::path newStaging() const;
+    // Writes meta.json and the photos into `folder`, then moves it into place.
+    LibraryItem finish(const ThreadArchive& archive, bool isSample, const std::filesystem::path& staging);
+    void setLastError(QString text);
+
+    std::filesystem::path root_;
+    QString sample_;  // a file path or a Qt resource path (":/...")
+    LibraryListModel* list_;
+    QString lastError_;
+};
+
+}  // namespace saylark::app

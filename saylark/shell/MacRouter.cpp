@@ -1,0 +1,99 @@
+#include "shell/MacRouter.hpp"
+
+#include <QUrl>
+
+#include "conversation/ConversationModel.hpp"
+#include "shell/LibraryStore.hpp"
+
+namespace saylark::app {
+
+MacRouter::MacRouter(LibraryStore* library, QObject* parent) : QObject(parent), library_(library) {
+    if (library_) connect(library_, &LibraryStore::itemsChanged, this, &MacRouter::stateChanged);
+}
+
+MacRouter::~MacRouter() = default;
+
+QString MacRouter::selectedText() const { return selected_ ? QString::fromStdString(selected_->text()) : QString{}; }
+
+MacRouter::State MacRouter::state() const {
+    if (extracting_) return Wizard;
+    if (!selected_) return Idle;
+    if (model_ && model_->item().id == *selected_) return Reading;
+    return Opening;
+}
+
+QString MacRouter::openingTitle() const {
+    if (!selected_ || !library_) return {};
+    const LibraryItem* item = library_->find(*selected_);
+    return item ? item->shownTitle() : QString{};
+}
+
+void MacRouter::open(const LibraryItem& item) {
+    setSelected(item.id);
+    setExtracting(false);
+}
+
+void MacRouter::openId(const QString& id) {
+    const auto uuid = UUID::parse(id.toStdString());
+    if (!uuid || !library_) return;
+    if (const LibraryItem* item = library_->find(*uuid)) open(*item);
+}
+
+void MacRouter::importAndOpen(const QString& pathOrUrl) {
+    if (!library_) return;
+    const QUrl url(pathOrUrl);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : pathOrUrl;
+    if (auto item = library_->importArchive(path.toStdString(), false)) open(*item);
+}
+
+void MacRouter::startExtraction() {
+    setSelected(std::nullopt);
+    setModel(nullptr);
+    setExtracting(true);
+}
+
+void MacRouter::prepareLibrary() {
+    if (!library_) return;
+    library_->ensureSample();
+    bool ownConversation = false;
+    for (const LibraryItem& item : library_->items()) ownConversation = ownConversation || !item.isSample;
+    if (!ownConversation) setExtracting(true);
+}
+
+void MacRouter::setSelected(std::optional<UUID> id) {
+    const bool changed = id != selected_;
+    selected_ = std::move(id);
+    emit selectedChanged();
+    emit stateChanged();
+    if (changed) loadSelection();
+}
+
+void MacRouter::setModel(std::shared_ptr<ConversationModel> model) {
+    model_ = std::move(model);
+    emit modelChanged();
+    emit stateChanged();
+}
+
+void MacRouter::setExtracting(bool on) {
+    extracting_ = on;
+    emit extractingChanged();
+    emit stateChanged();
+}
+
+void MacRouter::loadSelection() {
+    if (!selected_ || !library_) return;
+    const LibraryItem* item = library_->find(*selected_);
+    if (!item) return;
+    if (model_ && model_->item().id == *selected_) return;
+    const UUID id = item->id;
+    library_->open(*item, this, [this, id](std::shared_ptr<ConversationModel> model) { finishLoad(id, std::move(model)); });
+}
+
+void MacRouter::finishLoad(const UUID& id, std::shared_ptr<ConversationModel> model) {
+    // A read that finishes after the user chose another item is dropped, so it
+    // never replaces what belongs to the current selection.
+    if (!selected_ || *selected_ != id) return;
+    setModel(std::move(model));
+}
+
+}  // namespace saylark::app

@@ -1,0 +1,78 @@
+#pragma once
+// What the window's detail column shows: the wizard while `extracting`, the
+// conversation of `model` when it belongs to `selected`, the opening
+// placeholder while `selected` is set without its model, and the wizard again
+// when nothing is selected. All state lives on the main thread.
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+#include "SaylarkCore/archive/UUID.hpp"
+
+namespace saylark::app {
+
+class ConversationModel;
+class LibraryStore;
+struct LibraryItem;
+
+class MacRouter : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(MacRouterType)
+    QML_UNCREATABLE("the application's router is Router")
+    Q_PROPERTY(QString selected READ selectedText NOTIFY selectedChanged)
+    Q_PROPERTY(saylark::app::ConversationModel* model READ model NOTIFY modelChanged)
+    Q_PROPERTY(bool extracting READ extracting NOTIFY extractingChanged)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QString openingTitle READ openingTitle NOTIFY stateChanged)
+
+public:
+    enum State { Wizard, Reading, Opening, Idle };
+    Q_ENUM(State)
+
+    // `library` (may be null in tests of the states alone) opens selections.
+    explicit MacRouter(LibraryStore* library = nullptr, QObject* parent = nullptr);
+    ~MacRouter() override;
+
+    const std::optional<UUID>& selected() const { return selected_; }
+    QString selectedText() const;
+    ConversationModel* model() const { return model_.get(); }
+    bool extracting() const { return extracting_; }
+    State state() const;
+    // The shown title of the selected item, or the empty text.
+    QString openingTitle() const;
+
+    void open(const LibraryItem& item);
+    Q_INVOKABLE void openId(const QString& id);
+    Q_INVOKABLE void startExtraction();
+    // A file opened from outside or chosen in the open panel (a path or a
+    // file URL): imported, then opened; a failed import changes nothing here.
+    Q_INVOKABLE void importAndOpen(const QString& pathOrUrl);
+    // The first look at the library: installs the sample when needed and starts
+    // the wizard when the library holds no conversation of the user's own.
+    Q_INVOKABLE void prepareLibrary();
+
+    // Sets the model of a finished load, unless the selection moved on.
+    void finishLoad(const UUID& id, std::shared_ptr<ConversationModel> model);
+
+signals:
+    void selectedChanged();
+    void modelChanged();
+    void extractingChanged();
+    void stateChanged();
+
+private:
+    void setSelected(std::optional<UUID> id);
+    void setModel(std::shared_ptr<ConversationModel> model);
+    void setExtracting(bool on);
+    // Opens the selected item through the library, off the main thread.
+    void loadSelection();
+
+    LibraryStore* library_;
+    std::optional<UUID> selected_;
+    std::shared_ptr<ConversationModel> model_;
+    bool extracting_ = false;
+};
+
+}  // namespace saylark::app

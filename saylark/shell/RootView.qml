@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Saylark
+import SaylarkApp
+
+// The sidebar with the library and the detail column that follows the router.
+Item {
+    id: root
+
+    SplitView {
+        anchors.fill: parent
+        orientation: Qt.Horizontal
+        handle: Rectangle { implicitWidth: 1; color: AppPalette.border }
+
+        Rectangle {
+            id: sidebar
+            SplitView.minimumWidth: 260
+            SplitView.preferredWidth: 300
+            SplitView.maximumWidth: 360
+            color: AppPalette.background
+
+            ScrollView {
+                anchors.fill: parent
+                contentWidth: availableWidth
+                ColumnLayout {
+                    width: sidebar.width
+                    spacing: Metrics.lg
+                    Item { Layout.preferredHeight: Metrics.sm }
+                    Row {
+                        Layout.leftMargin: Metrics.lg
+                        spacing: Metrics.sm
+                        MakerMark { markHeight: 26; anchors.verticalCenter: parent.verticalCenter }
+                        Wordmark { size: 22; anchors.verticalCenter: parent.verticalCenter }
+                    }
+                    PrimaryButton {
+                        objectName: "saveConversation"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: Metrics.lg
+                        Layout.rightMargin: Metrics.lg
+                        text: qsTr("Save a conversation")
+                        symbol: "plus.bubble"
+                        onClicked: Router.startExtraction()
+                    }
+                    Eyebrow {
+                        visible: Library.count > 0
+                        Layout.leftMargin: Metrics.lg
+                        Layout.topMargin: Metrics.sm
+                        caption: qsTr("Saved conversations")
+                        color: AppPalette.accentBright
+                    }
+                    LibraryList {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: Metrics.lg
+                        Layout.rightMargin: Metrics.lg
+                        Layout.bottomMargin: Metrics.lg
+                        visible: Library.count > 0
+                        selectedId: Router.selected
+                        onOpened: id => Router.openId(id)
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            id: detail
+            SplitView.fillWidth: true
+            color: AppPalette.background
+
+            Rectangle {
+                id: toolbar
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                height: 56
+                color: AppPalette.background
+                DisplayControls {
+                    objectName: "displayControls"
+                    anchors.right: parent.right
+                    anchors.rightMargin: Metrics.lg
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppPalette.border }
+            }
+
+            // Rebuilt whenever the text-size step changes, so every font in it is made anew.
+            Loader {
+                id: detailLoader
+                objectName: "detail"
+                anchors { left: parent.left; right: parent.right; top: toolbar.bottom; bottom: parent.bottom }
+                property int step: DisplayPrefs.textStep
+                onStepChanged: { active = false; active = true }
+                sourceComponent: {
+                    switch (Router.state) {
+                    case MacRouterType.Reading: return conversation
+                    case MacRouterType.Opening: return opening
+                    case MacRouterType.Wizard: return wizard
+                    default: return idleWizard
+                    }
+                }
+            }
+            Component { id: wizard; WizardPlaceholder {} }
+            Component { id: idleWizard; WizardPlaceholder {} }
+            Component { id: opening; OpeningView { title: Router.openingTitle } }
+            Component { id: conversation; ConversationPlaceholder { model: Router.model } }
+        }
+    }
+}

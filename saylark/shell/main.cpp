@@ -1,0 +1,68 @@
+// The application: one window over the library, opened on the command line's
+// archive file when one is given; a second start hands its file to the first.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include "design/DisplayPrefs.hpp"
+#include "shell/AppSetup.hpp"
+#include "shell/LibraryStore.hpp"
+#include "shell/MacRouter.hpp"
+#include "shell/SingleInstance.hpp"
+
+Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
+
+using namespace saylark::app;
+
+namespace {
+
+QStringList filesOf(const QStringList& arguments) {
+    QStringList files;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith(QLatin1Char('-'))) files << QFileInfo(arguments[i]).absoluteFilePath();
+    return files;
+}
+
+void openFiles(MacRouter& router, const QStringList& files) {
+    for (const QString& file : files) router.importAndOpen(file);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    configureApplication();
+    const QStringList files = filesOf(app.arguments());
+
+    SingleInstance instance(QStringLiteral("saylark-") + qEnvironmentVariable("USER", QStringLiteral("user")));
+    if (instance.handOver(files)) return 0;
+    instance.listen();
+
+    LibraryStore library(LibraryStore::defaultRoot(), QStringLiteral(":/saylark/Sample.saylark"));
+    MacRouter router(&library);
+    DisplayPrefs::instance();
+
+    QQmlApplicationEngine engine;
+    registerAppObjects(&library, &router);
+    addImageProviders(engine);
+    engine.load(QUrl(QStringLiteral("qrc:/Saylark/Main.qml")));
+    if (engine.rootObjects().isEmpty()) return 1;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+
+    QObject::connect(&instance, &SingleInstance::filesReceived, &app, [&](const QStringList& received) {
+        openFiles(router, received);
+        if (window) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+    });
+    router.prepareLibrary();
+    openFiles(router, files);
+    return app.exec();
+}

@@ -1,0 +1,263 @@
+// The library store on a real folder: layout and modes, listing order,
+// imports of good, damaged and foreign files, replacement and deletion.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <cstdlib>
+#include <fstream>
+
+#include "AppTestSupport.hpp"
+#include "support/ArchiveSamples.hpp"
+#include "SaylarkCore/archive/ArchiveFile.hpp"
+#include "support/TestSupport.hpp"
+#include "conversation/ConversationModel.hpp"
+#include "shell/FileSafety.hpp"
+#include "shell/LibraryStore.hpp"
+
+namespace saylark::app {
+namespace {
+namespace fs = std::filesystem;
+using saylark::test::TempDir;
+using saylark::test::sampleArchive;
+
+const Bytes kJpeg{0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 0xFF, 0xD9};
+
+ThreadArchive personArchive(std::uint64_t seed, std::size_t messages = 40) {
+    ThreadArchive a = sampleArchive(seed * 2, messages);  // even seeds: one-to-one
+    a.participants.at(0).imageData = kJpeg;
+    a.meImageData = kJpeg;
+    return a;
+}
+
+fs::path writeArchiveFile(const fs::path& path, const ThreadArchive& archive, const ArchiveFile::Files& files = {}) {
+    ArchiveFile::write(archive, files, path);
+    return path;
+}
+
+std::vector<std::string> entriesOf(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct StoreTest : ::testing::Test {
+    TempDir dir;
+    fs::path root = dir / "Library";
+    LibraryStore store{root};
+};
+
+TEST_F(StoreTest, SaveWritesTheFolderOwnerOnlyAndListsTheItem) {
+    const ThreadArchive archive = personArchive(1);
+    const LibraryItem item = store.save(archive, {{"p0-0.jpg", kJpeg}}, false);
+
+    const fs::path folder = root / archive.id.text();
+    EXPECT_EQ(entriesOf(folder),
+              (std::vector<std::string>{"conversation.saylark", "me.jpg", "meta.json", "previews", "them.jpg"}));
+    EXPECT_EQ(entriesOf(root), std::vector<std::string>{archive.id.text()}) << "no staging folder is left";
+    for (const char* file : {"conversation.saylark", "meta.json", "me.jpg", "them.jpg", "previews/p0-0.jpg"})
+        EXPECT_EQ(test::modeOf(folder / file), 0600u) << file;
+    for (const fs::path& f : {root, folder, folder / "previews"}) EXPECT_EQ(test::modeOf(f), 0700u) << f;
+
+    // The library copy carries no embedded files and reads back as saved.
+    const auto contents = ArchiveFile::read(folder / "conversation.saylark");
+    EXPECT_TRUE(contents.files.empty());
+    EXPECT_EQ(saylark::test::firstDifference(contents.archive, archive), std::nullopt);
+
+    ASSERT_EQ(store.items().size(), 1u);
+    EXPECT_EQ(store.items()[0], item);
+    EXPECT_EQ(item.title, QString::fromStdString(archive.title));
+}
+
+TEST_F(StoreTest, PhotosComeOnlyFromAOneToOneConversationsParticipant) {
+    ThreadArchive group = sampleArchive(3, 30);  // odd seeds: a group
+    ASSERT_TRUE(group.isGroup);
+    group.participants.at(0).imageData = kJpeg;
+    ThreadArchive bare = personArchive(2);
+    bare.participants.at(0).imageData.reset();
+    bare.meImageData.reset();
+    store.save(group, {}, false);
+    store.save(bare, {}, false);
+    EXPECT_FALSE(fs::exists(root / group.id.text() / "them.jpg"));
+    EXPECT_FALSE(fs::exists(root / bare.id.text() / "them.jpg"));
+    EXPECT_FALSE(fs::exists(root / bare.id.text() / "me.jpg"));
+}
+
+TEST_F(StoreTest, ListsOwnItemsNewestFirstThenTheSampleAndSkipsEverythingElse) {
+    const LibraryItem older = store.save(personArchive(1), {}, false);
+    const LibraryItem sample = store.save(personArchive(2), {}, true);
+    const LibraryItem newer = store.save(personArchive(3), {}, false);
+    // Make the order independent of the clock: the sample is the newest.
+    for (auto [item, at] : {std::pair{older, 100.0}, std::pair{sample, 300.0}, std::pair{newer, 200.0}}) {
+        item.addedAt = Date{at};
+        store.writeMeta(item);
+    }
+    // A leftover staging folder, a stray file, a folder without and one with a
+    // broken meta.json are neither listed nor removed.
+    const fs::path staging = root / (std::string(LibraryStore::stagingPrefix) + UUID::random().text());
+    fs::create_directories(staging);
+    std::ofstream(root / "stray.txt") << "x";
+    fs::create_directories(root / "empty");
+    fs::create_directories(root / "broken");
+    std::ofstream(root / "broken" / "meta.json") << R"({"id":"nope"})";
+    store.reload();
+
+    ASSERT_EQ(store.items().size(), 3u);
+    EXPECT_EQ(store.items()[0].id, newer.id);
+    EXPECT_EQ(store.items()[1].id, older.id);
+    EXPECT_EQ(store.items()[2].id, sample.id);
+    for (const fs::path& p : {staging, root / "stray.txt", root / "empty", root / "broken"}) EXPECT_TRUE(fs::exists(p));
+}
+
+TEST_F(StoreTest, ImportUnpacksPreviewsRewritesTheArchiveAndReplacesEarlierCopies) {
+    const ThreadArchive archive = personArchive(4);
+    const fs::path file = writeArchiveFile(dir / "in.saylark", archive, {{"p1-0.jpg", kJpeg}, {"p2-0.jpg", kJpeg}});
+
+    const auto first = store.importArchive(file, false);
+    ASSERT_TRUE(first);
+    LibraryItem edited = *first;
+    edited.customTitle = QStringLiteral("Renamed");
+    store.writeMeta(edited);
+    store.setPhoto(edited, true, Bytes{1, 2, 3});
+
+    const auto second = store.importArchive(file, false);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(store.lastError().isEmpty());
+    ASSERT_EQ(store.items().size(), 1u) << "the second import replaces the first";
+    EXPECT_FALSE(store.items()[0].customTitle);
+    const fs::path folder = root / archive.id.text();
+    EXPECT_EQ(saylark::test::readBytes(folder / "me.jpg"), std::vector<unsigned char>(kJpeg.begin(), kJpeg.end()));
+    EXPECT_EQ(entriesOf(folder / "previews"), (std::vector<std::string>{"p1-0.jpg", "p2-0.jpg"}));
+    EXPECT_TRUE(ArchiveFile::read(folder / "conversation.saylark").files.empty());
+    EXPECT_EQ(entriesOf(root), std::vector<std::string>{archive.id.text()});
+}
+
+TEST_F(StoreTest, RefusedImportsKeepTheirSentenceAndChangeNothing) {
+    store.save(personArchive(5), {}, false);
+    ThreadArchive damaged = personArchive(6);
+    damaged.messages.at(3).replyTo = 1'000'000;  // an index past the messages
+    ThreadArchive misnumbered = personArchive(7);
+    misnumbered.messages.at(2).id = 99;
+    std::ofstream(dir / "notes.saylark") << "just some text, not an archive";
+
+    struct Case {
+        const char* name;
+        fs::path file;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"foreign", dir / "notes.saylark", "This saylark file could not be opened (not a saylark file)."},
+        {"missing", dir / "absent.saylark", "This saylark file could not be opened (it could not be read)."},
+        {"bad reply index", writeArchiveFile(dir / "d1.saylark", damaged),
+         "This saylark file could not be opened (the conversation data is damaged)."},
+        {"misnumbered", writeArchiveFile(dir / "d2.saylark", misnumbered),
+         "This saylark file could not be opened (the conversation data is damaged)."},
+    };
+    const auto before = store.items();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(store.importArchive(c.file, false));
+        EXPECT_EQ(store.lastError().toStdString(), c.sentence);
+        EXPECT_EQ(store.items(), before);
+        EXPECT_EQ(entriesOf(root).size(), 1u) << "no staging folder stays behind";
+    }
+    // A good import clears the sentence.
+    EXPECT_TRUE(store.importArchive(writeArchiveFile(dir / "good.saylark", personArchive(8)), false));
+    EXPECT_TRUE(store.lastError().isEmpty());
+}
+
+TEST_F(StoreTest, AReplacementThatFailsPartWayLeavesTheOldCopyWhole) {
+    const ThreadArchive archive = personArchive(9);
+    const LibraryItem old = store.save(archive, {{"p0-0.jpg", kJpeg}}, false);
+    const fs::path folder = root / archive.id.text();
+    const auto oldBytes = saylark::test::readBytes(folder / "conversation.saylark");
+
+    ThreadArchive changed = archive;
+    changed.title = "Changed";
+    // The second preview cannot be written (its name would leave the folder):
+    // the new copy fails after its archive and first preview were written.
+    EXPECT_ANY_THROW(store.save(changed, {{"a.jpg", kJpeg}, {"../escape.jpg", kJpeg}}, false));
+    EXPECT_FALSE(fs::exists(root / "escape.jpg"));
+
+    EXPECT_EQ(saylark::test::readBytes(folder / "conversation.saylark"), oldBytes);
+    EXPECT_EQ(entriesOf(folder / "previews"), std::vector<std::string>{"p0-0.jpg"});
+    ASSERT_EQ(store.items().size(), 1u);
+    EXPECT_EQ(store.items()[0], old);
+    EXPECT_EQ(entriesOf(root), std::vector<std::string>{archive.id.text()});
+}
+
+TEST_F(StoreTest, DeleteRemovesTheFolderAndTheSampleComesBack) {
+    const fs::path sampleFile = writeArchiveFile(dir / "Sample.saylark", personArchive(10));
+    LibraryStore withSample(root, QString::fromStdString(sampleFile.string()));
+    withSample.ensureSample();
+    ASSERT_EQ(withSample.items().size(), 1u);
+    EXPECT_TRUE(withSample.items()[0].isSample);
+    withSample.ensureSample();
+    EXPECT_EQ(withSample.items().size(), 1u) << "an installed sample is not imported again";
+
+    const LibraryItem sample = withSample.items()[0];
+    withSample.remove(sample);
+    EXPECT_TRUE(withSample.items().empty());
+    EXPECT_FALSE(fs::exists(root / sample.id.text()));
+    withSample.ensureSample();
+    EXPECT_EQ(withSample.items().size(), 1u);
+
+    LibraryStore noSample(dir / "Other", QStringLiteral(":/no/such/resource.saylark"));
+    noSample.ensureSample();
+    EXPECT_TRUE(noSample.items().empty());
+}
+
+TEST_F(StoreTest, WriteMetaAndSetPhotoOnAMissingFolderWriteNothing) {
+    LibraryItem ghost = LibraryItem::from(personArchive(11), false);
+    store.writeMeta(ghost);
+    store.setPhoto(ghost, false, std::nullopt);
+    store.setPhoto(ghost, false, kJpeg);
+    EXPECT_FALSE(fs::exists(root / ghost.id.text()));
+    EXPECT_TRUE(store.items().empty());
+}
+
+TEST_F(StoreTest, OpenReadsOnAWorkerAndPutsTheCustomNamesIn) {
+    const ThreadArchive archive = personArchive(12, 80);
+    LibraryItem item = store.save(archive, {}, false);
+    item.customTitle = QStringLiteral("Jo");
+    item.meName = QStringLiteral("Me myself");
+    store.writeMeta(item);
+    store.reload();
+
+    std::shared_ptr<ConversationModel> model;
+    bool called = false;
+    store.open(store.items()[0], &store, [&](std::shared_ptr<ConversationModel> m) {
+        called = true;
+        model = std::move(m);
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return called; }));
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->archive().title, "Jo");
+    EXPECT_EQ(model->archive().meName, "Me myself");
+    EXPECT_EQ(model->themPhoto(), std::optional<Bytes>(kJpeg));
+    EXPECT_EQ(model->archive().messages.size(), archive.messages.size());
+
+    // A removed archive file gives no model.
+    fs::remove(root / item.id.text() / "conversation.saylark");
+    called = false;
+    store.open(store.items()[0], &store, [&](std::shared_ptr<ConversationModel> m) {
+        called = true;
+        model = std::move(m);
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return called; }));
+    EXPECT_FALSE(model);
+}
+
+TEST(LibraryRoot, FollowsXdgDataHome) {
+    TempDir dir;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    EXPECT_EQ(LibraryStore::defaultRoot(), dir.path() / "saylark" / "Library");
+    setenv("XDG_DATA_HOME", "relative/path", 1);  // not absolute: ignored, as the XDG rules say
+    EXPECT_NE(LibraryStore::defaultRoot(), fs::path("relative/path/saylark/Library"));
+    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace saylark::app

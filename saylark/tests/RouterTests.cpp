@@ -1,0 +1,84 @@
+// The router's four states, its commands, and loads that finish late.
+#include <gtest/gtest.h>
+
+#include <QThreadPool>
+
+#include "AppTestSupport.hpp"
+#include "support/ArchiveSamples.hpp"
+#include "support/TestSupport.hpp"
+#include "conversation/ConversationModel.hpp"
+#include "shell/LibraryStore.hpp"
+#include "shell/MacRouter.hpp"
+
+namespace saylark::app {
+namespace {
+using State = MacRouter::State;
+
+struct RouterTest : ::testing::Test {
+    saylark::test::TempDir dir;
+    LibraryStore store{dir / "Library"};
+    MacRouter router{&store};
+    LibraryItem a = store.save(saylark::test::sampleArchive(2, 30), {}, false);
+    LibraryItem b = store.save(saylark::test::sampleArchive(4, 30), {}, false);
+
+    bool waitForReading() {
+        return test::waitUntil([&] { return router.state() == State::Reading; });
+    }
+};
+
+TEST_F(RouterTest, CommandsMoveBetweenTheFourStates) {
+    EXPECT_EQ(router.state(), State::Idle);
+    router.open(a);
+    EXPECT_EQ(router.state(), State::Opening);
+    ASSERT_TRUE(waitForReading());
+    EXPECT_EQ(router.model()->item().id, a.id);
+
+    router.startExtraction();
+    EXPECT_EQ(router.state(), State::Wizard);
+    EXPECT_FALSE(router.selected());
+    EXPECT_EQ(router.model(), nullptr);
+    router.startExtraction();
+    EXPECT_EQ(router.state(), State::Wizard);
+
+    router.open(b);  // a file opened from outside ends the wizard
+    EXPECT_FALSE(router.extracting());
+    ASSERT_TRUE(waitForReading());
+    EXPECT_EQ(router.model()->item().id, b.id);
+    EXPECT_EQ(router.openingTitle(), b.shownTitle());
+}
+
+TEST_F(RouterTest, ALoadThatFinishesAfterTheSelectionMovedIsDropped) {
+    router.open(a);
+    router.open(b);  // before a's read is back
+    ASSERT_TRUE(waitForReading());
+    EXPECT_EQ(router.model()->item().id, b.id);
+
+    // A late result for a never replaces b's model.
+    auto late = std::make_shared<ConversationModel>(saylark::test::sampleArchive(2, 5), a, dir.path());
+    router.finishLoad(a.id, late);
+    EXPECT_EQ(router.model()->item().id, b.id);
+    EXPECT_EQ(router.state(), State::Reading);
+}
+
+TEST_F(RouterTest, AnUnreadableItemStaysOnTheOpeningPlaceholder) {
+    std::filesystem::remove(dir / "Library" / a.id.text() / "conversation.saylark");
+    router.open(a);
+    QThreadPool::globalInstance()->waitForDone();  // the read has failed
+    QCoreApplication::processEvents();
+    EXPECT_EQ(router.state(), State::Opening);
+    EXPECT_EQ(router.openingTitle(), a.shownTitle());
+}
+
+TEST_F(RouterTest, PrepareLibraryStartsTheWizardOnlyWithoutOwnConversations) {
+    router.prepareLibrary();
+    EXPECT_EQ(router.state(), State::Idle) << "two own conversations: no wizard is forced";
+
+    saylark::test::TempDir emptyDir;
+    LibraryStore empty{emptyDir / "Library"};
+    MacRouter fresh{&empty};
+    fresh.prepareLibrary();
+    EXPECT_EQ(fresh.state(), State::Wizard);
+}
+
+}  // namespace
+}  // namespace saylark::app

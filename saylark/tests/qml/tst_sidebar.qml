@@ -1,0 +1,91 @@
+import QtQuick
+import QtTest
+import Saylark
+import SaylarkApp
+
+// The sidebar list over a library of three items (an own conversation, a
+// group and the sample): rows, texts, badges, highlight and deletion.
+Item {
+    id: root
+    width: 340
+    height: 700
+
+    LibraryList {
+        id: list
+        width: 300
+        selectedId: Router.selected
+        onOpened: id => Router.openId(id)
+    }
+
+    TestCase {
+        name: "Sidebar"
+        when: windowShown
+
+        function rows() {
+            const out = []
+            for (let i = 0; i < list.children.length; ++i) {
+                const c = list.children[i]
+                if (c.itemId !== undefined) out.push(c)
+            }
+            out.sort((a, b) => a.y - b.y)
+            return out
+        }
+
+        function test_1_rowsInOrderWithTheirTexts() {
+            const r = rows()
+            compare(r.length, 3)
+            compare(r[0].title, "Climbing crew")
+            compare(r[0].meta, "1 message")
+            compare(r[1].title, "Jordan Avery")
+            compare(r[1].meta, "1,234 messages \u00B7 2020\u20132024")
+            compare(r[2].title, "Sample")
+            compare(r[2].meta, "0 messages \u00B7 2021")
+            verify(findChild(r[0], "groupLabel").visible)
+            verify(!findChild(r[0], "sampleBadge").visible)
+            verify(findChild(r[2], "sampleBadge").visible)
+            verify(!findChild(r[2], "groupLabel").visible)
+            verify(!findChild(r[1], "sampleBadge").visible && !findChild(r[1], "groupLabel").visible)
+        }
+
+        function test_2_clickingARowHighlightsOnlyIt() {
+            const r = rows()
+            for (const row of r) verify(!row.selected)
+            mouseClick(r[1])
+            compare(Router.selected, r[1].itemId)
+            tryCompare(r[1], "selected", true)
+            verify(!r[0].selected && !r[2].selected)
+            compare(r[1].color, AppPalette.accentSoft)
+            compare(r[0].color, AppPalette.surface)
+        }
+
+        function test_3_deleteAsksAndCancelKeepsTheItem() {
+            const r = rows()
+            mouseClick(r[0], 10, 10, Qt.RightButton)
+            const menu = findChild(list, "rowMenu")
+            tryCompare(menu, "opened", true)
+            menu.itemAt(0).triggered()
+            const confirm = findChild(list, "deleteConfirmation")
+            tryCompare(confirm, "opened", true)
+            compare(confirm.title, "Delete this conversation from saylark?")
+            compare(list.confirmDeleteId, r[0].itemId)
+            confirm.reject()
+            tryCompare(confirm, "opened", false)
+            compare(list.confirmDeleteId, "")
+            compare(Library.count, 3)
+        }
+
+        function test_4_deleteConfirmedRemovesTheRow() {
+            const r = rows()
+            const doomed = r[2].itemId
+            mouseClick(r[2], 10, 10, Qt.RightButton)
+            const menu = findChild(list, "rowMenu")
+            tryCompare(menu, "opened", true)
+            menu.itemAt(0).triggered()
+            const confirm = findChild(list, "deleteConfirmation")
+            tryCompare(confirm, "opened", true)
+            findChild(confirm, "confirmDelete").clicked()
+            tryCompare(Library, "count", 2)
+            for (const row of rows()) verify(row.itemId !== doomed)
+        }
+    }
+}
