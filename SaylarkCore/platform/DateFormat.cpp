@@ -60,6 +60,13 @@ DateFormatter& DateFormatter::operator=(DateFormatter&&) noexcept = default;
 
 DateFormatter DateFormatter::fixed(std::string_view pattern) { return DateFormatter(posixPattern(pattern)); }
 
+DateFormatter DateFormatter::localPattern(std::string_view pattern) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), icu::Locale::getDefault(), status);
+    check(status, "date pattern");
+    return DateFormatter(std::move(format));
+}
+
 DateFormatter DateFormatter::iso8601() { return DateFormatter(posixPattern("yyyy-MM-dd'T'HH:mm:ssXXX")); }
 
 DateFormatter DateFormatter::fromTemplate(std::string_view skeleton) {

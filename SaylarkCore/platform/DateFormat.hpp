@@ -34,6 +34,9 @@ public:
     // A fixed pattern ("yyyy-MM-dd", "HH:mm:ss") in the Gregorian calendar with
     // Western digits, in the current time zone.
     static DateFormatter fixed(std::string_view pattern);
+    // A fixed pattern with the current locale's names, calendar and digits
+    // ("EEEE, MMMM d, yyyy" gives "Dienstag, März 5, 2024" in German).
+    static DateFormatter localPattern(std::string_view pattern);
     // The ISO 8601 internet date-time in the current time zone, seconds and no
     // fraction: 2024-03-05T06:07:09-08:00, or ...Z at a zero offset.
     static DateFormatter iso8601();
