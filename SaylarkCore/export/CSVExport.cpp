@@ -95,9 +95,7 @@ const std::vector<std::string>& csvColumns() {
 }
 
 std::vector<std::uint8_t> csv(const std::vector<Message>& messages, const ThreadArchive& archive) {
-    const DateFormatter day = DateFormatter::fixed("yyyy-MM-dd");
-    const DateFormatter time = DateFormatter::fixed("HH:mm:ss");
-    const DateFormatter stamp = DateFormatter::iso8601();
+    const FixedDateTexts dates;
     const TitleBySession topics = titlesBySession(archive.topics);
     const TitleBySession areas = titlesBySession(archive.categories);
 
@@ -106,11 +104,11 @@ std::vector<std::uint8_t> csv(const std::vector<Message>& messages, const Thread
     for (const auto& m : messages) {
         std::string replyTo;
         if (m.replyTo && *m.replyTo >= 0 && std::size_t(*m.replyTo) < archive.messages.size())
-            replyTo = stamp.string(archive.messages[std::size_t(*m.replyTo)].date);
+            replyTo = dates.iso8601(archive.messages[std::size_t(*m.replyTo)].date);
         appendRow(out, {
-            day.string(m.date),
-            time.string(m.date),
-            stamp.string(m.date),
+            dates.day(m.date),
+            dates.time(m.date),
+            dates.iso8601(m.date),
             senderName(archive, m),
             m.fromMe ? "yes" : "no",
             std::string(label(m.service)),

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <string>
 
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
@@ -19,11 +20,30 @@ struct Unit {
 
 constexpr Unit kUnits[] = {{"KB", 0}, {"MB", 1}, {"GB", 2}, {"TB", 2}, {"PB", 2}, {"EB", 2}};
 
+// The current locale's number format. Making one loads locale data and costs
+// far more than formatting, and sizes are formatted once per attachment of an
+// export, so each thread keeps the one it made for as long as the default
+// locale stays the same.
+icu::NumberFormat* localFormat() {
+    struct Cached {
+        std::string locale;
+        std::unique_ptr<icu::NumberFormat> format;
+    };
+    thread_local Cached cached;
+    const icu::Locale& locale = icu::Locale::getDefault();
+    if (!cached.format || cached.locale != locale.getName()) {
+        UErrorCode status = U_ZERO_ERROR;
+        cached.format.reset(icu::NumberFormat::createInstance(locale, status));
+        if (U_FAILURE(status)) cached.format.reset();
+        cached.locale = locale.getName();
+    }
+    return cached.format.get();
+}
+
 // A number in the current locale with at most `digits` fraction digits.
 std::string localNumber(double value, int digits) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
-    if (U_FAILURE(status)) return std::to_string(static_cast<long long>(std::llround(value)));
+    icu::NumberFormat* format = localFormat();
+    if (!format) return std::to_string(static_cast<long long>(std::llround(value)));
     format->setMinimumFractionDigits(0);
     format->setMaximumFractionDigits(digits);
     format->setRoundingMode(icu::NumberFormat::kRoundHalfEven);

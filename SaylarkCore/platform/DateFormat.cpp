@@ -1,5 +1,7 @@
 #include "SaylarkCore/platform/DateFormat.hpp"
 
+#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 #include <unicode/calendar.h>
@@ -86,6 +88,103 @@ std::string DateFormatter::string(Date date) const {
     format_->format(date.icuMillis(), text);
     std::string out;
     text.toUTF8String(out);
+    return out;
+}
+
+namespace {
+
+// Days since 1970-01-01 to a proleptic Gregorian year, month and day.
+void civilFromDays(long long days, long long& year, int& month, int& day) {
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long dayOfEra = days - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long mp = (5 * dayOfYear + 2) / 153;
+    day = int(dayOfYear - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+void appendDigits(std::string& out, long long value, int width) {
+    char buffer[24];
+    int n = 0;
+    do {
+        buffer[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i) out += '0';
+    while (n > 0) out += buffer[--n];
+}
+
+}  // namespace
+
+FixedDateTexts::FixedDateTexts()
+    : zone_(icu::TimeZone::createDefault()),
+      dayFallback_(DateFormatter::fixed("yyyy-MM-dd")),
+      timeFallback_(DateFormatter::fixed("HH:mm:ss")),
+      isoFallback_(DateFormatter::iso8601()) {}
+
+FixedDateTexts::~FixedDateTexts() = default;
+
+std::optional<FixedDateTexts::Fields> FixedDateTexts::fields(Date date) const {
+    const double millis = std::floor(date.icuMillis());
+    int32_t raw = 0, dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone_->getOffset(millis, false, raw, dst, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    const double local = std::floor((millis + raw + dst) / 1000.0);
+    if (!(local > -62135596800.0 && local < 253402300800.0)) return std::nullopt;  // years 1 to 9999
+    const auto seconds = static_cast<long long>(local);
+    long long days = seconds / 86400;
+    long long rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    Fields f{};
+    civilFromDays(days, f.year, f.month, f.day);
+    f.hour = int(rest / 3600);
+    f.minute = int(rest / 60 % 60);
+    f.second = int(rest % 60);
+    f.offsetSeconds = (raw + dst) / 1000;
+    return f;
+}
+
+std::string FixedDateTexts::day(Date date) const {
+    const auto f = fields(date);
+    if (!f) return dayFallback_.string(date);
+    std::string out;
+    appendDigits(out, f->year, 4);
+    out += '-';
+    appendDigits(out, f->month, 2);
+    out += '-';
+    appendDigits(out, f->day, 2);
+    return out;
+}
+
+std::string FixedDateTexts::time(Date date) const {
+    const auto f = fields(date);
+    if (!f) return timeFallback_.string(date);
+    std::string out;
+    appendDigits(out, f->hour, 2);
+    out += ':';
+    appendDigits(out, f->minute, 2);
+    out += ':';
+    appendDigits(out, f->second, 2);
+    return out;
+}
+
+std::string FixedDateTexts::iso8601(Date date) const {
+    const auto f = fields(date);
+    if (!f) return isoFallback_.string(date);
+    std::string out = day(date) + 'T' + time(date);
+    if (f->offsetSeconds == 0) return out + 'Z';
+    const int magnitude = std::abs(f->offsetSeconds);
+    out += f->offsetSeconds < 0 ? '-' : '+';
+    appendDigits(out, magnitude / 3600, 2);
+    out += ':';
+    appendDigits(out, magnitude / 60 % 60, 2);  // RFC 3339 offsets have no seconds
     return out;
 }
 

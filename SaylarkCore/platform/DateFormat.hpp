@@ -7,6 +7,7 @@
 // A formatter is made per use and is not shared between threads.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 U_NAMESPACE_BEGIN
 class DateFormat;
 class Calendar;
+class TimeZone;
 U_NAMESPACE_END
 
 namespace saylark {
@@ -48,6 +50,33 @@ public:
 private:
     explicit DateFormatter(std::unique_ptr<icu::DateFormat> format);
     std::unique_ptr<icu::DateFormat> format_;
+};
+
+// The fixed formats of exports, "yyyy-MM-dd", "HH:mm:ss" and the ISO 8601
+// internet date-time, in the Gregorian calendar and the current time zone.
+// The same texts as DateFormatter::fixed and ::iso8601, at a fraction of the
+// cost: one zone look-up and plain arithmetic per date.
+class FixedDateTexts {
+public:
+    FixedDateTexts();
+    ~FixedDateTexts();
+    FixedDateTexts(const FixedDateTexts&) = delete;
+    FixedDateTexts& operator=(const FixedDateTexts&) = delete;
+
+    std::string day(Date date) const;
+    std::string time(Date date) const;
+    std::string iso8601(Date date) const;
+
+private:
+    struct Fields {
+        long long year;
+        int month, day, hour, minute, second;
+        int offsetSeconds;
+    };
+    std::optional<Fields> fields(Date date) const;  // nothing outside years 1 to 9999
+
+    std::unique_ptr<icu::TimeZone> zone_;
+    DateFormatter dayFallback_, timeFallback_, isoFallback_;
 };
 
 // Calendar questions in the current calendar and time zone.

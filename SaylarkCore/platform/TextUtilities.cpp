@@ -1,11 +1,13 @@
 #include "SaylarkCore/platform/TextUtilities.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 
 namespace saylark::Text {
 
@@ -18,6 +20,12 @@ icu::UnicodeString unicode(std::string_view text) {
 }  // namespace
 
 std::string lowercased(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return out;
+    }
     icu::UnicodeString u = unicode(text);
     u.toLower(icu::Locale::getRoot());
     std::string out;
@@ -26,13 +34,32 @@ std::string lowercased(std::string_view text) {
 }
 
 std::size_t characterCount(std::string_view text) {
-    const icu::UnicodeString u = unicode(text);
+    // Plain ASCII: every byte is a character, except that CR LF is one.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::size_t count = text.size();
+        for (std::size_t i = 1; i < text.size(); ++i)
+            if (text[i - 1] == '\r' && text[i] == '\n') --count;
+        return count;
+    }
+    // Making a break iterator loads its rules and costs far more than using
+    // one, and transcripts count a prefix per message: each thread keeps one.
+    thread_local std::unique_ptr<icu::BreakIterator> it = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) made.reset();
+        return made;
+    }();
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) return static_cast<std::size_t>(u.countChar32());
-    it->setText(u);
+    UText* utext = utext_openUTF8(nullptr, text.data(), int64_t(text.size()), &status);
+    if (!it || U_FAILURE(status)) {
+        utext_close(utext);
+        return static_cast<std::size_t>(unicode(text).countChar32());
+    }
+    it->setText(utext, status);
     std::size_t count = 0;
     for (int32_t pos = it->next(); pos != icu::BreakIterator::DONE; pos = it->next()) ++count;
+    it->setText(icu::UnicodeString());  // let go of the text before closing it
+    utext_close(utext);
     return count;
 }
 

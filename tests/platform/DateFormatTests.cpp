@@ -50,3 +50,31 @@ TEST(DateFormat, StartOfDayInTheCurrentZone) {
 
 }  // namespace
 }  // namespace saylark
+
+namespace saylark {
+namespace {
+
+// The fast fixed texts agree with ICU's formatter, across zones with odd
+// offsets, daylight saving changes, dates before 1970 and fractions of seconds.
+TEST(DateFormat, FixedTextsAgreeWithTheGeneralFormatter) {
+    for (const char* zone : {"UTC", "America/Los_Angeles", "Asia/Kolkata", "Australia/Lord_Howe", "Pacific/Chatham",
+                             "America/St_Johns", "Europe/Amsterdam"}) {
+        test::IcuScope scope("ja_JP@calendar=japanese", zone);
+        const FixedDateTexts fast;
+        const auto day = DateFormatter::fixed("yyyy-MM-dd");
+        const auto time = DateFormatter::fixed("HH:mm:ss");
+        const auto iso = DateFormatter::iso8601();
+        std::uint64_t x = 88172645463325252ull;
+        for (int i = 0; i < 2000; ++i) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            // From 1901 to 2100, with fractions.
+            const Date d = Date::fromUnix(-2177452800.0 + double(x % 6311433600000ull) / 1000.0);
+            ASSERT_EQ(fast.day(d), day.string(d)) << zone << " " << d.unixSeconds();
+            ASSERT_EQ(fast.time(d), time.string(d)) << zone << " " << d.unixSeconds();
+            ASSERT_EQ(fast.iso8601(d), iso.string(d)) << zone << " " << d.unixSeconds();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace saylark
