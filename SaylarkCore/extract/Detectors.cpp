@@ -1,9 +1,12 @@
 #include "SaylarkCore/extract/Detectors.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include <tbb/parallel_for.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 #include <unicode/unistr.h>
 
 namespace saylark::Detectors {
@@ -17,12 +20,22 @@ std::string_view schemeOf(std::string_view url) {
     return colon == std::string_view::npos ? std::string_view() : url.substr(0, colon);
 }
 
-// Both branches of the money pattern need a decimal digit; ASCII text
-// without one cannot match, so the pattern is skipped for it.
+// Both branches of the money pattern need a decimal digit (of any script,
+// as \d means), so the pattern is skipped for text without one.
 bool mayHoldMoney(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80;
-    });
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        if (s[i] < 0x80) {
+            if (s[i] >= '0' && s[i] <= '9') return true;
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c >= 0 && u_isdigit(c)) return true;
+    }
+    return false;
 }
 
 bool holdsMoney(std::string_view text) {

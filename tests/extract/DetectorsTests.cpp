@@ -58,6 +58,7 @@ TEST(Detectors, FlagsLinksAndAddressOfOneText) {
         {"20 USD", {F::money}, {}, {}},
         {"1.5 euros", {F::money}, {}, {}},
         {"100 PESOS", {F::money}, {}, {}},
+        {"costs $٢٠", {F::money}, {}, {}},  // \d takes digits of every script
         {"20 bucksaroo", {}, {}, {}},
         {"a lone $ sign", {}, {}, {}},
         {"£", {}, {}, {}},
