@@ -139,7 +139,7 @@ TEST(LZFSEEncode, RandomRoundTrips) {
 
 // Single blocks written from chosen triples, to reach decoder checks that a
 // sound encoder never triggers.
-Bytes blockStream(const Bytes& prefix, std::vector<LZFSE::detail::EncoderTriple> triples, const Bytes& literals) {
+Bytes blockStream(const Bytes& prefix, std::vector<LZFSE::detail::EncoderTriple> triples, Bytes literals) {
     Bytes s = prefix.empty() ? Bytes{} : rawBlock(prefix);
     LZFSE::detail::appendLzfseBlock(triples, literals, s);
     s.insert(s.end(), {'b', 'v', 'x', '$'});

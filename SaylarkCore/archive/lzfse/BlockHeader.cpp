@@ -152,14 +152,24 @@ std::optional<LzfseHeader> parseV2Header(std::span<const std::uint8_t> block) {
     return h;
 }
 
-void appendV2Header(const LzfseHeader& h, std::vector<std::uint8_t>& out) {
+std::size_t v2HeaderSize(const LzfseHeader& h) {
     std::size_t codeBits = 0;
     for (const auto f : h.freq) codeBits += static_cast<std::size_t>(frequencyCode(f).length);
-    const std::size_t headerSize = kV2FixedHeaderSize + (codeBits + 7) / 8;
+    return kV2FixedHeaderSize + (codeBits + 7) / 8;
+}
 
-    const std::size_t at = out.size();
-    out.resize(at + headerSize + 8, 0);  // 8 spare bytes for the code writer's last store
-    std::uint8_t* p = out.data() + at;
+void writeV2Frequencies(const LzfseHeader& h, std::uint8_t* header) {
+    ForwardBitWriter codes(header + kV2FixedHeaderSize);
+    for (const auto f : h.freq) {
+        const FrequencyCode c = frequencyCode(f);
+        codes.write(c.bits, c.length);
+        codes.flush();
+    }
+    int pad = 0;
+    codes.finish(pad);
+}
+
+void writeV2FixedPart(const LzfseHeader& h, std::uint8_t* p) {
     const auto literalBits = std::uint64_t(7 - h.literalPad), lmdBits = std::uint64_t(7 - h.lmdPad);
     store32(p, kMagicV2);
     store32(p + 4, h.outputBytes);
@@ -168,18 +178,8 @@ void appendV2Header(const LzfseHeader& h, std::vector<std::uint8_t>& out) {
     store64(p + 16, std::uint64_t(h.literalState[0]) | std::uint64_t(h.literalState[1]) << 10 |
                         std::uint64_t(h.literalState[2]) << 20 | std::uint64_t(h.literalState[3]) << 30 |
                         std::uint64_t(h.lmdPayloadBytes) << 40 | lmdBits << 60);
-    store64(p + 24, std::uint64_t(headerSize) | std::uint64_t(h.lState) << 32 | std::uint64_t(h.mState) << 42 |
+    store64(p + 24, std::uint64_t(h.headerSize) | std::uint64_t(h.lState) << 32 | std::uint64_t(h.mState) << 42 |
                         std::uint64_t(h.dState) << 52);
-
-    ForwardBitWriter codes(p + kV2FixedHeaderSize);
-    for (const auto f : h.freq) {
-        const FrequencyCode c = frequencyCode(f);
-        codes.write(c.bits, c.length);
-        codes.flush();
-    }
-    int pad = 0;
-    codes.finish(pad);
-    out.resize(at + headerSize);
 }
 
 }  // namespace saylark::LZFSE::detail

@@ -2,15 +2,14 @@
 // Block framing and the headers of compressed LZFSE blocks. measureBlock()
 // reads only what is needed to find a block's size and output size, so the
 // whole stream can be checked and sized before anything is decoded; the v1
-// and v2 parsers unpack everything an LZFSE block decoder needs, and
-// appendV2Header() writes the packed form.
+// and v2 parsers unpack everything an LZFSE block decoder needs, and the
+// writers below produce the packed v2 form.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "SaylarkCore/archive/lzfse/Format.hpp"
 
@@ -55,7 +54,14 @@ struct LzfseHeader {
 std::optional<LzfseHeader> parseV1Header(std::span<const std::uint8_t> block);
 std::optional<LzfseHeader> parseV2Header(std::span<const std::uint8_t> block);
 
-// Appends a v2 header for `h` (its headerSize is computed, not read).
-void appendV2Header(const LzfseHeader& h, std::vector<std::uint8_t>& out);
+// Writing a v2 header in two steps, so that the frequency codes can go
+// down before the payloads are encoded (which decides the states):
+// the header's size for h.freq;
+std::size_t v2HeaderSize(const LzfseHeader& h);
+// the frequency codes, at offset 32 of `header` (may write up to 8 bytes
+// past the header's end);
+void writeV2Frequencies(const LzfseHeader& h, std::uint8_t* header);
+// the fixed 32-byte part, from every other field of h.
+void writeV2FixedPart(const LzfseHeader& h, std::uint8_t* header);
 
 }  // namespace saylark::LZFSE::detail

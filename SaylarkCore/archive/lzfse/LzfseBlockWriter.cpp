@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 
 #include "SaylarkCore/archive/lzfse/BitStreams.hpp"
 #include "SaylarkCore/archive/lzfse/BlockHeader.hpp"
@@ -92,28 +91,25 @@ std::size_t encodeTriples(std::span<const EncoderTriple> coded, const LmdTables&
 
 }  // namespace
 
-void appendLzfseBlock(std::span<const EncoderTriple> triples, std::span<const std::uint8_t> literals,
+void appendLzfseBlock(std::vector<EncoderTriple>& coded, std::vector<std::uint8_t>& literals,
                       std::vector<std::uint8_t>& out) {
-    // Literals padded with zeros to whole groups of four.
-    std::vector<std::uint8_t> padded((literals.size() + 3) & ~std::size_t(3), 0);
-    if (!literals.empty()) std::memcpy(padded.data(), literals.data(), literals.size());
+    literals.resize((literals.size() + 3) & ~std::size_t(3), 0);
 
     // Repeat codes, histograms of what will actually be coded.
-    std::vector<EncoderTriple> coded(triples.begin(), triples.end());
     Histograms hist;
     std::uint64_t outputBytes = 0;
-    for (std::size_t i = 0; i < coded.size(); ++i) {
+    for (std::size_t i = coded.size(); i-- > 0;) {
         outputBytes += std::uint64_t(coded[i].l) + coded[i].m;
-        if (i > 0 && triples[i].d == triples[i - 1].d) coded[i].d = 0;
+        if (i > 0 && coded[i].d == coded[i - 1].d) coded[i].d = 0;
         ++hist.l[kLSymbolOf[coded[i].l]];
         ++hist.m[kMSymbolOf[coded[i].m]];
         ++hist.d[dSymbolOf(coded[i].d)];
     }
-    for (const auto b : padded) ++hist.literal[b];
+    for (const auto b : literals) ++hist.literal[b];
 
     LzfseHeader h;
     h.outputBytes = static_cast<std::uint32_t>(outputBytes);
-    h.literalCount = static_cast<std::uint32_t>(padded.size());
+    h.literalCount = static_cast<std::uint32_t>(literals.size());
     h.matchCount = static_cast<std::uint32_t>(coded.size());
     auto freq = std::span(h.freq);
     normalise(hist.l, kLStateBits, freq.subspan(0, kLSymbols));
@@ -128,15 +124,19 @@ void appendLzfseBlock(std::span<const EncoderTriple> triples, std::span<const st
     buildEncodeTable(kMStateBits, h.mFreq(), lmd.m);
     buildEncodeTable(kDStateBits, h.dFreq(), lmd.d);
 
-    // At most 10 bits per literal and 54 per triple, plus the writers' slack.
-    std::vector<std::uint8_t> literalPayload(padded.size() * 10 / 8 + 16);
-    std::vector<std::uint8_t> lmdPayload(8 + coded.size() * 54 / 8 + 16);
-    h.literalPayloadBytes = static_cast<std::uint32_t>(encodeLiterals(padded, literalTable, literalPayload.data(), h));
-    h.lmdPayloadBytes = static_cast<std::uint32_t>(encodeTriples(coded, lmd, lmdPayload.data(), h));
-
-    appendV2Header(h, out);
-    out.insert(out.end(), literalPayload.begin(), literalPayload.begin() + h.literalPayloadBytes);
-    out.insert(out.end(), lmdPayload.begin(), lmdPayload.begin() + h.lmdPayloadBytes);
+    // Room for the header, at most 10 bits per literal and 54 per triple,
+    // and the bit writers' overreach; cut to size at the end.
+    h.headerSize = v2HeaderSize(h);
+    const std::size_t at = out.size();
+    out.resize(at + h.headerSize + literals.size() * 10 / 8 + 8 + coded.size() * 54 / 8 + 32);
+    std::uint8_t* const block = out.data() + at;
+    writeV2Frequencies(h, block);
+    std::uint8_t* const literalPayload = block + h.headerSize;
+    h.literalPayloadBytes = static_cast<std::uint32_t>(encodeLiterals(literals, literalTable, literalPayload, h));
+    h.lmdPayloadBytes =
+        static_cast<std::uint32_t>(encodeTriples(coded, lmd, literalPayload + h.literalPayloadBytes, h));
+    writeV2FixedPart(h, block);
+    out.resize(at + h.headerSize + h.literalPayloadBytes + h.lmdPayloadBytes);
 }
 
 }  // namespace saylark::LZFSE::detail

@@ -108,6 +108,10 @@ private:
             const std::int64_t distance = static_cast<std::int64_t>(p) - line.pos[i];
             if (distance > static_cast<std::int64_t>(kMaxD)) continue;
             const std::size_t ref = static_cast<std::size_t>(line.pos[i]);
+            // To be longer than the best so far, a match must at least agree
+            // on the byte where the best one stopped (which is inside the
+            // input: lengths end at most 7 bytes past the bound).
+            if (best.length > 0 && src_[p + best.length] != src_[ref + best.length]) continue;
             std::size_t length = 4;
             while (length < bound) {
                 const std::uint64_t diff = load64(src_ + p + length) ^ load64(src_ + ref + length);
