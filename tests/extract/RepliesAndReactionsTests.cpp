@@ -123,7 +123,7 @@ TEST(Reactions, EmojiDatesOrderAndRepeats) {
     emoji.associatedEmoji = "🎉";
     RawMessage likeWithEmoji = reactionAt(11, 2001, 1, 0, 2);
     likeWithEmoji.associatedEmoji = "🎉";
-    RawMessage repeat = reactionAt(12, 2000, 1, 8, 3);
+    RawMessage repeat = reactionAt(12, 2000, 1, 8, 6);
     repeat.guid = "G10";  // repeats the emoji row's identifier
     RawMessage balloonTarget = reactionAt(13, 2004, 2, 8, 1);
     balloonTarget.associatedGUID = "bp:G2";
