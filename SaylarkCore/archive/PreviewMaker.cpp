@@ -56,6 +56,24 @@ Ref<VipsSource> openRegularFile(const std::string& path) {
     return source;
 }
 
+// The shrunk, upright image of a source: decoded at a reduced scale where
+// the format allows it, turned by its orientation tag, converted to sRGB and
+// never enlarged. A HEIF file is always decoded from its full image: libvips
+// would otherwise take the thumbnail stored in the file whenever that is big
+// enough, and a stored thumbnail can show what an edit of the photo removed.
+Ref<VipsImage> shrink(VipsSource* source, std::string_view loader, int maxPixel) {
+    VipsImage* out = nullptr;
+    if (loader != "VipsForeignLoadHeifSource") {
+        if (vips_thumbnail_source(source, &out, maxPixel, "height", maxPixel, "size", VIPS_SIZE_DOWN, nullptr) != 0) return nullptr;
+        return Ref<VipsImage>(out);
+    }
+    VipsImage* full = nullptr;
+    if (vips_heifload_source(source, &full, "thumbnail", FALSE, nullptr) != 0) return nullptr;
+    const int status = vips_thumbnail_image(full, &out, maxPixel, "height", maxPixel, "size", VIPS_SIZE_DOWN, nullptr);
+    g_object_unref(full);
+    return Ref<VipsImage>(status == 0 ? out : nullptr);
+}
+
 }  // namespace
 
 std::vector<Position> candidates(const ThreadArchive& archive) {
@@ -75,21 +93,15 @@ std::optional<Bytes> thumbnail(const std::string& path, int maxPixel) {
     if (maxPixel <= 0 || path.empty() || !VipsRuntime::start()) return std::nullopt;
     Ref<VipsSource> source = openRegularFile(path);
     if (!source) return std::nullopt;
-    if (!isImageLoader(vips_foreign_find_load_source(source.get()))) {
+    const char* loader = vips_foreign_find_load_source(source.get());
+    if (!isImageLoader(loader)) {
         vips_error_clear();
         return std::nullopt;
     }
-
-    // The thumbnail decodes at a reduced scale where the format allows it,
-    // applies the orientation tag, converts to sRGB and never enlarges.
-    Ref<VipsImage> image;
-    {
-        VipsImage* out = nullptr;
-        if (vips_thumbnail_source(source.get(), &out, maxPixel, "height", maxPixel, "size", VIPS_SIZE_DOWN, nullptr) != 0) {
-            vips_error_clear();
-            return std::nullopt;
-        }
-        image.reset(out);
+    Ref<VipsImage> image = shrink(source.get(), loader, maxPixel);
+    if (!image) {
+        vips_error_clear();
+        return std::nullopt;
     }
     bool ok = apply(image, [](VipsImage* in, VipsImage** out) { return vips_colourspace(in, out, VIPS_INTERPRETATION_sRGB, nullptr); });
     if (ok && vips_image_hasalpha(image.get())) {

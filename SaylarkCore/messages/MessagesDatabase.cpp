@@ -71,6 +71,10 @@ void MessagesDatabase::open(std::chrono::milliseconds busyLimit) {
 
     db_ = std::make_unique<SQLiteDB>(copy.string(), /*readOnly=*/false, /*uri=*/false);
     db_->exec("PRAGMA query_only = 1;");
+    // The copy is private to this process and nobody changes it, so it can be
+    // read through a memory map: the people list's count visits every message
+    // row, and mapped pages make that about twice as fast as reads.
+    db_->exec("PRAGMA mmap_size = 2147418112;");
 
     ColumnSet tables;
     db_->query(kTableList, {}, [&](const SQLiteRow& row) { tables.insert(row.text(0)); });

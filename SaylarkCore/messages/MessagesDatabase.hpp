@@ -13,10 +13,20 @@
 // One object is used by one thread at a time.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "SaylarkCore/archive/Records.hpp"
+#include "SaylarkCore/messages/HandleInfo.hpp"
+#include "SaylarkCore/messages/PersonSummary.hpp"
+#include "SaylarkCore/messages/RawThread.hpp"
+#include "SaylarkCore/messages/ResolvedContact.hpp"
 #include "SaylarkCore/messages/SQLiteDB.hpp"
 
 namespace saylark {
@@ -66,6 +76,42 @@ public:
     // table (empty when it has none).
     const ColumnSet& messageColumns() const noexcept { return messageColumns_; }
     const ColumnSet& attachmentColumns() const noexcept { return attachmentColumns_; }
+
+    // The people and group chats of the snapshot, most messages first, then
+    // by name. With a resolver, people it knows are named (and merged) by
+    // their contact. Throws SaylarkError::sqlite.
+    std::vector<PersonSummary> listPeople(const ContactResolver& resolve = {});
+
+    // Every message row of the chats (once each, in date order), the
+    // attachment rows of those messages and the whole handle table. Throws
+    // SaylarkError::nothingToExtract for no chats, SaylarkError::sqlite.
+    RawThread readThread(const std::vector<std::int64_t>& chatIDs);
+
+    // The whole handle table: ROWID -> address and service.
+    std::unordered_map<std::int64_t, HandleInfo> readHandles();
+
+    // The name of an unnamed group made from its members' first names:
+    // "Group", "A", "A & B", "A, B & C", "A, B & 2 more".
+    static std::string groupName(const std::vector<std::string>& firstNames);
+
+    // The handle key under which a database handle and an address-book entry
+    // match however they are written: "e:" + the e-mail address lower-cased,
+    // "p:" + the last ten (or fewer) digits of a phone number, "x:" + any other
+    // text lower-cased.
+    static std::string handleKey(std::string_view address);
+
+    // How a handle is shown: +1 (AAA) BBB-CCCC for eleven digits starting with
+    // 1, (AAA) BBB-CCCC for ten digits not written after a "+", anything else
+    // (e-mail addresses included) as stored.
+    static std::string displayHandle(std::string_view address);
+
+    // The entries matching a query, best first (by name and by address); the
+    // whole list, unchanged, for a blank query.
+    static std::vector<PersonSummary> search(const std::vector<PersonSummary>& people, std::string_view query);
+
+    // The one entry a submitted query means, if there is one: the top match
+    // when it has the query's address or exactly its name, or the only match.
+    static std::optional<PersonSummary> bestMatch(const std::vector<PersonSummary>& people, std::string_view query);
 
 private:
     void open(std::chrono::milliseconds busyLimit);

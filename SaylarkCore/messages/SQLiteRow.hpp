@@ -35,8 +35,4 @@ private:
     sqlite3_stmt* statement_;
 };
 
-// The text of n bytes decoded as UTF-8, each maximal ill-formed subsequence
-// replaced by U+FFFD (as the Unicode standard recommends).
-std::string repairedUTF8(std::string_view bytes);
-
 }  // namespace saylark

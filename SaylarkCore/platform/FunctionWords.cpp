@@ -13,7 +13,12 @@
 namespace saylark::Lexicon {
 namespace {
 
-using Table = std::unordered_map<std::string, FixedWord>;
+// Looked up by string_view without making a string each time.
+struct TransparentHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using Table = std::unordered_map<std::string, FixedWord, TransparentHash, std::equal_to<>>;
 
 // Adds every space-separated form of `forms`; a form already present keeps
 // its first entry, so the earlier of two verbs sharing a form ("fui": ser
@@ -203,7 +208,7 @@ Language languageOf(std::string_view code) {
 const FixedWord* fixedWord(Language language, std::string_view lowerForm) {
     const Table* table = tableFor(language);
     if (!table) return nullptr;
-    const auto it = table->find(std::string(lowerForm));
+    const auto it = table->find(lowerForm);
     return it == table->end() ? nullptr : &it->second;
 }
 

@@ -3,7 +3,7 @@
 //
 // The operation cache is switched off: the core makes each image once (one
 // preview per photo), so cached operations would only keep decoded pixels and
-// open file descriptors alive.
+// open file descriptors alive. Its warnings are not printed.
 
 namespace saylark::VipsRuntime {
 

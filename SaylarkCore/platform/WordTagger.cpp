@@ -96,16 +96,17 @@ struct WordTagger::Impl {
     // English readings already worked out, as the Hunspell lexicons keep theirs.
     std::unordered_map<std::string, std::vector<Reading>> englishReadings;
 
-    std::vector<Reading> readings(const std::string& lower) {
+    const std::vector<Reading>& readings(const std::string& lower) {
+        static const std::vector<Reading> none;
         if (language == Language::english) {
             const WordNetLexicon* en = englishNames();
-            if (!en) return {};
+            if (!en) return none;
             if (const auto it = englishReadings.find(lower); it != englishReadings.end()) return it->second;
             if (englishReadings.size() >= 200000) englishReadings.clear();
             return englishReadings.emplace(lower, en->readings(lower)).first->second;
         }
         if (HunspellLexicon* dict = dictionary()) return dict->readings(lower);
-        return {};
+        return none;
     }
 
     ProperName properName(const Token& token, std::string_view written) {
@@ -171,7 +172,7 @@ std::size_t WordTagger::Impl::nameRun(const std::vector<Token>& tokens, std::siz
     // Without a dictionary nothing tells a name from any other first word.
     if (!hasDictionary()) return 0;
     const std::string_view written = text.substr(head.begin, head.end - head.begin);
-    const std::vector<Reading> common = readings(head.lower);
+    const std::vector<Reading>& common = readings(head.lower);
     if (common.empty()) return last - first + 1;
     if (last > first && gazetteer && gazetteer->properName(joinedKey(first, last)).listed) return last - first + 1;
     bool onlyNoun = true;
@@ -224,12 +225,12 @@ TaggedWord WordTagger::Impl::ordinaryWord(const Token& token, Role& previous) {
                               fixed->weight});
         // A weak form ("été", "estado") competes with the dictionary's other readings.
         if (fixed->weight < 3 && haveDictionary)
-            for (Reading& r : readings(token.lower))
-                if (r.lexicalClass != LexicalClass::verb) candidates.push_back(std::move(r));
-    } else if (haveDictionary) {
-        candidates = readings(token.lower);
+            for (const Reading& r : readings(token.lower))
+                if (r.lexicalClass != LexicalClass::verb) candidates.push_back(r);
     }
-    const Reading* chosen = chooseReading(candidates, previous);
+    const Reading* chosen = fixed ? chooseReading(candidates, previous)
+                            : haveDictionary ? chooseReading(readings(token.lower), previous)
+                                             : nullptr;
     if (chosen) {
         word.lexicalClass = chosen->lexicalClass;
         word.lemma = chosen->lemma;

@@ -134,7 +134,8 @@ TEST(SQLiteDB, RowReadersFollowTheReadingRules) {
     EXPECT_EQ(n, std::size(expected));
 }
 
-TEST(SQLiteDB, RepairsIllFormedUTF8ByMaximalSubparts) {
+TEST(SQLiteDB, TextReadersRepairIllFormedUTF8ByMaximalSubparts) {
+    SQLiteDB db(":memory:", false, false);
     const std::string R = "\uFFFD";
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
@@ -149,7 +150,13 @@ TEST(SQLiteDB, RepairsIllFormedUTF8ByMaximalSubparts) {
         {"\xF0\x9F\x98", R},                                               // truncated 4-byte form
         {"a\xFF" "b", "a" + R + "b"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(repairedUTF8(in), out) << testing::PrintToString(in);
+    for (const auto& [in, out] : cases) {
+        std::string hex;
+        for (unsigned char c : in) hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 0xF];
+        std::optional<std::string> read;
+        db.query("SELECT CAST(x'" + hex + "' AS TEXT)", {}, [&](const SQLiteRow& r) { read = r.optionalText(0); });
+        EXPECT_EQ(read, out) << testing::PrintToString(in);
+    }
 }
 
 TEST(SQLiteDB, ColumnsOfATable) {
