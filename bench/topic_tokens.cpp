@@ -1,7 +1,8 @@
-// Tokenising a large conversation for the topic engine with the real word
+// Tokenising and clustering a large conversation for the topic engine with the real word
 // tagger: 100,000 messages in 2,000 sessions, all workers, each with its
 // own tagger (so the per-worker dictionary loads are part of the time).
 
+#include "SaylarkCore/extract/TopicClustering.hpp"
 #include "SaylarkCore/extract/TopicTokens.hpp"
 #include "SaylarkCore/extract/TopicVocabulary.hpp"
 
@@ -45,7 +46,9 @@ void Tokenize(benchmark::State& state, const std::string& language) {
     for (auto _ : state) {
         auto tokens = TopicEngine::tokenizeSessions(messages, sessions, language, stop);
         auto vocabulary = TopicEngine::makeVocabulary(tokens, sessions.size());
-        benchmark::DoNotOptimize(TopicEngine::makeDocs(tokens, vocabulary));
+        auto documents = TopicEngine::makeDocs(tokens, vocabulary);
+        benchmark::DoNotOptimize(TopicEngine::makeClusters(documents.docs, vocabulary.dimension(), sessions,
+                                                           documents.everyday));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * messages.size()));
     state.SetLabel(language + ", " + std::to_string(TopicEngine::tokenizingWorkers()) + " workers");
