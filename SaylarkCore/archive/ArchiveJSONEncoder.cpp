@@ -1,0 +1,294 @@
+// Writing the archive document: one pass over the records straight into the
+// output bytes through RapidJSON's writer, with the omission rules of the
+// compact form applied field by field.
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include <rapidjson/writer.h>
+
+#include "SaylarkCore/archive/ArchiveJSON.hpp"
+#include "SaylarkCore/archive/Base64.hpp"
+#include "SaylarkCore/archive/UTF8.hpp"
+
+namespace saylark::ArchiveJSON {
+
+namespace {
+
+// RapidJSON output stream over a byte vector.
+class ByteSink {
+public:
+    using Ch = char;
+    explicit ByteSink(std::vector<std::uint8_t>& out) : out_(out) {}
+    void Put(char c) { out_.push_back(static_cast<std::uint8_t>(c)); }
+    void Flush() {}
+
+private:
+    std::vector<std::uint8_t>& out_;
+};
+
+class DocumentWriter {
+public:
+    explicit DocumentWriter(std::vector<std::uint8_t>& out) : sink_(out), w_(sink_) {}
+
+    void archive(const ThreadArchive& a) {
+        w_.StartObject();
+        integer("format", a.format);
+        key("id");
+        text(a.id.text());
+        text("title", a.title);
+        boolean("isGroup", a.isGroup);
+        key("participants");
+        list(a.participants, &DocumentWriter::participant);
+        text("meName", a.meName);
+        if (a.meImageData) data("meImageData", *a.meImageData);
+        key("source");
+        source(a.source);
+        if (a.language) text("language", *a.language);
+        key("messages");
+        list(a.messages, &DocumentWriter::message);
+        key("sessions");
+        list(a.sessions, &DocumentWriter::session);
+        key("topics");
+        list(a.topics, &DocumentWriter::topic);
+        key("categories");
+        list(a.categories, &DocumentWriter::topic);
+        key("report");
+        report(a.report);
+        w_.EndObject();
+    }
+
+private:
+    void message(const Message& m) {
+        w_.StartObject();
+        integer("i", m.id);
+        text("g", m.guid);
+        date("d", m.date, "a message's date");
+        if (m.fromMe) boolean("f", true);
+        if (m.handle) text("h", *m.handle);
+        if (m.service != Service::iMessage) enumeration("s", m.service);
+        if (!m.text.empty()) text("t", m.text);
+        if (m.subject) text("j", *m.subject);
+        if (m.kind != MessageKind::text) enumeration("k", m.kind);
+        if (!m.attachments.empty()) {
+            key("a");
+            list(m.attachments, &DocumentWriter::attachment);
+        }
+        if (!m.reactions.empty()) {
+            key("r");
+            list(m.reactions, &DocumentWriter::reaction);
+        }
+        if (m.replyTo) integer("q", *m.replyTo);
+        if (m.edited) boolean("e", true);
+        if (m.unsent) boolean("u", true);
+        if (m.effect) text("x", *m.effect);
+        if (m.app) text("p", *m.app);
+        integer("n", m.session);
+        if (!m.flags.empty()) integer("l", m.flags.rawValue);
+        if (!m.links.empty()) texts("w", m.links);
+        if (m.place) {
+            key("o");
+            place(*m.place);
+        }
+        w_.EndObject();
+    }
+
+    void attachment(const Attachment& a) {
+        w_.StartObject();
+        text("n", a.name);
+        if (a.mime) text("m", *a.mime);
+        if (a.uti) text("u", *a.uti);
+        if (a.bytes != 0) integer("b", a.bytes);
+        enumeration("k", a.kind);
+        if (a.missing) boolean("x", true);
+        if (a.path) text("p", *a.path);
+        if (a.preview) text("v", *a.preview);
+        if (a.place) {
+            key("l");
+            place(*a.place);
+        }
+        if (a.original) text("f", *a.original);
+        w_.EndObject();
+    }
+
+    void reaction(const Reaction& r) {
+        w_.StartObject();
+        enumeration("k", r.kind);
+        if (r.emoji) text("e", *r.emoji);
+        boolean("f", r.fromMe);
+        if (r.handle) text("h", *r.handle);
+        date("d", r.date, "a reaction's date");
+        w_.EndObject();
+    }
+
+    void place(const Place& p) {
+        w_.StartObject();
+        if (p.latitude) number("a", *p.latitude, "a place's latitude");
+        if (p.longitude) number("o", *p.longitude, "a place's longitude");
+        if (p.label) text("t", *p.label);
+        enumeration("s", p.source);
+        w_.EndObject();
+    }
+
+    void session(const Session& s) {
+        w_.StartObject();
+        integer("i", s.id);
+        integer("a", s.first);
+        integer("b", s.last);
+        date("s", s.start, "a session's start");
+        date("e", s.end, "a session's end");
+        integer("t", s.topic);
+        texts("k", s.keywords);
+        if (s.headline) integer("h", *s.headline);
+        w_.EndObject();
+    }
+
+    void topic(const Topic& t) {
+        w_.StartObject();
+        integer("id", t.id);
+        text("title", t.title);
+        texts("keywords", t.keywords);
+        text("symbol", t.symbol);
+        key("sessions");
+        w_.StartArray();
+        for (std::int64_t s : t.sessions) w_.Int64(s);
+        w_.EndArray();
+        integer("messageCount", t.messageCount);
+        date("start", t.start, "a topic's start");
+        date("end", t.end, "a topic's end");
+        boolean("isEveryday", t.isEveryday);
+        w_.EndObject();
+    }
+
+    void participant(const Participant& p) {
+        w_.StartObject();
+        text("id", p.id);
+        text("name", p.name);
+        texts("handles", p.handles);
+        if (p.imageData) data("imageData", *p.imageData);
+        w_.EndObject();
+    }
+
+    void source(const SourceInfo& s) {
+        w_.StartObject();
+        enumeration("kind", s.kind);
+        text("label", s.label);
+        date("extractedAt", s.extractedAt, "the extraction's date");
+        integer("chatCount", s.chatCount);
+        w_.EndObject();
+    }
+
+    void report(const ExtractionReport& r) {
+        w_.StartObject();
+        const std::pair<const char*, std::int64_t> counters[] = {
+            {"rowsRead", r.rowsRead},
+            {"messages", r.messages},
+            {"fromMe", r.fromMe},
+            {"fromThem", r.fromThem},
+            {"textFromColumn", r.textFromColumn},
+            {"textFromBody", r.textFromBody},
+            {"decodedByFoundation", r.decodedByFoundation},
+            {"decodedBySwift", r.decodedByOwn},  // the stored key keeps its historical name
+            {"decoderMismatches", r.decoderMismatches},
+            {"undecodable", r.undecodable},
+            {"emptyNoAttachment", r.emptyNoAttachment},
+            {"reactions", r.reactions},
+            {"reactionsRemoved", r.reactionsRemoved},
+            {"reactionsUnmatched", r.reactionsUnmatched},
+            {"otherAssociated", r.otherAssociated},
+            {"attachments", r.attachments},
+            {"attachmentsMissing", r.attachmentsMissing},
+            {"systemEvents", r.systemEvents},
+            {"duplicatesSkipped", r.duplicatesSkipped},
+            {"edited", r.edited},
+            {"unsent", r.unsent},
+            {"replies", r.replies},
+            {"sessions", r.sessions},
+            {"topics", r.topics},
+        };
+        for (const auto& [name, value] : counters) integer(name, value);
+        number("seconds", r.seconds, "the report's seconds");
+        w_.EndObject();
+    }
+
+    template <class T>
+    void list(const std::vector<T>& items, void (DocumentWriter::*element)(const T&)) {
+        w_.StartArray();
+        for (const T& item : items) (this->*element)(item);
+        w_.EndArray();
+    }
+
+    void key(std::string_view k) { w_.Key(k.data(), static_cast<rapidjson::SizeType>(k.size())); }
+
+    void text(std::string_view value) {
+        if (!UTF8::isValid(value)) {
+            const std::string fixed = UTF8::repaired(value);
+            w_.String(fixed.data(), static_cast<rapidjson::SizeType>(fixed.size()));
+            return;
+        }
+        w_.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+    }
+    void text(std::string_view k, std::string_view value) {
+        key(k);
+        text(value);
+    }
+    void texts(std::string_view k, const std::vector<std::string>& values) {
+        key(k);
+        w_.StartArray();
+        for (const auto& v : values) text(v);
+        w_.EndArray();
+    }
+    void integer(std::string_view k, std::int64_t value) {
+        key(k);
+        w_.Int64(value);
+    }
+    void boolean(std::string_view k, bool value) {
+        key(k);
+        w_.Bool(value);
+    }
+    template <class E>
+    void enumeration(std::string_view k, E value) {
+        text(k, rawValue(value));
+    }
+    void data(std::string_view k, const Bytes& bytes) {
+        scratch_.clear();
+        Base64::encodeAppend(bytes, scratch_);
+        key(k);
+        w_.String(scratch_.data(), static_cast<rapidjson::SizeType>(scratch_.size()));
+    }
+    void date(std::string_view k, Date value, const char* what) { number(k, value.secondsSinceReferenceDate, what); }
+
+    // The shortest decimal form that reads back to exactly this double;
+    // negative zero keeps its sign. A value JSON cannot hold fails the encoding.
+    void number(std::string_view k, double value, const char* what) {
+        if (!std::isfinite(value))
+            throw EncodingError(std::string("The conversation could not be encoded: ") + what +
+                                " is not a finite number.");
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        std::size_t length = static_cast<std::size_t>(result.ptr - buffer);
+        if (value == 0 && std::signbit(value)) {
+            std::memcpy(buffer, "-0.0", 4);
+            length = 4;
+        }
+        key(k);
+        w_.RawValue(buffer, length, rapidjson::kNumberType);
+    }
+
+    ByteSink sink_;
+    rapidjson::Writer<ByteSink> w_;
+    std::string scratch_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> encode(const ThreadArchive& archive) {
+    std::vector<std::uint8_t> out;
+    // A text message takes roughly 150 bytes; start near the final size.
+    out.reserve(4096 + archive.messages.size() * 160);
+    DocumentWriter(out).archive(archive);
+    return out;
+}
+
+}  // namespace saylark::ArchiveJSON

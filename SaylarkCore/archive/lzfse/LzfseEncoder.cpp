@@ -1,0 +1,177 @@
+#include "SaylarkCore/archive/lzfse/LzfseEncoder.hpp"
+
+#include <bit>
+#include <memory>
+#include <optional>
+
+#include "SaylarkCore/archive/lzfse/ByteIO.hpp"
+#include "SaylarkCore/archive/lzfse/Format.hpp"
+#include "SaylarkCore/archive/lzfse/LzfseBlockWriter.hpp"
+
+namespace saylark::LZFSE::detail {
+
+namespace {
+
+// Match finder parameters. They, and the order of the decisions below,
+// fix the exact output; changing any changes the compressed bytes.
+constexpr int kHashBits = 14;
+constexpr std::uint32_t kHashMultiplier = 2654435761u;
+constexpr std::size_t kGoodMatch = 40;           // long enough to emit at once
+constexpr std::size_t kLongestMatch = 100 * kMaxM;
+constexpr std::size_t kLiteralBacklog = 8 * kMaxL;  // literals waiting before they are sent alone
+constexpr std::int32_t kEmptyPosition = -4 * static_cast<std::int32_t>(kMaxD);
+constexpr std::size_t kSearchMargin = 8;       // the last bytes never start a search
+// A block is full when one more emission could pass these margins.
+constexpr std::size_t kTripleMargin = 9, kLiteralMargin = 16;
+
+// The four most recent positions with a given hash, newest first, and the
+// four bytes found at each.
+struct HashLine {
+    std::int32_t pos[4];
+    std::uint32_t value[4];
+};
+
+inline std::uint32_t hashOf(std::uint32_t x) { return (x * kHashMultiplier) >> (32 - kHashBits); }
+
+struct Match {
+    std::size_t pos = 0;
+    std::size_t ref = 0;
+    std::size_t length = 0;
+    std::size_t end() const { return pos + length; }
+};
+
+class BlockEncoder {
+public:
+    BlockEncoder(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out)
+        : src_(input.data()), n_(input.size()), out_(out), table_(new HashLine[std::size_t(1) << kHashBits]) {
+        for (std::size_t i = 0; i < (std::size_t(1) << kHashBits); ++i)
+            table_[i] = {{kEmptyPosition, kEmptyPosition, kEmptyPosition, kEmptyPosition}, {0, 0, 0, 0}};
+        triples_.reserve(kMaxMatchesPerBlock);
+        literals_.reserve(kMaxLiteralsPerBlock);
+    }
+
+    void run() {
+        for (std::size_t p = 0; p + kSearchMargin < n_; ++p) step(p);
+        if (pending_) emit(*pending_);
+        emitLiterals(n_);
+        flushBlock();
+    }
+
+private:
+    void step(std::size_t p) {
+        const std::uint32_t x = load32(src_ + p);
+        HashLine& line = table_[hashOf(x)];
+        const HashLine old = line;
+        line = {{static_cast<std::int32_t>(p), old.pos[0], old.pos[1], old.pos[2]},
+                {x, old.value[0], old.value[1], old.value[2]}};
+        if (p < srcLiteral_) return;
+
+        Match m = longestMatch(p, x, old);
+        if (m.length == 0) {
+            if (p - srcLiteral_ > kLiteralBacklog) {
+                if (pending_) {
+                    emit(*pending_);
+                    pending_.reset();
+                } else {
+                    emitLiterals(srcLiteral_ + kMaxL);
+                }
+            }
+            return;
+        }
+        if (m.length > kLongestMatch) m.length = kLongestMatch;
+        while (m.pos > srcLiteral_ && m.ref > 0 && src_[m.pos - 1] == src_[m.ref - 1]) {
+            --m.pos;
+            --m.ref;
+            ++m.length;
+        }
+        if (m.length >= kGoodMatch) {
+            emit(m);
+            pending_.reset();
+        } else if (!pending_) {
+            pending_ = m;
+        } else if (pending_->end() <= m.pos) {
+            emit(*pending_);
+            pending_ = m;
+        } else {
+            emit(m.length > pending_->length ? m : *pending_);
+            pending_.reset();
+        }
+    }
+
+    // The longest match at p among the line's entries (the newest on a tie);
+    // length 0 when none starts with the same four bytes within reach.
+    Match longestMatch(std::size_t p, std::uint32_t x, const HashLine& line) const {
+        Match best;
+        const std::size_t bound = n_ - p - kSearchMargin;
+        for (int i = 0; i < 4; ++i) {
+            if (line.value[i] != x) continue;
+            const std::int64_t distance = static_cast<std::int64_t>(p) - line.pos[i];
+            if (distance > static_cast<std::int64_t>(kMaxD)) continue;
+            const std::size_t ref = static_cast<std::size_t>(line.pos[i]);
+            // To be longer than the best so far, a match must at least agree
+            // on the byte where the best one stopped (which is inside the
+            // input: lengths end at most 7 bytes past the bound).
+            if (best.length > 0 && src_[p + best.length] != src_[ref + best.length]) continue;
+            std::size_t length = 4;
+            while (length < bound) {
+                const std::uint64_t diff = load64(src_ + p + length) ^ load64(src_ + ref + length);
+                if (diff != 0) {
+                    length += static_cast<std::size_t>(std::countr_zero(diff)) >> 3;
+                    break;
+                }
+                length += 8;
+            }
+            if (length > best.length) best = {p, ref, length};
+        }
+        return best;
+    }
+
+    void emit(const Match& m) { emitTriples(m.pos, m.pos - m.ref, m.length); }
+    void emitLiterals(std::size_t upTo) { emitTriples(upTo, 1, 0); }
+
+    // Sends the literals from srcLiteral_ up to p, then a match of `length`
+    // bytes at `distance`, as triples within the per-triple limits. Either
+    // all of them go into the current block or, when it is full, into a new one.
+    void emitTriples(std::size_t p, std::size_t distance, std::size_t length) {
+        staged_.clear();
+        const std::size_t literalCount = p - srcLiteral_;
+        std::size_t l = literalCount, m = length;
+        const auto d = static_cast<std::uint32_t>(distance);
+        for (; l > kMaxL; l -= kMaxL) staged_.push_back({kMaxL, 0, 1});
+        for (; m > kMaxM; m -= kMaxM, l = 0) staged_.push_back({static_cast<std::uint32_t>(l), kMaxM, d});
+        if (l > 0 || m > 0) staged_.push_back({static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(m), d});
+        if (!staged_.empty()) {
+            if (triples_.size() + staged_.size() - 1 + kTripleMargin > kMaxMatchesPerBlock ||
+                literals_.size() + literalCount + kLiteralMargin > kMaxLiteralsPerBlock)
+                flushBlock();
+            triples_.insert(triples_.end(), staged_.begin(), staged_.end());
+            literals_.insert(literals_.end(), src_ + srcLiteral_, src_ + p);
+        }
+        srcLiteral_ = p + length;
+    }
+
+    void flushBlock() {
+        if (triples_.empty()) return;
+        appendLzfseBlock(triples_, literals_, out_);
+        triples_.clear();
+        literals_.clear();
+    }
+
+    const std::uint8_t* src_;
+    std::size_t n_;
+    std::vector<std::uint8_t>& out_;
+    std::unique_ptr<HashLine[]> table_;
+    std::size_t srcLiteral_ = 0;  // first input byte not yet sent
+    std::optional<Match> pending_;
+    std::vector<EncoderTriple> triples_;
+    std::vector<std::uint8_t> literals_;
+    std::vector<EncoderTriple> staged_;
+};
+
+}  // namespace
+
+void appendLzfseBlocks(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out) {
+    BlockEncoder(input, out).run();
+}
+
+}  // namespace saylark::LZFSE::detail

@@ -1,0 +1,16 @@
+#pragma once
+// The LZFSE match finder: turns input into triples, cuts them into blocks
+// and writes each block as v2.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace saylark::LZFSE::detail {
+
+// Appends the v2 blocks coding `input` (no end block). Matches reach back
+// across block boundaries, never before the start of `input`. Inputs must
+// be shorter than 2^31 bytes (positions are kept in 32 bits).
+void appendLzfseBlocks(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out);
+
+}  // namespace saylark::LZFSE::detail

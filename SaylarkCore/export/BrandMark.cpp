@@ -1,0 +1,50 @@
+#include <poppler.h>
+
+#include <system_error>
+
+#include "SaylarkCore/export/Brand.hpp"
+#include "SaylarkCore/platform/ResourcePaths.hpp"
+
+namespace saylark::Brand {
+
+namespace fs = std::filesystem;
+
+MarkPage::MarkPage(std::shared_ptr<PopplerPage> page) : page_(std::move(page)) {
+    poppler_page_get_size(page_.get(), &width_, &height_);
+}
+
+void MarkPage::draw(cairo_t* cr, double x, double y, double height) const {
+    if (height_ <= 0 || width_ <= 0) return;
+    const double scale = height / height_;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale, scale);
+    poppler_page_render(page_.get(), cr);
+    cairo_restore(cr);
+}
+
+std::optional<MarkPage> mark(bool dark) {
+    const fs::path file = ResourcePaths::brandAssets() / (dark ? "maker-mark-on-dark.pdf" : "maker-mark-on-light.pdf");
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+
+    GError* error = nullptr;
+    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, &error);
+    if (uri == nullptr) {
+        g_clear_error(&error);
+        return std::nullopt;
+    }
+    PopplerDocument* document = poppler_document_new_from_file(uri, nullptr, &error);
+    g_free(uri);
+    if (document == nullptr) {
+        g_clear_error(&error);
+        return std::nullopt;
+    }
+    // The page keeps its own reference to the document.
+    PopplerPage* page = poppler_document_get_n_pages(document) > 0 ? poppler_document_get_page(document, 0) : nullptr;
+    g_object_unref(document);
+    if (page == nullptr) return std::nullopt;
+    return MarkPage(std::shared_ptr<PopplerPage>(page, [](PopplerPage* p) { g_object_unref(p); }));
+}
+
+}  // namespace saylark::Brand

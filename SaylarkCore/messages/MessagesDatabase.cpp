@@ -1,0 +1,96 @@
+#include "SaylarkCore/messages/MessagesDatabase.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/messages/SnapshotCopy.hpp"
+#include "SaylarkCore/platform/PrivateTempDir.hpp"
+
+namespace saylark {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The ordinary tables of the main database. Virtual and shadow tables are
+// left out: a virtual table posing as one of the required tables would run
+// code of its module on every read.
+constexpr const char* kTableList = "SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'table'";
+
+fs::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return "/";
+}
+
+}  // namespace
+
+fs::path MessagesDatabase::defaultURL() { return homeFolder() / "Library/Messages/chat.db"; }
+
+MessagesDatabase::Access MessagesDatabase::access(const fs::path& url) {
+    // O_NONBLOCK: a named pipe in place of the database must not hang the test.
+    const int fd = ::open(url.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0) {
+        ::close(fd);
+        return Access::ok;
+    }
+    return (errno == EACCES || errno == EPERM) ? Access::needsFullDiskAccess : Access::missing;
+}
+
+MessagesDatabase::MessagesDatabase(fs::path url, SourceInfo::Kind kind, std::chrono::milliseconds busyLimit)
+    : originalURL_(std::move(url)), kind_(kind) {
+    switch (access(originalURL_)) {
+    case Access::needsFullDiskAccess: throw SaylarkError::needsFullDiskAccess();
+    case Access::missing: throw SaylarkError::noMessagesDatabase(originalURL_.string());
+    case Access::ok: break;
+    }
+    // Snapshots left by a process that crashed hold a full copy of someone's
+    // messages; they go before a new one is made.
+    PrivateTempDir::removeStale(kSnapshotPrefix);
+    snapshotDir_ = PrivateTempDir::makeFolder(kSnapshotPrefix);
+    try {
+        open(busyLimit);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+MessagesDatabase::~MessagesDatabase() { close(); }
+
+void MessagesDatabase::open(std::chrono::milliseconds busyLimit) {
+    const fs::path copy = snapshotDir_ / "snapshot.db";
+    SnapshotCopy::take(originalURL_, copy, busyLimit);
+
+    db_ = std::make_unique<SQLiteDB>(copy.string(), /*readOnly=*/false, /*uri=*/false);
+    db_->exec("PRAGMA query_only = 1;");
+    // The copy is private to this process and nobody changes it, so it can be
+    // read through a memory map: the people list's count visits every message
+    // row, and mapped pages make that about twice as fast as reads.
+    db_->exec("PRAGMA mmap_size = 2147418112;");
+
+    ColumnSet tables;
+    db_->query(kTableList, {}, [&](const SQLiteRow& row) { tables.insert(row.text(0)); });
+    for (std::string_view required : kRequiredTables) {
+        if (!tables.contains(std::string(required))) throw SaylarkError::notAMessagesDatabase(originalURL_.string());
+    }
+    messageColumns_ = db_->columns("message");
+    if (tables.contains("attachment")) attachmentColumns_ = db_->columns("attachment");
+}
+
+void MessagesDatabase::close() noexcept {
+    if (db_) db_->close();
+    if (snapshotDir_.empty() || closed_) return;
+    closed_ = true;
+    std::error_code ec;
+    fs::remove_all(snapshotDir_, ec);
+}
+
+}  // namespace saylark

@@ -1,0 +1,128 @@
+#pragma once
+// An open, private, read-only view of one Messages database: the one of this
+// user, the copy in a phone backup, or any database file the user picks.
+//
+// The user's file is opened only to test access and to copy it: the database
+// is copied into a private snapshot folder (by SQLite's online backup from a
+// read-only connection when a write-ahead log is present, by a plain file copy
+// otherwise), and only that copy is opened, switched to query-only. The user's
+// database and its log are never written. Closing or destroying the object
+// removes the snapshot folder; the folders of a process that crashed are
+// removed the next time a database is opened.
+//
+// One object is used by one thread at a time.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "SaylarkCore/archive/Records.hpp"
+#include "SaylarkCore/messages/HandleInfo.hpp"
+#include "SaylarkCore/messages/PersonSummary.hpp"
+#include "SaylarkCore/messages/RawThread.hpp"
+#include "SaylarkCore/messages/ResolvedContact.hpp"
+#include "SaylarkCore/messages/SQLiteDB.hpp"
+
+namespace saylark {
+
+class MessagesDatabase {
+public:
+    // The result of the access test.
+    enum class Access {
+        ok,                   // the file can be opened for reading
+        needsFullDiskAccess,  // the system refuses to let it be read
+        missing,              // the file, or its folder, does not exist
+    };
+
+    // The tables every Messages database has, in the order they are checked.
+    static constexpr std::string_view kRequiredTables[] = {"message", "handle", "chat", "chat_message_join",
+                                                           "chat_handle_join"};
+    // The name prefix of snapshot folders in the private temporary folder.
+    static constexpr std::string_view kSnapshotPrefix = "saylark-snapshot-";
+
+    // The Messages database of this user: ~/Library/Messages/chat.db under the
+    // home folder. The file is not touched.
+    static std::filesystem::path defaultURL();
+
+    // Whether the file can be read. Never fails; leaves nothing open.
+    static Access access(const std::filesystem::path& url);
+
+    // Copies the database into a new snapshot and opens the copy. Throws
+    // SaylarkError (needsFullDiskAccess, noMessagesDatabase, cannotOpen,
+    // sqlite, notAMessagesDatabase) or std::system_error for the snapshot
+    // folder and the file copy. `busyLimit` is how long the copy waits in all
+    // while the live database is busy or locked before it copies the files.
+    MessagesDatabase(std::filesystem::path url, SourceInfo::Kind kind,
+                     std::chrono::milliseconds busyLimit = SQLiteDB::kSnapshotBusyLimit);
+    ~MessagesDatabase();
+    MessagesDatabase(const MessagesDatabase&) = delete;
+    MessagesDatabase& operator=(const MessagesDatabase&) = delete;
+
+    // Closes the connection and removes the snapshot folder; errors are
+    // ignored. Afterwards the object must not be queried.
+    void close() noexcept;
+
+    const std::filesystem::path& originalURL() const noexcept { return originalURL_; }
+    SourceInfo::Kind kind() const noexcept { return kind_; }
+    const std::filesystem::path& snapshotDir() const noexcept { return snapshotDir_; }
+    SQLiteDB& db() noexcept { return *db_; }
+    // The columns of the snapshot's message table, and of its attachment
+    // table (empty when it has none).
+    const ColumnSet& messageColumns() const noexcept { return messageColumns_; }
+    const ColumnSet& attachmentColumns() const noexcept { return attachmentColumns_; }
+
+    // The people and group chats of the snapshot, most messages first, then
+    // by name. With a resolver, people it knows are named (and merged) by
+    // their contact. Throws SaylarkError::sqlite.
+    std::vector<PersonSummary> listPeople(const ContactResolver& resolve = {});
+
+    // Every message row of the chats (once each, in date order), the
+    // attachment rows of those messages and the whole handle table. Throws
+    // SaylarkError::nothingToExtract for no chats, SaylarkError::sqlite.
+    RawThread readThread(const std::vector<std::int64_t>& chatIDs);
+
+    // The whole handle table: ROWID -> address and service.
+    std::unordered_map<std::int64_t, HandleInfo> readHandles();
+
+    // The name of an unnamed group made from its members' first names:
+    // "Group", "A", "A & B", "A, B & C", "A, B & 2 more".
+    static std::string groupName(const std::vector<std::string>& firstNames);
+
+    // The handle key under which a database handle and an address-book entry
+    // match however they are written: "e:" + the e-mail address lower-cased,
+    // "p:" + the last ten (or fewer) digits of a phone number, "x:" + any other
+    // text lower-cased.
+    static std::string handleKey(std::string_view address);
+
+    // How a handle is shown: +1 (AAA) BBB-CCCC for eleven digits starting with
+    // 1, (AAA) BBB-CCCC for ten digits not written after a "+", anything else
+    // (e-mail addresses included) as stored.
+    static std::string displayHandle(std::string_view address);
+
+    // The entries matching a query, best first (by name and by address); the
+    // whole list, unchanged, for a blank query.
+    static std::vector<PersonSummary> search(const std::vector<PersonSummary>& people, std::string_view query);
+
+    // The one entry a submitted query means, if there is one: the top match
+    // when it has the query's address or exactly its name, or the only match.
+    static std::optional<PersonSummary> bestMatch(const std::vector<PersonSummary>& people, std::string_view query);
+
+private:
+    void open(std::chrono::milliseconds busyLimit);
+
+    std::filesystem::path originalURL_;
+    SourceInfo::Kind kind_;
+    std::filesystem::path snapshotDir_;
+    std::unique_ptr<SQLiteDB> db_;
+    ColumnSet messageColumns_;
+    ColumnSet attachmentColumns_;
+    bool closed_ = false;
+};
+
+}  // namespace saylark

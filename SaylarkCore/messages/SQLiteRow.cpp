@@ -1,0 +1,37 @@
+#include "SaylarkCore/messages/SQLiteRow.hpp"
+
+#include <cstring>
+
+#include <sqlite3.h>
+
+#include "SaylarkCore/archive/UTF8.hpp"
+
+namespace saylark {
+
+std::int64_t SQLiteRow::integer(int column) const noexcept {
+    return sqlite3_column_int64(statement_, column);
+}
+
+std::optional<std::string> SQLiteRow::optionalText(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    if (text == nullptr) return std::nullopt;
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
+    const void* nul = std::memchr(text, 0, size);
+    const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : size;
+    return UTF8::repaired({text, length});
+}
+
+std::string SQLiteRow::text(int column) const {
+    auto value = optionalText(column);
+    return value ? std::move(*value) : std::string();
+}
+
+std::optional<std::vector<std::uint8_t>> SQLiteRow::optionalBytes(int column) const {
+    // Pointer first, then the length, in the order SQLite documents.
+    const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, column));
+    const int size = sqlite3_column_bytes(statement_, column);
+    if (blob == nullptr || size <= 0) return std::nullopt;
+    return std::vector<std::uint8_t>(blob, blob + size);
+}
+
+}  // namespace saylark

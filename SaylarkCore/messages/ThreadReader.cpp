@@ -1,0 +1,152 @@
+// Reading the raw rows of chosen chats. The statements adapt to the schema at
+// hand: an optional column is named only when the snapshot's table has it,
+// and a constant of the same meaning stands in for it otherwise, so one
+// reader serves databases of every age.
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/messages/MessagesDatabase.hpp"
+
+namespace saylark {
+
+namespace {
+
+struct Item {
+    const char* column;
+    const char* fallback;
+};
+
+// Statement columns 1 to 20 of the message statement, in RawMessage order.
+constexpr Item kMessageItems[] = {
+    {"guid", "''"},
+    {"text", "NULL"},
+    {"attributedBody", "NULL"},
+    {"date", "0"},
+    {"date_edited", "0"},
+    {"date_retracted", "0"},
+    {"is_from_me", "0"},
+    {"handle_id", "0"},
+    {"service", "NULL"},
+    {"associated_message_guid", "NULL"},
+    {"associated_message_type", "0"},
+    {"associated_message_emoji", "NULL"},
+    {"item_type", "0"},
+    {"group_action_type", "0"},
+    {"thread_originator_guid", "NULL"},
+    {"balloon_bundle_id", "NULL"},
+    {"expressive_send_style_id", "NULL"},
+    {"is_audio_message", "0"},
+    {"subject", "NULL"},
+    {"message_summary_info", "NULL"},
+};
+
+// Statement columns 2 to 8 of the attachment statement, in RawAttachment order.
+constexpr Item kAttachmentItems[] = {
+    {"filename", "NULL"},     {"mime_type", "NULL"}, {"uti", "NULL"},           {"transfer_name", "NULL"},
+    {"total_bytes", "0"},     {"is_sticker", "0"},   {"hide_attachment", "0"},
+};
+
+// The select list: each item as "<alias>.<column>" or its fallback, with a
+// line break and indent before the items numbered in `breaks` (from 1).
+template <std::size_t N>
+std::string selectList(const Item (&items)[N], const ColumnSet& columns, const char* alias,
+                       std::initializer_list<std::size_t> breaks) {
+    std::string out;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0) {
+            const bool lineBreak = std::find(breaks.begin(), breaks.end(), i + 1) != breaks.end();
+            out += lineBreak ? ",\n       " : ", ";
+        }
+        if (columns.contains(items[i].column)) {
+            out += alias;
+            out += '.';
+            out += items[i].column;
+        } else {
+            out += items[i].fallback;
+        }
+    }
+    return out;
+}
+
+std::string messageStatement(const ColumnSet& columns, const std::string& chatList) {
+    return "SELECT DISTINCT m.ROWID, " + selectList(kMessageItems, columns, "m", {5, 9, 12, 15, 18}) +
+           "\nFROM message m JOIN chat_message_join cmj ON cmj.message_id = m.ROWID\nWHERE cmj.chat_id IN (" +
+           chatList + ")\nORDER BY " + (columns.contains("date") ? "m.date" : "m.ROWID") + ", m.ROWID";
+}
+
+std::string attachmentStatement(const ColumnSet& columns, const std::string& chatList) {
+    return "SELECT DISTINCT maj.message_id, a.ROWID, " + selectList(kAttachmentItems, columns, "a", {4}) +
+           "\nFROM message_attachment_join maj\nJOIN attachment a ON a.ROWID = maj.attachment_id\n"
+           "JOIN chat_message_join cmj ON cmj.message_id = maj.message_id\nWHERE cmj.chat_id IN (" +
+           chatList + ")\nORDER BY maj.message_id, a.ROWID";
+}
+
+// Fills a message in place, straight from the row.
+void readMessage(const SQLiteRow& r, RawMessage& m) {
+    m.rowID = r.integer(0);
+    m.guid = r.text(1);
+    m.text = r.optionalText(2);
+    m.body = r.optionalBytes(3);
+    m.date = r.integer(4);
+    m.dateEdited = r.integer(5);
+    m.dateRetracted = r.integer(6);
+    m.isFromMe = r.flag(7);
+    m.handleID = r.integer(8);
+    m.service = r.optionalText(9);
+    m.associatedGUID = r.optionalText(10);
+    m.associatedType = r.integer(11);
+    m.associatedEmoji = r.optionalText(12);
+    m.itemType = r.integer(13);
+    m.groupActionType = r.integer(14);
+    m.threadOriginatorGUID = r.optionalText(15);
+    m.balloonBundleID = r.optionalText(16);
+    m.expressiveStyle = r.optionalText(17);
+    m.isAudio = r.flag(18);
+    m.subject = r.optionalText(19);
+    m.summaryInfo = r.optionalBytes(20);
+}
+
+RawAttachment readAttachment(const SQLiteRow& r) {
+    return RawAttachment{
+        .messageRowID = r.integer(0),
+        .rowID = r.integer(1),
+        .filename = r.optionalText(2),
+        .mime = r.optionalText(3),
+        .uti = r.optionalText(4),
+        .transferName = r.optionalText(5),
+        .totalBytes = r.integer(6),
+        .isSticker = r.flag(7),
+        .hidden = r.flag(8),
+    };
+}
+
+}  // namespace
+
+RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs) {
+    if (chatIDs.empty()) throw SaylarkError::nothingToExtract();
+
+    // The IDs are integers, so inlining them into the statement is safe, and
+    // any number of chats is read with one statement.
+    std::string chatList;
+    for (std::size_t i = 0; i < chatIDs.size(); ++i) {
+        if (i > 0) chatList += ',';
+        chatList += std::to_string(chatIDs[i]);
+    }
+
+    RawThread thread;
+    db_->query(messageStatement(messageColumns_, chatList), {},
+               [&](const SQLiteRow& r) { readMessage(r, thread.messages.emplace_back()); });
+    if (!attachmentColumns_.empty()) {
+        db_->query(attachmentStatement(attachmentColumns_, chatList), {}, [&](const SQLiteRow& r) {
+            RawAttachment attachment = readAttachment(r);
+            thread.attachments[attachment.messageRowID].push_back(std::move(attachment));
+        });
+    }
+    thread.handles = readHandles();
+    thread.chatCount = static_cast<std::int64_t>(chatIDs.size());
+    return thread;
+}
+
+}  // namespace saylark

@@ -1,0 +1,337 @@
+#include "SaylarkCore/platform/DataDetector.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include <phonenumbers/phonenumbermatch.h>
+#include <phonenumbers/phonenumbermatcher.h>
+#include <phonenumbers/phonenumberutil.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include "SaylarkCore/platform/DataDetectorPatterns.hpp"
+#include "SaylarkCore/platform/TopLevelDomains.hpp"
+
+namespace saylark {
+
+namespace {
+
+using Kind = DataDetector::Kind;
+namespace Patterns = DataDetectorPatterns;
+
+// Fewer digits than this make no phone number in any region the matcher knows
+// well enough to be trusted in running text.
+constexpr int kMinPhoneDigits = 7;
+
+// The text in UTF-16 for the patterns, with the UTF-8 byte offset of every
+// UTF-16 position so matches can be reported in bytes of the original.
+struct Utf16Text {
+    icu::UnicodeString text;
+    std::vector<uint32_t> byteOffset;  // size text.length() + 1
+
+    explicit Utf16Text(std::string_view utf8) {
+        byteOffset.reserve(utf8.size() + 1);
+        const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+        const auto length = static_cast<int32_t>(utf8.size());
+        int32_t i = 0;
+        while (i < length) {
+            const int32_t start = i;
+            UChar32 c;
+            U8_NEXT(s, i, length, c);
+            if (c < 0) c = 0xFFFD;  // invalid sequence: one replacement character
+            const int units = U16_LENGTH(c);
+            for (int u = 0; u < units; ++u) byteOffset.push_back(static_cast<uint32_t>(start));
+            text.append(c);
+        }
+        byteOffset.push_back(static_cast<uint32_t>(utf8.size()));
+    }
+};
+
+// Cheap facts about a text that tell which patterns can match at all.
+struct Traits {
+    int digits = 0;
+    bool dotBeforeLetter = false;  // ".c" as in "example.com"
+    bool at = false;               // '@' of an e-mail address
+    bool schemeMark = false;       // "://", "mailto", "tel"
+    bool dateWord = false;
+    bool streetWord = false;
+};
+
+Traits traitsOf(const icu::UnicodeString& s) {
+    Traits t;
+    const int32_t n = s.length();
+    std::u16string word;
+    auto endWord = [&] {
+        if (word.empty()) return;
+        t.dateWord = t.dateWord || Patterns::isDateWord(word);
+        t.streetWord = t.streetWord || Patterns::isStreetWord(word);
+        t.schemeMark = t.schemeMark || Patterns::isSchemeWord(word);
+        word.clear();
+    };
+    for (int32_t i = 0; i < n;) {
+        const UChar32 c = s.char32At(i);
+        const int32_t next = i + U16_LENGTH(c);
+        if (c < 0x80 ? ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') : u_isalpha(c)) {
+            const UChar32 lower = c < 0x80 ? (c | 0x20) : u_tolower(c);
+            if (U_IS_BMP(lower)) word.push_back(static_cast<char16_t>(lower));
+            else { word.push_back(U16_LEAD(lower)); word.push_back(U16_TRAIL(lower)); }
+        } else {
+            endWord();
+            if (c < 0x80 ? (c >= '0' && c <= '9') : u_isdigit(c)) ++t.digits;
+            else if (c == '@') t.at = true;
+            else if (c == '.' && next < n && (u_isalpha(s.char32At(next)))) t.dotBeforeLetter = true;
+            else if (c == ':' && next + 1 < n && s[next] == '/' && s[next + 1] == '/') t.schemeMark = true;
+        }
+        i = next;
+    }
+    endWord();
+    return t;
+}
+
+// One candidate match, in UTF-8 bytes, before overlaps are settled.
+struct Candidate {
+    Kind kind;
+    std::size_t begin;
+    std::size_t end;
+    std::string url;
+};
+
+// Lower numbers win when two candidates share characters.
+int rank(Kind k) {
+    switch (k) {
+        case Kind::link: return 0;
+        case Kind::address: return 1;
+        case Kind::phoneNumber: return 2;
+        case Kind::date: return 3;
+    }
+    return 4;
+}
+
+// Calls f(matcher) for every match of `pattern` in `s`.
+template <class F>
+void forEachMatch(const icu::RegexPattern& pattern, const icu::UnicodeString& s, F&& f) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> m(pattern.matcher(s, status));
+    if (U_FAILURE(status)) return;
+    while (m->find(status) && U_SUCCESS(status)) f(*m);
+}
+
+std::string toUtf8(const icu::UnicodeString& s, int32_t begin, int32_t end) {
+    std::string out;
+    s.tempSubStringBetween(begin, end).toUTF8String(out);
+    return out;
+}
+
+// Characters that end a sentence rather than a link: "see example.com/a."
+bool isTrailingPunctuation(char16_t c) {
+    return c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' || c == '"' ||
+           c == u'…' || c == u'»' || c == '*';
+}
+
+// The end of a link once trailing punctuation and unbalanced closing
+// brackets are left out.
+int32_t trimLinkEnd(const icu::UnicodeString& s, int32_t begin, int32_t end) {
+    while (end > begin) {
+        const char16_t c = s[end - 1];
+        if (isTrailingPunctuation(c)) {
+            --end;
+            continue;
+        }
+        const char16_t open = c == ')' ? '(' : c == ']' ? '[' : c == '}' ? '{' : 0;
+        if (open == 0) break;
+        int balance = 0;
+        for (int32_t i = begin; i < end; ++i) balance += (s[i] == open) - (s[i] == c);
+        if (balance >= 0) break;
+        --end;
+    }
+    return end;
+}
+
+bool isAllLower(const icu::UnicodeString& s) {
+    for (int32_t i = 0; i < s.length(); ++i)
+        if (u_isupper(s[i])) return false;
+    return true;
+}
+
+bool isAllUpper(const icu::UnicodeString& s) {
+    for (int32_t i = 0; i < s.length(); ++i)
+        if (u_islower(s[i])) return false;
+    return true;
+}
+
+class Scanner {
+public:
+    Scanner(std::string_view utf8, const Patterns::Compiled& patterns, const std::string& region)
+        : utf8_(utf8), u16_(utf8), patterns_(patterns), region_(region), traits_(traitsOf(u16_.text)) {}
+
+    std::vector<DataDetector::Match> run() {
+        if (traits_.schemeMark) findSchemeLinks();
+        if (traits_.at) findEmails();
+        if (traits_.dotBeforeLetter) findHostLinks();
+        if (traits_.digits > 0 && traits_.streetWord) findAddresses();
+        if (traits_.digits >= kMinPhoneDigits) findPhoneNumbers();
+        if (traits_.digits > 0 || traits_.dateWord) findDates();
+        return settle();
+    }
+
+private:
+    void add(Kind kind, int32_t begin16, int32_t end16, std::string url = {}) {
+        candidates_.push_back({kind, u16_.byteOffset[begin16], u16_.byteOffset[end16], std::move(url)});
+    }
+
+    const icu::UnicodeString& s() const { return u16_.text; }
+
+    void findSchemeLinks() {
+        forEachMatch(*patterns_.schemeLink, s(), [&](icu::RegexMatcher& m) {
+            UErrorCode st = U_ZERO_ERROR;
+            const int32_t begin = m.start(st);
+            const int32_t end = trimLinkEnd(s(), begin, m.end(st));
+            // Something must be left after "scheme://".
+            const int32_t sep = s().indexOf(u"://", 3, begin);
+            if (sep >= 0 && sep < end && sep + 3 >= end) return;
+            add(Kind::link, begin, end, toUtf8(s(), begin, end));
+        });
+    }
+
+    void findEmails() {
+        forEachMatch(*patterns_.email, s(), [&](icu::RegexMatcher& m) {
+            UErrorCode st = U_ZERO_ERROR;
+            icu::UnicodeString tld = m.group(1, st);
+            std::string tld8;
+            tld.toUTF8String(tld8);
+            if (!TopLevelDomains::isKnown(tld8)) return;
+            const int32_t begin = m.start(st);
+            const int32_t end = m.end(st);
+            add(Kind::link, begin, end, "mailto:" + toUtf8(s(), begin, end));
+        });
+    }
+
+    void findHostLinks() {
+        forEachMatch(*patterns_.hostLink, s(), [&](icu::RegexMatcher& m) {
+            UErrorCode st = U_ZERO_ERROR;
+            const icu::UnicodeString host = m.group(1, st);
+            const icu::UnicodeString tld = m.group(2, st);
+            std::string tld8;
+            tld.toUTF8String(tld8);
+            if (!TopLevelDomains::isKnown(tld8)) return;
+            const int32_t begin = m.start(st);
+            const int32_t end = trimLinkEnd(s(), begin, m.end(st));
+            const bool hasRest = end > m.end(1, st);
+            if (!host.startsWith(u"www.") && !host.startsWith(u"WWW.")) {
+                // A bare domain: "end.The" is a missing space, and so is
+                // "yes.it" unless more of a web address follows.
+                if (!isAllLower(tld) && !isAllUpper(tld)) return;
+                const bool threeLabels = host.indexOf(u'.') != host.lastIndexOf(u'.');
+                if (TopLevelDomains::isEverydayWord(tld8) && !hasRest && !threeLabels) return;
+            }
+            add(Kind::link, begin, end, "http://" + toUtf8(s(), begin, end));
+        });
+    }
+
+    void findAddresses() {
+        for (const auto* p : {&patterns_.numberFirstStreet, &patterns_.frenchStreet, &patterns_.typeFirstStreet}) {
+            forEachMatch(**p, s(), [&](icu::RegexMatcher& m) {
+                UErrorCode st = U_ZERO_ERROR;
+                add(Kind::address, m.start(st), m.end(st));
+            });
+        }
+    }
+
+    void findPhoneNumbers() {
+        using namespace i18n::phonenumbers;
+        const std::string text(utf8_);
+        PhoneNumberMatcher matcher(*PhoneNumberUtil::GetInstance(), text, region_, PhoneNumberMatcher::VALID,
+                                   /*max_tries=*/64);
+        PhoneNumberMatch match;
+        while (matcher.HasNext() && matcher.Next(&match)) {
+            const auto begin = static_cast<std::size_t>(match.start());
+            candidates_.push_back({Kind::phoneNumber, begin, begin + static_cast<std::size_t>(match.length()), {}});
+        }
+    }
+
+    void findDates() {
+        forEachMatch(*patterns_.dateTime, s(), [&](icu::RegexMatcher& m) {
+            UErrorCode st = U_ZERO_ERROR;
+            const int32_t begin = m.start(st);
+            const int32_t end = m.end(st);
+            // "24/7" reads as a day and a month but means "always".
+            if (s().tempSubStringBetween(begin, end) == u"24/7") return;
+            add(Kind::date, begin, end);
+        });
+    }
+
+    // Keeps the strongest of overlapping candidates, joins neighbouring date
+    // pieces ("tomorrow" + "at 7pm") and orders the result by offset.
+    std::vector<DataDetector::Match> settle() {
+        std::stable_sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
+            return rank(a.kind) != rank(b.kind) ? rank(a.kind) < rank(b.kind) : a.begin < b.begin;
+        });
+        std::vector<Candidate> kept;
+        for (auto& c : candidates_) {
+            if (c.end <= c.begin) continue;
+            const bool overlaps = std::any_of(kept.begin(), kept.end(), [&](const Candidate& k) {
+                return c.begin < k.end && k.begin < c.end;
+            });
+            if (!overlaps) kept.push_back(std::move(c));
+        }
+        std::sort(kept.begin(), kept.end(), [](const Candidate& a, const Candidate& b) { return a.begin < b.begin; });
+
+        std::vector<DataDetector::Match> out;
+        for (auto& c : kept) {
+            if (c.kind == Kind::date && !out.empty() && out.back().kind == Kind::date &&
+                joinsDates(out.back().offset + out.back().length, c.begin)) {
+                out.back().length = c.end - out.back().offset;
+                out.back().text = std::string(utf8_.substr(out.back().offset, out.back().length));
+                continue;
+            }
+            out.push_back({c.kind, c.begin, c.end - c.begin, std::string(utf8_.substr(c.begin, c.end - c.begin)),
+                           std::move(c.url)});
+        }
+        return out;
+    }
+
+    // True when the text between two date pieces only links them.
+    bool joinsDates(std::size_t gapBegin, std::size_t gapEnd) const {
+        std::string_view gap = utf8_.substr(gapBegin, gapEnd - gapBegin);
+        auto isSpace = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
+        while (!gap.empty() && isSpace(gap.front())) gap.remove_prefix(1);
+        while (!gap.empty() && isSpace(gap.back())) gap.remove_suffix(1);
+        static constexpr std::string_view kLinks[] = {"", "at", "on", "the", "à", "a", "às", "as", "el", "le",
+                                                      "de", "em", "no", "na"};
+        return std::find(std::begin(kLinks), std::end(kLinks), gap) != std::end(kLinks);
+    }
+
+    std::string_view utf8_;
+    Utf16Text u16_;
+    const Patterns::Compiled& patterns_;
+    const std::string& region_;
+    Traits traits_;
+    std::vector<Candidate> candidates_;
+};
+
+}  // namespace
+
+DataDetector::DataDetector(std::string region) : region_(std::move(region)) {}
+
+std::string DataDetector::defaultRegion() {
+    const char* country = icu::Locale::getDefault().getCountry();
+    return country != nullptr && country[0] != '\0' ? std::string(country) : std::string("US");
+}
+
+const DataDetector* DataDetector::shared() {
+    static const DataDetector detector(defaultRegion());
+    return Patterns::compiled() != nullptr ? &detector : nullptr;
+}
+
+std::vector<DataDetector::Match> DataDetector::matches(std::string_view text) const {
+    const Patterns::Compiled* patterns = Patterns::compiled();
+    if (patterns == nullptr || text.empty()) return {};
+    return Scanner(text, *patterns, region_).run();
+}
+
+}  // namespace saylark

@@ -1,0 +1,40 @@
+#pragma once
+// Every pattern and word list the data detector uses, in one place, compiled
+// once per process on first use and only read afterwards.
+
+#include <memory>
+#include <string_view>
+
+#include <unicode/regex.h>
+
+namespace saylark::DataDetectorPatterns {
+
+struct Compiled {
+    // Links written with a scheme: "https://…", "ftp://…", "mailto:…", "tel:…".
+    std::unique_ptr<icu::RegexPattern> schemeLink;
+    // E-mail addresses; group 1 is the top-level domain.
+    std::unique_ptr<icu::RegexPattern> email;
+    // "www." forms and bare domains with an optional port and path;
+    // group 1 is the host, group 2 its top-level domain, group 3 the rest.
+    std::unique_ptr<icu::RegexPattern> hostLink;
+    // Dates and times in English, Spanish, Portuguese and French, each
+    // match one piece ("tomorrow", "at 7pm"); neighbouring pieces are joined.
+    std::unique_ptr<icu::RegexPattern> dateTime;
+    // Street addresses: number first (English and French order) and street
+    // type first (Spanish and Portuguese order).
+    std::unique_ptr<icu::RegexPattern> numberFirstStreet;
+    std::unique_ptr<icu::RegexPattern> frenchStreet;
+    std::unique_ptr<icu::RegexPattern> typeFirstStreet;
+};
+
+// The compiled patterns, or nothing when one of them cannot be compiled (the
+// detector then finds nothing at all rather than some kinds only).
+const Compiled* compiled();
+
+// Word tests on one lower-case word (letters only, no punctuation), used to
+// skip the expensive patterns for texts that cannot match them.
+bool isDateWord(std::u16string_view lowerWord);
+bool isStreetWord(std::u16string_view lowerWord);
+bool isSchemeWord(std::u16string_view lowerWord);
+
+}  // namespace saylark::DataDetectorPatterns

@@ -1,0 +1,108 @@
+#include "SaylarkCore/platform/PrivateTempDir.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace saylark::PrivateTempDir {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void fail(int code, const std::string& what) {
+    throw std::system_error(code, std::generic_category(), what);
+}
+
+// A folder only its owner, this user, can read, write or enter.
+bool isPrivateFolder(const struct stat& st) {
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
+           (st.st_mode & 0700) == 0700;
+}
+
+// $XDG_RUNTIME_DIR is used only when it is an absolute path to a private
+// folder of this user that can be written to.
+bool usableRuntimeDir(const char* dir) {
+    if (dir == nullptr || dir[0] != '/') return false;
+    struct stat st {};
+    if (::stat(dir, &st) != 0) return false;
+    return isPrivateFolder(st) && ::access(dir, W_OK | X_OK) == 0;
+}
+
+fs::path parentFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (usableRuntimeDir(runtime)) return runtime;
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp != nullptr && tmp[0] == '/') return tmp;
+    return "/tmp";
+}
+
+bool processAlive(long pid) {
+    if (::kill(static_cast<pid_t>(pid), 0) == 0) return true;
+    return errno == EPERM;  // it exists but belongs to someone else
+}
+
+}  // namespace
+
+fs::path base() {
+    const fs::path path = parentFolder() / ("saylark-" + std::to_string(::geteuid()));
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) fail(errno, "cannot create " + path.string());
+
+    // lstat, not stat: a symbolic link planted under this name is refused,
+    // never followed. The parent folders of temporary space are sticky, so
+    // once the folder is ours nobody else can replace it.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) fail(errno, "cannot inspect " + path.string());
+    if (!isPrivateFolder(st)) fail(EACCES, "unsafe temporary folder " + path.string());
+    return path;
+}
+
+fs::path makeFolder(std::string_view prefix) {
+    if (prefix.find('/') != std::string_view::npos) fail(EINVAL, "bad work folder prefix");
+    std::string templ = (base() / (std::string(prefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (::mkdtemp(templ.data()) == nullptr) fail(errno, "cannot create a work folder in " + base().string());
+    return templ;
+}
+
+long ownerPid(std::string_view name, std::string_view prefix) noexcept {
+    if (prefix.empty() || name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return -1;
+    name.remove_prefix(prefix.size());
+    long pid = 0;
+    std::size_t i = 0;
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+        pid = pid * 10 + (name[i] - '0');
+        if (pid > INT_MAX) return -1;
+    }
+    // At least one digit, then "-" and a non-empty suffix.
+    if (i == 0 || i + 1 >= name.size() || name[i] != '-' || pid <= 0) return -1;
+    return pid;
+}
+
+int removeStale(std::string_view prefix) noexcept {
+    int removed = 0;
+    try {
+        const fs::path dir = base();
+        const long self = ::getpid();
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const long pid = ownerPid(it->path().filename().string(), prefix);
+            if (pid <= 0 || pid == self || processAlive(pid)) continue;
+            std::error_code kindError;
+            if (!fs::is_directory(it->symlink_status(kindError)) || kindError) continue;
+            std::error_code removeError;
+            fs::remove_all(it->path(), removeError);  // removes links themselves, never their targets
+            if (!removeError) ++removed;
+        }
+    } catch (...) {
+        // No usable base folder or no memory: nothing can be tidied now.
+    }
+    return removed;
+}
+
+}  // namespace saylark::PrivateTempDir

@@ -1,0 +1,206 @@
+// Word tokens from ICU's word break iterator, run directly over the UTF-8
+// text (a UTF-8 UText), so its boundaries are byte offsets into the caller's
+// text with no conversion. Rule statuses tell words (letters, kana,
+// ideographs) and numbers from everything else.
+
+#include "SaylarkCore/platform/WordSegmenter.hpp"
+
+#include <unicode/normalizer2.h>
+#include <unicode/ubrk.h>
+#include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
+#include <array>
+#include <climits>
+
+namespace saylark::Lexicon {
+
+struct WordSegmenter::Icu {
+    UBreakIterator* words = nullptr;
+    UCaseMap* caseMap = nullptr;
+    ~Icu() {
+        if (words) ubrk_close(words);
+        if (caseMap) ucasemap_close(caseMap);
+    }
+};
+
+namespace {
+
+bool endsSentence(std::string_view gap) {
+    for (std::string_view mark : {".", "!", "?", "\n", "\r", "\u2026", "\u00BF", "\u00A1"})
+        if (gap.find(mark) != std::string_view::npos) return true;
+    return false;
+}
+
+bool joinsNameParts(std::string_view gap) {
+    if (gap == "-") return true;
+    if (gap.empty()) return false;
+    std::string_view rest = gap;
+    while (!rest.empty()) {
+        if (rest.front() == ' ' || rest.front() == '\t') rest.remove_prefix(1);
+        else if (rest.starts_with("\u00A0")) rest.remove_prefix(2);
+        else return false;
+    }
+    return true;
+}
+
+bool isApostrophe(std::string_view text, std::size_t at, std::size_t& width) {
+    if (text[at] == '\'') return width = 1, true;
+    if (text.substr(at, 3) == "\u2019") return width = 3, true;
+    return false;
+}
+
+// Where a token splits into an elision or clitic and the rest, as a byte
+// offset inside the token, or 0 for no split.
+std::size_t englishSplit(std::string_view word) {
+    // "don't" -> "do" + "n't"; "can't" -> "ca" + "n't" (the table reads "ca" as can).
+    for (std::string_view nt : {"n't", "N'T", "n\u2019t", "N\u2019T"})
+        if (word.size() > nt.size() && word.ends_with(nt)) return word.size() - nt.size();
+    for (std::size_t at = word.size(); at-- > 1;) {
+        std::size_t width = 0;
+        if (!isApostrophe(word, at, width)) continue;
+        std::string suffix(word.substr(at + width));
+        for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        for (std::string_view clitic : {"s", "re", "ve", "ll", "d", "m"})
+            if (suffix == clitic) return at;
+        return 0;
+    }
+    return 0;
+}
+
+std::size_t frenchSplit(std::string_view word, std::string_view lower) {
+    static constexpr std::array<std::string_view, 14> kElided = {
+        "l'", "j'", "d'", "m'", "t'", "s'", "n'", "c'", "qu'", "jusqu'", "lorsqu'", "puisqu'", "presqu'", "quoiqu'"};
+    if (lower.starts_with("aujourd'hui")) return 0;
+    const std::size_t apostrophe = lower.find('\'');
+    if (apostrophe == std::string_view::npos) return 0;
+    for (std::string_view elided : kElided) {
+        if (lower.substr(0, apostrophe + 1) != elided) continue;
+        // The same prefix in the written word, whichever apostrophe it uses.
+        std::size_t width = 0;
+        for (std::size_t at = 0; at < word.size(); ++at)
+            if (isApostrophe(word, at, width)) return at + width < word.size() ? at + width : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+WordSegmenter::WordSegmenter() : icu_(std::make_unique<Icu>()) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu_->words = ubrk_open(UBRK_WORD, "", nullptr, 0, &status);
+    if (U_FAILURE(status)) icu_->words = nullptr;
+    status = U_ZERO_ERROR;
+    icu_->caseMap = ucasemap_open("", 0, &status);
+    if (U_FAILURE(status)) icu_->caseMap = nullptr;
+}
+
+WordSegmenter::~WordSegmenter() = default;
+
+std::string WordSegmenter::lowered(std::string_view word) {
+    std::string out(word.size() + 8, '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    if (icu_->caseMap) {
+        length = ucasemap_utf8ToLower(icu_->caseMap, out.data(), static_cast<int32_t>(out.size()), word.data(),
+                                      static_cast<int32_t>(word.size()), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(static_cast<std::size_t>(length));
+            status = U_ZERO_ERROR;
+            length = ucasemap_utf8ToLower(icu_->caseMap, out.data(), length, word.data(),
+                                          static_cast<int32_t>(word.size()), &status);
+        }
+    }
+    if (!icu_->caseMap || U_FAILURE(status)) out.assign(word);
+    else out.resize(static_cast<std::size_t>(length));
+    // Combining marks (U+0300..U+036F start with 0xCC or 0xCD) mean the word
+    // may be decomposed; the dictionaries list composed forms.
+    if (out.find_first_of("\xCC\xCD") != std::string::npos) {
+        UErrorCode nfcStatus = U_ZERO_ERROR;
+        const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(nfcStatus);
+        if (U_SUCCESS(nfcStatus)) {
+            icu::UnicodeString composed = nfc->normalize(icu::UnicodeString::fromUTF8(out), nfcStatus);
+            if (U_SUCCESS(nfcStatus)) {
+                out.clear();
+                composed.toUTF8String(out);
+            }
+        }
+    }
+    for (std::size_t at = out.find("\u2019"); at != std::string::npos; at = out.find("\u2019", at))
+        out.replace(at, 3, "'");
+    return out;
+}
+
+std::vector<Token> WordSegmenter::tokens(std::string_view text, Language language) {
+    std::vector<Token> result;
+    if (!icu_->words || text.empty()) return result;
+    // ICU indexes with 32-bit integers; a longer text is read up to that.
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) text = text.substr(0, static_cast<std::size_t>(INT32_MAX));
+    UErrorCode status = U_ZERO_ERROR;
+    UText source = UTEXT_INITIALIZER;
+    utext_openUTF8(&source, text.data(), static_cast<int64_t>(text.size()), &status);
+    ubrk_setUText(icu_->words, &source, &status);
+    if (U_FAILURE(status)) {
+        utext_close(&source);
+        return result;
+    }
+    std::size_t previousEnd = 0;
+    for (int32_t start = ubrk_first(icu_->words), end = ubrk_next(icu_->words); end != UBRK_DONE;
+         start = end, end = ubrk_next(icu_->words)) {
+        const int32_t rule = ubrk_getRuleStatus(icu_->words);
+        if (rule < UBRK_WORD_NONE_LIMIT) continue;
+        Token token;
+        token.begin = static_cast<std::size_t>(start);
+        token.end = static_cast<std::size_t>(end);
+        token.isNumber = rule < UBRK_WORD_NUMBER_LIMIT;
+        const std::string_view gap = text.substr(previousEnd, token.begin - previousEnd);
+        token.startsSentence = result.empty() || endsSentence(gap);
+        token.joinsPrevious = !result.empty() && !token.startsSentence && joinsNameParts(gap);
+        previousEnd = token.end;
+        result.push_back(std::move(token));
+    }
+    utext_close(&source);
+
+    // Split elisions and clitics, then fill in the case facts of every piece.
+    std::vector<Token> pieces;
+    pieces.reserve(result.size() + 4);
+    for (Token& token : result) {
+        std::string_view word = text.substr(token.begin, token.end - token.begin);
+        for (int splits = 0; splits < 3 && !token.isNumber; ++splits) {
+            const std::size_t at = language == Language::english  ? englishSplit(word)
+                                   : language == Language::french ? frenchSplit(word, lowered(word))
+                                                                  : 0;
+            if (at == 0) break;
+            Token head = token;
+            head.end = token.begin + at;
+            pieces.push_back(head);
+            token.begin = head.end;
+            token.startsSentence = false;
+            token.joinsPrevious = false;
+            word = text.substr(token.begin, token.end - token.begin);
+        }
+        pieces.push_back(std::move(token));
+    }
+    for (Token& piece : pieces) {
+        const std::string_view word = text.substr(piece.begin, piece.end - piece.begin);
+        piece.lower = lowered(word);
+        int32_t at = 0;
+        bool first = true;
+        while (at < static_cast<int32_t>(word.size())) {
+            UChar32 c = 0;
+            U8_NEXT(word.data(), at, static_cast<int32_t>(word.size()), c);
+            const bool upper = c >= 0 && (u_isupper(c) || u_istitle(c));
+            const bool lowerCase = c >= 0 && u_islower(c);
+            if (first && (upper || lowerCase)) piece.capitalised = upper, first = false;
+            piece.upperLetters += upper;
+            piece.lowerLetters += lowerCase;
+        }
+        piece.allUpper = piece.upperLetters >= 2 && piece.lowerLetters == 0;
+    }
+    return pieces;
+}
+
+}  // namespace saylark::Lexicon

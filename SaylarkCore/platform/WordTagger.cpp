@@ -1,0 +1,312 @@
+// The tagger proper: tokens from WordSegmenter, names found and joined, and
+// for every other word the reading its neighbour calls for.
+
+#include "SaylarkCore/platform/WordTagger.hpp"
+
+#include "SaylarkCore/platform/HunspellLexicon.hpp"
+#include "SaylarkCore/platform/WordNetLexicon.hpp"
+#include "SaylarkCore/platform/WordSegmenter.hpp"
+
+#include <array>
+#include <unordered_map>
+
+namespace saylark {
+
+using namespace Lexicon;
+
+namespace {
+
+// Lowercase words that may sit inside a joined name ("Rio de Janeiro",
+// "Bank of America") when a capitalised part follows them.
+bool isNameConnector(std::string_view lower) {
+    static constexpr std::array<std::string_view, 15> kConnectors = {
+        "of", "de", "da", "do", "das", "dos", "del", "di", "du", "des", "la", "le", "van", "von", "y"};
+    for (std::string_view c : kConnectors)
+        if (c == lower) return true;
+    return false;
+}
+
+// Last parts that make a name an organisation's.
+bool isOrganisationWord(std::string_view lower) {
+    static constexpr std::array<std::string_view, 22> kWords = {
+        "inc", "corp", "corporation", "ltd", "llc", "co", "company", "bank", "university", "universidad",
+        "université", "universidade", "college", "airlines", "group", "gmbh", "club", "hospital", "hôpital",
+        "foundation", "institute", "museum"};
+    for (std::string_view w : kWords)
+        if (w == lower) return true;
+    return false;
+}
+
+// First parts that make a name a place's ("Ciudad de México", "San José").
+bool isPlaceWord(std::string_view lower) {
+    static constexpr std::array<std::string_view, 16> kWords = {
+        "ciudad", "city", "san", "santa", "são", "saint", "st", "port", "porto", "puerto", "lake", "mount",
+        "rio", "río", "villa", "vila"};
+    for (std::string_view w : kWords)
+        if (w == lower) return true;
+    return false;
+}
+
+// A text shouted in capitals: most of its letters are upper case, over at
+// least two words of two or more letters.
+bool isShouted(const std::vector<Token>& tokens) {
+    int upper = 0, lower = 0, upperWords = 0;
+    for (const Token& t : tokens) {
+        upper += t.upperLetters;
+        lower += t.lowerLetters;
+        upperWords += t.allUpper;
+    }
+    return upperWords >= 2 && upper >= 4 * lower;
+}
+
+}  // namespace
+
+struct WordTagger::Impl {
+    DataFolders folders;
+    Language language = Language::english;
+    WordSegmenter segmenter;
+    std::shared_ptr<const WordNetLexicon> wordNet;  // for English, and for kinds of names
+    bool wordNetTried = false;
+    std::array<std::unique_ptr<HunspellLexicon>, 4> hunspell;
+    std::array<bool, 4> hunspellTried{};
+
+    const WordNetLexicon* englishNames() {
+        if (!wordNetTried) {
+            wordNet = WordNetLexicon::shared(folders.wordNet);
+            wordNetTried = true;
+        }
+        return wordNet.get();
+    }
+
+    HunspellLexicon* dictionary() {
+        if (language == Language::english || language == Language::other) return nullptr;
+        const auto slot = static_cast<std::size_t>(language);
+        if (!hunspellTried[slot]) {
+            hunspell[slot] = HunspellLexicon::open(language, folders.hunspell);
+            hunspellTried[slot] = true;
+        }
+        return hunspell[slot].get();
+    }
+
+    bool hasDictionary() {
+        if (language == Language::english) return englishNames() != nullptr;
+        return dictionary() != nullptr;
+    }
+
+    // English readings already worked out, as the Hunspell lexicons keep theirs.
+    std::unordered_map<std::string, std::vector<Reading>> englishReadings;
+
+    const std::vector<Reading>& readings(const std::string& lower) {
+        static const std::vector<Reading> none;
+        if (language == Language::english) {
+            const WordNetLexicon* en = englishNames();
+            if (!en) return none;
+            if (const auto it = englishReadings.find(lower); it != englishReadings.end()) return it->second;
+            if (englishReadings.size() >= 200000) englishReadings.clear();
+            return englishReadings.emplace(lower, en->readings(lower)).first->second;
+        }
+        if (HunspellLexicon* dict = dictionary()) return dict->readings(lower);
+        return none;
+    }
+
+    ProperName properName(const Token& token, std::string_view written) {
+        if (language == Language::english) {
+            if (const WordNetLexicon* en = englishNames()) return en->properName(token.lower);
+            return {};
+        }
+        if (HunspellLexicon* dict = dictionary()) return dict->properName(std::string(written));
+        return {};
+    }
+
+    void tag(std::string_view text, const WordHandler& handler);
+    std::size_t nameRun(const std::vector<Token>& tokens, std::size_t first, std::string_view text);
+    NameType nameType(const std::vector<Token>& tokens, std::size_t first, std::size_t last, std::string_view text);
+    TaggedWord ordinaryWord(const Token& token, Role& previous);
+};
+
+// How many tokens from `first` on form a name (0 when the token there does
+// not start one).
+std::size_t WordTagger::Impl::nameRun(const std::vector<Token>& tokens, std::size_t first, std::string_view text) {
+    const Token& head = tokens[first];
+    if (head.isNumber || !head.capitalised) return 0;
+    // A word in capitals that a dictionary reads as a common word is emphasis
+    // ("I LOVE it"), not an acronym.
+    if (head.allUpper && !readings(head.lower).empty() &&
+        !properName(head, text.substr(head.begin, head.end - head.begin)).listed)
+        return 0;
+    // A capitalised function word ("The", "I", "La") starts a name only when
+    // the dictionary lists the two together ("La Paz", "El Salvador").
+    const bool headIsFunctionWord = fixedWord(language, head.lower) != nullptr;
+    std::size_t last = first;
+    while (last + 1 < tokens.size()) {
+        const Token& next = tokens[last + 1];
+        if (!next.joinsPrevious || next.isNumber) break;
+        if (next.capitalised && !fixedWord(language, next.lower)) {
+            ++last;
+        } else if (isNameConnector(next.lower) && last + 2 < tokens.size() && tokens[last + 2].joinsPrevious &&
+                   tokens[last + 2].capitalised && !tokens[last + 2].isNumber) {
+            last += 2;
+        } else {
+            break;
+        }
+    }
+    auto joinedKey = [&](std::size_t from, std::size_t to) {
+        std::string key;
+        for (std::size_t i = from; i <= to; ++i) key += (i > from ? "_" : "") + tokens[i].lower;
+        return key;
+    };
+    const WordNetLexicon* gazetteer = englishNames();
+    if (headIsFunctionWord) {
+        if (last == first || !gazetteer || !gazetteer->properName(joinedKey(first, last)).listed) return 0;
+        return last - first + 1;
+    }
+    if (!head.startsSentence) {
+        // Inside a sentence a capital marks a name, except English day and
+        // month names.
+        if (last == first && language == Language::english && properName(head, {}).isCalendarWord) return 0;
+        return last - first + 1;
+    }
+    // At the start of a sentence every word is capitalised: a known common
+    // word is not a name unless a dictionary lists it as one and it reads
+    // only as a noun ("Paris"), or it is part of a listed name.
+    // Without a dictionary nothing tells a name from any other first word.
+    if (!hasDictionary()) return 0;
+    const std::string_view written = text.substr(head.begin, head.end - head.begin);
+    const std::vector<Reading>& common = readings(head.lower);
+    if (common.empty()) return last - first + 1;
+    if (last > first && gazetteer && gazetteer->properName(joinedKey(first, last)).listed) return last - first + 1;
+    bool onlyNoun = true;
+    for (const Reading& r : common) onlyNoun = onlyNoun && r.lexicalClass == LexicalClass::noun;
+    const ProperName proper = properName(head, written);
+    if (last == first) return proper.listed && onlyNoun && !proper.isCalendarWord ? 1 : 0;
+    return 0;  // the parts after the head start their own name
+}
+
+NameType WordTagger::Impl::nameType(const std::vector<Token>& tokens, std::size_t first, std::size_t last,
+                                    std::string_view text) {
+    std::string key;
+    bool acronym = false;
+    for (std::size_t i = first; i <= last; ++i) {
+        key += (i > first ? "_" : "") + tokens[i].lower;
+        acronym = acronym || tokens[i].allUpper;
+    }
+    if (const WordNetLexicon* gazetteer = englishNames()) {
+        const ProperName listed = gazetteer->properName(key);
+        if (listed.type != NameType::none) return listed.type;
+    }
+    if (first == last && language != Language::english) {
+        const ProperName listed = properName(tokens[first], text.substr(tokens[first].begin, tokens[first].end - tokens[first].begin));
+        if (listed.type != NameType::none) return listed.type;
+    }
+    if (acronym || isOrganisationWord(tokens[last].lower) || isOrganisationWord(tokens[first].lower))
+        return NameType::organizationName;
+    if (last > first && isPlaceWord(tokens[first].lower)) return NameType::placeName;
+    return NameType::personalName;
+}
+
+TaggedWord WordTagger::Impl::ordinaryWord(const Token& token, Role& previous) {
+    TaggedWord word;
+    word.begin = token.begin;
+    word.length = token.end - token.begin;
+    if (token.isNumber) {
+        previous = Role::other;
+        return word;
+    }
+    const FixedWord* fixed = fixedWord(language, token.lower);
+    if (fixed && token.lower == "'s" && previous == Role::pronoun) {
+        // "it's", "she's": the clitic is "is" after a pronoun, a possessive otherwise.
+        static constexpr FixedWord kIs{Role::auxiliary, LexicalClass::verb, "be", 10};
+        fixed = &kIs;
+    }
+    const bool haveDictionary = hasDictionary();
+    std::vector<Reading> candidates;
+    if (fixed) {
+        candidates.push_back({fixed->lexicalClass, std::string(fixed->lemma.empty() ? token.lower : fixed->lemma),
+                              fixed->weight});
+        // A weak form ("été", "estado") competes with the dictionary's other readings.
+        if (fixed->weight < 3 && haveDictionary)
+            for (const Reading& r : readings(token.lower))
+                if (r.lexicalClass != LexicalClass::verb) candidates.push_back(r);
+    }
+    const Reading* chosen = fixed ? chooseReading(candidates, previous)
+                            : haveDictionary ? chooseReading(readings(token.lower), previous)
+                                             : nullptr;
+    if (chosen) {
+        word.lexicalClass = chosen->lexicalClass;
+        word.lemma = chosen->lemma;
+    } else {
+        word.lexicalClass = LexicalClass::noun;  // unknown words are mostly nouns
+    }
+    Role role = fixed ? fixed->role : Role::content;
+    // "je la vois", "yo lo vi": after a pronoun an article is an object pronoun.
+    if (role == Role::determiner && previous == Role::pronoun) role = Role::pronoun;
+    if (chosen && fixed && chosen->lexicalClass != fixed->lexicalClass) role = Role::content;
+    // "a big plan": the noun the determiner announced may come after an adjective.
+    if (role == Role::content && previous == Role::determiner && chosen &&
+        chosen->lexicalClass == LexicalClass::adjective)
+        role = Role::determiner;
+    previous = role;
+    return word;
+}
+
+void WordTagger::Impl::tag(std::string_view text, const WordHandler& handler) {
+    std::vector<Token> tokens = segmenter.tokens(text, language);
+    const bool shouted = isShouted(tokens);
+    if (shouted)
+        for (Token& t : tokens) t.capitalised = t.allUpper = false;
+    Role previous = Role::other;
+    for (std::size_t i = 0; i < tokens.size();) {
+        const Token& token = tokens[i];
+        if (token.startsSentence) previous = Role::other;
+        std::size_t run = nameRun(tokens, i, text);
+        if (run == 0 && token.allUpper && fixedWord(language, token.lower) == nullptr &&
+            (!hasDictionary() || readings(token.lower).empty()))
+            run = 1;  // an acronym no dictionary reads as a word ("NASA", not "LOVE")
+        TaggedWord word;
+        if (run > 0) {
+            const Token& last = tokens[i + run - 1];
+            word.begin = token.begin;
+            word.length = last.end - token.begin;
+            word.lexicalClass = LexicalClass::noun;
+            word.lemma.assign(text.substr(word.begin, word.length));
+            word.nameType = nameType(tokens, i, i + run - 1, text);
+            previous = Role::content;
+            i += run;
+        } else {
+            word = ordinaryWord(token, previous);
+            ++i;
+        }
+        if (!handler(word)) return;
+    }
+}
+
+WordTagger::DataFolders WordTagger::DataFolders::system() {
+    return {WordNetLexicon::defaultFolder(), HunspellLexicon::defaultFolder()};
+}
+
+WordTagger::WordTagger() : WordTagger(DataFolders::system()) {}
+
+WordTagger::WordTagger(DataFolders folders) : impl_(std::make_unique<Impl>()) {
+    impl_->folders = std::move(folders);
+}
+
+WordTagger::~WordTagger() = default;
+
+void WordTagger::setLanguage(std::string_view languageCode) { impl_->language = languageOf(languageCode); }
+
+void WordTagger::enumerateWords(std::string_view text, const WordHandler& handler) { impl_->tag(text, handler); }
+
+std::vector<TaggedWord> WordTagger::words(std::string_view text) {
+    std::vector<TaggedWord> result;
+    impl_->tag(text, [&result](const TaggedWord& w) {
+        result.push_back(w);
+        return true;
+    });
+    return result;
+}
+
+TaggerCoverage WordTagger::coverage() const {
+    return impl_->hasDictionary() ? TaggerCoverage::dictionary : TaggerCoverage::segmentationOnly;
+}
+
+}  // namespace saylark

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "SaylarkCore/platform/ResourcePaths.hpp"
+
+namespace saylark {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ResourcePaths, EnvironmentOverridesThenBesideTheExecutable) {
+    unsetenv("SAYLARK_RESOURCES");
+    // The tests run from build/bin, so the build's share/saylark is beside them.
+    const fs::path found = ResourcePaths::root();
+    EXPECT_TRUE(fs::equivalent(found, fs::path(SAYLARK_BINARY_DIR) / "share" / "saylark")) << found;
+    EXPECT_EQ(ResourcePaths::brandAssets(), found / "BrandAssets");
+
+    setenv("SAYLARK_RESOURCES", "/no/such/place", 1);
+    EXPECT_EQ(ResourcePaths::root(), fs::path("/no/such/place"));  // taken as given, even when absent
+    setenv("SAYLARK_RESOURCES", "", 1);
+    EXPECT_EQ(ResourcePaths::root(), found);  // empty means unset
+    unsetenv("SAYLARK_RESOURCES");
+}
+
+}  // namespace
+}  // namespace saylark
