@@ -86,11 +86,16 @@ std::vector<SessionTokens> tokenizeSessions(const std::vector<Message>& messages
     if (sessions.empty()) return result;
     const std::size_t workers = static_cast<std::size_t>(tokenizingWorkers());
     const std::size_t chunk = (sessions.size() + workers - 1) / workers;
+    TaggerFactory factory = makeTagger;
+    if (!factory) {
+        auto shared = WordTagger::makeSharedAnalyses();
+        factory = [shared] { return std::make_unique<WordTagger>(WordTagger::DataFolders::system(), shared); };
+    }
     tbb::parallel_for(std::size_t{0}, workers, [&](std::size_t worker) {
         const std::size_t begin = worker * chunk;
         const std::size_t end = std::min(begin + chunk, sessions.size());
         if (begin >= end) return;
-        const std::unique_ptr<WordTagging> tagger = makeTagger();
+        const std::unique_ptr<WordTagging> tagger = factory();
         for (std::size_t s = begin; s < end; ++s)
             result[s] = sessionTokens(sessions[s], messages, *tagger, languageCode, stopWords);
     });

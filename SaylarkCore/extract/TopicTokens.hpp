@@ -48,10 +48,12 @@ SessionTokens sessionTokens(const Session& session, const std::vector<Message>& 
                             std::string_view languageCode, const StopWords& stopWords);
 
 // One SessionTokens per session, in session order; the sessions are spread
-// in contiguous ranges over at most 8 workers, each with its own tagger.
+// in contiguous ranges over at most 8 workers, each with its own tagger
+// (without a factory: the system's tagger, the workers sharing what their
+// dictionaries answered).
 std::vector<SessionTokens> tokenizeSessions(const std::vector<Message>& messages,
                                             const std::vector<Session>& sessions, std::string_view languageCode,
-                                            const StopWords& stopWords, const TaggerFactory& makeTagger = makeWordTagger);
+                                            const StopWords& stopWords, const TaggerFactory& makeTagger = {});
 
 // How many workers tokenising uses: the processors, clamped to 1...8.
 int tokenizingWorkers();

@@ -24,8 +24,8 @@ namespace {
 using Kind = DataDetector::Kind;
 namespace Patterns = DataDetectorPatterns;
 
-// Fewer digits than this make no phone number in any region the matcher knows
-// well enough to be trusted in running text.
+// Fewer digits than this in one stretch make no phone number in any region
+// the matcher knows well enough to be trusted in running text.
 constexpr int kMinPhoneDigits = 7;
 
 // The text in UTF-16 for the patterns, with the UTF-8 byte offset of every
@@ -55,43 +55,93 @@ struct Utf16Text {
 // Cheap facts about a text that tell which patterns can match at all.
 struct Traits {
     int digits = 0;
+    // The most digits in one stretch of digits and the punctuation phone
+    // numbers are written with: "(415) 555-2671" has 10.
+    int phoneDigits = 0;
     bool dotBeforeLetter = false;  // ".c" as in "example.com"
     bool at = false;               // '@' of an e-mail address
     bool schemeMark = false;       // "://", "mailto", "tel"
-    bool dateWord = false;
     bool streetWord = false;
+    // Where the runs of letters and of digits begin (UTF-16 positions), and
+    // which of them can anchor a date: a number or a word of dateWords.
+    std::vector<int32_t> tokenStarts;
+    std::vector<bool> dateAnchor;
+    std::vector<bool> dateStart;  // a number, or a word of dateStartWords
+    // The text with every character lower-cased where that keeps its length,
+    // so positions in it are positions in the text.
+    icu::UnicodeString lower;
+    bool anyDateAnchor = false;
 };
+
+bool isAsciiLetter(UChar32 c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
+bool isPhonePunctuation(UChar32 c) {
+    return c == ' ' || c == '-' || c == '.' || c == '(' || c == ')' || c == '+' || c == '/' || c == 0xA0 ||
+           c == 0x2010 || c == 0x2011 || c == 0x2012 || c == 0x2013 || c == 0x202F;
+}
 
 Traits traitsOf(const icu::UnicodeString& s) {
     Traits t;
+    int phoneRun = 0;
     const int32_t n = s.length();
+    t.lower = s;
     std::u16string word;
-    auto endWord = [&] {
-        if (word.empty()) return;
-        t.dateWord = t.dateWord || Patterns::isDateWord(word);
-        t.streetWord = t.streetWord || Patterns::isStreetWord(word);
-        t.schemeMark = t.schemeMark || Patterns::isSchemeWord(word);
-        word.clear();
+    enum class Run { none, letters, digits } run = Run::none;
+    auto endRun = [&] {
+        if (run == Run::letters) {
+            const bool dateWord = Patterns::isDateWord(word);
+            t.dateAnchor.back() = dateWord;
+            t.dateStart.back() = Patterns::isDateStartWord(word);
+            t.anyDateAnchor = t.anyDateAnchor || dateWord;
+            t.streetWord = t.streetWord || Patterns::isStreetWord(word);
+            t.schemeMark = t.schemeMark || Patterns::isSchemeWord(word);
+            word.clear();
+        }
+        run = Run::none;
+    };
+    auto beginRun = [&](Run kind, int32_t at) {
+        if (run == kind) return;
+        endRun();
+        run = kind;
+        t.tokenStarts.push_back(at);
+        t.dateAnchor.push_back(kind == Run::digits);
+        t.dateStart.push_back(kind == Run::digits);
+        if (kind == Run::digits) t.anyDateAnchor = true;
     };
     for (int32_t i = 0; i < n;) {
         const UChar32 c = s.char32At(i);
         const int32_t next = i + U16_LENGTH(c);
-        if (c < 0x80 ? ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') : u_isalpha(c)) {
+        if (c < 0x80 ? isAsciiLetter(c) : u_isalpha(c)) {
+            beginRun(Run::letters, i);
+            phoneRun = 0;
             const UChar32 lower = c < 0x80 ? (c | 0x20) : u_tolower(c);
-            if (U_IS_BMP(lower)) word.push_back(static_cast<char16_t>(lower));
-            else { word.push_back(U16_LEAD(lower)); word.push_back(U16_TRAIL(lower)); }
+            if (U16_LENGTH(lower) == U16_LENGTH(c) && lower != c) t.lower.replace(i, U16_LENGTH(c), lower);
+            if (U_IS_BMP(lower)) {
+                word.push_back(static_cast<char16_t>(lower));
+            } else {
+                word.push_back(U16_LEAD(lower));
+                word.push_back(U16_TRAIL(lower));
+            }
+        } else if (c < 0x80 ? (c >= '0' && c <= '9') : u_isdigit(c)) {
+            beginRun(Run::digits, i);
+            ++t.digits;
+            t.phoneDigits = std::max(t.phoneDigits, ++phoneRun);
         } else {
-            endWord();
-            if (c < 0x80 ? (c >= '0' && c <= '9') : u_isdigit(c)) ++t.digits;
-            else if (c == '@') t.at = true;
-            else if (c == '.' && next < n && (u_isalpha(s.char32At(next)))) t.dotBeforeLetter = true;
+            endRun();
+            if (!isPhonePunctuation(c)) phoneRun = 0;
+            if (c == '@') t.at = true;
+            else if (c == '.' && next < n && u_isalpha(s.char32At(next))) t.dotBeforeLetter = true;
             else if (c == ':' && next + 1 < n && s[next] == '/' && s[next + 1] == '/') t.schemeMark = true;
         }
         i = next;
     }
-    endWord();
+    endRun();
     return t;
 }
+
+// A date piece starts at a run of letters or digits no more than this many
+// runs before its number or date word ("antes de las 7", "el próximo lunes").
+constexpr std::size_t kDateLeadRuns = 4;
 
 // One candidate match, in UTF-8 bytes, before overlaps are settled.
 struct Candidate {
@@ -174,8 +224,8 @@ public:
         if (traits_.at) findEmails();
         if (traits_.dotBeforeLetter) findHostLinks();
         if (traits_.digits > 0 && traits_.streetWord) findAddresses();
-        if (traits_.digits >= kMinPhoneDigits) findPhoneNumbers();
-        if (traits_.digits > 0 || traits_.dateWord) findDates();
+        if (traits_.phoneDigits >= kMinPhoneDigits) findPhoneNumbers();
+        if (traits_.anyDateAnchor) findDates();
         return settle();
     }
 
@@ -194,7 +244,13 @@ private:
             // Something must be left after "scheme://".
             const int32_t sep = s().indexOf(u"://", 3, begin);
             if (sep >= 0 && sep < end && sep + 3 >= end) return;
-            add(Kind::link, begin, end, toUtf8(s(), begin, end));
+            // Schemes are case-insensitive; the URL carries the usual lower case.
+            std::string url = toUtf8(s(), begin, end);
+            for (char& c : url) {
+                if (c == ':') break;
+                c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            }
+            add(Kind::link, begin, end, std::move(url));
         });
     }
 
@@ -254,15 +310,60 @@ private:
         }
     }
 
+    // Every date piece begins where a number or a date start word begins, a
+    // few runs before its anchor, so the pattern is tried at those places
+    // only rather than at every character.
     void findDates() {
-        forEachMatch(*patterns_.dateTime, s(), [&](icu::RegexMatcher& m) {
-            UErrorCode st = U_ZERO_ERROR;
-            const int32_t begin = m.start(st);
-            const int32_t end = m.end(st);
-            // "24/7" reads as a day and a month but means "always".
-            if (s().tempSubStringBetween(begin, end) == u"24/7") return;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::RegexMatcher> fromNumber, fromWord;
+        auto matcherFor = [&](bool number) -> icu::RegexMatcher* {
+            auto& m = number ? fromNumber : fromWord;
+            if (!m) {
+                UErrorCode st = U_ZERO_ERROR;
+                const auto& pattern = number ? patterns_.dateFromNumber : patterns_.dateFromWord;
+                m.reset(pattern->matcher(traits_.lower, st));
+                if (U_FAILURE(st)) m.reset();
+            }
+            return m.get();
+        };
+        const auto& starts = traits_.tokenStarts;
+        std::vector<bool> tryAt(starts.size(), false);
+        for (std::size_t a = 0; a < starts.size(); ++a) {
+            if (!traits_.dateAnchor[a]) continue;
+            for (std::size_t k = a >= kDateLeadRuns ? a - kDateLeadRuns : 0; k <= a; ++k)
+                tryAt[k] = tryAt[k] || traits_.dateStart[k];
+        }
+        int32_t matchedUpTo = 0;
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            if (!tryAt[k] || starts[k] < matchedUpTo) continue;
+            icu::RegexMatcher* m = matcherFor(u_isdigit(traits_.lower.char32At(starts[k])));
+            if (m == nullptr) continue;
+            if (!m->lookingAt(starts[k], status) || U_FAILURE(status)) {
+                status = U_ZERO_ERROR;
+                continue;
+            }
+            const int32_t begin = m->start(status);
+            const int32_t end = m->end(status);
+            matchedUpTo = end;
+            if (isFalseDate(begin, end)) continue;
             add(Kind::date, begin, end);
-        });
+        }
+    }
+
+    // "24/7" reads as a day and a month but means "always"; "may" and "mar"
+    // written in lower case are the verb and the Spanish sea ("you may 2…"),
+    // while "May 2" and "Mar 3" are dates.
+    bool isFalseDate(int32_t begin, int32_t end) const {
+        const icu::UnicodeString piece = s().tempSubStringBetween(begin, end);
+        if (piece == u"24/7") return true;
+        for (const char16_t* word : {u"may", u"mar"}) {
+            for (int32_t at = piece.indexOf(word); at >= 0; at = piece.indexOf(word, at + 1)) {
+                const bool startsWord = at == 0 || !u_isalpha(piece.char32At(at - 1));
+                const bool endsWord = at + 3 >= piece.length() || !u_isalpha(piece.char32At(at + 3));
+                if (startsWord && endsWord) return true;
+            }
+        }
+        return false;
     }
 
     // Keeps the strongest of overlapping candidates, joins neighbouring date

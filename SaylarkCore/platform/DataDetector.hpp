@@ -26,7 +26,8 @@ public:
         // For links only: the absolute URL. "http://" is put before "www."
         // forms and bare domains, "mailto:" before e-mail addresses; links
         // written with a scheme ("https:", "mailto:", "tel:") are kept as
-        // written. Empty for the other kinds.
+        // written but for the scheme, which is put in lower case. Empty for
+        // the other kinds.
         std::string url;
 
         bool operator==(const Match&) const = default;

@@ -11,8 +11,9 @@ namespace saylark::DataDetectorPatterns {
 namespace {
 
 // ---------------------------------------------------------------------------
-// Word lists shared by several patterns. All patterns that use them are
-// compiled case-insensitively (or wrap them in (?i:...)).
+// Word lists shared by several patterns, in lower case: the date pattern is
+// matched against the lower-cased text (much faster than matching without
+// regard to case), the others use them inside (?i:...).
 
 const std::string kEnglishDays = "monday|tuesday|wednesday|thursday|friday|saturday|sunday";
 const std::string kSpanishDays = "lunes|martes|mi[ée]rcoles|jueves|viernes|s[áa]bado|domingo";
@@ -22,9 +23,7 @@ const std::string kFrenchDays = "lundi|mardi|mercredi|jeudi|vendredi|samedi|dima
 
 const std::string kEnglishMonths =
     "january|february|march|april|june|july|august|september|october|november|december|"
-    "jan|feb|apr|jun|jul|aug|sept|sep|oct|nov|dec|"
-    // "you may 2…" and Spanish "mar" (sea) are words first: capitalised only.
-    "(?-i:May|MAY|Mar|MAR)";
+    "jan|feb|apr|jun|jul|aug|sept|sep|oct|nov|dec|may|mar";
 const std::string kIberianMonths =
     "enero|febrero|marzo|abril|mayo|junio|julio|agosto|septiembre|setiembre|octubre|noviembre|diciembre|"
     "janeiro|fevereiro|mar[çc]o|maio|junho|julho|setembro|outubro|novembro|dezembro";
@@ -79,21 +78,36 @@ std::string hostLinkPattern() {
 }
 
 // ---------------------------------------------------------------------------
-// Dates and times: one alternative per form, case-insensitive.
+// Dates and times: one alternative per form, all in lower case, for text
+// that has been lower-cased, in two patterns by how a piece begins.
 
-std::string dateTimePattern() {
-    const std::string numeric = join({
+// The pieces that begin with a number ("19:30", "3/4", "7pm", "3 mars").
+std::string dateFromNumberPattern() {
+    const std::string ordinal = "(?:st|nd|rd|th)?";
+    const std::string year = "(?:,?\\s+\\d{4}\\b)?";
+    return join({
+        // 2025-03-04, 3/4, 3/4/2025, 03-04-2025
         kNoNumberBefore + "\\d{4}-" + kMonth + "-" + kDay + kNoNumberAfter,
         kNoNumberBefore + "(?:" + kMonth + "/" + kDay + "|" + kDay + "/" + kMonth + ")(?:/(?:\\d{4}|\\d{2}))?" +
             "(?![\\d/%]|[.,]\\d)",
         kNoNumberBefore + "(?:" + kMonth + "-" + kDay + "|" + kDay + "-" + kMonth + ")-\\d{4}" + kNoNumberAfter,
-    });
-    const std::string clock = join({
         // 19:30, 7:30 pm
         "(?<![\\d:.,$€£¥])" + kHour24 + ":" + kMinutes + "(?::" + kMinutes + ")?(?:\\s?" + kMeridiem + ")?" +
             "(?![\\d:]|[.,]\\d)",
         // 7pm, 7 p.m., 7.30pm
         "(?<![\\d:.,$€£¥])" + kHour12 + "(?:[.:]" + kMinutes + ")?\\s?" + kMeridiem,
+        // 7h, 19h30, 19 h 30
+        "(?<![\\d:.,$€£¥])" + kHour24 + "\\s?h(?:\\s?" + kMinutes + ")?\\b",
+        // 3rd of march, 3 de marzo, 1er mars
+        "\\b" + kDay + ordinal + "\\s+(?:of\\s+)?(?:" + kEnglishMonths + ")\\b" + year,
+        "\\b" + kDay + "[º°o]?\\s+de\\s+(?:" + kIberianMonths + ")\\b(?:\\s+(?:de\\s+)?\\d{4}\\b)?",
+        "\\b(?:1er|" + kDay + ")\\s+(?:" + kFrenchMonths + ")\\b(?:\\s+\\d{4}\\b)?",
+    });
+}
+
+// The pieces that begin with a word ("at 7", "tomorrow", "next Friday").
+std::string dateFromWordPattern() {
+    const std::string clock = join({
         // at 7, around 7 o'clock
         "\\b(?:at|around)\\s+" + kHour24 + "(?::" + kMinutes + ")?(?:\\s?" + kMeridiem + "|\\s*o[’']clock)?" +
             kNoNumberAfter + kNoUnitAfter,
@@ -105,8 +119,7 @@ std::string dateTimePattern() {
         "\\b(?:às|ás)\\s+" + kHour24 + "(?:h(?:" + kMinutes + ")?\\b|:" + kMinutes + ")?(?:\\s*horas\\b)?" +
             kNoNumberAfter,
         "\\bas\\s+" + kHour24 + "(?:h(?:" + kMinutes + ")?\\b|:" + kMinutes + "|\\s*horas\\b)",
-        // 7h, 19h30, 19 h 30, à 7 heures
-        "(?<![\\d:.,$€£¥])" + kHour24 + "\\s?h(?:\\s?" + kMinutes + ")?\\b",
+        // à 7 heures
         "\\bà\\s+" + kHour24 + "\\s+heures?\\b(?:\\s+" + kMinutes + ")?",
         // noon and midnight
         "\\b(?:(?:at|around)\\s+)?(?:noon|midnight|midday)\\b",
@@ -136,11 +149,11 @@ std::string dateTimePattern() {
     const std::string year = "(?:,?\\s+\\d{4}\\b)?";
     const std::string monthDay = join({
         "\\b(?:" + kEnglishMonths + ")\\.?\\s+" + kDay + ordinal + "\\b" + year + "(?![%:]|[.,]\\d)",
-        "\\b(?:the\\s+)?" + kDay + ordinal + "\\s+(?:of\\s+)?(?:" + kEnglishMonths + ")\\b" + year,
-        "\\b(?:el\\s+)?" + kDay + "[º°o]?\\s+de\\s+(?:" + kIberianMonths + ")\\b(?:\\s+(?:de\\s+)?\\d{4}\\b)?",
-        "\\b(?:le\\s+)?(?:1er|" + kDay + ")\\s+(?:" + kFrenchMonths + ")\\b(?:\\s+\\d{4}\\b)?",
+        "\\bthe\\s+" + kDay + ordinal + "\\s+(?:of\\s+)?(?:" + kEnglishMonths + ")\\b" + year,
+        "\\bel\\s+" + kDay + "[º°o]?\\s+de\\s+(?:" + kIberianMonths + ")\\b(?:\\s+(?:de\\s+)?\\d{4}\\b)?",
+        "\\ble\\s+(?:1er|" + kDay + ")\\s+(?:" + kFrenchMonths + ")\\b(?:\\s+\\d{4}\\b)?",
     });
-    return join({numeric, clock, relative, weekdays, monthDay});
+    return join({clock, relative, weekdays, monthDay});
 }
 
 // ---------------------------------------------------------------------------
@@ -200,11 +213,12 @@ std::unique_ptr<const Compiled> compileAll() {
     c->schemeLink = compile(schemeLinkPattern(), UREGEX_CASE_INSENSITIVE);
     c->email = compile(emailPattern(), 0);
     c->hostLink = compile(hostLinkPattern(), 0);
-    c->dateTime = compile(dateTimePattern(), UREGEX_CASE_INSENSITIVE);
+    c->dateFromNumber = compile(dateFromNumberPattern(), 0);
+    c->dateFromWord = compile(dateFromWordPattern(), 0);
     c->numberFirstStreet = compile(numberFirstStreetPattern(), 0);
     c->frenchStreet = compile(frenchStreetPattern(), 0);
     c->typeFirstStreet = compile(typeFirstStreetPattern(), 0);
-    const bool complete = c->schemeLink && c->email && c->hostLink && c->dateTime && c->numberFirstStreet &&
+    const bool complete = c->schemeLink && c->email && c->hostLink && c->dateFromNumber && c->dateFromWord && c->numberFirstStreet &&
                           c->frenchStreet && c->typeFirstStreet;
     if (!complete) return nullptr;
     return c;
@@ -225,6 +239,27 @@ const WordSet& dateWords() {
         u"medianoche", u"hoje", u"amanhã", u"amanha", u"ontem", u"meio", u"meia",
         u"aujourd", u"demain", u"hier", u"soir", u"semaine", u"midi", u"minuit",
     };
+    return words;
+}
+
+// Words a date piece can begin with (besides a number): every alternative
+// of the date pattern that starts with a letter starts with one of these.
+const WordSet& dateStartWords() {
+    static const WordSet words = [] {
+        WordSet w = {
+            u"at", u"around", u"on", u"next", u"this", u"last", u"the",
+            u"a", u"sobre", u"hasta", u"desde", u"antes", u"después", u"despues", u"el", u"la", u"esta", u"este",
+            u"pasado", u"próximo", u"proximo", u"próxima", u"proxima",
+            u"às", u"ás", u"as", u"ao", u"na", u"no", u"nesta", u"neste", u"essa",
+            u"à", u"le", u"ce", u"après",
+            u"january", u"february", u"march", u"april", u"may", u"june", u"july", u"august", u"september",
+            u"october", u"november", u"december", u"jan", u"feb", u"mar", u"apr", u"jun", u"jul", u"aug",
+            u"sept", u"sep", u"oct", u"nov", u"dec",
+        };
+        // Every word that anchors a date can also begin one.
+        for (auto word : dateWords()) w.insert(word);
+        return w;
+    }();
     return words;
 }
 
@@ -249,6 +284,8 @@ const Compiled* compiled() {
 }
 
 bool isDateWord(std::u16string_view lowerWord) { return dateWords().contains(lowerWord); }
+
+bool isDateStartWord(std::u16string_view lowerWord) { return dateStartWords().contains(lowerWord); }
 
 bool isStreetWord(std::u16string_view lowerWord) { return streetWords().contains(lowerWord); }
 

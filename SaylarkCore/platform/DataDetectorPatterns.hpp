@@ -19,7 +19,11 @@ struct Compiled {
     std::unique_ptr<icu::RegexPattern> hostLink;
     // Dates and times in English, Spanish, Portuguese and French, each
     // match one piece ("tomorrow", "at 7pm"); neighbouring pieces are joined.
-    std::unique_ptr<icu::RegexPattern> dateTime;
+    // Written in lower case: match them against the lower-cased text. The
+    // pieces that begin with a number and those that begin with a word are
+    // two patterns, so each place is tried against its own half only.
+    std::unique_ptr<icu::RegexPattern> dateFromNumber;
+    std::unique_ptr<icu::RegexPattern> dateFromWord;
     // Street addresses: number first (English and French order) and street
     // type first (Spanish and Portuguese order).
     std::unique_ptr<icu::RegexPattern> numberFirstStreet;
@@ -33,7 +37,8 @@ const Compiled* compiled();
 
 // Word tests on one lower-case word (letters only, no punctuation), used to
 // skip the expensive patterns for texts that cannot match them.
-bool isDateWord(std::u16string_view lowerWord);
+bool isDateWord(std::u16string_view lowerWord);      // can anchor a date piece
+bool isDateStartWord(std::u16string_view lowerWord); // can begin a date piece
 bool isStreetWord(std::u16string_view lowerWord);
 bool isSchemeWord(std::u16string_view lowerWord);
 

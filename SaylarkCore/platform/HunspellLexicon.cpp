@@ -153,7 +153,8 @@ constexpr std::string_view kVerbFlags = "REIX";
 
 std::filesystem::path HunspellLexicon::defaultFolder() { return "/usr/share/hunspell"; }
 
-std::unique_ptr<HunspellLexicon> HunspellLexicon::open(Language language, const std::filesystem::path& folder) {
+std::unique_ptr<HunspellLexicon> HunspellLexicon::open(Language language, const std::filesystem::path& folder,
+                                                       std::shared_ptr<SharedAnalyses> shared) {
     std::unique_ptr<Hunspell> primary;
     switch (language) {
     case Language::spanish: primary = openDictionary(folder, "es_ES"); break;
@@ -167,6 +168,7 @@ std::unique_ptr<HunspellLexicon> HunspellLexicon::open(Language language, const 
     }
     if (!primary) return nullptr;
     std::unique_ptr<HunspellLexicon> lexicon(new HunspellLexicon(language, std::move(primary)));
+    lexicon->shared_ = std::move(shared);
     if (language == Language::spanish) lexicon->stemFlags_ = stemFlags(folder / "es_ES.dic");
     // The European dictionary knows classes; the Brazilian one (ten times
     // slower to load) answers only for the Brazilian spellings it lacks.
@@ -239,12 +241,19 @@ std::vector<Reading> HunspellLexicon::analyse(const std::string& lowerWord) {
 const std::vector<Reading>& HunspellLexicon::readings(const std::string& lowerWord) {
     if (const auto it = readingCache_.find(lowerWord); it != readingCache_.end()) return it->second;
     if (readingCache_.size() >= kCacheLimit) readingCache_.clear();
-    return readingCache_.emplace(lowerWord, analyse(lowerWord)).first->second;
+    if (shared_)
+        if (auto known = shared_->readings(language_, lowerWord))
+            return readingCache_.emplace(lowerWord, std::move(*known)).first->second;
+    std::vector<Reading> found = analyse(lowerWord);
+    if (shared_) shared_->addReadings(language_, lowerWord, found);
+    return readingCache_.emplace(lowerWord, std::move(found)).first->second;
 }
 
 ProperName HunspellLexicon::properName(const std::string& asWritten) {
     if (const auto it = properCache_.find(asWritten); it != properCache_.end()) return it->second;
     if (properCache_.size() >= kCacheLimit) properCache_.clear();
+    if (shared_)
+        if (auto known = shared_->properName(language_, asWritten)) return properCache_.emplace(asWritten, *known).first->second;
     ProperName result;
     for (const std::string& analysis : analyses(asWritten)) {
         if (!startsUpper(valueAfter(analysis, "st:"))) continue;
@@ -252,6 +261,7 @@ ProperName HunspellLexicon::properName(const std::string& asWritten) {
         const std::string_view tag = valueAfter(analysis, "po:");
         if (tag == "prn" || tag == "patr") result.type = NameType::personalName;
     }
+    if (shared_) shared_->addProperName(language_, asWritten, result);
     return properCache_.emplace(asWritten, result).first->second;
 }
 

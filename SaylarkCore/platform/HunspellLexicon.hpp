@@ -7,6 +7,7 @@
 
 #include "SaylarkCore/platform/KeyedLines.hpp"
 #include "SaylarkCore/platform/Lexicon.hpp"
+#include "SaylarkCore/platform/SharedAnalyses.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -24,8 +25,10 @@ class SharedDictionary;
 class HunspellLexicon {
 public:
     // The lexicon of a language with a Hunspell dictionary in `folder`;
-    // nullptr when the language has none or its files are missing.
-    static std::unique_ptr<HunspellLexicon> open(Language language, const std::filesystem::path& folder);
+    // nullptr when the language has none or its files are missing. Answers
+    // are also looked up in and added to `shared` when one is given.
+    static std::unique_ptr<HunspellLexicon> open(Language language, const std::filesystem::path& folder,
+                                                 std::shared_ptr<SharedAnalyses> shared = nullptr);
 
     static std::filesystem::path defaultFolder();
 
@@ -52,6 +55,7 @@ private:
     std::filesystem::path fallbackFolder_;
     std::shared_ptr<SharedDictionary> fallback_;
     std::shared_ptr<const KeyedLines> stemFlags_;  // Spanish only
+    std::shared_ptr<SharedAnalyses> shared_;
     // Every answer is remembered: a conversation repeats its words a lot and
     // a Hunspell analysis costs microseconds.
     std::unordered_map<std::string, std::vector<Reading>> readingCache_;

@@ -63,6 +63,7 @@ bool isShouted(const std::vector<Token>& tokens) {
 
 struct WordTagger::Impl {
     DataFolders folders;
+    std::shared_ptr<SharedAnalyses> shared;
     Language language = Language::english;
     WordSegmenter segmenter;
     std::shared_ptr<const WordNetLexicon> wordNet;  // for English, and for kinds of names
@@ -82,7 +83,7 @@ struct WordTagger::Impl {
         if (language == Language::english || language == Language::other) return nullptr;
         const auto slot = static_cast<std::size_t>(language);
         if (!hunspellTried[slot]) {
-            hunspell[slot] = HunspellLexicon::open(language, folders.hunspell);
+            hunspell[slot] = HunspellLexicon::open(language, folders.hunspell, shared);
             hunspellTried[slot] = true;
         }
         return hunspell[slot].get();
@@ -286,9 +287,14 @@ WordTagger::DataFolders WordTagger::DataFolders::system() {
 
 WordTagger::WordTagger() : WordTagger(DataFolders::system()) {}
 
-WordTagger::WordTagger(DataFolders folders) : impl_(std::make_unique<Impl>()) {
+WordTagger::WordTagger(DataFolders folders) : WordTagger(std::move(folders), nullptr) {}
+
+WordTagger::WordTagger(DataFolders folders, std::shared_ptr<SharedAnalyses> shared) : impl_(std::make_unique<Impl>()) {
     impl_->folders = std::move(folders);
+    impl_->shared = std::move(shared);
 }
+
+std::shared_ptr<SharedAnalyses> WordTagger::makeSharedAnalyses() { return std::make_shared<SharedAnalyses>(); }
 
 WordTagger::~WordTagger() = default;
 

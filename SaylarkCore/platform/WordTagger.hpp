@@ -28,6 +28,10 @@
 
 namespace saylark {
 
+namespace Lexicon {
+class SharedAnalyses;
+}
+
 class WordTagger final : public WordTagging {
 public:
     // Where the dictionaries live; the defaults are the system packages'.
@@ -40,6 +44,10 @@ public:
     // A tagger for English with the system's dictionaries.
     WordTagger();
     explicit WordTagger(DataFolders folders);
+    // A tagger that shares its dictionary answers with the other taggers
+    // given the same store (the workers of one conversation).
+    WordTagger(DataFolders folders, std::shared_ptr<Lexicon::SharedAnalyses> shared);
+    static std::shared_ptr<Lexicon::SharedAnalyses> makeSharedAnalyses();
     ~WordTagger() override;
     WordTagger(const WordTagger&) = delete;
     WordTagger& operator=(const WordTagger&) = delete;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "SaylarkCore/export/Brand.hpp"
 #include "SaylarkCore/export/BrandFontSet.hpp"
@@ -244,6 +245,37 @@ TEST(BrandWordmark, DrawsSayInInkThenLarkInAccentOnTheBaseline) {
     EXPECT_LE(leftmost, 13);
     EXPECT_GE(lowest, 38);  // glyphs sit on the baseline at y 40
     EXPECT_LE(lowest, 40);
+}
+
+TEST(BrandWordmark, ThreadsDrawAtOnceWithTheirOwnFontMaps) {
+    // Each thread looks fonts up and draws with a font map of its own; the
+    // shared font configuration is only read.
+    std::vector<int> inked(4, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < inked.size(); ++t) {
+        threads.emplace_back([&inked, t] {
+            Brand::FontMapPtr fontMap = Brand::makeFontMap();
+            for (int i = 0; i < 10; ++i) {
+                cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 120, 40);
+                cairo_t* cr = cairo_create(surface);
+                cairo_set_source_rgb(cr, 1, 1, 1);
+                cairo_paint(cr);
+                Brand::drawWordmark(cr, fontMap.get(), 4, 30, 20 + i);
+                cairo_destroy(cr);
+                cairo_surface_flush(surface);
+                const auto* data = cairo_image_surface_get_data(surface);
+                const int stride = cairo_image_surface_get_stride(surface);
+                bool any = false;
+                for (int y = 0; y < 40 && !any; ++y)
+                    for (int x = 0; x < 120 && !any; ++x)
+                        any = (reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF) == 0x3E68DE;
+                inked[t] += any;
+                cairo_surface_destroy(surface);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(inked, std::vector<int>(4, 10));
 }
 
 TEST(BrandRGB, FromHexSplitsTheBytes) {

@@ -171,6 +171,7 @@ TEST(DataDetector, LinksCarryTheirAbsoluteUrl) {
         {"ftp://files.example.org/a.zip!", {"ftp://files.example.org/a.zip"}},
         {"tel:+1-415-555-2671 or mailto:x@y.fr", {"tel:+1-415-555-2671", "mailto:x@y.fr"}},
         {"twice: a.com a.com", {"http://a.com", "http://a.com"}},
+        {"HTTPS://Example.com and MailTo:a@b.de", {"https://Example.com", "mailto:a@b.de"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> urls;

@@ -4,6 +4,8 @@
 
 #include "SaylarkCore/platform/WordTagger.hpp"
 
+#include "SaylarkCore/platform/SharedAnalyses.hpp"
+
 #include "support/TestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -273,8 +275,8 @@ TEST(WordTagger, TaggersOnSeveralThreadsAgree) {
     const std::vector<std::pair<std::string_view, std::string_view>> texts = {
         {"en", "We're meeting John in New York"}, {"es", "Fuimos a Buenos Aires"},
         {"pt", "Vamos ao Rio de Janeiro"},          {"fr", "J'ai vu Marie à Paris"}};
-    auto tagAll = [&texts] {
-        WordTagger tagger;
+    auto tagAll = [&texts](std::shared_ptr<Lexicon::SharedAnalyses> shared) {
+        WordTagger tagger(WordTagger::DataFolders::system(), std::move(shared));
         std::vector<std::vector<TaggedWord>> out;
         for (const auto& [language, text] : texts) {
             tagger.setLanguage(language);
@@ -282,11 +284,15 @@ TEST(WordTagger, TaggersOnSeveralThreadsAgree) {
         }
         return out;
     };
-    std::vector<std::vector<std::vector<TaggedWord>>> results(4);
+    // Half the threads share their dictionary answers, half do not.
+    const auto alone = tagAll(nullptr);
+    const auto shared = WordTagger::makeSharedAnalyses();
+    std::vector<std::vector<std::vector<TaggedWord>>> results(6);
     std::vector<std::thread> threads;
-    for (auto& r : results) threads.emplace_back([&r, &tagAll] { r = tagAll(); });
+    for (std::size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = tagAll(i % 2 ? shared : nullptr); });
     for (auto& t : threads) t.join();
-    for (const auto& r : results) EXPECT_EQ(r, results.front());
+    for (const auto& r : results) EXPECT_EQ(r, alone);
 }
 
 }  // namespace

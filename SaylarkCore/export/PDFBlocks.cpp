@@ -1,0 +1,167 @@
+// The blocks of the PDF's flow: a day header before each new day and one
+// block per message, each composed of styled paragraphs and measured once.
+
+#include <cmath>
+
+#include "SaylarkCore/archive/DisplayHelpers.hpp"
+#include "SaylarkCore/export/PDFExporter.hpp"
+#include "SaylarkCore/platform/DateFormat.hpp"
+#include "SaylarkCore/platform/TextUtilities.hpp"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace saylark::PDFExporter {
+
+namespace Styles {
+namespace {
+TextStyle style(std::string_view font, double size, Brand::RGB colour) { return TextStyle{font, size, colour}; }
+}  // namespace
+TextStyle dayHeader() {
+    auto s = style(Brand::FontName::semibold, 8.5, Brand::accentLight);
+    s.spacingBefore = 18;
+    s.kerning = 1.4;
+    return s;
+}
+TextStyle senderName(bool fromMe) { return style(Brand::FontName::semibold, 9.5, fromMe ? Brand::accent : Brand::ink); }
+TextStyle details() { return style(Brand::FontName::regular, 8.5, Brand::muted); }
+TextStyle replyQuote() {
+    auto s = style(Brand::FontName::regular, 8.5, Brand::muted);
+    s.spacingAfter = 1;
+    return s;
+}
+TextStyle body(bool ownText) {
+    auto s = style(Brand::FontName::regular, 10.5, ownText ? Brand::ink : Brand::muted);
+    s.lineHeight = 15;
+    return s;
+}
+TextStyle attachment() { return style(Brand::FontName::medium, 8.5, Brand::inkSoft); }
+TextStyle reactions() { return style(Brand::FontName::regular, 8.5, Brand::muted); }
+TextStyle systemLine() {
+    auto s = style(Brand::FontName::regular, 8.5, Brand::muted);
+    s.spacingAfter = 2;
+    return s;
+}
+}  // namespace Styles
+
+namespace {
+
+constexpr std::size_t kQuoteCharacters = 80;
+
+// The first `count` characters of a text, with "…" when there were more.
+std::string quote(const std::string& text) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> chars(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) return text;
+    chars->setText(u);
+    int32_t end = 0;
+    for (std::size_t n = 0; n < kQuoteCharacters; ++n) {
+        const int32_t next = chars->next();
+        if (next == icu::BreakIterator::DONE) return text;
+        end = next;
+    }
+    if (chars->next() == icu::BreakIterator::DONE) return text;
+    std::string out;
+    u.tempSubString(0, end).toUTF8String(out);
+    return out + "\u2026";
+}
+
+std::string uppercased(const std::string& text) {
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+    u.toUpper(icu::Locale::getDefault());
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+Paragraph line(std::string text, TextStyle style) { return Paragraph{{Run{std::move(text), style}}}; }
+
+Paragraph header(const Message& m, const ThreadArchive& archive, const DateFormatter& time) {
+    std::string details = "   " + time.string(m.date);
+    if (m.service != Service::iMessage) details += " \u00B7 " + std::string(label(m.service));
+    if (m.edited) details += " \u00B7 Edited";
+    if (m.effect) details += " \u00B7 sent with " + *m.effect;
+    return Paragraph{{Run{senderName(archive, m), Styles::senderName(m.fromMe)}, Run{details, Styles::details()}}};
+}
+
+std::optional<Paragraph> body(const Message& m) {
+    if (m.unsent) return line("This message was unsent.", Styles::body(false));
+    if (!m.text.empty()) return line(m.text, Styles::body(true));
+    if (!m.attachments.empty()) return std::nullopt;
+    if (m.kind != MessageKind::text) return line(previewText(m), Styles::body(false));
+    return std::nullopt;
+}
+
+std::string attachmentText(const Attachment& a) {
+    std::string text = std::string(label(a.kind)) + " \u00B7 " + a.name;
+    if (a.bytes > 0)
+        if (auto size = sizeText(a); size && !size->empty()) text += " \u00B7 " + *size;
+    if (a.missing) text += " \u00B7 not on this device";
+    return text;
+}
+
+std::string placeText(const Place& p) {
+    std::string text = "Place \u00B7 ";
+    if (p.label) text += *p.label;
+    else if (p.hasCoordinate()) text += Text::fixedDecimal(*p.latitude, 5) + ", " + Text::fixedDecimal(*p.longitude, 5);
+    return text;
+}
+
+double measured(const LaidText& text) { return std::ceil(text.height()); }
+
+}  // namespace
+
+std::string reactionLine(const Reaction& r, const ThreadArchive& archive) {
+    std::string who;
+    if (r.fromMe) who = archive.meName;
+    else if (const Participant* p = participantFor(archive, r.handle)) who = p->name;
+    else who = "them";
+    return std::string(glyph(r)) + " " + Text::lowercased(verb(r.kind)) + " by " + who;
+}
+
+StyledText messageText(const Message& m, const ThreadArchive& archive, const DateFormatter& time) {
+    if (m.kind == MessageKind::system)
+        return {line(previewText(m) + "  \u00B7  " + time.string(m.date), Styles::systemLine())};
+    StyledText text{header(m, archive, time)};
+    if (m.replyTo && *m.replyTo >= 0 && std::size_t(*m.replyTo) < archive.messages.size()) {
+        const Message& original = archive.messages[std::size_t(*m.replyTo)];
+        text.push_back(line("Replying to " + senderName(archive, original) + ": \u201C" + quote(previewText(original)) +
+                                "\u201D",
+                            Styles::replyQuote()));
+    }
+    if (auto b = body(m)) text.push_back(std::move(*b));
+    for (const auto& a : m.attachments) text.push_back(line(attachmentText(a), Styles::attachment()));
+    if (m.place) text.push_back(line(placeText(*m.place), Styles::attachment()));
+    if (!m.reactions.empty()) {
+        std::vector<std::string> parts;
+        for (const auto& r : m.reactions) parts.push_back(reactionLine(r, archive));
+        text.push_back(line(Text::join(parts, "   "), Styles::reactions()));
+    }
+    return text;
+}
+
+std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Message>& messages,
+                              const ThreadArchive& archive) {
+    const DateFormatter day = DateFormatter::localPattern("EEEE, MMMM d, yyyy");
+    const DateFormatter time(DateStyle::none, DateStyle::shortStyle);
+    const CurrentCalendar calendar;
+    std::optional<Date> lastDay;
+    std::vector<Block> blocks;
+    blocks.reserve(messages.size() + messages.size() / 8 + 1);
+    for (const auto& m : messages) {
+        const Date start = calendar.startOfDay(m.date);
+        if (start != lastDay) {
+            auto text = std::make_shared<const LaidText>(
+                typesetter, StyledText{line(uppercased(day.string(m.date)), Styles::dayHeader())}, kTextWidth);
+            blocks.push_back(Block{BlockKind::day, false, text, measured(*text) + 10});
+            lastDay = start;
+        }
+        auto text = std::make_shared<const LaidText>(typesetter, messageText(m, archive, time), kTextWidth);
+        blocks.push_back(Block{BlockKind::message, m.fromMe, text, measured(*text) + 9});
+    }
+    return blocks;
+}
+
+}  // namespace saylark::PDFExporter

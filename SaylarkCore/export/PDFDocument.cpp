@@ -1,0 +1,215 @@
+// The PDF document: cover, content pages with their header and footer, and
+// the document information.
+
+#include <cairo-pdf.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+#include <unicode/locid.h>
+#include <unicode/numfmt.h>
+#include <unicode/unistr.h>
+
+#include "SaylarkCore/export/PDFExporter.hpp"
+#include "SaylarkCore/platform/DateFormat.hpp"
+#include "SaylarkCore/platform/TextUtilities.hpp"
+
+namespace saylark::PDFExporter {
+
+namespace {
+
+// cairo's y runs downwards from the top of the page.
+double flip(double pdfY) { return kPageHeight - pdfY; }
+
+TextStyle style(std::string_view font, double size, Brand::RGB colour, double kerning = 0) {
+    return TextStyle{.font = font, .size = size, .colour = colour, .kerning = kerning};
+}
+
+void text(cairo_t* cr, const Typesetter& t, std::string s, const TextStyle& st, double x, double y) {
+    t.drawLine(cr, Run{std::move(s), st}, x, flip(y));
+}
+
+void rightAligned(cairo_t* cr, const Typesetter& t, std::string s, const TextStyle& st, double right, double y) {
+    const Run run{std::move(s), st};
+    t.drawLine(cr, run, right - t.width(run), flip(y));
+}
+
+void rule(cairo_t* cr, double x, double y, double width, double height) {
+    Brand::line.setSource(cr);
+    cairo_rectangle(cr, x, flip(y + height), width, height);
+    cairo_fill(cr);
+}
+
+void drawMark(cairo_t* cr, double x, double y, double height) {
+    if (auto mark = Brand::mark(false)) mark->draw(cr, x, flip(y + height), height);
+}
+
+std::string uppercased(const std::string& s) {
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    u.toUpper(icu::Locale::getDefault());
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+std::string grouped(std::int64_t n) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
+    if (U_FAILURE(status)) return std::to_string(n);
+    icu::UnicodeString out;
+    format->format(static_cast<int64_t>(n), out);
+    std::string s;
+    out.toUTF8String(s);
+    return s;
+}
+
+// The cover's figures, over the messages that are not system messages.
+struct Figures {
+    std::int64_t messages = 0;
+    std::int64_t fromMe = 0;
+    std::int64_t files = 0;
+    std::int64_t topics = 0;
+    const Message* first = nullptr;
+    const Message* last = nullptr;
+};
+
+Figures figures(const std::vector<Message>& messages, const ThreadArchive& archive) {
+    Figures f;
+    std::set<std::int64_t> topics;
+    for (const auto& m : messages) {
+        if (m.kind == MessageKind::system) continue;
+        ++f.messages;
+        if (m.fromMe) ++f.fromMe;
+        f.files += std::int64_t(m.attachments.size());
+        if (m.session >= 0 && std::size_t(m.session) < archive.sessions.size())
+            topics.insert(archive.sessions[std::size_t(m.session)].topic);
+        if (!f.first) f.first = &m;
+        f.last = &m;
+    }
+    f.topics = std::int64_t(topics.size());
+    return f;
+}
+
+std::string percent(std::int64_t part, std::int64_t whole) {
+    if (whole == 0) return "0%";
+    return std::to_string(static_cast<long long>(std::round(double(part) / double(whole) * 100))) + "%";
+}
+
+// The title, laid out at most 200 points high; returns its height.
+double drawTitle(cairo_t* cr, const Typesetter& t, const std::string& title) {
+    auto st = style(Brand::FontName::displayBold, 38, Brand::ink, -1.2);
+    const LaidText laid(t, StyledText{Paragraph{{Run{title, st}}}}, kTextWidth);
+    const double h = std::min(laid.height(), 200.0);
+    // The frame (60, 486 - h, 492, h + 4): its top edge at 490; lines that do not fit are not shown.
+    std::size_t lines = 0;
+    while (lines < laid.lineCount() && laid.heightOf(0, lines + 1) <= h + 4) ++lines;
+    laid.draw(cr, 0, lines, kSideMargin, flip(490));
+    return h;
+}
+
+void drawFigure(cairo_t* cr, const Typesetter& t, int column, std::string value, std::string label) {
+    const double x = kSideMargin + 123 * column;
+    text(cr, t, std::move(value), style(Brand::FontName::displayBold, 24, Brand::ink, -0.6), x, 268);
+    text(cr, t, std::move(label), style(Brand::FontName::semibold, 7.5, Brand::muted, 1.4), x, 250);
+}
+
+cairo_status_t appendToBuffer(void* closure, const unsigned char* data, unsigned int length) {
+    auto* buffer = static_cast<std::vector<std::uint8_t>*>(closure);
+    try {
+        buffer->insert(buffer->end(), data, data + length);
+    } catch (...) {
+        return CAIRO_STATUS_NO_MEMORY;
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+void drawCover(cairo_t* cr, const Typesetter& t, const std::vector<Message>& messages, const ThreadArchive& archive,
+               const std::optional<std::string>& suffix) {
+    Brand::paper.setSource(cr);
+    cairo_rectangle(cr, 0, 0, kPageWidth, kPageHeight);
+    cairo_fill(cr);
+    drawMark(cr, 60, 696, 28);
+    Brand::drawWordmark(cr, t.fontMap(), 96, flip(703), 15);
+
+    const Figures f = figures(messages, archive);
+    text(cr, t, "CONVERSATION WITH", style(Brand::FontName::semibold, 9, Brand::accentLight, 1.8), 60, 492);
+    const double h = drawTitle(cr, t, archive.title);
+
+    double y = 458 - h;
+    if (suffix) {
+        text(cr, t, *suffix, style(Brand::FontName::medium, 13, Brand::inkSoft), 60, y);
+        y -= 22;
+    }
+    if (f.first) {
+        const DateFormatter longDate(DateStyle::longStyle, DateStyle::none);
+        text(cr, t, longDate.string(f.first->date) + " \u2013 " + longDate.string(f.last->date),
+             style(Brand::FontName::regular, 12.5, Brand::inkSoft), 60, y);
+    }
+    rule(cr, 60, 302, kTextWidth, 0.5);
+    drawFigure(cr, t, 0, grouped(f.messages), "MESSAGES");
+    drawFigure(cr, t, 1, percent(f.fromMe, f.messages), "FROM YOU");
+    drawFigure(cr, t, 2, grouped(f.files), "PHOTOS & FILES");
+    drawFigure(cr, t, 3, grouped(f.topics), "TOPICS");
+
+    std::vector<std::string> names;
+    for (const auto& p : archive.participants) names.push_back(p.name);
+    text(cr, t, "Between " + archive.meName + " and " + Text::join(names, ", "),
+         style(Brand::FontName::regular, 9.5, Brand::inkSoft), 60, 150);
+    text(cr, t, "Made on your own device with saylark by wrenfold. Nothing was sent anywhere.",
+         style(Brand::FontName::regular, 8.5, Brand::muted), 60, 132);
+    text(cr, t, "Exported " + DateFormatter(DateStyle::longStyle, DateStyle::none).string(Date::now()),
+         style(Brand::FontName::regular, 8.5, Brand::muted), 60, 117);
+    cairo_show_page(cr);
+}
+
+void drawHeaderFooter(cairo_t* cr, const Typesetter& t, const ThreadArchive& archive,
+                      const std::vector<Message>& messages, int pageNumber, int pageCount) {
+    const TextStyle header = style(Brand::FontName::semibold, 7.5, Brand::muted, 1.2);
+    text(cr, t, uppercased(archive.title), header, 60, 752);
+    if (!messages.empty()) {
+        const DateFormatter month = DateFormatter::localPattern("MMM yyyy");
+        rightAligned(cr, t, uppercased(month.string(messages.front().date) + " \u2013 " + month.string(messages.back().date)),
+                     header, kPageWidth - kSideMargin, 752);
+    }
+    rule(cr, 60, 744, kTextWidth, 0.5);
+    drawMark(cr, 60, 26, 16);
+    Brand::drawWordmark(cr, t.fontMap(), 82, flip(30), 9.5);
+    rightAligned(cr, t, std::to_string(pageNumber) + " / " + std::to_string(pageCount),
+                 style(Brand::FontName::medium, 8, Brand::muted), kPageWidth - kSideMargin, 30);
+}
+
+std::vector<std::uint8_t> render(const std::vector<Message>& messages, const ThreadArchive& archive,
+                                 const std::optional<std::string>& suffix) {
+    Brand::registerFonts();
+    const Typesetter typesetter;
+    const auto blocks = makeBlocks(typesetter, messages, archive);
+    const auto pages = paginate(blocks);
+
+    std::vector<std::uint8_t> buffer;
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_pdf_surface_create_for_stream(appendToBuffer, &buffer, kPageWidth, kPageHeight), cairo_surface_destroy);
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, ("Conversation with " + archive.title).c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "saylark by wrenfold");
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+
+    drawCover(cr.get(), typesetter, messages, archive, suffix);
+    const int pageCount = int(pages.size()) + 1;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        drawHeaderFooter(cr.get(), typesetter, archive, messages, int(i) + 2, pageCount);
+        for (const auto& placed : pages[i]) drawPlaced(cr.get(), placed);
+        cairo_show_page(cr.get());
+    }
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    // A document that could not be made is an error, never an empty file.
+    if (const cairo_status_t status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(std::string("The PDF could not be made (") + cairo_status_to_string(status) + ").");
+    if (buffer.empty()) throw std::runtime_error("The PDF could not be made (no output).");
+    return buffer;
+}
+
+}  // namespace saylark::PDFExporter

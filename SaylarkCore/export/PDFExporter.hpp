@@ -1,0 +1,94 @@
+#pragma once
+// The PDF export: a cover page, then the conversation as a flow of blocks (a
+// header before each new day, one block per message) on US Letter pages with a
+// running header and a footer carrying the mark, the wordmark and the page
+// number. Positions are in points in PDF page coordinates (origin at the bottom
+// left of the 612 x 792 page) unless a function says otherwise.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SaylarkCore/archive/Records.hpp"
+#include "SaylarkCore/export/PDFText.hpp"
+#include "SaylarkCore/platform/DateFormat.hpp"
+
+namespace saylark::PDFExporter {
+
+inline constexpr double kPageWidth = 612;
+inline constexpr double kPageHeight = 792;
+inline constexpr double kSideMargin = 60;
+inline constexpr double kTopMargin = 72;
+inline constexpr double kBottomMargin = 64;
+inline constexpr double kTextWidth = kPageWidth - 2 * kSideMargin;  // 492
+inline constexpr double kContentTop = kPageHeight - kTopMargin;     // 720
+inline constexpr double kUsableHeight = kContentTop - kBottomMargin;  // 656
+
+enum class BlockKind { message, day, gap };
+
+// One laid-out unit of the flow.
+struct Block {
+    BlockKind kind = BlockKind::message;
+    bool fromMe = false;                 // for message blocks: picks the side bar's colour
+    std::shared_ptr<const LaidText> text;
+    double height = 0;                   // the measured height plus the block's padding
+};
+
+// A block, or a part of it (a range of its lines), placed on a page.
+struct Placed {
+    const Block* block = nullptr;
+    std::size_t firstLine = 0;
+    std::size_t lineCount = 0;
+    // The frame on the page: x, y (bottom edge), width, height.
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+using Page = std::vector<Placed>;
+
+// The text styles of the blocks.
+namespace Styles {
+TextStyle dayHeader();
+TextStyle senderName(bool fromMe);
+TextStyle details();
+TextStyle replyQuote();
+TextStyle body(bool ownText);
+TextStyle attachment();
+TextStyle reactions();
+TextStyle systemLine();
+}  // namespace Styles
+
+// A reaction as the PDF reads it: "👍 liked by Ana".
+std::string reactionLine(const Reaction& reaction, const ThreadArchive& archive);
+
+// The styled text of one message's block.
+StyledText messageText(const Message& message, const ThreadArchive& archive, const DateFormatter& time);
+
+// The blocks of the messages, in the order given, each measured once.
+std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Message>& messages,
+                              const ThreadArchive& archive);
+
+// Fills pages top to bottom: keeps a day header with the start of what follows,
+// splits a block taller than a page by lines, each part on a page of its own.
+std::vector<Page> paginate(const std::vector<Block>& blocks);
+
+// Draws one placed block on the open page of a PDF surface's context.
+void drawPlaced(cairo_t* cr, const Placed& placed);
+
+// The cover page, drawn as a page of its own.
+void drawCover(cairo_t* cr, const Typesetter& typesetter, const std::vector<Message>& messages,
+               const ThreadArchive& archive, const std::optional<std::string>& suffix);
+
+// The running header and the footer of a content page.
+void drawHeaderFooter(cairo_t* cr, const Typesetter& typesetter, const ThreadArchive& archive,
+                      const std::vector<Message>& messages, int pageNumber, int pageCount);
+
+// The whole PDF. Throws std::runtime_error when it cannot be rendered (never
+// returns an empty document).
+std::vector<std::uint8_t> render(const std::vector<Message>& messages, const ThreadArchive& archive,
+                                 const std::optional<std::string>& suffix);
+
+}  // namespace saylark::PDFExporter

@@ -1,0 +1,104 @@
+#pragma once
+// Styled text for the PDF pages: paragraphs of runs, laid out once at a width
+// with Pango, then measured, split by lines and drawn line by line.
+//
+// Each line of a paragraph is exactly its paragraph's line height; a
+// paragraph's spacing before stands above its first line and its spacing after
+// below its last. A laid-out text is a column of such lines, so a part of it
+// is a range of lines.
+
+#include <cairo.h>
+#include <pango/pango.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "SaylarkCore/export/Brand.hpp"
+
+namespace saylark::PDFExporter {
+
+// The attributes of one run of text.
+struct TextStyle {
+    std::string_view font;                 // PostScript name, looked up with the brand's fallback
+    double size = 10;                      // points
+    Brand::RGB colour;
+    std::optional<double> lineHeight;      // points; size x 1.35 when absent
+    double spacingAfter = 0;
+    double spacingBefore = 0;
+    double kerning = 0;                    // extra space between characters, points
+
+    double effectiveLineHeight() const { return lineHeight.value_or(size * 1.35); }
+};
+
+struct Run {
+    std::string text;
+    TextStyle style;
+};
+
+// A paragraph takes its line height and spacings from its first run.
+struct Paragraph {
+    std::vector<Run> runs;
+};
+
+using StyledText = std::vector<Paragraph>;
+
+// The font map and Pango context of one thread's PDF work.
+class Typesetter {
+public:
+    Typesetter();
+    ~Typesetter();
+    Typesetter(const Typesetter&) = delete;
+    Typesetter& operator=(const Typesetter&) = delete;
+
+    PangoFontMap* fontMap() const { return fontMap_.get(); }
+    PangoContext* context() const { return context_; }
+
+    // The typographic width of a single line of text, in points.
+    double width(const Run& run) const;
+    // Draws a single line with its baseline starting at (x, baseline), cairo user space.
+    void drawLine(cairo_t* cr, const Run& run, double x, double baseline) const;
+
+private:
+    Brand::FontMapPtr fontMap_;
+    PangoContext* context_ = nullptr;
+};
+
+// A styled text laid out at a width.
+class LaidText {
+public:
+    LaidText(const Typesetter& typesetter, const StyledText& text, double width);
+
+    std::size_t lineCount() const { return lines_.size(); }
+    // The height of the whole text.
+    double height() const { return heightOf(0, lines_.size()); }
+    // The height of `count` lines from line `first`, with the spacings that fall inside.
+    double heightOf(std::size_t first, std::size_t count) const;
+    // How many lines from `first` fit into `height`; at least one while lines remain.
+    std::size_t linesFitting(std::size_t first, double height) const;
+
+    // Draws `count` lines from `first` with the top of the first at `top`
+    // (cairo user space, y downwards). Returns the baselines of the first and
+    // the last line drawn, or nothing when no line was drawn.
+    std::optional<std::pair<double, double>> draw(cairo_t* cr, std::size_t first, std::size_t count, double x,
+                                                  double top) const;
+
+private:
+    struct Line {
+        std::shared_ptr<PangoLayout> layout;  // keeps the line alive
+        int index = 0;                        // within its layout
+        double before = 0;                    // spacing above, first line of a paragraph only
+        double height = 0;
+        double after = 0;                     // spacing below, last line of a paragraph only
+        double baseline = 0;                  // from the line's top
+    };
+    std::vector<Line> lines_;
+};
+
+// A Pango layout of one paragraph at `width` (or unwrapped when width <= 0).
+std::shared_ptr<PangoLayout> makeLayout(PangoContext* context, const Paragraph& paragraph, double width);
+
+}  // namespace saylark::PDFExporter

@@ -1,0 +1,30 @@
+#pragma once
+// Sorts a conversation's sessions into sixteen broad areas of life by weighted
+// English keywords, with the sessions that fit none gathered in "Everyday chat".
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "SaylarkCore/archive/Records.hpp"
+
+namespace saylark::CategoryEngine {
+
+struct Area {
+    std::string title;
+    std::string symbol;
+    std::unordered_map<std::string, double> words;  // lowercase keyword -> weight
+
+    // Every blank-separated word of `words` gets `weight`.
+    Area(std::string title, std::string symbol, std::string_view words, double weight);
+};
+
+// The sixteen areas, in the order that breaks ties.
+const std::vector<Area>& areas();
+
+// The area records for the archive: the areas that received sessions, largest
+// first by message count, then "Everyday chat" when any session fits nowhere.
+std::vector<Topic> categorize(const std::vector<Message>& messages, const std::vector<Session>& sessions);
+
+}  // namespace saylark::CategoryEngine

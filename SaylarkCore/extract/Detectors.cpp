@@ -1,0 +1,144 @@
+#include "SaylarkCore/extract/Detectors.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include <tbb/parallel_for.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+#include <unicode/unistr.h>
+
+namespace saylark::Detectors {
+
+namespace {
+
+// The URL's scheme: the text before its first ':' (our detector writes
+// schemes in lower case).
+std::string_view schemeOf(std::string_view url) {
+    const auto colon = url.find(':');
+    return colon == std::string_view::npos ? std::string_view() : url.substr(0, colon);
+}
+
+// Both branches of the money pattern need a decimal digit (of any script,
+// as \d means), so the pattern is skipped for text without one.
+bool mayHoldMoney(std::string_view text) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        if (s[i] < 0x80) {
+            if (s[i] >= '0' && s[i] <= '9') return true;
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c >= 0 && u_isdigit(c)) return true;
+    }
+    return false;
+}
+
+bool holdsMoney(std::string_view text) {
+    const icu::RegexPattern* pattern = moneyPattern();
+    if (pattern == nullptr || !mayHoldMoney(text)) return false;
+    const icu::UnicodeString s = icu::UnicodeString::fromUTF8(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> m(pattern->matcher(s, status));
+    if (U_FAILURE(status)) return false;
+    const bool found = m->find(status);
+    return U_SUCCESS(status) && found;
+}
+
+void addDataDetectorFindings(std::string_view text, Findings& out) {
+    const DataDetector* detector = dataDetector();
+    if (detector == nullptr) return;
+    for (auto& match : detector->matches(text)) {
+        switch (match.kind) {
+            case DataDetector::Kind::address:
+                out.flags.insert(MessageFlags::address);
+                if (!out.address) out.address = std::move(match.text);
+                break;
+            case DataDetector::Kind::link: {
+                if (match.url.empty()) break;
+                const auto scheme = schemeOf(match.url);
+                if (scheme == "mailto") {
+                    out.flags.insert(MessageFlags::email);
+                } else if (scheme == "tel") {
+                    out.flags.insert(MessageFlags::phone);
+                } else {
+                    out.flags.insert(MessageFlags::link);
+                    out.links.push_back(std::move(match.url));
+                }
+                break;
+            }
+            case DataDetector::Kind::phoneNumber: out.flags.insert(MessageFlags::phone); break;
+            case DataDetector::Kind::date: out.flags.insert(MessageFlags::date); break;
+        }
+    }
+}
+
+}  // namespace
+
+const DataDetector* dataDetector() { return DataDetector::shared(); }
+
+const icu::RegexPattern* moneyPattern() {
+    static const std::unique_ptr<icu::RegexPattern> pattern = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError where;
+        std::unique_ptr<icu::RegexPattern> p(icu::RegexPattern::compile(
+            icu::UnicodeString::fromUTF8(
+                R"((?:[$€£¥]\s?\d[\d,]*(?:\.\d{1,2})?)|(?:\b\d[\d,]*(?:\.\d{1,2})?\s?(?:dollars|bucks|usd|eur|euros|pesos)\b))"),
+            UREGEX_CASE_INSENSITIVE, where, status));
+        return U_SUCCESS(status) ? std::move(p) : nullptr;
+    }();
+    return pattern.get();
+}
+
+Findings scanText(std::string_view text) {
+    Findings out;
+    if (text.empty()) return out;
+    addDataDetectorFindings(text, out);
+    if (holdsMoney(text)) out.flags.insert(MessageFlags::money);
+    if (text.find('?') != std::string_view::npos) out.flags.insert(MessageFlags::question);
+    return out;
+}
+
+void scanChunk(std::size_t chunk, std::span<const std::string_view> texts, std::span<Findings> results) {
+    const std::size_t n = std::min(texts.size(), results.size());
+    const std::size_t begin = chunk * kChunkSize;
+    const std::size_t end = std::min(begin + kChunkSize, n);
+    for (std::size_t i = begin; i < end; ++i) results[i] = scanText(texts[i]);
+}
+
+void annotate(std::vector<Message>& messages) {
+    const std::size_t n = messages.size();
+    if (n == 0) return;
+    // The messages are not changed while the chunks run, so views of their
+    // texts serve as the copy the workers read.
+    std::vector<std::string_view> texts;
+    texts.reserve(n);
+    for (const auto& m : messages) texts.emplace_back(m.text);
+    std::vector<Findings> results(n);
+
+    // Made before the workers start, so none of them waits on the other's
+    // one-time set-up.
+    (void)dataDetector();
+    (void)moneyPattern();
+    tbb::parallel_for(std::size_t(0), chunkCount(n), [&](std::size_t chunk) {
+        scanChunk(chunk, std::span<const std::string_view>(texts), std::span<Findings>(results));
+    });
+
+    for (std::size_t i = 0; i < n; ++i) {
+        Message& m = messages[i];
+        m.flags = results[i].flags;
+        m.links = std::move(results[i].links);
+        if (results[i].address) {
+            Place place;
+            place.label = std::move(results[i].address);
+            place.source = PlaceSource::address;
+            m.place = std::move(place);
+        }
+    }
+}
+
+}  // namespace saylark::Detectors

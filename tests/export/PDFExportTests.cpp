@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
+#include "SaylarkCore/export/PDFExporter.hpp"
+#include "support/IcuScope.hpp"
+#include "support/TestSupport.hpp"
+
+namespace saylark {
+namespace {
+
+using namespace PDFExporter;
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    if (pipe) pclose(pipe);
+    return out;
+}
+
+// Text without blanks: letter-spaced capitals come out of pdftotext one letter at a time.
+std::string squeezed(std::string text) {
+    std::erase(text, ' ');
+    return text;
+}
+
+// Every run's text of a block, paragraphs joined by "\n".
+std::string plain(const StyledText& text) {
+    std::string out;
+    for (const auto& p : text) {
+        if (!out.empty()) out += '\n';
+        for (const auto& r : p.runs) out += r.text;
+    }
+    return out;
+}
+
+class PDFExportTest : public ::testing::Test {
+protected:
+    test::IcuScope scope{"en_US", "UTC"};
+    ThreadArchive archive = [] {
+        ThreadArchive a;
+        a.title = "Ana Lopez";
+        a.meName = "Me";
+        a.isGroup = true;
+        a.participants = {Participant{.id = "p", .name = "Ana", .handles = {"ana@x.org"}}};
+        return a;
+    }();
+    DateFormatter time{DateStyle::none, DateStyle::shortStyle};
+
+    Message message(std::string text, double hours = 0, bool fromMe = false) {
+        return Message{.id = std::int64_t(archive.messages.size()), .date = Date::fromUnix(1709625600 + hours * 3600),
+                       .fromMe = fromMe, .handle = "ana@x.org", .service = Service::iMessage, .text = std::move(text)};
+    }
+};
+
+TEST_F(PDFExportTest, MessageBlockText) {
+    auto sms = message("see you", 0);
+    sms.service = Service::sms;
+    sms.edited = true;
+    sms.effect = "Slam";
+    sms.attachments = {Attachment{.name = "a.jpg", .bytes = 2000, .kind = AttachmentKind::image, .missing = true}};
+    sms.place = Place{.latitude = 1.5, .longitude = -2.25, .source = PlaceSource::photo};
+    sms.reactions = {Reaction{.kind = ReactionKind::like, .fromMe = true},
+                     Reaction{.kind = ReactionKind::laugh, .handle = "who@else"}};
+    EXPECT_EQ(plain(messageText(sms, archive, time)),
+              "Ana   8:00\u202FAM \u00B7 SMS \u00B7 Edited \u00B7 sent with Slam\n"
+              "see you\n"
+              "Photo \u00B7 a.jpg \u00B7 2 KB \u00B7 not on this device\n"
+              "Place \u00B7 1.50000, -2.25000\n"
+              "\U0001F44D liked by Me   \U0001F602 laughed at by them");
+
+    Message voice{.date = sms.date, .fromMe = true, .service = Service::iMessage, .kind = MessageKind::audio};
+    EXPECT_EQ(plain(messageText(voice, archive, time)), "Me   8:00\u202FAM\nVoice message");
+
+    Message photoOnly = voice;
+    photoOnly.kind = MessageKind::media;
+    photoOnly.attachments = {Attachment{.name = "b.png", .kind = AttachmentKind::image}};
+    EXPECT_EQ(plain(messageText(photoOnly, archive, time)), "Me   8:00\u202FAM\nPhoto \u00B7 b.png");
+
+    Message system{.date = sms.date, .text = "Ana left the conversation", .kind = MessageKind::system};
+    system.reactions = sms.reactions;
+    EXPECT_EQ(plain(messageText(system, archive, time)), "Ana left the conversation  \u00B7  8:00\u202FAM");
+}
+
+TEST_F(PDFExportTest, ReplyQuotesAreCutAfterEightyCharacters) {
+    archive.messages = {message(std::string(80, 'a')), message(std::string(81, 'b'))};
+    auto reply = message("ok");
+    reply.replyTo = 0;
+    EXPECT_NE(plain(messageText(reply, archive, time)).find("Replying to Ana: \u201C" + std::string(80, 'a') + "\u201D"),
+              std::string::npos);
+    reply.replyTo = 1;
+    EXPECT_NE(plain(messageText(reply, archive, time)).find("\u201C" + std::string(80, 'b') + "\u2026\u201D"),
+              std::string::npos);
+    reply.replyTo = 2;  // out of range: no reply line
+    EXPECT_EQ(plain(messageText(reply, archive, time)).find("Replying"), std::string::npos);
+}
+
+TEST_F(PDFExportTest, BlocksBeginWithADayHeaderPerDay) {
+    const Typesetter typesetter;
+    const auto blocks = makeBlocks(typesetter, {message("a"), message("b", 1), message("c", 30)}, archive);
+    ASSERT_EQ(blocks.size(), 5u);
+    EXPECT_EQ(blocks[0].kind, BlockKind::day);
+    EXPECT_EQ(blocks[1].kind, BlockKind::message);
+    EXPECT_EQ(blocks[2].kind, BlockKind::message);
+    EXPECT_EQ(blocks[3].kind, BlockKind::day);
+    // A header line and a body line, rounded up, plus the block's padding.
+    EXPECT_EQ(blocks[1].height, std::ceil(9.5 * 1.35 + 15) + 9);
+}
+
+// Blocks of given heights over one short laid-out line (placement uses the heights).
+std::vector<Block> blocksOf(const Typesetter& t, std::initializer_list<std::pair<BlockKind, double>> spec) {
+    auto text = std::make_shared<const LaidText>(t, StyledText{Paragraph{{Run{"x", Styles::body(true)}}}}, kTextWidth);
+    std::vector<Block> out;
+    for (auto [kind, height] : spec) out.push_back(Block{kind, false, text, height});
+    return out;
+}
+
+TEST_F(PDFExportTest, PaginationKeepsDayHeadersWithWhatFollows) {
+    const Typesetter t;
+    // 600 points used, then a header of 30 that needs room for min(656/3, 100) below it: moves on.
+    auto pages = paginate(blocksOf(t, {{BlockKind::message, 600}, {BlockKind::day, 30}, {BlockKind::message, 100}}));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].size(), 1u);
+    EXPECT_EQ(pages[1].size(), 2u);
+    EXPECT_EQ(pages[1][0].y + pages[1][0].height, kContentTop);
+
+    // A block of exactly the usable height stays whole; on an empty page nothing moves.
+    pages = paginate(blocksOf(t, {{BlockKind::message, 656}, {BlockKind::message, 10}}));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0][0].y, kBottomMargin);
+    EXPECT_TRUE(paginate({}).empty());
+}
+
+TEST_F(PDFExportTest, TallBlocksAreSplitByLinesOnFreshPages) {
+    const Typesetter t;
+    StyledText tall;
+    for (int i = 0; i < 60; ++i) tall.push_back(Paragraph{{PDFExporter::Run{"line " + std::to_string(i), Styles::body(true)}}});
+    auto text = std::make_shared<const LaidText>(t, tall, kTextWidth);
+    ASSERT_EQ(text->lineCount(), 60u);
+    std::vector<Block> blocks = blocksOf(t, {{BlockKind::message, 100}});
+    blocks.push_back(Block{BlockKind::message, false, text, std::ceil(text->height()) + 9});  // 909 points
+    blocks.push_back(blocksOf(t, {{BlockKind::message, 20}})[0]);
+    const auto pages = paginate(blocks);
+    ASSERT_EQ(pages.size(), 4u);  // the block after the split starts a page of its own
+    ASSERT_EQ(pages[1].size(), 1u);
+    EXPECT_EQ(pages[1][0].firstLine, 0u);            // the split starts on a fresh page
+    EXPECT_EQ(pages[1][0].lineCount, 43u);           // 656 / 15
+    EXPECT_EQ(pages[2][0].firstLine, 43u);
+    EXPECT_EQ(pages[2][0].lineCount, 17u);
+    EXPECT_EQ(pages[2].size(), 1u);                  // the rest of the last part's page stays empty
+    EXPECT_EQ(pages[3][0].block, &blocks[2]);
+}
+
+TEST_F(PDFExportTest, RenderedDocument) {
+    if (run("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+    std::vector<Message> messages;
+    for (int i = 0; i < 120; ++i) {
+        auto m = message("Message number " + std::to_string(i) + " about the trip \U0001F600", i * 0.5, i % 3 == 0);
+        archive.messages.push_back(m);
+        messages.push_back(m);
+    }
+    const auto bytes = render(messages, archive, std::string("June"));
+    test::TempDir dir;
+    const auto path = (dir / "out.pdf").string();
+    test::writeBytes(path, bytes);
+
+    const std::string info = run("pdfinfo '" + path + "'");
+    EXPECT_NE(info.find("Title:           Conversation with Ana Lopez"), std::string::npos) << info;
+    EXPECT_NE(info.find("Creator:         saylark by wrenfold"), std::string::npos) << info;
+    std::smatch pages;
+    ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages:\\s+(\\d+)")));
+    const int pageCount = std::stoi(pages[1]);
+    EXPECT_GE(pageCount, 3);
+
+    const std::string fonts = run("pdffonts '" + path + "'");
+    for (const char* face : {"Inter-Regular", "Inter-SemiBold", "InterDisplay-Bold", "DMSans-Bold"})
+        EXPECT_NE(fonts.find(face), std::string::npos) << face << "\n" << fonts;
+
+    const std::string text = run("pdftotext -layout '" + path + "' -");
+    EXPECT_NE(squeezed(text).find("CONVERSATIONWITH"), std::string::npos);
+    EXPECT_NE(squeezed(text).find("2/" + std::to_string(pageCount)), std::string::npos);
+    std::size_t last = 0;
+    for (int i = 0; i < 120; i += 17) {
+        const auto at = text.find("Message number " + std::to_string(i) + " ", last);
+        ASSERT_NE(at, std::string::npos) << i;
+        last = at;
+    }
+}
+
+TEST_F(PDFExportTest, EmptyListIsTheCoverAlone) {
+    if (run("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+    const auto bytes = render({}, archive, std::nullopt);
+    test::TempDir dir;
+    const auto path = (dir / "empty.pdf").string();
+    test::writeBytes(path, bytes);
+    EXPECT_NE(run("pdfinfo '" + path + "'").find("Pages:           1"), std::string::npos);
+    const std::string text = run("pdftotext '" + path + "' -");
+    EXPECT_NE(text.find("0%"), std::string::npos);
+    EXPECT_NE(squeezed(text).find("MESSAGES"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace saylark
