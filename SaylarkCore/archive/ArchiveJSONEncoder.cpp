@@ -285,8 +285,9 @@ private:
 
 std::vector<std::uint8_t> encode(const ThreadArchive& archive) {
     std::vector<std::uint8_t> out;
-    // A text message takes roughly 150 bytes; start near the final size.
-    out.reserve(4096 + archive.messages.size() * 160);
+    // An ordinary message takes 100 to 250 bytes. Reserving more than is used
+    // costs only address space, while growing copies everything written so far.
+    out.reserve(4096 + archive.messages.size() * 320);
     DocumentWriter(out).archive(archive);
     return out;
 }

@@ -1,0 +1,97 @@
+#include "SaylarkCore/platform/AtomicFile.hpp"
+
+#include <cerrno>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace saylark::AtomicFile {
+
+namespace {
+
+[[noreturn]] void fail(int error, const std::string& what) {
+    throw std::system_error(error, std::generic_category(), what);
+}
+
+// Closes a descriptor on every path; an error of this close is ignored
+// because the success path closes explicitly and checks.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    int release() {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+void writeAll(int fd, std::span<const std::uint8_t> bytes, const std::string& name) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, "cannot write " + name);
+        }
+        bytes = bytes.subspan(std::size_t(n));
+    }
+}
+
+std::string temporaryName(std::string_view name) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::string out = "." + std::string(name.substr(0, 200)) + ".tmp-";
+    for (int i = 0; i < 10; ++i) out += kLetters[random() % (sizeof kLetters - 1)];
+    return out;
+}
+
+bool isOneComponent(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+void writeInFolder(int folderFd, std::string_view name, std::span<const std::uint8_t> bytes, Protection protection) {
+    const std::string target(name);
+    if (!isOneComponent(name)) fail(EINVAL, "cannot write a file named \"" + target + "\"");
+    const mode_t mode = protection == Protection::complete ? 0600 : 0666;
+
+    std::string temp;
+    Descriptor file;
+    for (int attempt = 0; file.fd < 0; ++attempt) {
+        temp = temporaryName(name);
+        file.fd = ::openat(folderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (file.fd < 0 && (errno != EEXIST || attempt == 20)) fail(errno, "cannot create a file next to " + target);
+    }
+    try {
+        // O_CREAT's mode is narrowed by the umask; complete protection must
+        // not depend on it being strict enough, nor widen beyond 0600.
+        if (protection == Protection::complete && ::fchmod(file.fd, 0600) != 0) fail(errno, "cannot protect " + target);
+        writeAll(file.fd, bytes, target);
+        if (::fsync(file.fd) != 0) fail(errno, "cannot write " + target);
+        if (::close(file.release()) != 0) fail(errno, "cannot write " + target);
+        if (::renameat(folderFd, temp.c_str(), folderFd, target.c_str()) != 0) fail(errno, "cannot replace " + target);
+    } catch (...) {
+        ::unlinkat(folderFd, temp.c_str(), 0);
+        throw;
+    }
+    // The rename is durable once the folder's entry is on disk. Some file
+    // systems refuse fsync on folders (EINVAL); the file itself is safe then.
+    if (::fsync(folderFd) != 0 && errno != EINVAL && errno != EROFS) fail(errno, "cannot write " + target);
+}
+
+void write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, Protection protection) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    Descriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd < 0) fail(errno, "cannot open the folder of " + path.string());
+    writeInFolder(dir.fd, path.filename().string(), bytes, protection);
+}
+
+}  // namespace saylark::AtomicFile
