@@ -7,17 +7,17 @@
 #include <span>
 
 #include "SaylarkCore/messages/TypedStream.hpp"
-#include "SaylarkCore/messages/Utf8.hpp"
+#include "SaylarkCore/archive/UTF8.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> body(data, size);
     const saylark::TypedStream::BothDecoded both = saylark::TypedStream::decodeBoth(body);
     for (const auto* text : {&both.foundation, &both.own}) {
-        if (*text && !saylark::Utf8::isValid(**text)) std::abort();
+        if (*text && !saylark::UTF8::isValid(**text)) std::abort();
     }
     if (both.foundation) {
         // Cleaning a decoded text keeps it well formed.
-        if (!saylark::Utf8::isValid(saylark::TypedStream::clean(*both.foundation))) std::abort();
+        if (!saylark::UTF8::isValid(saylark::TypedStream::clean(*both.foundation))) std::abort();
     }
     return 0;
 }

@@ -45,7 +45,14 @@ std::string plainText(const std::vector<Message>& messages, const ThreadArchive&
 // The export's file name (no folder): "<title> (<suffix>) — saylark <yyyy-MM-dd>.<ext>".
 std::string fileName(const ThreadArchive& archive, ExportFormat format, const std::optional<std::string>& suffix);
 
-// Renders the format and writes it atomically into `folder`; returns the file's path.
+// The folder exports are made in: "saylark-export" in the private per-user
+// temporary folder, created (0700) when absent. Throws std::system_error.
+std::filesystem::path exportFolder();
+
+// Renders the format and writes it atomically into `folder`, replacing a file
+// of the same name whole or not at all; returns the file's path. Throws the
+// file system's error, or std::runtime_error when a PDF cannot be rendered
+// (nothing is written then).
 std::filesystem::path exportMessages(const std::vector<Message>& messages, const ThreadArchive& archive,
                                      ExportFormat format, const TranscriptStyle& style,
                                      const std::optional<std::string>& suffix, const std::filesystem::path& folder);

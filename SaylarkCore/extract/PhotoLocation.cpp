@@ -20,6 +20,7 @@
 
 #include "SaylarkCore/extract/AttachmentPlaces.hpp"
 #include "SaylarkCore/extract/RegularFile.hpp"
+#include "SaylarkCore/platform/VipsRuntime.hpp"
 
 namespace saylark::Extractor {
 
@@ -109,11 +110,6 @@ std::optional<Place> jpegCoordinates(RegularFile& file, const unsigned char* hea
     return placeFromExif(data.get());
 }
 
-bool startVips() {
-    static const bool started = VIPS_INIT("saylark") == 0;
-    return started;
-}
-
 // The EXIF block as libexif wants it: libheif hands it over without the
 // "Exif\0\0" header (sometimes behind a 4-byte offset), so find the TIFF
 // header and put the EXIF header back before it.
@@ -134,7 +130,7 @@ std::vector<unsigned char> withExifHeader(const unsigned char* blob, std::size_t
 }
 
 std::optional<Place> libraryCoordinates(RegularFile& file) {
-    if (!startVips()) return std::nullopt;
+    if (!VipsRuntime::start()) return std::nullopt;
     VipsSource* source = vips_source_new_from_descriptor(file.descriptor());
     if (source == nullptr) return std::nullopt;
     // Opening reads the header and metadata only; pixels would be decoded

@@ -7,7 +7,7 @@
 
 #include "SaylarkCore/messages/AppleTime.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
-#include "SaylarkCore/messages/ServiceName.hpp"
+#include "SaylarkCore/archive/RawValueMapping.hpp"
 #include "SaylarkCore/messages/TextForms.hpp"
 
 namespace saylark {

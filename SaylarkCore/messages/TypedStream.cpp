@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "SaylarkCore/messages/TypedStreamReader.hpp"
-#include "SaylarkCore/messages/Utf8.hpp"
+#include "SaylarkCore/archive/UTF8.hpp"
 
 namespace saylark::TypedStream {
 
@@ -81,7 +81,7 @@ std::optional<std::string> ownDecode(std::span<const std::uint8_t> body) {
     if (start + length > n) return std::nullopt;
 
     const std::string_view text(reinterpret_cast<const char*>(body.data() + start), static_cast<std::size_t>(length));
-    if (!Utf8::isValid(text)) return std::nullopt;
+    if (!UTF8::isValid(text)) return std::nullopt;
     return std::string(text);
 }
 

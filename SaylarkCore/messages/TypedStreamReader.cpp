@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SaylarkCore/messages/Utf8.hpp"
+#include "SaylarkCore/archive/UTF8.hpp"
 
 namespace saylark::TypedStreamReader {
 
@@ -280,7 +280,7 @@ private:
         if (family == Family::string) {
             if (readTypeString() != "+") fail();
             const std::string_view text = take(readLength());
-            if (!Utf8::isValid(text)) fail();
+            if (!UTF8::isValid(text)) fail();
             objects_[index].hasText = true;
             objects_[index].text = text;
         } else if (family == Family::attributedString) {

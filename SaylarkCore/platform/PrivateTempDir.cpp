@@ -26,18 +26,10 @@ bool isPrivateFolder(const struct stat& st) {
            (st.st_mode & 0700) == 0700;
 }
 
-// $XDG_RUNTIME_DIR is used only when it is an absolute path to a private
-// folder of this user that can be written to.
-bool usableRuntimeDir(const char* dir) {
-    if (dir == nullptr || dir[0] != '/') return false;
-    struct stat st {};
-    if (::stat(dir, &st) != 0) return false;
-    return isPrivateFolder(st) && ::access(dir, W_OK | X_OK) == 0;
-}
-
+// Not $XDG_RUNTIME_DIR: it is usually a small in-memory file system, and a
+// snapshot of a large Messages database would not fit there. The base folder
+// is private whatever its parent, so the shared temporary folder is safe.
 fs::path parentFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (usableRuntimeDir(runtime)) return runtime;
     const char* tmp = std::getenv("TMPDIR");
     if (tmp != nullptr && tmp[0] == '/') return tmp;
     return "/tmp";

@@ -5,8 +5,8 @@
 // with mode 0700 and checked, without following symbolic links, to be a folder
 // owned by this user that nobody else can enter; anything else is refused.
 //
-// The base is "saylark-<uid>" inside $XDG_RUNTIME_DIR when that is a usable
-// private runtime folder, otherwise inside $TMPDIR, otherwise inside /tmp.
+// The base is "saylark-<uid>" inside $TMPDIR, or inside /tmp when that is not
+// set (not in the runtime folder, which is too small for large snapshots).
 //
 // Work folders are named "<prefix><pid>-XXXXXX" (made by mkdtemp), so that the
 // folders a crashed process left behind can be recognised and removed by the

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
-#include "SaylarkCore/messages/ServiceName.hpp"
+#include "SaylarkCore/archive/RawValueMapping.hpp"
 #include "SaylarkCore/messages/TextForms.hpp"
 
 namespace saylark {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SaylarkCore/messages/Utf8.hpp"
+#include "SaylarkCore/archive/UTF8.hpp"
 #include "messages/TypedStreamFixtures.hpp"
 #include "support/TestSupport.hpp"
 
@@ -124,7 +124,7 @@ TEST(TypedStreamRealBodies, FlippedBytesNeverGiveIllFormedText) {
                 const auto both = TypedStream::decodeBoth(damaged);
                 for (const auto& text : {both.foundation, both.own}) {
                     if (text) {
-                        EXPECT_TRUE(Utf8::isValid(*text)) << body.name << " byte " << at;
+                        EXPECT_TRUE(UTF8::isValid(*text)) << body.name << " byte " << at;
                     }
                 }
                 (both.foundation ? read : refused) += 1;

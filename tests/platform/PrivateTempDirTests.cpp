@@ -101,21 +101,12 @@ TEST(PrivateTempDir, RefusesABaseThatIsNotPrivate) {
     }
 }
 
-TEST(PrivateTempDir, PrefersAPrivateRuntimeFolder) {
+// The runtime folder is a small in-memory file system, too small for the
+// snapshot of a large database: work folders go under the temporary folder.
+TEST(PrivateTempDir, UsesTheTemporaryFolderNotTheRuntimeFolder) {
     test::TempDir tmp, runtime;
-    {
-        TempEnvironment env(tmp.path(), runtime.path().c_str());
-        EXPECT_EQ(PrivateTempDir::base(), runtime / baseName());
-    }
-    ::chmod(runtime.path().c_str(), 0755);  // not private: not used
-    {
-        TempEnvironment env(tmp.path(), runtime.path().c_str());
-        EXPECT_EQ(PrivateTempDir::base(), tmp / baseName());
-    }
-    {
-        TempEnvironment env(tmp.path(), "relative/path");
-        EXPECT_EQ(PrivateTempDir::base(), tmp / baseName());
-    }
+    TempEnvironment env(tmp.path(), runtime.path().c_str());
+    EXPECT_EQ(PrivateTempDir::base(), tmp / baseName());
 }
 
 TEST(PrivateTempDir, RemovesOnlyTheFoldersOfEndedProcesses) {
