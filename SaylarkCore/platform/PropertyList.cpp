@@ -1,0 +1,132 @@
+#include "SaylarkCore/platform/PropertyList.hpp"
+
+#include <cstdlib>
+#include <limits>
+
+#include <plist/plist.h>
+
+namespace saylark::PropertyList {
+
+namespace {
+
+plist_type typeOf(void* raw) { return raw == nullptr ? PLIST_NONE : plist_get_node_type(static_cast<plist_t>(raw)); }
+
+// Takes ownership of a string libplist allocated.
+std::string adopt(char* text) {
+    if (text == nullptr) return {};
+    std::string out(text);
+    std::free(text);
+    return out;
+}
+
+}  // namespace
+
+bool Node::isDictionary() const { return typeOf(raw_) == PLIST_DICT; }
+bool Node::isArray() const { return typeOf(raw_) == PLIST_ARRAY; }
+bool Node::isString() const { return typeOf(raw_) == PLIST_STRING; }
+
+Node Node::operator[](std::string_view key) const {
+    if (!isDictionary()) return {};
+    const std::string k(key);
+    return Node{plist_dict_get_item(static_cast<plist_t>(raw_), k.c_str())};
+}
+
+std::size_t Node::size() const {
+    if (isDictionary()) return plist_dict_get_size(static_cast<plist_t>(raw_));
+    if (isArray()) return plist_array_get_size(static_cast<plist_t>(raw_));
+    return 0;
+}
+
+Node Node::at(std::size_t i) const {
+    if (!isArray() || i >= size()) return {};
+    return Node{plist_array_get_item(static_cast<plist_t>(raw_), static_cast<std::uint32_t>(i))};
+}
+
+std::vector<std::string> Node::keys() const {
+    std::vector<std::string> out;
+    if (!isDictionary()) return out;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(static_cast<plist_t>(raw_), &it);
+    if (it == nullptr) return out;
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(static_cast<plist_t>(raw_), it, &key, &value);
+        if (value == nullptr) {
+            std::free(key);
+            break;
+        }
+        out.push_back(adopt(key));
+    }
+    std::free(it);
+    return out;
+}
+
+std::optional<std::string> Node::string() const {
+    if (!isString()) return std::nullopt;
+    char* text = nullptr;
+    plist_get_string_val(static_cast<plist_t>(raw_), &text);
+    return adopt(text);
+}
+
+std::optional<std::uint64_t> Node::unsignedInteger() const {
+    if (typeOf(raw_) != PLIST_UINT) return std::nullopt;
+    std::uint64_t value = 0;
+    plist_get_uint_val(static_cast<plist_t>(raw_), &value);
+    return value;
+}
+
+std::optional<std::uint64_t> Node::uid() const {
+    if (typeOf(raw_) == PLIST_UID) {
+        std::uint64_t value = 0;
+        plist_get_uid_val(static_cast<plist_t>(raw_), &value);
+        return value;
+    }
+    if (isDictionary() && size() == 1) return (*this)["CF$UID"].unsignedInteger();
+    return std::nullopt;
+}
+
+void Document::Free::operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+
+std::optional<Document> Document::read(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    plist_t tree = nullptr;
+    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &tree);
+    if (tree == nullptr) return std::nullopt;
+    return Document{tree};
+}
+
+std::optional<KeyedArchive> KeyedArchive::of(Node root) {
+    const Node objects = root["$objects"];
+    const Node top = root["$top"];
+    if (!objects.isArray() || !top.isDictionary()) return std::nullopt;
+    return KeyedArchive{objects, top};
+}
+
+Node KeyedArchive::resolve(Node node) const {
+    const auto index = node.uid();
+    if (!index) return node;
+    if (*index >= objects_.size()) return {};
+    return objects_.at(static_cast<std::size_t>(*index));
+}
+
+std::optional<std::vector<std::pair<Node, Node>>> KeyedArchive::dictionaryEntries(Node node) const {
+    const Node keys = node["NS.keys"];
+    const Node values = node["NS.objects"];
+    if (!keys.isArray() || !values.isArray() || keys.size() != values.size()) return std::nullopt;
+    std::vector<std::pair<Node, Node>> out;
+    out.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) out.emplace_back(resolve(keys.at(i)), resolve(values.at(i)));
+    return out;
+}
+
+std::optional<std::vector<Node>> KeyedArchive::arrayElements(Node node) const {
+    const Node values = node["NS.objects"];
+    if (!values.isArray() || node["NS.keys"]) return std::nullopt;
+    std::vector<Node> out;
+    out.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) out.push_back(resolve(values.at(i)));
+    return out;
+}
+
+}  // namespace saylark::PropertyList
