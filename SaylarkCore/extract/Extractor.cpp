@@ -1,3 +1,4 @@
+#include "SaylarkCore/extract/TopicEngine.hpp"
 #include "SaylarkCore/extract/Extractor.hpp"
 
 #include <algorithm>
@@ -68,9 +69,7 @@ ThreadArchive buildArchive(std::span<const RawMessage> rows, const AttachmentRow
     report(progress, Phase::organizing, 0);
     std::vector<Session> sessions = Organizer::sessions(messages, options.sessionGap);
     const std::optional<std::string> language = Organizer::dominantLanguage(messages);
-    // Topics come from the topic engine's naming step once it is part of the
-    // run; until then the sessions keep topic 0 and the list stays empty.
-    std::vector<Topic> topics;
+    std::vector<Topic> topics = TopicEngine::topics(messages, sessions, language, topicProgress(progress));
     std::vector<Topic> categories = CategoryEngine::categorize(messages, sessions);
     report(progress, Phase::organizing, 1.0);
     report(progress, Phase::finishing, 0);

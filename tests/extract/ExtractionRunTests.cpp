@@ -80,7 +80,11 @@ TEST(ExtractionRun, ReportsEveryPhaseInOrderAndFillsTheReport) {
     const ThreadArchive a = run(chat(), onePerson(), &reports, {{2, {photo}}});
 
     const Reports expected{{Phase::decoding, 0}, {Phase::decoding, 0}, {Phase::detecting, 0},
-                           {Phase::organizing, 0}, {Phase::organizing, 1.0}, {Phase::finishing, 0}};
+                           {Phase::organizing, 0},
+                           // the topic engine's steps, within the first 85% of organising
+                           {Phase::organizing, 0.35 * 0.85}, {Phase::organizing, 0.55 * 0.85},
+                           {Phase::organizing, 0.85 * 0.85}, {Phase::organizing, 0.85},
+                           {Phase::organizing, 1.0}, {Phase::finishing, 0}};
     EXPECT_EQ(reports, expected);
 
     ExtractionReport want;
@@ -99,6 +103,7 @@ TEST(ExtractionRun, ReportsEveryPhaseInOrderAndFillsTheReport) {
     want.unsent = 1;
     want.replies = 1;
     want.sessions = 2;
+    want.topics = 1;  // the everyday topic
     ExtractionReport got = a.report;
     EXPECT_GE(got.seconds, 0);
     got.seconds = 0;
