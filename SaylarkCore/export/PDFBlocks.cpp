@@ -68,14 +68,6 @@ std::string quote(const std::string& text) {
     return out + "\u2026";
 }
 
-std::string uppercased(const std::string& text) {
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
-    u.toUpper(icu::Locale::getDefault());
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
-
 Paragraph line(std::string text, TextStyle style) { return Paragraph{{Run{std::move(text), style}}}; }
 
 Paragraph header(const Message& m, const ThreadArchive& archive, const DateFormatter& time) {
@@ -154,7 +146,7 @@ std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Me
         const Date start = calendar.startOfDay(m.date);
         if (start != lastDay) {
             auto text = std::make_shared<const LaidText>(
-                typesetter, StyledText{line(uppercased(day.string(m.date)), Styles::dayHeader())}, kTextWidth);
+                typesetter, StyledText{line(Text::uppercased(day.string(m.date)), Styles::dayHeader())}, kTextWidth);
             blocks.push_back(Block{BlockKind::day, false, text, measured(*text) + 10});
             lastDay = start;
         }

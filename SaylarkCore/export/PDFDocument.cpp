@@ -9,8 +9,6 @@
 #include <stdexcept>
 
 #include <unicode/locid.h>
-#include <unicode/numfmt.h>
-#include <unicode/unistr.h>
 
 #include "SaylarkCore/export/PDFExporter.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"
@@ -44,25 +42,6 @@ void rule(cairo_t* cr, double x, double y, double width, double height) {
 
 void drawMark(cairo_t* cr, double x, double y, double height) {
     if (auto mark = Brand::mark(false)) mark->draw(cr, x, flip(y + height), height);
-}
-
-std::string uppercased(const std::string& s) {
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
-    u.toUpper(icu::Locale::getDefault());
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
-
-std::string grouped(std::int64_t n) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
-    if (U_FAILURE(status)) return std::to_string(n);
-    icu::UnicodeString out;
-    format->format(static_cast<int64_t>(n), out);
-    std::string s;
-    out.toUTF8String(s);
-    return s;
 }
 
 // The cover's figures, over the messages that are not system messages.
@@ -150,10 +129,10 @@ void drawCover(cairo_t* cr, const Typesetter& t, const std::vector<Message>& mes
              style(Brand::FontName::regular, 12.5, Brand::inkSoft), 60, y);
     }
     rule(cr, 60, 302, kTextWidth, 0.5);
-    drawFigure(cr, t, 0, grouped(f.messages), "MESSAGES");
+    drawFigure(cr, t, 0, Text::groupedNumber(f.messages), "MESSAGES");
     drawFigure(cr, t, 1, percent(f.fromMe, f.messages), "FROM YOU");
-    drawFigure(cr, t, 2, grouped(f.files), "PHOTOS & FILES");
-    drawFigure(cr, t, 3, grouped(f.topics), "TOPICS");
+    drawFigure(cr, t, 2, Text::groupedNumber(f.files), "PHOTOS & FILES");
+    drawFigure(cr, t, 3, Text::groupedNumber(f.topics), "TOPICS");
 
     std::vector<std::string> names;
     for (const auto& p : archive.participants) names.push_back(p.name);
@@ -169,10 +148,10 @@ void drawCover(cairo_t* cr, const Typesetter& t, const std::vector<Message>& mes
 void drawHeaderFooter(cairo_t* cr, const Typesetter& t, const ThreadArchive& archive,
                       const std::vector<Message>& messages, int pageNumber, int pageCount) {
     const TextStyle header = style(Brand::FontName::semibold, 7.5, Brand::muted, 1.2);
-    text(cr, t, uppercased(archive.title), header, 60, 752);
+    text(cr, t, Text::uppercased(archive.title), header, 60, 752);
     if (!messages.empty()) {
         const DateFormatter month = DateFormatter::localPattern("MMM yyyy");
-        rightAligned(cr, t, uppercased(month.string(messages.front().date) + " \u2013 " + month.string(messages.back().date)),
+        rightAligned(cr, t, Text::uppercased(month.string(messages.front().date) + " \u2013 " + month.string(messages.back().date)),
                      header, kPageWidth - kSideMargin, 752);
     }
     rule(cr, 60, 744, kTextWidth, 0.5);

@@ -5,13 +5,13 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
-#include <unicode/numfmt.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include "SaylarkCore/export/Exporter.hpp"
 #include "SaylarkCore/export/Transcript.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"
+#include "SaylarkCore/platform/TextUtilities.hpp"
 
 namespace saylark::Exporter {
 
@@ -19,17 +19,6 @@ namespace {
 
 // A file name's longest allowed length in bytes on the usual Linux file systems.
 constexpr std::size_t kMaxFileNameBytes = 255;
-
-std::string groupedNumber(std::int64_t n) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
-    if (U_FAILURE(status)) return std::to_string(n);
-    icu::UnicodeString text;
-    format->format(static_cast<int64_t>(n), text);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 // A title or suffix made safe for a file name: "/" and ":" become "-", and
 // control characters (line breaks, tabs, NUL ...) are removed.
@@ -87,7 +76,7 @@ std::string plainText(const std::vector<Message>& messages, const ThreadArchive&
         const auto count = std::count_if(messages.begin(), messages.end(),
                                          [](const Message& m) { return m.kind != MessageKind::system; });
         out += longDate.string(messages.front().date) + " \u2013 " + longDate.string(messages.back().date) +
-               " \u00B7 " + groupedNumber(count) + (count == 1 ? " message" : " messages") + "\n";
+               " \u00B7 " + Text::groupedNumber(count) + (count == 1 ? " message" : " messages") + "\n";
     }
     out += "Exported with saylark on " + longDate.string(Date::now()) + ".\n";
     for (int i = 0; i < 48; ++i) out += "\u2500";

@@ -6,6 +6,7 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/numfmt.h>
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
@@ -30,6 +31,25 @@ std::string lowercased(std::string_view text) {
     u.toLower(icu::Locale::getRoot());
     std::string out;
     u.toUTF8String(out);
+    return out;
+}
+
+std::string uppercased(std::string_view text) {
+    icu::UnicodeString u = unicode(text);
+    u.toUpper(icu::Locale::getDefault());
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+std::string groupedNumber(std::int64_t value) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
+    if (U_FAILURE(status)) return std::to_string(value);
+    icu::UnicodeString text;
+    format->format(static_cast<int64_t>(value), text);
+    std::string out;
+    text.toUTF8String(out);
     return out;
 }
 

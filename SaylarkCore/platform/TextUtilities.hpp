@@ -2,6 +2,7 @@
 // Small Unicode-aware text operations on UTF-8 strings, through ICU.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,12 @@ namespace saylark::Text {
 
 // Full Unicode lower case, independent of the user's locale.
 std::string lowercased(std::string_view text);
+
+// Full Unicode upper case in the current locale (for headings shown to the user).
+std::string uppercased(std::string_view text);
+
+// An integer with the current locale's digit grouping ("12,345", "12.345").
+std::string groupedNumber(std::int64_t value);
 
 // The number of user-perceived characters (extended grapheme clusters).
 std::size_t characterCount(std::string_view text);
