@@ -1,5 +1,6 @@
 // The library store on a real folder: layout and modes, listing order,
-// imports of good, damaged and foreign files, replacement and deletion.
+// imports of good, damaged and foreign files, replacement and deletion, and
+// the sample the application ships.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -8,6 +9,7 @@
 
 #include "AppTestSupport.hpp"
 #include "support/ArchiveSamples.hpp"
+#include "SaylarkCore/archive/ArchiveCheck.hpp"
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "support/TestSupport.hpp"
 #include "conversation/ConversationModel.hpp"
@@ -256,6 +258,41 @@ TEST(LibraryRoot, FollowsXdgDataHome) {
     EXPECT_EQ(LibraryStore::defaultRoot(), dir.path() / "saylark" / "Library");
     setenv("XDG_DATA_HOME", "relative/path", 1);  // not absolute: ignored, as the XDG rules say
     EXPECT_NE(LibraryStore::defaultRoot(), fs::path("relative/path/saylark/Library"));
+    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+}
+
+// The sample the build makes and puts into the resources, as the application
+// installs it on its first start: into an empty library under XDG_DATA_HOME,
+// as the only item, marked sample, with the previews of its photos.
+TEST(ShippedSample, InstallsIntoAnEmptyLibraryAsTheOnlyItem) {
+    TempDir dir;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    const fs::path root = LibraryStore::defaultRoot();
+    {
+        LibraryStore store(root, QStringLiteral(":/saylark/Sample.saylark"));
+        ASSERT_TRUE(store.items().empty());
+        store.ensureSample();
+        ASSERT_EQ(store.items().size(), 1u) << store.lastError().toStdString();
+        const LibraryItem item = store.items()[0];
+        EXPECT_TRUE(item.isSample);
+        EXPECT_FALSE(item.isGroup);
+        EXPECT_EQ(item.title, QStringLiteral("Tessa Marlow"));
+        EXPECT_GE(item.messageCount, 300);
+
+        // Every photo's preview was unpacked next to the library copy.
+        const auto model = store.openNow(item);
+        std::size_t previews = 0;
+        for (const Message& m : model->archive().messages)
+            for (const Attachment& a : m.attachments)
+                if (a.preview) {
+                    ++previews;
+                    EXPECT_TRUE(fs::is_regular_file(root / item.id.text() / "previews" / *a.preview)) << *a.preview;
+                }
+        EXPECT_GT(previews, 10u);
+        EXPECT_EQ(ArchiveCheck::firstViolation(model->archive()), std::nullopt);
+    }
     if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 }
 

@@ -1,10 +1,13 @@
-// saylark-dev extract DB (--person ID | --list) -o OUT.saylark [--progress]:
+// saylark-dev extract DB (--person ID | --list) -o OUT.saylark [--name NAME] [--progress]:
 // with --list, the people list of the database (one JSON object per line);
 // otherwise the extraction of that entry, written as an archive file without
-// embedded files. --progress prints every progress report on standard error
-// as it arrives.
+// embedded files. --name gives the entry the name an address-book contact
+// would (the archive's title and the participant's name); without it a person
+// is shown by their handle. --progress prints every progress report on
+// standard error as it arrives.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "SaylarkCore/archive/ArchiveFile.hpp"
@@ -21,6 +24,7 @@ struct Request {
     std::string database;
     std::string person;
     std::string output;
+    std::string name;
     bool list = false;
     bool progress = false;
 };
@@ -35,6 +39,7 @@ Request parse(const Args& args) {
         };
         if (a == "--person") r.person = value();
         else if (a == "-o") r.output = value();
+        else if (a == "--name") r.name = value();
         else if (a == "--list") r.list = true;
         else if (a == "--progress") r.progress = true;
         else if (r.database.empty() && !a.starts_with("-")) r.database = a;
@@ -43,6 +48,7 @@ Request parse(const Args& args) {
     if (r.database.empty()) throw UsageError{"extract needs a database path"};
     if (r.list == !r.person.empty()) throw UsageError{"give either --person ID or --list"};
     if (!r.list && r.output.empty()) throw UsageError{"extract needs -o OUT.saylark"};
+    if (r.list && !r.name.empty()) throw UsageError{"--name goes with --person"};
     return r;
 }
 
@@ -56,12 +62,18 @@ int extractCommand(const Args& args) {
         for (const auto& person : people) std::printf("%s\n", jsonLine(person).c_str());
         return 0;
     }
-    const PersonSummary* chosen = nullptr;
+    std::optional<PersonSummary> chosen;
     for (const auto& person : people)
-        if (person.id == r.person) chosen = &person;
-    if (chosen == nullptr) {
+        if (person.id == r.person) chosen = person;
+    if (!chosen) {
         std::fprintf(stderr, "no person or group with the id %s\n", r.person.c_str());
         return 1;
+    }
+    if (!r.name.empty()) {
+        chosen->name = r.name;
+        chosen->isNamed = true;
+        if (!chosen->isGroup)
+            for (auto& [address, shown] : chosen->memberNames) shown = r.name;
     }
     Extractor::Progress progress;
     if (r.progress)

@@ -1,8 +1,12 @@
-// saylark-dev previews ARCHIVE DIR: the JPEG previews of an archive's photos,
-// as they would be embedded when the conversation is saved, written into DIR.
+// saylark-dev previews ARCHIVE DIR [--pack OUT.saylark]: the JPEG previews of
+// an archive's photos, as they would be embedded when the conversation is
+// saved, written into DIR. With --pack, also the archive itself with every
+// photo's preview named and the previews embedded: a file the library imports
+// as it imports any shared conversation.
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "SaylarkCore/archive/PreviewMaker.hpp"
@@ -12,9 +16,21 @@
 namespace saylark::dev {
 
 int previewsCommand(const Args& args) {
-    if (args.size() != 2) throw UsageError{"ARCHIVE and DIR are needed"};
-    ThreadArchive archive = ArchiveFile::read(args[0]).archive;
-    const std::filesystem::path folder = args[1];
+    std::vector<std::string> paths;
+    std::string pack;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--pack") {
+            if (i + 1 >= args.size()) throw UsageError{"--pack needs an output file"};
+            pack = args[++i];
+        } else if (args[i].starts_with("-")) {
+            throw UsageError{"unknown option " + args[i]};
+        } else {
+            paths.push_back(args[i]);
+        }
+    }
+    if (paths.size() != 2) throw UsageError{"ARCHIVE and DIR are needed"};
+    ThreadArchive archive = ArchiveFile::read(paths[0]).archive;
+    const std::filesystem::path folder = paths[1];
     std::filesystem::create_directories(folder);
     const auto previews = PreviewMaker::makePreviews(archive, PreviewMaker::defaultMaxPixel, PreviewMaker::defaultLimit);
     // Preview names are made of digits only ("p<m>-<a>.jpg"), so they stay inside the folder.
@@ -22,6 +38,7 @@ int previewsCommand(const Args& args) {
         AtomicFile::write(folder / name, bytes);
         std::fprintf(stderr, "%s %zu\n", name.c_str(), bytes.size());
     }
+    if (!pack.empty()) ArchiveFile::write(archive, previews, pack);
     std::printf("%zu previews\n", previews.size());
     return 0;
 }

@@ -21,9 +21,9 @@ constexpr Command kCommands[] = {
     {"make-db", "make-db OUT.db [--schema NAME] [--seed N] [--messages N] [--wal] [--story NAME]", saylark::dev::makeDbCommand},
     {"people", "people DB", saylark::dev::peopleCommand},
     {"rows", "rows DB --chats 1,2", saylark::dev::rowsCommand},
-    {"extract", "extract DB (--person ID | --list) -o OUT.saylark [--progress]", saylark::dev::extractCommand},
+    {"extract", "extract DB (--person ID | --list) -o OUT.saylark [--name NAME] [--progress]", saylark::dev::extractCommand},
     {"export", "export ARCHIVE --format pdf|csv|text [--ids 3,5,7] [--suffix TEXT] [--lines timeAndName|name|textOnly] --out DIR", saylark::dev::exportCommand},
-    {"previews", "previews ARCHIVE DIR", saylark::dev::previewsCommand},
+    {"previews", "previews ARCHIVE DIR [--pack OUT.saylark]", saylark::dev::previewsCommand},
 };
 
 void printUsage() {

@@ -13,17 +13,7 @@ namespace saylark::makedb {
 
 namespace {
 
-constexpr Millis kSecond = 1000;
-constexpr Millis kMinute = 60 * kSecond;
-constexpr Millis kDay = 86'400'000;
 constexpr std::string_view kPlaceholder = "\xEF\xBF\xBC";
-
-// Milliseconds from 2001-01-01 to 1 January of the year.
-Millis startOfYear(int year) {
-    std::int64_t days = 0;
-    for (int y = 2001; y < year; ++y) days += (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 366 : 365;
-    return days * kDay;
-}
 
 // A message recent enough to be reacted to or answered.
 struct Recent {
@@ -50,17 +40,6 @@ struct Sender {
     std::int64_t handle = 0;
 };
 
-std::string quoteOf(const std::string& text) {
-    std::string q = cleanedText(text);
-    if (q.empty()) return "an attachment";
-    if (q.size() > 60) {
-        std::size_t cut = 60;
-        while (cut > 0 && (static_cast<unsigned char>(q[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
-        q = q.substr(0, cut) + "…";
-    }
-    return q;
-}
-
 class History {
 public:
     History(Random& random, RowWriter& writer, World& world, AttachmentFiles& files)
@@ -76,7 +55,7 @@ public:
         hidden_ = s.has("attachment", "hide_attachment");
         audio_ = s.has("message", "is_audio_message");
         bodyOnlyPermille_ = edits_ ? 700 : replies_ ? 50 : 0;
-        start_ = startOfYear(s.firstYear);
+        start_ = civilTime(s.firstYear, 1, 1);
         span_ = static_cast<Millis>(s.years) * 365 * kDay;
     }
 
@@ -318,7 +297,7 @@ private:
             m.targetInDatabase = false;
         }
         m.associatedEmoji = (m.associatedType == 2006 || m.associatedType == 3006) ? emoji : std::string{};
-        if (m.parts.empty()) m.parts.push_back({reactionText(m.associatedType, quoteOf(target.text), emoji), -1});
+        if (m.parts.empty()) m.parts.push_back({reactionText(m.associatedType, reactionQuote(target.text), emoji), -1});
         writer_.write(m);
     }
 
@@ -375,30 +354,6 @@ private:
             break;
         }
         writer_.write(m);
-    }
-
-    static std::string exifTime(Millis t) {
-        // Civil date from days since 2001-01-01 (proleptic Gregorian).
-        std::int64_t days = t / kDay;
-        const std::int64_t secs = (t % kDay) / 1000;
-        int year = 2001;
-        for (;;) {
-            const int len = (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 366 : 365;
-            if (days < len) break;
-            days -= len;
-            ++year;
-        }
-        static constexpr int kMonths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        int month = 0;
-        for (; month < 12; ++month) {
-            const int len = kMonths[month] + (month == 1 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0));
-            if (days < len) break;
-            days -= len;
-        }
-        char text[32];
-        std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", year, month + 1, static_cast<int>(days + 1),
-                      static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
-        return text;
     }
 
     AttachmentSpec stickerAttachment() {

@@ -89,6 +89,17 @@ std::string cleanedText(const std::string& text) {
     return out.substr(start);
 }
 
+std::string reactionQuote(const std::string& text) {
+    std::string q = cleanedText(text);
+    if (q.empty()) return "an attachment";
+    if (q.size() > 60) {
+        std::size_t cut = 60;
+        while (cut > 0 && (static_cast<unsigned char>(q[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+        q = q.substr(0, cut) + "…";
+    }
+    return q;
+}
+
 RowWriter::RowWriter(Database& db, const Schema& schema, fs::path attachmentsDir, std::uint64_t seed)
     : db_(db), schema_(schema), dir_(std::move(attachmentsDir)), random_(seed ^ 0x5eed0fa77ac4ULL) {
     const auto cols = [&](const char* table) -> const std::set<std::string>& { return schema_.columns.at(table); };

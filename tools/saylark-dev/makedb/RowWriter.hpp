@@ -14,16 +14,13 @@
 #include <vector>
 
 #include "tools/saylark-dev/makedb/AttachmentFiles.hpp"
+#include "tools/saylark-dev/makedb/Clock.hpp"
 #include "tools/saylark-dev/makedb/Manifest.hpp"
 #include "tools/saylark-dev/makedb/Random.hpp"
 #include "tools/saylark-dev/makedb/Schema.hpp"
 #include "tools/saylark-dev/makedb/Sql.hpp"
 
 namespace saylark::makedb {
-
-// Milliseconds since 2001-01-01 UTC: the generator's clock. Integer, so the
-// stored seconds and nanoseconds come out the same on every machine.
-using Millis = std::int64_t;
 
 struct AttachmentSpec {
     std::string transferName;  // the original file name
@@ -155,5 +152,9 @@ private:
 // The text the extraction keeps of a text: without U+FFFC and U+FFFD, trimmed,
 // when it holds either; otherwise unchanged.
 std::string cleanedText(const std::string& text);
+
+// How a reaction row quotes its target: the cleaned text, cut to 60 bytes
+// (not inside a character) with an ellipsis, or "an attachment" when empty.
+std::string reactionQuote(const std::string& text);
 
 }  // namespace saylark::makedb
