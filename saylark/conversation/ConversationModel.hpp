@@ -60,6 +60,10 @@ class ConversationModel : public QObject {
     Q_PROPERTY(QString dateRangeText READ dateRangeText CONSTANT)
 
 public:
+    // The sender filter of the conversation's search.
+    enum class Who { everyone, me, them };
+    Q_ENUM(Who)
+
     // Derives every index on the calling thread.
     ConversationModel(ThreadArchive archive, LibraryItem item, std::filesystem::path folder, QObject* parent = nullptr);
 
