@@ -5,6 +5,7 @@
 
 #include "conversation/TextFolding.hpp"
 #include "design/Design.hpp"
+#include "design/Palette.hpp"
 
 namespace saylark::app {
 namespace {
@@ -101,6 +102,8 @@ const CollectionInfo& info(Collection collection) {
     }};
     return table[static_cast<std::size_t>(collection)];
 }
+
+QColor tint(Collection collection) { return Palette::instance()->topicColorAt(info(collection).topicColorIndex); }
 
 bool belongs(const Message& m, Collection collection) {
     switch (collection) {
