@@ -6,8 +6,13 @@
 # resources as :/saylark/Sample.saylark, where main.cpp looks for it.
 set(SAYLARK_SAMPLE_WORK ${CMAKE_CURRENT_BINARY_DIR}/sample)
 set(SAYLARK_SAMPLE_FILE ${CMAKE_CURRENT_BINARY_DIR}/sample-resource/Sample.saylark)
-# make-db reads the schema files of the fixtures folder.
+# make-db reads the schema files of the fixtures folder; without them the
+# application is built without its sample (and installs none).
 file(GLOB SAYLARK_SAMPLE_SCHEMAS CONFIGURE_DEPENDS ${SAYLARK_FIXTURES_DIR}/schemas/*.sql)
+if(NOT SAYLARK_SAMPLE_SCHEMAS)
+  message(WARNING "saylark: no schema files in ${SAYLARK_FIXTURES_DIR}/schemas; the application has no sample conversation")
+  return()
+endif()
 
 add_custom_command(OUTPUT ${SAYLARK_SAMPLE_FILE}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${SAYLARK_SAMPLE_WORK}

@@ -3,6 +3,7 @@
 // the sample the application ships.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
 #include <cstdlib>
 #include <fstream>
@@ -265,6 +266,8 @@ TEST(LibraryRoot, FollowsXdgDataHome) {
 // installs it on its first start: into an empty library under XDG_DATA_HOME,
 // as the only item, marked sample, with the previews of its photos.
 TEST(ShippedSample, InstallsIntoAnEmptyLibraryAsTheOnlyItem) {
+    if (!QFile::exists(QStringLiteral(":/saylark/Sample.saylark")))
+        GTEST_SKIP() << "built without the sample (no schema files in the fixtures folder)";
     TempDir dir;
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";

@@ -37,6 +37,7 @@ int runDev(const std::string& arguments) {
 }
 
 TEST(SampleStory, IsTheSameBytesEveryRunAndWritesOnEverySchema) {
+    if (makedb::schemaNames().empty()) GTEST_SKIP() << "no schema files in the fixtures folder";
     test::TempDir dir;
     const fs::path db = dir / "sample.db";
     makeStory(db);
@@ -67,7 +68,7 @@ TEST(SampleStory, IsTheSameBytesEveryRunAndWritesOnEverySchema) {
 class SampleArchive : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!std::getenv("SAYLARK_DEV")) return;
+        if (!std::getenv("SAYLARK_DEV") || makedb::schemaNames().empty()) return;
         dir_ = new test::TempDir;
         const fs::path db = *dir_ / "sample.db";
         manifest_ = new makedb::Manifest(makeStory(db));
@@ -86,6 +87,7 @@ protected:
     }
     void SetUp() override {
         if (!std::getenv("SAYLARK_DEV")) GTEST_SKIP() << "SAYLARK_DEV is not set";
+        if (makedb::schemaNames().empty()) GTEST_SKIP() << "no schema files in the fixtures folder";
         ASSERT_NE(contents_, nullptr) << "the dev tool failed to make the sample";
     }
 
