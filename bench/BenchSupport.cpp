@@ -1,5 +1,6 @@
 #include "BenchSupport.hpp"
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <fstream>
@@ -20,6 +21,59 @@ std::size_t peakRSS() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+void resetPeakRSS() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+std::size_t peakRSSSinceReset() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmHWM:") {
+            std::size_t kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+    return peakRSS();
+}
+
+std::int64_t stepAll(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sql + ": " + sqlite3_errmsg(db));
+    std::int64_t sum = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const int n = sqlite3_column_count(s);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(s, i)) {
+            case SQLITE_INTEGER: sum += sqlite3_column_int64(s, i); break;
+            case SQLITE_TEXT: sum += sqlite3_column_text(s, i) != nullptr ? sqlite3_column_bytes(s, i) : 0; break;
+            case SQLITE_BLOB: sum += sqlite3_column_blob(s, i) != nullptr ? sqlite3_column_bytes(s, i) : 0; break;
+            default: break;
+            }
+        }
+    }
+    sqlite3_finalize(s);
+    return sum;
+}
+
+std::vector<std::string> threadStatements(const std::string& chatList) {
+    return {
+        "SELECT DISTINCT m.ROWID, m.guid, m.text, m.attributedBody, m.date,\n"
+        "       m.date_edited, m.date_retracted, m.is_from_me, m.handle_id,\n"
+        "       m.service, m.associated_message_guid, m.associated_message_type,\n"
+        "       m.associated_message_emoji, m.item_type, m.group_action_type,\n"
+        "       m.thread_originator_guid, m.balloon_bundle_id, m.expressive_send_style_id,\n"
+        "       m.is_audio_message, m.subject, m.message_summary_info\n"
+        "FROM message m JOIN chat_message_join cmj ON cmj.message_id = m.ROWID\n"
+        "WHERE cmj.chat_id IN (" + chatList + ")\nORDER BY m.date, m.ROWID",
+        "SELECT DISTINCT maj.message_id, a.ROWID, a.filename, a.mime_type, a.uti,\n"
+        "       a.transfer_name, a.total_bytes, a.is_sticker, a.hide_attachment\n"
+        "FROM message_attachment_join maj\nJOIN attachment a ON a.ROWID = maj.attachment_id\n"
+        "JOIN chat_message_join cmj ON cmj.message_id = maj.message_id\nWHERE cmj.chat_id IN (" + chatList + ")\n"
+        "ORDER BY maj.message_id, a.ROWID",
+        "SELECT ROWID, id, service FROM handle",
+    };
 }
 
 }  // namespace saylark::bench

@@ -2,9 +2,12 @@
 // Helpers shared by the benchmarks.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+struct sqlite3;
 
 namespace saylark::bench {
 
@@ -12,5 +15,17 @@ std::filesystem::path fixturesDir();
 std::vector<unsigned char> readFile(const std::filesystem::path& path);
 // Peak resident set size of this process so far, in bytes.
 std::size_t peakRSS();
+// Starts a new peak: afterwards peakRSSSinceReset() gives the highest
+// resident set size since this call (Linux's VmHWM, which clear_refs resets).
+void resetPeakRSS();
+std::size_t peakRSSSinceReset();
+
+// Steps a statement to its end, touching every column the way a row reader
+// does (pointers and lengths), without building anything; returns a sum of
+// what it touched so that nothing is optimised away.
+std::int64_t stepAll(sqlite3* db, const std::string& sql);
+// The three statements a conversation read runs on a database of the newest
+// schema (every column present), for the chats of `chatList` ("1,2,3").
+std::vector<std::string> threadStatements(const std::string& chatList);
 
 }  // namespace saylark::bench

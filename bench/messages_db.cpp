@@ -172,26 +172,7 @@ MessagesDatabase& opened(int messages) {
     return *slot;
 }
 
-// Steps a statement to its end, touching every column the way a row reader
-// does (pointers and lengths), without building anything.
-std::int64_t stepAll(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db, "prepare");
-    std::int64_t sum = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        const int n = sqlite3_column_count(s);
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(s, i)) {
-            case SQLITE_INTEGER: sum += sqlite3_column_int64(s, i); break;
-            case SQLITE_TEXT: sum += sqlite3_column_text(s, i) != nullptr ? sqlite3_column_bytes(s, i) : 0; break;
-            case SQLITE_BLOB: sum += sqlite3_column_blob(s, i) != nullptr ? sqlite3_column_bytes(s, i) : 0; break;
-            default: break;
-            }
-        }
-    }
-    sqlite3_finalize(s);
-    return sum;
-}
+using saylark::bench::stepAll;
 
 void BM_OpenSnapshot(benchmark::State& state) {
     const int messages = int(state.range(0));
@@ -266,24 +247,10 @@ void BM_ReadThread(benchmark::State& state) {
 void BM_ReadThreadBare(benchmark::State& state) {
     auto& db = opened(int(state.range(0)));
     sqlite3* h = db.db().handle();
-    const std::string messages =
-        "SELECT DISTINCT m.ROWID, m.guid, m.text, m.attributedBody, m.date,\n"
-        "       m.date_edited, m.date_retracted, m.is_from_me, m.handle_id,\n"
-        "       m.service, m.associated_message_guid, m.associated_message_type,\n"
-        "       m.associated_message_emoji, m.item_type, m.group_action_type,\n"
-        "       m.thread_originator_guid, m.balloon_bundle_id, m.expressive_send_style_id,\n"
-        "       m.is_audio_message, m.subject, m.message_summary_info\n"
-        "FROM message m JOIN chat_message_join cmj ON cmj.message_id = m.ROWID\n"
-        "WHERE cmj.chat_id IN (1)\nORDER BY m.date, m.ROWID";
-    const std::string attachments =
-        "SELECT DISTINCT maj.message_id, a.ROWID, a.filename, a.mime_type, a.uti,\n"
-        "       a.transfer_name, a.total_bytes, a.is_sticker, a.hide_attachment\n"
-        "FROM message_attachment_join maj\nJOIN attachment a ON a.ROWID = maj.attachment_id\n"
-        "JOIN chat_message_join cmj ON cmj.message_id = maj.message_id\nWHERE cmj.chat_id IN (1)\n"
-        "ORDER BY maj.message_id, a.ROWID";
+    const auto statements = saylark::bench::threadStatements("1");
     for (auto _ : state) {
-        std::int64_t sum = stepAll(h, messages) + stepAll(h, attachments);
-        sum += stepAll(h, "SELECT ROWID, id, service FROM handle");
+        std::int64_t sum = 0;
+        for (const std::string& sql : statements) sum += stepAll(h, sql);
         benchmark::DoNotOptimize(sum);
     }
 }

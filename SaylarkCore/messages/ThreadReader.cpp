@@ -122,6 +122,23 @@ RawAttachment readAttachment(const SQLiteRow& r) {
     };
 }
 
+// The number of join rows of the chats: at least the number of message rows
+// the message statement returns (a message in two of the chats counts twice),
+// so that the message list can be allocated once instead of growing, and
+// moving every row read so far, a dozen times. It is only a hint: when the
+// count cannot be had, 0 comes back and the list grows as it goes (a real
+// failure of the chats shows up in the message statement itself).
+std::size_t joinRows(SQLiteDB& db, const std::string& chatList) {
+    std::int64_t rows = 0;
+    try {
+        db.query("SELECT COUNT(*) FROM chat_message_join WHERE chat_id IN (" + chatList + ")", {},
+                 [&](const SQLiteRow& r) { rows = r.integer(0); });
+    } catch (const SaylarkError&) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::max<std::int64_t>(rows, 0));
+}
+
 }  // namespace
 
 RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs) {
@@ -136,6 +153,7 @@ RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs)
     }
 
     RawThread thread;
+    thread.messages.reserve(joinRows(*db_, chatList));
     db_->query(messageStatement(messageColumns_, chatList), {},
                [&](const SQLiteRow& r) { readMessage(r, thread.messages.emplace_back()); });
     if (!attachmentColumns_.empty()) {
