@@ -285,6 +285,13 @@ TEST(GeneratedMessages, AttachmentsHaveTheirKindsAndPlaces) {
         for (const auto& m : a.messages)
             for (const auto& att : m.attachments) {
                 ++seen[att.kind];
+                // Present exactly when its file is there, with the file's size.
+                std::error_code ec;
+                const bool there = att.path && fs::is_regular_file(*att.path, ec);
+                EXPECT_EQ(att.missing, !there) << att.name;
+                if (there) {
+                    EXPECT_EQ(att.bytes, static_cast<std::int64_t>(fs::file_size(*att.path))) << att.name;
+                }
                 if (att.name.starts_with("sticker-")) {
                     EXPECT_EQ(att.kind, AttachmentKind::sticker) << att.name;
                     continue;
@@ -450,6 +457,22 @@ TEST(GeneratedMessages, GroupEventsSayWhatHappenedAndTheMembersAreTheParticipant
         EXPECT_EQ(names, wantNames);
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"renamed", "added", "removed", "left", "photo"}));
+}
+
+TEST(GeneratedMessages, EachPersonsConversationIsInTheirLanguage) {
+    SAYLARK_REQUIRE_GENERATED(gen, kSettings);
+    const Extracted& e = extracted(gen);
+    int checked = 0;
+    for (std::size_t i = 0; i < e.people.size(); ++i) {
+        const std::string& id = e.people[i].id;
+        if (!id.starts_with("c:person-")) continue;
+        const auto& person = gen.people[std::stoul(id.substr(9))];
+        const ThreadArchive& a = e.archives[i];
+        if (a.messages.size() < 40) continue;  // too few texts to tell
+        EXPECT_EQ(a.language, person.language) << person.name;
+        ++checked;
+    }
+    EXPECT_GE(checked, 4) << "the first four people speak the four languages";
 }
 
 }  // namespace

@@ -116,8 +116,12 @@ TEST_P(GeneratedReader, PeopleWithoutAnAddressBookAreMergedByHandleKey) {
         EXPECT_EQ(asSet(e->chatIDs), chats) << key;
         EXPECT_EQ(e->messageCount, countByKey[key]) << key;
         EXPECT_EQ(e->name, MessagesDatabase::displayHandle(e->handles.front().address));
-        ASSERT_TRUE(e->first && e->last) << key;
-        EXPECT_LE(e->first->secondsSinceReferenceDate, e->last->secondsSinceReferenceDate);
+        // The dates span the counted rows of those chats.
+        std::int64_t low = INT64_MAX, high = INT64_MIN;
+        for (const RawMessage& m : db.readThread({chats.begin(), chats.end()}).messages)
+            if (m.associatedType == 0) low = std::min(low, m.date), high = std::max(high, m.date);
+        EXPECT_EQ(e->first, AppleTime::date(low)) << key;
+        EXPECT_EQ(e->last, AppleTime::date(high)) << key;
     }
 
     // The first person's number over iMessage, written with brackets, and over

@@ -1,5 +1,6 @@
 #include "support/GeneratedDatabase.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -227,6 +228,36 @@ private:
     int fd_;
 };
 
+// Removes the databases of the same settings made by earlier builds of the
+// tool: only one binary exists per build folder, so they are never used
+// again. One whose lock another process holds is left alone.
+void pruneOlderBuilds(const fs::path& cache, const std::string& prefix, const std::string& stamp) {
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (const auto& entry : fs::directory_iterator(cache, ec)) {
+        const std::string n = entry.path().filename().string();
+        if (!n.starts_with(prefix) || !n.ends_with(".lock") || n == prefix + stamp + ".lock") continue;
+        // What follows the prefix must be a stamp alone ("ios6-seed1-600-" is
+        // also the start of the names of "ios6-seed1-600-wal-").
+        const std::string rest = n.substr(prefix.size(), n.size() - prefix.size() - 5);
+        if (std::count(rest.begin(), rest.end(), '-') != 1 ||
+            rest.find_first_not_of("0123456789abcdef-") != std::string::npos)
+            continue;
+        stale.push_back(entry.path());
+    }
+    for (const fs::path& lockPath : stale) {
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            fs::path dir = lockPath;
+            dir.replace_extension();
+            fs::remove_all(dir, ec);
+            fs::remove(lockPath, ec);
+        }
+        ::close(fd);
+    }
+}
+
 std::unique_ptr<GeneratedDatabase> make(const GenerateSettings& s, std::string& whyNot) {
     const char* tool = std::getenv("SAYLARK_DEV");
     if (!tool || !*tool) {
@@ -269,6 +300,7 @@ std::unique_ptr<GeneratedDatabase> make(const GenerateSettings& s, std::string& 
             return nullptr;
         }
         std::ofstream(done) << "made\n";
+        pruneOlderBuilds(cache, name.substr(0, name.size() - stamp.size()), stamp);
     }
     return readManifest(dir / "chat.manifest.json");
 }
