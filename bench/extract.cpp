@@ -3,8 +3,8 @@
 // 10,000, 100,000 and 500,000 rows of one person), read, built, organised and
 // written as an archive file. Beside it, the bare SQL of the read (the same
 // three statements stepped, nothing built) and the building of messages from
-// the rows of a 200,000-row conversation. Each organising step is also timed
-// on its own on the built messages.
+// the rows of a 200,000-row conversation. The detectors and each organising
+// step are also timed on their own on the built messages.
 //
 // Counters, in seconds unless named otherwise: the five phases as the run's
 // progress reports mark them (organising split by the topic engine's first
@@ -170,6 +170,26 @@ void BM_ExtractBareSQL(benchmark::State& state) {
         for (const std::string& sql : statements) sum += saylark::bench::stepAll(s.db->db().handle(), sql);
         benchmark::DoNotOptimize(sum);
     }
+    // Message rows per second, to set beside the detectors' rate.
+    const auto rows = s.db->readThread(s.person.chatIDs).messages.size();
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(rows));
+}
+
+// The detectors on all cores over the conversation's built messages.
+void BM_Detectors(benchmark::State& state) {
+    Source& s = source(state.range(0));
+    const saylark::RawThread thread = s.db->readThread(s.person.chatIDs);
+    saylark::ExtractionReport report;
+    const std::vector<saylark::Message> built =
+        saylark::Extractor::messagesFromRows(thread.messages, thread.attachments, thread.handles, {}, report);
+    std::vector<saylark::Message> messages;
+    for (auto _ : state) {
+        state.PauseTiming();
+        messages = built;
+        state.ResumeTiming();
+        saylark::Detectors::annotate(messages);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(built.size()));
 }
 
 // Decoding, replies and reactions of the first 200,000 rows of the largest
@@ -229,6 +249,7 @@ BENCHMARK(BM_Extract)->Arg(50'000)->Arg(500'000)->Arg(2'500'000)->Unit(benchmark
     ->Iterations(2);
 BENCHMARK(BM_ExtractBareSQL)->Arg(50'000)->Arg(500'000)->Arg(2'500'000)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_Detectors)->Arg(500'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OrganiseSteps)->Arg(50'000)->Arg(500'000)->Arg(2'500'000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(2);
 BENCHMARK(BM_MessagesFromRows)->Arg(200'000)->Unit(benchmark::kMillisecond)->UseRealTime();

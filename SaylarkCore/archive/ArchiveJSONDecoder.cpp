@@ -641,12 +641,27 @@ bool Value<R>::open(Decoder& d, R& out, bool isObject) {
     return d.push<RecordFrame<R>>(out);
 }
 
+// How many objects of the document have "i" as their first key: this
+// system's encoder writes every message (and every session) so. It serves as
+// the message list's capacity, which otherwise grows by doubling and touches
+// twice the memory, moving every message on the way; a document with another
+// key order only leaves the hint short, and the list grows as usual.
+std::size_t messageCapacityHint(std::span<const std::uint8_t> document) {
+    const std::string_view text(reinterpret_cast<const char*>(document.data()), document.size());
+    constexpr std::string_view pattern = "{\"i\":";
+    std::size_t count = 0;
+    for (std::size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, at + pattern.size()))
+        ++count;
+    return count;
+}
+
 }  // namespace
 
 std::optional<ThreadArchive> decode(std::span<const std::uint8_t> document, std::string* whyRejected) {
     constexpr unsigned kFlags =
         rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
     ThreadArchive result;
+    result.messages.reserve(messageCapacityHint(document));
     Decoder decoder(result);
     rapidjson::MemoryStream stream(reinterpret_cast<const char*>(document.data()), document.size());
     rapidjson::Reader reader;

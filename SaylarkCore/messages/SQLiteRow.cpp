@@ -18,7 +18,9 @@ std::optional<std::string> SQLiteRow::optionalText(int column) const {
     const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
     const void* nul = std::memchr(text, 0, size);
     const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : size;
-    return UTF8::repaired({text, length});
+    // Nearly every stored text is well-formed: one check and one copy then.
+    const std::string_view value(text, length);
+    return UTF8::isValid(value) ? std::string(value) : UTF8::repaired(value);
 }
 
 std::string SQLiteRow::text(int column) const {

@@ -217,4 +217,11 @@ Date CurrentCalendar::startOfMonth(Date date) const {
     return Date::fromUnix(start / 1000.0);
 }
 
+int CurrentCalendar::year(Date date) const {
+    UErrorCode status = U_ZERO_ERROR;
+    calendar_->setTime(date.icuMillis(), status);
+    const int32_t year = calendar_->get(UCAL_YEAR, status);
+    return U_SUCCESS(status) ? year : 0;
+}
+
 }  // namespace saylark

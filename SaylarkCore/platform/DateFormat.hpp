@@ -91,6 +91,9 @@ public:
     Date startOfDay(Date date) const;
     // Midnight at the start of the date's month.
     Date startOfMonth(Date date) const;
+    // The calendar's year of the date (the era's year in calendars with eras);
+    // 0 when the calendar cannot place the date.
+    int year(Date date) const;
 
 private:
     std::unique_ptr<icu::Calendar> calendar_;

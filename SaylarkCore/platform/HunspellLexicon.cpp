@@ -14,6 +14,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace saylark::Lexicon {
 
@@ -38,13 +39,65 @@ namespace {
 // conversation's vocabulary needs.
 constexpr std::size_t kCacheLimit = 200000;
 
-std::unique_ptr<Hunspell> openDictionary(const std::filesystem::path& folder, const std::string& name) {
-    const auto aff = folder / (name + ".aff");
-    const auto dic = folder / (name + ".dic");
+// The .aff and .dic files of a dictionary, when both are there.
+std::optional<DictionaryFiles> dictionaryFiles(const std::filesystem::path& folder, const std::string& name) {
+    DictionaryFiles files{folder / (name + ".aff"), folder / (name + ".dic")};
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(aff, ec) || !std::filesystem::is_regular_file(dic, ec)) return nullptr;
-    return std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+    if (!std::filesystem::is_regular_file(files.aff, ec) || !std::filesystem::is_regular_file(files.dic, ec))
+        return std::nullopt;
+    return files;
 }
+
+std::unique_ptr<Hunspell> openDictionary(const std::filesystem::path& folder, const std::string& name) {
+    const auto files = dictionaryFiles(folder, name);
+    if (!files) return nullptr;
+    return std::make_unique<Hunspell>(files->aff.c_str(), files->dic.c_str());
+}
+
+// Loaded dictionaries that no lexicon holds at the moment, by .dic file.
+// Loading one takes about a tenth of a second and each worker of a
+// conversation needs its own (a Hunspell object keeps scratch state while it
+// analyses a word, so it cannot be shared), so a lexicon borrows a loaded one
+// when it first needs it and gives it back when it is destroyed; the next
+// lexicon of that language, in this conversation or a later one, takes it
+// instead of loading the files again. Analysis keeps nothing from one word to
+// the next, so a borrowed dictionary answers as a fresh one would. The mutex
+// guards only the hand-over: each object is used by one lexicon at a time.
+class DictionaryPool {
+public:
+    static DictionaryPool& shared() {
+        // Never destroyed, so that a lexicon destroyed late at exit can
+        // still give its dictionary back.
+        static DictionaryPool* const pool = new DictionaryPool;
+        return *pool;
+    }
+
+    std::unique_ptr<Hunspell> take(const DictionaryFiles& files) {
+        {
+            const std::lock_guard lock(mutex_);
+            auto& idle = idle_[files.dic.string()];
+            if (!idle.empty()) {
+                std::unique_ptr<Hunspell> dictionary = std::move(idle.back());
+                idle.pop_back();
+                return dictionary;
+            }
+        }
+        return std::make_unique<Hunspell>(files.aff.c_str(), files.dic.c_str());
+    }
+
+    void giveBack(const DictionaryFiles& files, std::unique_ptr<Hunspell> dictionary) {
+        const std::lock_guard lock(mutex_);
+        auto& idle = idle_[files.dic.string()];
+        if (idle.size() < kIdleLimit) idle.push_back(std::move(dictionary));
+    }
+
+private:
+    // As many as the topic engine's workers use at once (8); more are freed.
+    static constexpr std::size_t kIdleLimit = 8;
+
+    std::mutex mutex_;
+    std::map<std::string, std::vector<std::unique_ptr<Hunspell>>> idle_;
+};
 
 std::shared_ptr<SharedDictionary> sharedDictionary(const std::filesystem::path& folder, const std::string& name) {
     static std::mutex mutex;
@@ -155,19 +208,19 @@ std::filesystem::path HunspellLexicon::defaultFolder() { return "/usr/share/huns
 
 std::unique_ptr<HunspellLexicon> HunspellLexicon::open(Language language, const std::filesystem::path& folder,
                                                        std::shared_ptr<SharedAnalyses> shared) {
-    std::unique_ptr<Hunspell> primary;
+    std::optional<DictionaryFiles> primary;
     switch (language) {
-    case Language::spanish: primary = openDictionary(folder, "es_ES"); break;
-    case Language::french: primary = openDictionary(folder, "fr"); break;
+    case Language::spanish: primary = dictionaryFiles(folder, "es_ES"); break;
+    case Language::french: primary = dictionaryFiles(folder, "fr"); break;
     case Language::portuguese:
-        primary = openDictionary(folder, "pt_PT");
-        if (!primary) primary = openDictionary(folder, "pt_BR");
+        primary = dictionaryFiles(folder, "pt_PT");
+        if (!primary) primary = dictionaryFiles(folder, "pt_BR");
         break;
     case Language::english:
     case Language::other: break;
     }
     if (!primary) return nullptr;
-    std::unique_ptr<HunspellLexicon> lexicon(new HunspellLexicon(language, std::move(primary)));
+    std::unique_ptr<HunspellLexicon> lexicon(new HunspellLexicon(language, std::move(*primary)));
     lexicon->shared_ = std::move(shared);
     if (language == Language::spanish) lexicon->stemFlags_ = stemFlags(folder / "es_ES.dic");
     // The European dictionary knows classes; the Brazilian one (ten times
@@ -177,12 +230,17 @@ std::unique_ptr<HunspellLexicon> HunspellLexicon::open(Language language, const 
     return lexicon;
 }
 
-HunspellLexicon::HunspellLexicon(Language language, std::unique_ptr<Hunspell> primary)
-    : language_(language), primary_(std::move(primary)) {}
+HunspellLexicon::HunspellLexicon(Language language, DictionaryFiles primaryFiles)
+    : language_(language), primaryFiles_(std::move(primaryFiles)) {}
 
-HunspellLexicon::~HunspellLexicon() = default;
+HunspellLexicon::~HunspellLexicon() {
+    if (primary_) DictionaryPool::shared().giveBack(primaryFiles_, std::move(primary_));
+}
 
 std::vector<std::string> HunspellLexicon::analyses(const std::string& word) {
+    // Borrowed on the first word neither cache knows: a worker whose words
+    // the others have already analysed never needs a dictionary of its own.
+    if (!primary_) primary_ = DictionaryPool::shared().take(primaryFiles_);
     std::vector<std::string> found = primary_->analyze(word);
     if (found.empty() && !fallbackFolder_.empty()) {
         // Opened on the first word the European dictionary lacks, once for

@@ -1,9 +1,11 @@
 #pragma once
 // Spanish, Portuguese and French readings from the Hunspell dictionaries.
 // A Hunspell object is not safe to share between threads, so each tagger
-// opens its own; only the read-only side tables (the Spanish stems' affix
-// flags) and the second Portuguese dictionary, which is large and consulted
-// only for words the first one lacks, are shared by the whole process.
+// uses its own, borrowed from the process's loaded dictionaries that no other
+// tagger holds (and loaded when there is none). The read-only side tables
+// (the Spanish stems' affix flags) and the second Portuguese dictionary,
+// which is large and consulted only for words the first one lacks, are
+// shared by the whole process.
 
 #include "SaylarkCore/platform/KeyedLines.hpp"
 #include "SaylarkCore/platform/Lexicon.hpp"
@@ -21,6 +23,12 @@ class Hunspell;
 namespace saylark::Lexicon {
 
 class SharedDictionary;
+
+// Where a Hunspell dictionary's two files are.
+struct DictionaryFiles {
+    std::filesystem::path aff;
+    std::filesystem::path dic;
+};
 
 class HunspellLexicon {
 public:
@@ -43,13 +51,16 @@ public:
     ProperName properName(const std::string& asWritten);
 
 private:
-    HunspellLexicon(Language language, std::unique_ptr<Hunspell> primary);
+    HunspellLexicon(Language language, DictionaryFiles primaryFiles);
 
     std::vector<Reading> analyse(const std::string& lowerWord);
     std::vector<std::string> analyses(const std::string& word);
     void addReadings(std::string_view analysis, const std::string& word, std::vector<Reading>& out) const;
 
     Language language_;
+    DictionaryFiles primaryFiles_;
+    // Loaded dictionaries are shared out one lexicon at a time; this one's is
+    // taken when it first analyses a word and given back when it goes.
     std::unique_ptr<Hunspell> primary_;
     // Portuguese only: where the Brazilian dictionary is, and it once opened.
     std::filesystem::path fallbackFolder_;

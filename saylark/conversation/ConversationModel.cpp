@@ -5,6 +5,7 @@
 
 #include "conversation/TextFolding.hpp"
 #include "design/Design.hpp"
+#include "design/Palette.hpp"
 
 namespace saylark::app {
 namespace {
@@ -52,6 +53,27 @@ public:
         return fromMillis(result);
     }
 
+    // The day of `date` as its first instant, the first instant of the next
+    // day and its month key, worked out once per day: later messages of the
+    // same day are recognised by comparing their dates with the two bounds.
+    struct Day {
+        std::optional<Date> start;
+        std::optional<Date> month;
+        std::optional<Date> next;
+        bool contains(Date date) const {
+            return start && next && date.secondsSinceReferenceDate >= start->secondsSinceReferenceDate &&
+                   date.secondsSinceReferenceDate < next->secondsSinceReferenceDate;
+        }
+    };
+    Day day(Date date) {
+        Day d{start(date, false), start(date, true), std::nullopt};
+        // Calendar days last 23 to 25 hours, so 36 hours after a day's start
+        // always lies in the next day.
+        if (d.start) d.next = start(Date{d.start->secondsSinceReferenceDate + 36 * 3600.0}, false);
+        if (d.next && d.next->secondsSinceReferenceDate <= d.start->secondsSinceReferenceDate) d.next.reset();
+        return d;
+    }
+
 private:
     static UDate toMillis(Date d) { return (d.secondsSinceReferenceDate + Date::kUnixOffset) * 1000.0; }
     static Date fromMillis(UDate ms) { return Date{ms / 1000.0 - Date::kUnixOffset}; }
@@ -80,6 +102,8 @@ const CollectionInfo& info(Collection collection) {
     }};
     return table[static_cast<std::size_t>(collection)];
 }
+
+QColor tint(Collection collection) { return Palette::instance()->topicColorAt(info(collection).topicColorIndex); }
 
 bool belongs(const Message& m, Collection collection) {
     switch (collection) {
@@ -134,9 +158,11 @@ void ConversationModel::rebuild() {
     auto closeDay = [&](std::int64_t last) {
         days_.push_back(DaySection{static_cast<std::int64_t>(days_.size()), startDay.value_or(Date{}), start, last});
     };
+    CalendarDays::Day current;
     for (std::int64_t i = 0; i < count; ++i) {
         const Message& m = messages[static_cast<std::size_t>(i)];
-        const std::optional<Date> day = calendar.start(m.date, false);
+        if (!current.contains(m.date)) current = calendar.day(m.date);
+        const std::optional<Date>& day = current.start;
         if (i == 0) startDay = day;
         if (i >= 1 && day != previousDay) {
             closeDay(i - 1);
@@ -146,7 +172,7 @@ void ConversationModel::rebuild() {
         previousDay = day;
         dayOfMessage_.push_back(static_cast<std::int64_t>(days_.size()));
         if (m.kind != MessageKind::system) {
-            if (const auto month = calendar.start(m.date, true)) ++months[month->secondsSinceReferenceDate];
+            if (current.month) ++months[current.month->secondsSinceReferenceDate];
         }
     }
     if (count > 0) closeDay(count - 1);

@@ -5,6 +5,7 @@
 // calendar days, the timeline rows (day headers as -(day + 1), then message
 // indices), the messages per month, the eight collections, the topic of each
 // session, the day of each message and a folded search text per message.
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -47,6 +48,8 @@ struct CollectionInfo {
     int topicColorIndex;
 };
 const CollectionInfo& info(Collection collection);
+// The collection's colour: its entry of the topic colours, in the current appearance.
+QColor tint(Collection collection);
 // Whether a message that is not a system message belongs to the collection.
 bool belongs(const Message& message, Collection collection);
 
@@ -60,6 +63,10 @@ class ConversationModel : public QObject {
     Q_PROPERTY(QString dateRangeText READ dateRangeText CONSTANT)
 
 public:
+    // The sender filter of the conversation's search.
+    enum class Who { everyone, me, them };
+    Q_ENUM(Who)
+
     // Derives every index on the calling thread.
     ConversationModel(ThreadArchive archive, LibraryItem item, std::filesystem::path folder, QObject* parent = nullptr);
 

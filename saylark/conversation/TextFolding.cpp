@@ -1,5 +1,6 @@
 #include "conversation/TextFolding.hpp"
 
+#include <algorithm>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -8,6 +9,14 @@ namespace saylark::app {
 
 std::string foldedForSearch(std::string_view text) {
     if (text.empty()) return {};
+    // Plain ASCII folds to its lower case: no letter of it has a width
+    // variant, a mark or a special case folding.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
     UErrorCode status = U_ZERO_ERROR;
     // Compatibility decomposition maps full-width and other width variants to
     // their plain forms and splits accented letters into base and marks.

@@ -15,21 +15,26 @@ Item {
     height: size
     Accessible.name: name
 
+    // A circle turned by -45 degrees turns its top-to-bottom gradient into one
+    // from the top-leading to the bottom-trailing corner.
     Rectangle {
+        objectName: "avatarGradient"
         anchors.fill: parent
         radius: width / 2
+        rotation: -45
         visible: !avatar.showsPhoto
         gradient: Gradient {
-            orientation: Gradient.Horizontal
             GradientStop { position: 0; color: avatar.isMe ? "#3E68DE" : (avatar.tint.a > 0 ? avatar.tint : "#8A94AC") }
             GradientStop { position: 1; color: avatar.isMe ? "#5B7CFA" : (avatar.tint.a > 0 ? Qt.alpha(avatar.tint, 0.78) : "#6F7890") }
         }
-        Text {
-            anchors.centerIn: parent
-            text: Design.initials(avatar.name)
-            color: "white"
-            font: Metrics.font(Design.Semibold, avatar.size * 0.38)
-        }
+    }
+    Text {
+        objectName: "avatarInitials"
+        anchors.centerIn: parent
+        visible: !avatar.showsPhoto
+        text: Design.initials(avatar.name)
+        color: "white"
+        font: Metrics.font(Design.Semibold, avatar.size * 0.38)
     }
     Image {
         id: photo

@@ -22,7 +22,7 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 6
-        Symbol { visible: chip.symbol !== ""; name: chip.symbol; size: 13; color: chip.foreground; anchors.verticalCenter: parent.verticalCenter }
+        Symbol { visible: chip.symbol !== ""; name: chip.symbol; size: 12; color: chip.foreground; anchors.verticalCenter: parent.verticalCenter }
         Text {
             text: chip.text
             font: Metrics.font(Design.Medium, 14)

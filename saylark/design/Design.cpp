@@ -7,12 +7,12 @@
 #include <QLocale>
 #include <QRawFont>
 #include <algorithm>
-#include <memory>
-#include <unicode/calendar.h>
 
 #include "SaylarkCore/archive/Records.hpp"
 #include "SaylarkCore/export/Brand.hpp"
+#include "SaylarkCore/platform/DateFormat.hpp"
 #include "SaylarkCore/platform/ResourcePaths.hpp"
+#include "design/DateFormats.hpp"
 #include "design/DisplayPrefs.hpp"
 #include "design/Palette.hpp"
 
@@ -44,16 +44,6 @@ const QHash<QString, RegisteredFace>& registeredFaces() {
         return map;
     }();
     return faces;
-}
-
-int yearOf(Date date) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
-    if (U_FAILURE(status) || !calendar) return 0;
-    const double unixMillis = (date.secondsSinceReferenceDate + Date::kUnixOffset) * 1000.0;
-    calendar->setTime(unixMillis, status);
-    const int year = calendar->get(UCAL_YEAR, status);
-    return U_SUCCESS(status) ? year : 0;
 }
 
 constexpr std::string_view kWeightFaces[] = {Brand::FontName::regular, Brand::FontName::medium,
@@ -89,8 +79,9 @@ QFont appFont(AppFontWeight weight, double size) {
 }
 
 QString yearRangeText(Date first, Date last) {
-    const int a = yearOf(first);
-    const int b = yearOf(last);
+    const CurrentCalendar calendar;
+    const int a = calendar.year(first);
+    const int b = calendar.year(last);
     if (a == b) return QString::number(a);
     return QString::number(a) + QChar(0x2013) + QString::number(b);
 }
@@ -98,6 +89,13 @@ QString yearRangeText(Date first, Date last) {
 QColor topicColor(bool isEveryday, qint64 id) {
     if (isEveryday) return Palette::instance()->inkMuted();
     return Palette::instance()->topicColorAt(id);
+}
+
+QColor topicColor(const Topic& topic) { return topicColor(topic.isEveryday, topic.id); }
+
+QString messageCountText(qint64 count) {
+    const QString number = QLocale().toString(count);
+    return count == 1 ? QObject::tr("%1 message").arg(number) : QObject::tr("%1 messages").arg(number);
 }
 
 QFont Design::appFont(int weight, double size) const {
@@ -120,9 +118,12 @@ QString Design::initials(const QString& name) const {
 
 QString Design::upperCased(const QString& text) const { return QLocale::c().toUpper(text); }
 
-QString Design::messageCountText(qint64 count) const {
-    const QString number = QLocale().toString(count);
-    return count == 1 ? tr("%1 message").arg(number) : tr("%1 messages").arg(number);
-}
+QString Design::messageCountText(qint64 count) const { return saylark::app::messageCountText(count); }
+
+QString Design::longDay(double seconds) const { return DateFormats::shared().longDay(Date{seconds}); }
+QString Design::shortDay(double seconds) const { return DateFormats::shared().shortDay(Date{seconds}); }
+QString Design::time(double seconds) const { return DateFormats::shared().time(Date{seconds}); }
+QString Design::mediumDate(double seconds) const { return DateFormats::shared().mediumDate(Date{seconds}); }
+QString Design::dateTime(double seconds) const { return DateFormats::shared().dateTime(Date{seconds}); }
 
 }  // namespace saylark::app

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "SaylarkCore/archive/Date.hpp"
+#include "SaylarkCore/archive/Records.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -40,6 +41,10 @@ QString yearRangeText(Date first, Date last);
 
 // inkMuted for an everyday topic, else the topic colour at id modulo 8.
 QColor topicColor(bool isEveryday, qint64 id);
+QColor topicColor(const Topic& topic);
+
+// "1 message", "1,234 messages": the count with the user's locale's grouping.
+QString messageCountText(qint64 count);
 
 class Design : public QObject {
     Q_OBJECT
@@ -63,6 +68,12 @@ public:
     Q_INVOKABLE QString upperCased(const QString& text) const;
     // "1,234 messages" in the user's locale.
     Q_INVOKABLE QString messageCountText(qint64 count) const;
+    // The shared date formats (dates as seconds since 2001-01-01 UTC).
+    Q_INVOKABLE QString longDay(double seconds) const;
+    Q_INVOKABLE QString shortDay(double seconds) const;
+    Q_INVOKABLE QString time(double seconds) const;
+    Q_INVOKABLE QString mediumDate(double seconds) const;
+    Q_INVOKABLE QString dateTime(double seconds) const;
 };
 
 }  // namespace saylark::app

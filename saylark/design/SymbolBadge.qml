@@ -11,5 +11,5 @@ Rectangle {
     radius: size * 0.3
     color: Qt.alpha(tint, 0.13)
     Accessible.ignored: true
-    Symbol { anchors.centerIn: parent; name: parent.symbol; size: parent.size * 0.5; color: parent.tint }
+    Symbol { anchors.centerIn: parent; name: parent.symbol; size: parent.size * 0.42; color: parent.tint }
 }

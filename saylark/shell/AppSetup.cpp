@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <atomic>
+#include <memory>
+#include <cstdio>
 #include <QtQml/qqml.h>
 
 #include "design/BrandImages.hpp"
@@ -30,6 +34,18 @@ void registerAppObjects(LibraryStore* library, MacRouter* router) {
 
 void addImageProviders(QQmlEngine& engine) {
     engine.addImageProvider(QStringLiteral("brand"), new BrandImageProvider());
+}
+
+void reportFirstFrameWhenAsked(QQuickWindow* window) {
+    if (!window || !qEnvironmentVariableIsSet("SAYLARK_REPORT_FIRST_FRAME")) return;
+    // frameSwapped comes from the render thread and can come twice in a row.
+    auto reported = std::make_shared<std::atomic_flag>();
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [reported] {
+        if (reported->test_and_set()) return;
+        std::fputs("first frame\n", stdout);
+        std::fflush(stdout);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
 }
 
 }  // namespace saylark::app

@@ -2,6 +2,7 @@
 // What the application and its QML tests set up alike: application names
 // (QSettings' location), fonts, and the shared objects registered with QML.
 class QQmlEngine;
+class QQuickWindow;
 
 namespace saylark::app {
 
@@ -14,5 +15,9 @@ void configureApplication();
 void registerAppObjects(LibraryStore* library, MacRouter* router);
 // The image provider "brand" (logo mark, round photos) for one engine.
 void addImageProviders(QQmlEngine& engine);
+// For start-up measurements (environment SAYLARK_REPORT_FIRST_FRAME set):
+// writes "first frame" to standard output once the window has shown its
+// first frame, then quits. Does nothing otherwise.
+void reportFirstFrameWhenAsked(QQuickWindow* window);
 
 }  // namespace saylark::app

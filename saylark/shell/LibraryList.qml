@@ -40,7 +40,20 @@ Column {
         property string itemId
         property string itemTitle
         MenuItem {
+            id: deleteEntry
+            objectName: "deleteEntry"
             text: qsTr("Delete from saylark")
+            // A destructive entry: the trash symbol, in the warning colour.
+            contentItem: Row {
+                spacing: Metrics.sm
+                Symbol { name: "trash"; size: 14; color: AppPalette.rose; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: deleteEntry.text
+                    color: AppPalette.rose
+                    font: Metrics.font(Design.Regular, 14)
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
             onTriggered: {
                 list.confirmDeleteId = contextMenu.itemId
                 list.confirmDeleteTitle = contextMenu.itemTitle

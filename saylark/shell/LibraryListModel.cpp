@@ -1,6 +1,5 @@
 #include "shell/LibraryListModel.hpp"
 
-#include <QLocale>
 #include <QUrl>
 
 #include "design/Design.hpp"
@@ -8,9 +7,7 @@
 namespace saylark::app {
 
 QString metaLine(const LibraryItem& item) {
-    const QString number = QLocale().toString(static_cast<qint64>(item.messageCount));
-    QString line = item.messageCount == 1 ? QObject::tr("%1 message").arg(number)
-                                          : QObject::tr("%1 messages").arg(number);
+    QString line = messageCountText(static_cast<qint64>(item.messageCount));
     if (item.first) line += QStringLiteral(" \u00B7 ") + yearRangeText(*item.first, item.last.value_or(*item.first));
     return line;
 }

@@ -90,7 +90,8 @@ Rectangle {
             id: chevron
             anchors.verticalCenter: parent.verticalCenter
             name: "chevron.right"
-            size: 18
+            size: 14
+            font.weight: Font.DemiBold
             color: AppPalette.inkMuted
         }
     }

@@ -43,6 +43,7 @@ Item {
                         onClicked: Router.startExtraction()
                     }
                     Eyebrow {
+                        objectName: "savedCaption"
                         visible: Library.count > 0
                         Layout.leftMargin: Metrics.lg
                         Layout.topMargin: Metrics.sm

@@ -53,6 +53,7 @@ int main(int argc, char* argv[]) {
     engine.load(QUrl(QStringLiteral("qrc:/Saylark/Main.qml")));
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    reportFirstFrameWhenAsked(window);
 
     QObject::connect(&instance, &SingleInstance::filesReceived, &app, [&](const QStringList& received) {
         openFiles(router, received);

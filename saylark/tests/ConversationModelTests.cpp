@@ -6,6 +6,8 @@
 #include "support/ArchiveSamples.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "conversation/TextFolding.hpp"
+#include "SaylarkCore/platform/DateFormat.hpp"
+#include "support/IcuScope.hpp"
 
 namespace saylark::app {
 namespace {
@@ -43,6 +45,33 @@ TEST(ConversationModelIndexes, DaysRowsAndDayOfMessage) {
     EXPECT_EQ(model.days()[2], (DaySection{2, Date{kJan2024 + 5 * kDay}, 2, 4}));
     EXPECT_EQ(model.timelineRows(), (std::vector<std::int64_t>{-1, 0, -2, 1, -3, 2, 3, 4}));
     EXPECT_EQ(model.dayOfMessage(), (std::vector<std::int64_t>{0, 1, 2, 2, 2}));
+}
+
+TEST(ConversationModelIndexes, DaysFollowTheZonesCalendarAcrossClockChanges) {
+    // Every 20 minutes over four days in zones whose clocks jump at midnight
+    // (Havana, Santiago) or at night (Berlin): each message's day is the
+    // calendar's start of its day, and each day is one section.
+    const struct {
+        const char* zone;
+        double from;  // a few hours before a clock change
+    } cases[] = {{"America/Havana", 731721600.0},     // 2024-03-10
+                 {"America/Santiago", 734068800.0},   // 2024-04-06
+                 {"Europe/Berlin", 733539600.0}};     // 2024-03-31
+    for (const auto& c : cases) {
+        const saylark::test::IcuScope scope("en_US", c.zone);
+        std::vector<Message> messages;
+        for (int i = 0; i < 4 * 72; ++i) messages.push_back(message(i, c.from - 2 * kDay + i * 1200.0));
+        const auto model = modelOf(messages);
+        const CurrentCalendar calendar;
+        std::vector<Date> starts;
+        for (const Message& m : messages) {
+            const Date start = calendar.startOfDay(m.date);
+            if (starts.empty() || starts.back() != start) starts.push_back(start);
+            const auto day = model.dayOfMessage()[static_cast<std::size_t>(m.id)];
+            EXPECT_EQ(model.days()[static_cast<std::size_t>(day)].date, start) << c.zone << " message " << m.id;
+        }
+        EXPECT_EQ(model.days().size(), starts.size()) << c.zone;
+    }
 }
 
 TEST(ConversationModelIndexes, MonthCountsFillTheGapsAndSkipSystemMessages) {

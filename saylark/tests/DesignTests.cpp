@@ -106,6 +106,13 @@ TEST(DesignSystem, YearRangesAndTopicColours) {
     EXPECT_EQ(topicColor(true, 3), Palette::instance()->inkMuted());
     EXPECT_EQ(topicColor(false, 9), Palette::instance()->teal());
     EXPECT_EQ(topicColor(false, 8), Palette::instance()->violet());
+    Topic topic;
+    topic.id = 3;
+    topic.isEveryday = true;
+    EXPECT_EQ(topicColor(topic), Palette::instance()->inkMuted());
+    topic.id = 9;
+    topic.isEveryday = false;
+    EXPECT_EQ(topicColor(topic), Palette::instance()->teal());
 }
 
 TEST(DesignSystem, EverySymbolTheRecordsCanNameHasAGlyph) {

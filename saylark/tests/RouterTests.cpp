@@ -4,6 +4,7 @@
 #include <QThreadPool>
 
 #include "AppTestSupport.hpp"
+#include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "support/ArchiveSamples.hpp"
 #include "support/TestSupport.hpp"
 #include "conversation/ConversationModel.hpp"
@@ -67,6 +68,36 @@ TEST_F(RouterTest, AnUnreadableItemStaysOnTheOpeningPlaceholder) {
     QCoreApplication::processEvents();
     EXPECT_EQ(router.state(), State::Opening);
     EXPECT_EQ(router.openingTitle(), a.shownTitle());
+}
+
+TEST_F(RouterTest, TheScreenKeepsItsModelWhenItsItemIsReplacedOrDeletedAndAfterARefusedFile) {
+    router.open(a);
+    ASSERT_TRUE(waitForReading());
+    const ConversationModel* shown = router.model();
+
+    // The same conversation opened again from a file: the library's copy is
+    // replaced, the selection keeps its value and the model stays.
+    const auto file = dir / "again.saylark";
+    ArchiveFile::write(saylark::test::sampleArchive(2, 30), {}, file);
+    router.importAndOpen(QString::fromStdString(file.string()));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(router.state(), State::Reading);
+    EXPECT_EQ(router.model(), shown);
+
+    // A file of another kind with the archive's extension changes nothing here.
+    const auto bogus = dir / "bogus.saylark";
+    saylark::test::writeBytes(bogus, Bytes{'n', 'o', 't'});
+    router.importAndOpen(QString::fromStdString(bogus.string()));
+    EXPECT_EQ(router.model(), shown);
+    EXPECT_EQ(router.selectedText(), QString::fromStdString(a.id.text()));
+    EXPECT_FALSE(store.lastError().isEmpty());
+
+    // Deleting the conversation on screen leaves its screen there.
+    store.remove(*store.find(a.id));
+    EXPECT_EQ(store.find(a.id), nullptr);
+    EXPECT_EQ(router.state(), State::Reading);
+    EXPECT_EQ(router.model(), shown);
 }
 
 TEST_F(RouterTest, PrepareLibraryStartsTheWizardOnlyWithoutOwnConversations) {

@@ -295,5 +295,38 @@ TEST(WordTagger, TaggersOnSeveralThreadsAgree) {
     for (const auto& r : results) EXPECT_EQ(r, alone);
 }
 
+// Loaded dictionaries pass from taggers that are gone to new ones; a
+// dictionary that has analysed other words must answer as a fresh one.
+TEST(WordTagger, DictionariesAnswerAlikeAfterChangingHands) {
+    REQUIRE_DICTIONARIES();
+    const std::vector<std::pair<std::string_view, std::string_view>> texts = {
+        {"es", "Mañana cenamos con Lucía en el restaurante nuevo"}, {"es", "Los niños corrían hacia el parque"},
+        {"pt", "Eu comprei pão e leite para o João"},              {"pt", "Estávamos cansados depois do trabalho"},
+        {"fr", "Nous avons mangé chez Jean-Pierre à Lyon"},        {"fr", "Les enfants jouaient dans le jardin"}};
+    std::vector<std::vector<TaggedWord>> expected;
+    for (const auto& [language, text] : texts) {
+        WordTagger tagger;
+        tagger.setLanguage(language);
+        expected.push_back(tagger.words(text));
+    }
+    // Each round's taggers take the dictionaries the last round gave back,
+    // and each thread tags the texts in its own order.
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::vector<std::vector<TaggedWord>>> results(4, std::vector<std::vector<TaggedWord>>(texts.size()));
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < results.size(); ++t)
+            threads.emplace_back([&, t] {
+                WordTagger tagger;
+                for (std::size_t k = 0; k < texts.size(); ++k) {
+                    const std::size_t i = (k + t + static_cast<std::size_t>(round)) % texts.size();
+                    tagger.setLanguage(texts[i].first);
+                    results[t][i] = tagger.words(texts[i].second);
+                }
+            });
+        for (auto& t : threads) t.join();
+        for (const auto& r : results) EXPECT_EQ(r, expected) << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace saylark

@@ -1,0 +1,124 @@
+// Opening a saved conversation of 100,000 messages from the library: the
+// whole open (archive read, decompression, decoding, the damage check and the
+// model's indexes), each part alone, and the memory the open model holds.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "SaylarkCore/archive/ArchiveFile.hpp"
+#include "conversation/ConversationModel.hpp"
+#include "shell/LibraryStore.hpp"
+#include "support/ArchiveSamples.hpp"
+
+namespace {
+
+using namespace saylark;
+using namespace saylark::app;
+
+constexpr std::size_t kMessages = 100'000;
+
+// A library in a private temporary folder holding the one large conversation.
+struct BigLibrary {
+    std::filesystem::path dir;
+    std::unique_ptr<LibraryStore> store;
+    LibraryItem item;
+    ThreadArchive archive;
+
+    BigLibrary() {
+        dir = std::filesystem::temp_directory_path() / ("saylark-bench-open-" + std::to_string(::getpid()));
+        archive = test::sampleArchive(42, {.messages = kMessages, .group = true});
+        store = std::make_unique<LibraryStore>(dir / "Library");
+        item = store->save(archive, {}, false);
+    }
+    ~BigLibrary() {
+        store.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::filesystem::path file() const { return dir / "Library" / item.id.text() / "conversation.saylark"; }
+};
+
+BigLibrary& library() {
+    static BigLibrary big;
+    return big;
+}
+
+// Resident memory now (not the peak), in bytes.
+std::size_t currentRSS() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// The clock stops while the previous model is freed: closing is not opening.
+void BM_OpenConversation(benchmark::State& state) {
+    BigLibrary& big = library();
+    std::shared_ptr<ConversationModel> model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
+        model = big.store->openNow(big.item);
+        benchmark::DoNotOptimize(model.get());
+    }
+    state.counters["messages"] = double(kMessages);
+}
+BENCHMARK(BM_OpenConversation)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_ReadLibraryCopy(benchmark::State& state) {
+    BigLibrary& big = library();
+    std::optional<ArchiveFile::Contents> contents;
+    for (auto _ : state) {
+        state.PauseTiming();
+        contents.reset();
+        state.ResumeTiming();
+        contents = ArchiveFile::read(big.file());
+        benchmark::DoNotOptimize(contents->archive.messages.data());
+    }
+}
+BENCHMARK(BM_ReadLibraryCopy)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_DeriveModel(benchmark::State& state) {
+    BigLibrary& big = library();
+    std::optional<ConversationModel> model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.reset();
+        ThreadArchive copy = big.archive;
+        state.ResumeTiming();
+        model.emplace(std::move(copy), big.item, big.dir);
+        benchmark::DoNotOptimize(model->folded().data());
+    }
+}
+BENCHMARK(BM_DeriveModel)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// What an open model costs while it is on screen: resident memory after the
+// open minus before it, with freed temporaries handed back to the system
+// before each reading.
+void BM_OpenModelMemory(benchmark::State& state) {
+    BigLibrary& big = library();
+    double delta = 0;
+    for (auto _ : state) {
+        ::malloc_trim(0);
+        const std::size_t before = currentRSS();
+        auto model = big.store->openNow(big.item);
+        ::malloc_trim(0);
+        delta = double(currentRSS()) - double(before);
+        benchmark::DoNotOptimize(model.get());
+    }
+    state.counters["rss_delta_MB"] = delta / 1e6;
+    state.counters["bytes_per_message"] = delta / double(kMessages);
+}
+BENCHMARK(BM_OpenModelMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

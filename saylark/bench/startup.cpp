@@ -1,0 +1,128 @@
+// Start-up of the real application to its window's first frame, with a
+// library of 50 saved conversations: the time from starting the process to
+// the moment it reports its first frame on standard output. Runs offscreen
+// with private XDG folders (and its own single-instance socket folder), so a
+// running copy of the application is never touched.
+
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/LibraryStore.hpp"
+#include "support/ArchiveSamples.hpp"
+
+extern char** environ;
+
+namespace {
+
+using namespace saylark;
+namespace fs = std::filesystem;
+
+constexpr int kConversations = 50;
+
+struct StartFolder {
+    fs::path home;
+    StartFolder() {
+        home = fs::temp_directory_path() / ("saylark-bench-start-" + std::to_string(::getpid()));
+        fs::create_directories(home / "runtime");
+        fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_directories(home / "config");
+        fs::create_directories(home / "tmp");
+        app::LibraryStore store(home / "data" / "saylark" / "Library");
+        for (int i = 0; i < kConversations; ++i)
+            store.save(test::sampleArchive(std::uint64_t(1000 + i), std::size_t(200 + 40 * i)), {}, false);
+    }
+    ~StartFolder() {
+        std::error_code ec;
+        fs::remove_all(home, ec);
+    }
+};
+
+// Starts the application and returns the seconds until it wrote its first
+// frame's line, or a negative number when it did not within 30 seconds.
+double startToFirstFrame(const StartFolder& folder, const char* platform) {
+    std::vector<std::string> env = {
+        "SAYLARK_REPORT_FIRST_FRAME=1",
+        std::string("QT_QPA_PLATFORM=") + platform,
+        "HOME=" + folder.home.string(),
+        "XDG_DATA_HOME=" + (folder.home / "data").string(),
+        "XDG_CONFIG_HOME=" + (folder.home / "config").string(),
+        "XDG_RUNTIME_DIR=" + (folder.home / "runtime").string(),
+        "TMPDIR=" + (folder.home / "tmp").string(),
+        "USER=saylark-bench",
+        "LC_ALL=C.UTF-8",
+    };
+    for (char** e = environ; *e; ++e)
+        for (const char* keep : {"PATH=", "DISPLAY=", "XAUTHORITY=", "QT_QUICK_BACKEND=", "SAYLARK_RESOURCES="})
+            if (std::string_view(*e).starts_with(keep)) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = SAYLARK_APP_EXECUTABLE;
+    char* argv[] = {program.data(), nullptr};
+
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    double seconds = -1;
+    if (spawned == 0) {
+        std::string out;
+        pollfd p{pipeFds[0], POLLIN, 0};
+        while (out.find("first frame\n") == std::string::npos && ::poll(&p, 1, 30000) > 0) {
+            char buffer[256];
+            const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            out.append(buffer, std::size_t(n));
+        }
+        if (out.find("first frame\n") != std::string::npos)
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        else
+            ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(pipeFds[0]);
+    return seconds;
+}
+
+void startUp(benchmark::State& state, const char* platform) {
+    static const StartFolder folder;
+    if (std::string_view(platform) == "xcb" && !std::getenv("DISPLAY")) {
+        state.SkipWithError("no DISPLAY (run under xvfb-run)");
+        return;
+    }
+    for (auto _ : state) {
+        const double seconds = startToFirstFrame(folder, platform);
+        if (seconds < 0) {
+            state.SkipWithError("the application showed no frame");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["conversations"] = kConversations;
+}
+
+void BM_StartToFirstFrameOffscreen(benchmark::State& state) { startUp(state, "offscreen"); }
+BENCHMARK(BM_StartToFirstFrameOffscreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_StartToFirstFrameX11(benchmark::State& state) { startUp(state, "xcb"); }
+BENCHMARK(BM_StartToFirstFrameX11)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

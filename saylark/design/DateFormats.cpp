@@ -1,0 +1,22 @@
+#include "design/DateFormats.hpp"
+
+namespace saylark::app {
+
+DateFormats::DateFormats()
+    : longDay_(DateFormatter::fromTemplate("EEEEMMMMdyyyy")),
+      shortDay_(DateFormatter::fromTemplate("EEEMMMdyyyy")),
+      time_(DateStyle::none, DateStyle::shortStyle),
+      mediumDate_(DateStyle::medium, DateStyle::none),
+      dateTime_(DateStyle::medium, DateStyle::shortStyle) {}
+
+const DateFormats& DateFormats::shared() {
+    static const DateFormats formats;
+    return formats;
+}
+
+QString DateFormats::format(const DateFormatter& formatter, Date date) const {
+    const std::lock_guard lock(mutex_);
+    return QString::fromStdString(formatter.string(date));
+}
+
+}  // namespace saylark::app

@@ -1,0 +1,51 @@
+import QtQuick
+import QtTest
+import Saylark
+import SaylarkApp
+
+// The window's content over a library of three items whose archive files are
+// missing: the sidebar's header and list, the opening placeholder that stays
+// when an item cannot be read, and the wizard that the command brings back.
+Item {
+    id: root
+    width: 1000
+    height: 700
+
+    RootView { id: view; anchors.fill: parent }
+
+    TestCase {
+        name: "RootView"
+        when: windowShown
+
+        function detail() { return findChild(view, "detail").item }
+
+        function cleanupTestCase() {
+            Router.startExtraction()  // leaves nothing selected for the next file
+        }
+
+        function test_1_anUnreadableSelectionKeepsTheOpeningPlaceholder() {
+            Router.openId("11111111-1111-4111-8111-111111111111")
+            tryCompare(Router, "state", MacRouterType.Opening)
+            tryVerify(() => detail() && detail().objectName === "openingView")
+            compare(findChild(detail(), "openingText").text, "Opening Jordan Avery\u2026")
+            verify(findChild(detail(), "openingProgress").running)
+            wait(200)  // the read has failed by now; the placeholder stays
+            compare(Router.state, MacRouterType.Opening)
+            compare(detail().objectName, "openingView")
+        }
+
+        function test_2_saveAConversationShowsTheWizardAndClearsTheSelection() {
+            const button = findChild(view, "saveConversation")
+            mouseClick(button)
+            compare(Router.state, MacRouterType.Wizard)
+            compare(Router.selected, "")
+            tryVerify(() => detail() && detail().objectName === "wizardPlaceholder")
+        }
+
+        function test_3_theSidebarShowsItsCaptionWithTheList() {
+            const caption = findChild(view, "savedCaption")
+            verify(caption.visible)
+            compare(caption.text, "SAVED CONVERSATIONS")
+        }
+    }
+}
