@@ -219,8 +219,11 @@ void BM_OrganiseSteps(benchmark::State& state) {
         saylark::Extractor::messagesFromRows(thread.messages, thread.attachments, thread.handles, {}, report);
     saylark::Detectors::annotate(built);
     double sessions = 0, language = 0, topics = 0, categories = 0;
+    std::vector<saylark::Message> messages;
     for (auto _ : state) {
-        std::vector<saylark::Message> messages = built;
+        state.PauseTiming();
+        messages = built;
+        state.ResumeTiming();
         const auto t0 = Clock::now();
         std::vector<saylark::Session> found = saylark::Organizer::sessions(messages, 10800);
         const auto t1 = Clock::now();
