@@ -4,7 +4,9 @@
 // value of that key may be and what the field takes when the key is missing.
 // A key that no table lists has its value, however deeply nested, skipped.
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <tuple>
 #include <type_traits>
@@ -166,10 +168,16 @@ struct Value<std::vector<T>> {
     static bool open(Decoder& d, std::vector<T>& out, bool isObject);
 };
 
+// A record's frame needs the complete Decoder, so opening one is a function
+// template defined after it (a free function, because not every compiler
+// matches an out-of-line member of a constrained partial specialisation).
+template <Record R>
+bool openRecord(Decoder& d, R& out, bool isObject);
+
 template <Record R>
 struct Value<R> {
     static bool scalar(R&, const Scalar&) { return false; }
-    static bool open(Decoder& d, R& out, bool isObject);
+    static bool open(Decoder& d, R& out, bool isObject) { return openRecord(d, out, isObject); }
 };
 
 // ---- Field tables -------------------------------------------------------------
@@ -466,6 +474,31 @@ private:
     std::vector<T>* target_ = nullptr;
 };
 
+// Whether a JSON number that no double can hold is too large, rather than too
+// close to zero: whether its first nonzero digit stands for a power of ten
+// that is not negative. Exponents beyond a quadrillion count as that.
+bool isTooLarge(std::string_view number) {
+    constexpr std::int64_t kHuge = 1'000'000'000'000'000;
+    const std::size_t e = std::min(number.find_first_of("eE"), number.size());
+    std::int64_t exponent = 0;
+    if (e < number.size()) {
+        std::string_view digits = number.substr(e + 1);
+        const bool negative = digits.starts_with('-');
+        if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+        const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+        if (r.ec != std::errc() || exponent > kHuge) exponent = kHuge;
+        if (negative) exponent = -exponent;
+    }
+    std::string_view mantissa = number.substr(0, e);
+    if (mantissa.starts_with('-')) mantissa.remove_prefix(1);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t digit = mantissa.find_first_of("123456789");
+    if (digit == std::string_view::npos) return false;  // zero
+    const std::int64_t power =
+        digit < point ? std::int64_t(point - digit - 1) : -std::int64_t(digit - point);
+    return power + exponent >= 0;
+}
+
 // ---- The event handler ------------------------------------------------------------
 
 class Decoder {
@@ -480,7 +513,7 @@ public:
     bool Int64(std::int64_t i) { return scalar({.type = Scalar::Type::integer, .integer = i}); }
     bool Uint64(std::uint64_t u) { return scalar({.type = Scalar::Type::unsignedInteger, .unsignedInteger = u}); }
     bool Double(double v) { return scalar({.type = Scalar::Type::real, .real = v}); }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return reject("unexpected raw number"); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) { return number(std::string_view(s, n)); }
     bool String(const char* s, rapidjson::SizeType n, bool) {
         return scalar({.type = Scalar::Type::string, .string = std::string_view(s, n)});
     }
@@ -517,6 +550,32 @@ public:
 
 private:
     Frame* top() const { return stack_[depth_ - 1]; }
+
+    // One number of the document, as its text (the reader has checked its
+    // syntax and refused exponents that are too large). Integers that fit 64
+    // bits stay integers; anything else is the nearest double, or zero when
+    // too close to zero for one. A number too large for a double fails the
+    // document. (RapidJSON's own full-precision conversion reads out of
+    // bounds on some long numbers and counts the leading zero bits of 0 on
+    // others, so the standard library converts instead.)
+    bool number(std::string_view text) {
+        const char* const first = text.data();
+        const char* const last = first + text.size();
+        if (text.find_first_of(".eE") == std::string_view::npos) {
+            std::int64_t integer = 0;
+            if (const auto r = std::from_chars(first, last, integer); r.ec == std::errc() && r.ptr == last)
+                return Int64(integer);
+            std::uint64_t unsignedInteger = 0;
+            if (const auto r = std::from_chars(first, last, unsignedInteger); r.ec == std::errc() && r.ptr == last)
+                return Uint64(unsignedInteger);
+        }
+        double real = 0;
+        const auto r = std::from_chars(first, last, real);
+        if (r.ptr != last) return false;
+        if (r.ec == std::errc()) return Double(real);
+        if (r.ec != std::errc::result_out_of_range || isTooLarge(text)) return false;
+        return Double(text.front() == '-' ? -0.0 : 0.0);
+    }
 
     bool scalar(const Scalar& s) {
         if (skipDepth_ > 0) return true;
@@ -636,32 +695,17 @@ bool Value<std::vector<T>>::open(Decoder& d, std::vector<T>& out, bool isObject)
 }
 
 template <Record R>
-bool Value<R>::open(Decoder& d, R& out, bool isObject) {
+bool openRecord(Decoder& d, R& out, bool isObject) {
     if (!isObject) return false;
     return d.push<RecordFrame<R>>(out);
-}
-
-// How many objects of the document have "i" as their first key: this
-// system's encoder writes every message (and every session) so. It serves as
-// the message list's capacity, which otherwise grows by doubling and touches
-// twice the memory, moving every message on the way; a document with another
-// key order only leaves the hint short, and the list grows as usual.
-std::size_t messageCapacityHint(std::span<const std::uint8_t> document) {
-    const std::string_view text(reinterpret_cast<const char*>(document.data()), document.size());
-    constexpr std::string_view pattern = "{\"i\":";
-    std::size_t count = 0;
-    for (std::size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, at + pattern.size()))
-        ++count;
-    return count;
 }
 
 }  // namespace
 
 std::optional<ThreadArchive> decode(std::span<const std::uint8_t> document, std::string* whyRejected) {
     constexpr unsigned kFlags =
-        rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
+        rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
     ThreadArchive result;
-    result.messages.reserve(messageCapacityHint(document));
     Decoder decoder(result);
     rapidjson::MemoryStream stream(reinterpret_cast<const char*>(document.data()), document.size());
     rapidjson::Reader reader;

@@ -26,10 +26,12 @@ std::optional<HandleInfo> decode(std::string_view json) {
     rapidjson::Document document;
     document.Parse<rapidjson::kParseValidateEncodingFlag>(json.data(), json.size());
     if (document.HasParseError() || !document.IsObject()) return std::nullopt;
-    const auto address = document.FindMember("address");
-    const auto service = document.FindMember("service");
-    if (address == document.MemberEnd() || !address->value.IsString()) return std::nullopt;
-    if (service == document.MemberEnd() || !service->value.IsString()) return std::nullopt;
+    // Const iterators on both sides, so the comparison has one reading in C++20.
+    const rapidjson::Value& root = document;
+    const auto address = root.FindMember("address");
+    const auto service = root.FindMember("service");
+    if (address == root.MemberEnd() || !address->value.IsString()) return std::nullopt;
+    if (service == root.MemberEnd() || !service->value.IsString()) return std::nullopt;
     const auto kind =
         fromRawValue<Service>(std::string_view(service->value.GetString(), service->value.GetStringLength()));
     if (!kind) return std::nullopt;

@@ -98,8 +98,8 @@ Item {
                     }
                 }
             }
-            Component { id: wizard; WizardPlaceholder {} }
-            Component { id: idleWizard; WizardPlaceholder {} }
+            Component { id: wizard; WizardPlaceholder { onFinished: id => Router.openId(id) } }
+            Component { id: idleWizard; WizardPlaceholder { onFinished: id => Router.openId(id) } }
             Component { id: opening; OpeningView { title: Router.openingTitle } }
             Component { id: conversation; ConversationPlaceholder { model: Router.model } }
         }

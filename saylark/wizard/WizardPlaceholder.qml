@@ -4,6 +4,9 @@ import Saylark
 // Stands where the save wizard will be, at its welcome step.
 Item {
     objectName: "wizardPlaceholder"
+    // The wizard hands over the conversation the user wants to read (the one
+    // it saved last, or the sample); the root view opens it.
+    signal finished(string itemId)
     Column {
         anchors.centerIn: parent
         spacing: Metrics.md

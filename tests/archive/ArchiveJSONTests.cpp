@@ -266,6 +266,10 @@ TEST(ArchiveJSON, RejectsDocumentsThatAreNotOneObject) {
         {"twoDocuments", base + base},
         {"nulThenGarbage", base + std::string(1, '\0') + "x"},
         {"hugeNumber", replaced(edited("/report/rowsRead", "424242"), "424242", "1e400")},
+        {"justBeyondTheLargestDouble",
+         replaced(edited("/report/seconds", "424242"), "424242", "1.7976931348623159e308")},
+        {"longNumberBeyondDoubles",
+         replaced(edited("/report/seconds", "424242"), "424242", std::string(112, '6') + "E0307")},
         {"nanLiteral", replaced(edited("/report/seconds", "424242"), "424242", "NaN")},
         {"comment", "/**/" + base},
         {"invalidUtf8", replaced(edited("/title", "\"TITLE\""), "TITLE", "\xC3\x28")},
@@ -379,6 +383,43 @@ TEST(ArchiveJSON, DoublesAreShortestAndExact) {
     auto back = ArchiveJSON::decode(ArchiveJSON::encode(a));
     ASSERT_TRUE(back);
     EXPECT_TRUE(std::signbit(back->report.seconds));
+}
+
+// Numbers convert to the nearest double. The conversion once counted the
+// leading zero bits of 0 for a zero with a large exponent, and read beyond a
+// table of powers of ten for a long number (both found by fuzzing).
+TEST(ArchiveJSON, EverySpellingOfANumberReadsExactly) {
+    const struct {
+        const char* text;
+        double date;
+    } dates[] = {
+        {"0E106", 0.0},     {"0e300", 0.0},          {"-0.0E-400", -0.0},     {"0.000e23", 0.0},
+        {"-0", 0.0},        {"0E+106", 0.0},         {"1e-400", 0.0},         {"700000000.25", 700000000.25},
+        {"7.0000000025e8", 700000000.25},            {"-31536000.125", -31536000.125},
+        {"0.000000000000000000000000000000000000001e39", 1.0},
+        {"4e-320", 4e-320},                          {"-2.5e-310", -2.5e-310},
+        {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+        {"9007199254740993", 9007199254740992.0},    {"18446744073709551616", 18446744073709551616.0},
+        {"-9223372036854775809", -9223372036854775808.0},
+        {"0.1000000000000000055511151231257827021181583404541015625", 0.1},
+    };
+    for (const auto& c : dates) {
+        const auto a = decodeText(replaced(edited("/messages/0/d", "424242"), "424242", c.text));
+        ASSERT_TRUE(a) << c.text;
+        EXPECT_EQ(m0(*a).date.secondsSinceReferenceDate, c.date) << c.text;
+        EXPECT_EQ(std::signbit(m0(*a).date.secondsSinceReferenceDate), std::signbit(c.date)) << c.text;
+    }
+    for (const char* zero : {"0", "-0", "0e300", "-0.0e-9", "0.0E+99"}) {
+        const auto a = decodeText(replaced(edited("/report/rowsRead", "424242"), "424242", zero));
+        ASSERT_TRUE(a) << zero;
+        EXPECT_EQ(a->report.rowsRead, 0) << zero;
+    }
+    // Inside a value that is skipped, and as a list element.
+    const std::string skipped = edited("/extra", "[424242, {\"a\": 424243}]");
+    EXPECT_TRUE(decodeText(replaced(replaced(skipped, "424242", "0E106"), "424243", "-0e-400")));
+    const auto a = decodeText(replaced(edited("/topics/0/sessions", "[424242]"), "424242", "0e30"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->topics.at(0).sessions, std::vector<std::int64_t>{0});
 }
 
 TEST(ArchiveJSON, NonFiniteDoublesFailTheEncoding) {

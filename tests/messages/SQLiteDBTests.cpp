@@ -14,17 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempDir;
-
-template <class F>
-SaylarkError caught(F&& f) {
-    try {
-        f();
-    } catch (const SaylarkError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no SaylarkError was thrown";
-    return SaylarkError::sqlite("<none>");
-}
+using test::caught;
 
 TEST(SQLiteDB, OpensReadOnlyOnlyWhatExistsAndCreatesReadWrite) {
     TempDir dir;

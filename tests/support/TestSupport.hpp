@@ -1,11 +1,15 @@
 #pragma once
-// Small helpers shared by the test executables: fixture paths and private
-// temporary folders that clean up after themselves.
+// Small helpers shared by the test executables: fixture paths, private
+// temporary folders that clean up after themselves, and catching an error.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SaylarkCore/archive/SaylarkError.hpp"
 
 namespace saylark::test {
 
@@ -31,6 +35,19 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The SaylarkError that f() throws; a test failure, and a placeholder error,
+// when it throws none.
+template <class F>
+SaylarkError caught(F&& f) {
+    try {
+        f();
+    } catch (const SaylarkError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no SaylarkError was thrown";
+    return SaylarkError::sqlite("<none>");
+}
 
 }  // namespace saylark::test
 

@@ -40,6 +40,12 @@ Item {
             compare(Router.state, MacRouterType.Wizard)
             compare(Router.selected, "")
             tryVerify(() => detail() && detail().objectName === "wizardPlaceholder")
+
+            // The wizard's finishing callback opens the item it hands over.
+            detail().finished("22222222-2222-4222-8222-222222222222")
+            compare(Router.extracting, false)
+            compare(Router.selected, "22222222-2222-4222-8222-222222222222")
+            tryVerify(() => detail() && detail().objectName === "openingView")
         }
 
         function test_3_theSidebarShowsItsCaptionWithTheList() {
