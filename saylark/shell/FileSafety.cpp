@@ -19,7 +19,9 @@ namespace {
 }
 
 fs::path besides(const fs::path& path, const char* tag) {
-    return path.parent_path() / ("." + path.filename().string() + tag + UUID::random().text());
+    std::string name(1, '.');
+    name.append(path.filename().string()).append(tag).append(UUID::random().text());
+    return path.parent_path() / name;
 }
 
 void writeAll(int fd, std::span<const std::uint8_t> bytes, const fs::path& path) {

@@ -348,12 +348,14 @@ private:
             m.itemType = 2;
             if (forced == 0) plan.title = std::string(groupName(random_, plan.language));
             m.groupTitle = plan.title;
+            m.event = "renamed";
             writer_.setDisplayName(plan.chat, plan.title);
             break;
         case 10: {
             const std::size_t added = outsiders[random_.below(outsiders.size())];
             m.itemType = 1;
             m.otherHandle = world_.people[added].mainHandle;
+            m.event = "added";
             plan.members.push_back(added);
             break;
         }
@@ -362,16 +364,19 @@ private:
             m.itemType = 1;
             m.groupActionType = 1;
             m.otherHandle = world_.people[plan.members[at]].mainHandle;
+            m.event = "removed";
             plan.members.erase(plan.members.begin() + static_cast<std::ptrdiff_t>(at));
             break;
         }
         case 3:
             m.itemType = 3;
+            m.event = "left";
             plan.members.erase(std::find(plan.members.begin(), plan.members.end(), who));
             break;
         default:
             m.itemType = 3;
             m.groupActionType = 1;
+            m.event = "photo";
             break;
         }
         writer_.write(m);

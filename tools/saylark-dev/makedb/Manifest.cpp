@@ -124,6 +124,19 @@ std::string Manifest::json() const {
         key(w, "language"), w.String(c.language);
         key(w, "members"), writeIds(w, c.members);
         key(w, "counts"), writeCounts(w, c.counts);
+        key(w, "events");
+        w.StartArray();
+        for (const auto& e : c.events) {
+            w.StartObject();
+            key(w, "guid"), w.String(e.guid);
+            key(w, "kind"), w.String(e.kind);
+            key(w, "fromMe"), w.Bool(e.fromMe);
+            key(w, "handle"), w.Int64(e.handle);
+            key(w, "other"), w.Int64(e.other);
+            key(w, "title"), w.String(e.title);
+            w.EndObject();
+        }
+        w.EndArray();
         w.EndObject();
     }
     w.EndArray();

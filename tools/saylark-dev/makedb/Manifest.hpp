@@ -10,7 +10,11 @@
 //   messages                  message rows written (every row of the message table)
 //   people[]                  name, language, handles[{rowid, id, service}], chats[rowid]
 //   chats[]                   rowid, guid, identifier, service, displayName, isGroup,
-//                             language, members[handle rowid at the end], counts{...}
+//                             language, members[handle rowid at the end], counts{...},
+//                             events[] (group events in order: guid, kind "renamed" |
+//                             "added" | "removed" | "left" | "photo", fromMe, handle of
+//                             the one who did it (0 for the user), other (the handle
+//                             added or removed, else 0), title (the new name))
 //   totals                    the counts summed over all chats
 //   places[]                  up to 100 attachments that carry a place:
 //                             {attachment guid, message guid, kind "photo"|"card",
@@ -72,12 +76,19 @@ struct PersonEntry {
     std::vector<std::int64_t> chats;
 };
 
+struct EventEntry {
+    std::string guid, kind, title;
+    bool fromMe = false;
+    std::int64_t handle = 0, other = 0;
+};
+
 struct ChatEntry {
     std::int64_t rowid = 0;
     std::string guid, identifier, service, displayName, language;
     bool isGroup = false;
     std::vector<std::int64_t> members;
     Counts counts;
+    std::vector<EventEntry> events;
 };
 
 struct PlaceEntry {

@@ -294,6 +294,7 @@ std::string RowWriter::write(const MessageSpec& m) {
     if (kind == "text" && finalText.empty() && shown == 0 && !unsent) ++counts.emptyNoAttachment;
     if (system) {
         ++counts.systemEvents;
+        chat.events.push_back({guid, m.event, m.groupTitle, m.fromMe, m.fromMe ? 0 : m.handle, m.otherHandle});
     } else {
         ++counts.messages;
         ++(m.fromMe ? counts.fromMe : counts.fromThem);
@@ -419,11 +420,13 @@ void RowWriter::finish(Manifest& manifest) {
         entry.guid = chat.spec.guid;
         entry.identifier = chat.spec.identifier;
         entry.service = chat.spec.service;
-        entry.displayName = chat.spec.displayName;
+        // The oldest generations have no display_name column: their groups stay unnamed.
+        if (schema_.has("chat", "display_name")) entry.displayName = chat.spec.displayName;
         entry.isGroup = chat.spec.isGroup;
         entry.language = chat.spec.language;
         entry.members = chat.members;
         entry.counts = chat.counts;
+        entry.events = chat.events;
         manifest.chats.push_back(std::move(entry));
     }
     manifest.places = places_;

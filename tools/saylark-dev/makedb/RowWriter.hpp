@@ -75,6 +75,7 @@ struct MessageSpec {
     int itemType = 0, groupActionType = 0;
     std::int64_t otherHandle = 0;
     std::string groupTitle;
+    std::string event;  // what the group event stands for, for the manifest's list
 };
 
 struct ChatSpec {
@@ -121,6 +122,7 @@ private:
         std::int64_t rowid = 0;
         std::vector<std::int64_t> members;
         Counts counts;
+        std::vector<EventEntry> events;
     };
     struct Standing {
         std::size_t chat;
