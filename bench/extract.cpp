@@ -1,6 +1,6 @@
 // The whole extraction on generated databases: the largest conversation of a
-// make-db history of 50,000, 500,000 and 2,500,000 message rows (about
-// 10,000, 100,000 and 500,000 rows of one person), read, built, organised and
+// make-db history of 50,000, 575,000 and 2,875,000 message rows (about
+// 14,000, 100,000 and 500,000 rows of one person), read, built, organised and
 // written as an archive file. Beside it, the bare SQL of the read (the same
 // three statements stepped, nothing built) and the building of messages from
 // the rows of a 200,000-row conversation. The detectors and each organising
@@ -195,7 +195,7 @@ void BM_Detectors(benchmark::State& state) {
 // Decoding, replies and reactions of the first 200,000 rows of the largest
 // conversation of the biggest database (rows in date order, as read).
 void BM_MessagesFromRows(benchmark::State& state) {
-    Source& s = source(2'500'000);
+    Source& s = source(2'875'000);
     const saylark::RawThread thread = s.db->readThread(s.person.chatIDs);
     const auto rows = std::span<const saylark::RawMessage>(thread.messages)
                           .first(std::min<std::size_t>(thread.messages.size(), std::size_t(state.range(0))));
@@ -219,8 +219,11 @@ void BM_OrganiseSteps(benchmark::State& state) {
         saylark::Extractor::messagesFromRows(thread.messages, thread.attachments, thread.handles, {}, report);
     saylark::Detectors::annotate(built);
     double sessions = 0, language = 0, topics = 0, categories = 0;
+    std::vector<saylark::Message> messages;
     for (auto _ : state) {
-        std::vector<saylark::Message> messages = built;
+        state.PauseTiming();
+        messages = built;
+        state.ResumeTiming();
         const auto t0 = Clock::now();
         std::vector<saylark::Session> found = saylark::Organizer::sessions(messages, 10800);
         const auto t1 = Clock::now();
@@ -245,11 +248,11 @@ void BM_OrganiseSteps(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Extract)->Arg(50'000)->Arg(500'000)->Arg(2'500'000)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_Extract)->Arg(50'000)->Arg(575'000)->Arg(2'875'000)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(2);
-BENCHMARK(BM_ExtractBareSQL)->Arg(50'000)->Arg(500'000)->Arg(2'500'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ExtractBareSQL)->Arg(50'000)->Arg(575'000)->Arg(2'875'000)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_Detectors)->Arg(500'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OrganiseSteps)->Arg(50'000)->Arg(500'000)->Arg(2'500'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Detectors)->Arg(575'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrganiseSteps)->Arg(50'000)->Arg(575'000)->Arg(2'875'000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(2);
 BENCHMARK(BM_MessagesFromRows)->Arg(200'000)->Unit(benchmark::kMillisecond)->UseRealTime();

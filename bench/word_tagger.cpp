@@ -1,6 +1,8 @@
 // Word tagger speed: the first use of each language in the process (loading
-// its dictionaries), a new tagger once the shared tables are loaded (what
-// each worker thread pays), and words tagged per second.
+// its dictionaries), a new tagger once an earlier one has given its loaded
+// dictionary back (what each worker of a later conversation pays; the
+// workers of the first conversation load one each), and words tagged per
+// second.
 
 #include "SaylarkCore/platform/WordTagger.hpp"
 
