@@ -66,18 +66,7 @@ std::vector<std::string> messages(const std::string& language, std::size_t count
 
 const char* const kLanguages[] = {"en", "es", "pt", "fr"};
 
-void FirstUse(benchmark::State& state) {
-    const std::string language = kLanguages[state.range(0)];
-    state.SetLabel(language);
-    for (auto _ : state) {
-        WordTagger tagger;
-        tagger.setLanguage(language);
-        benchmark::DoNotOptimize(tagger.words(sentences(language).front()));
-    }
-}
-// One iteration each: only the first use in the process loads the shared tables.
-BENCHMARK(FirstUse)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
-
+// A new tagger tagging one sentence: what each worker of a run pays first.
 void NewTagger(benchmark::State& state) {
     const std::string language = kLanguages[state.range(0)];
     state.SetLabel(language);
@@ -87,6 +76,8 @@ void NewTagger(benchmark::State& state) {
         benchmark::DoNotOptimize(tagger.words(sentences(language).front()));
     }
 }
+// One iteration each: only the first use in the process loads the shared tables.
+BENCHMARK(NewTagger)->Name("FirstUse")->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(NewTagger)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void Tag(benchmark::State& state) {

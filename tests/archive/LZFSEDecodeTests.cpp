@@ -116,12 +116,7 @@ TEST(LZFSEDecode, DamagedStreamsGiveNothing) {
 
 TEST(LZFSEDecode, HandMadeStreams) {
     const Bytes abc = {'a', 'b', 'c'};
-    struct Case {
-        const char* what;
-        Bytes stream;
-        std::optional<Bytes> expected;
-    };
-    const Case cases[] = {
+    const HandMadeStream cases[] = {
         {"literals, then a match repeating the last byte",
          concat({lzvnBlock(8, concat({{0xE3, 'a', 'b', 'c', 0x10, 0x01}, lzvnEnd()})), endBlock()}),
          Bytes{'a', 'b', 'c', 'c', 'c', 'c', 'c', 'c'}},

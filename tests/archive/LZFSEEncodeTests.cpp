@@ -148,12 +148,7 @@ Bytes blockStream(const Bytes& prefix, std::vector<LZFSE::detail::EncoderTriple>
 
 TEST(LZFSEEncode, HandWrittenBlocksDecodeOrAreRefused) {
     const Bytes abc = {'a', 'b', 'c'};
-    struct Case {
-        const char* what;
-        Bytes stream;
-        std::optional<Bytes> expected;
-    };
-    const Case cases[] = {
+    const HandMadeStream cases[] = {
         {"match-free triple, then a repeat of its distance",
          blockStream({}, {{3, 0, 1}, {0, 4, 1}}, abc), Bytes{'a', 'b', 'c', 'c', 'c', 'c', 'c'}},
         {"distance into the previous block", blockStream(abc, {{1, 3, 4}}, {'x'}),

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,5 +97,13 @@ inline Bytes lzvnBlock(std::uint32_t outputBytes, const Bytes& payload) {
 }
 inline Bytes lzvnEnd() { return {0x06, 0, 0, 0, 0, 0, 0, 0}; }
 inline Bytes endBlock() { return magic("bvx$"); }
+
+// A stream written by hand and what decoding it must give: its bytes, or
+// nothing when the decoder must refuse it.
+struct HandMadeStream {
+    const char* what;
+    Bytes stream;
+    std::optional<Bytes> expected;
+};
 
 }  // namespace saylark::test::lzfse
