@@ -16,6 +16,7 @@
 
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
 #include "SaylarkCore/archive/Base64.hpp"
+#include "SaylarkCore/platform/LargeBuffers.hpp"
 
 namespace saylark::ArchiveJSON {
 
@@ -449,6 +450,15 @@ private:
     }
     std::uint64_t bit() const { return std::uint64_t(1) << (current_ - fields.data()); }
 
+    // The field of each one-letter ASCII key, or -1.
+    static constexpr std::array<std::int8_t, 128> oneLetterKeys_ = [] {
+        std::array<std::int8_t, 128> index{};
+        index.fill(-1);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].key.size() == 1) index[static_cast<unsigned char>(fields[i].key.front())] = std::int8_t(i);
+        return index;
+    }();
+
     R* target_ = nullptr;
     std::uint64_t seen_ = 0;  // keys with a non-null value so far
     const Field<R>* current_ = nullptr;
@@ -465,6 +475,7 @@ public:
     bool key(Decoder&, std::string_view) override { return false; }
     bool scalar(Decoder& d, const Scalar& s) override;
     bool open(Decoder& d, bool isObject) override {
+        LargeBuffers::reserveOneMore(*target_);
         target_->emplace_back();
         return Value<T>::open(d, target_->back(), isObject);
     }
@@ -632,10 +643,19 @@ private:
 template <Record R>
 bool RecordFrame<R>::key(Decoder& d, std::string_view key) {
     current_ = nullptr;
-    for (const auto& f : fields) {
-        if (f.key == key) {
-            current_ = &f;
+    if (key.size() == 1) {
+        // The keys of the records that come by the thousand are one letter.
+        const auto letter = static_cast<unsigned char>(key.front());
+        if (letter < oneLetterKeys_.size() && oneLetterKeys_[letter] >= 0) {
+            current_ = &fields[std::size_t(oneLetterKeys_[letter])];
             return true;
+        }
+    } else {
+        for (const auto& f : fields) {
+            if (f.key == key) {
+                current_ = &f;
+                return true;
+            }
         }
     }
     d.skipNextValue();  // a key the table does not list

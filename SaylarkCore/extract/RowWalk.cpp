@@ -8,6 +8,7 @@
 #include "SaylarkCore/extract/MessageRules.hpp"
 #include "SaylarkCore/messages/AppleTime.hpp"
 #include "SaylarkCore/messages/TypedStream.hpp"
+#include "SaylarkCore/platform/LargeBuffers.hpp"
 
 namespace saylark::Extractor {
 
@@ -48,7 +49,7 @@ public:
     RowWalker(const AttachmentRows& attachments, const HandleRows& handles, bool verifyDecoders,
               ExtractionReport& report, std::size_t rowCount)
         : attachments_(attachments), handles_(handles), verify_(verifyDecoders), report_(report) {
-        walk_.messages.reserve(rowCount);
+        LargeBuffers::reserve(walk_.messages, rowCount);
         rowIDs_.reserve(rowCount);
         guids_.reserve(rowCount);
         walk_.indexOfGUID.reserve(rowCount);

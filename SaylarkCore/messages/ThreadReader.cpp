@@ -8,6 +8,7 @@
 
 #include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
+#include "SaylarkCore/platform/LargeBuffers.hpp"
 
 namespace saylark {
 
@@ -153,7 +154,7 @@ RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs)
     }
 
     RawThread thread;
-    thread.messages.reserve(joinRows(*db_, chatList));
+    LargeBuffers::reserve(thread.messages, joinRows(*db_, chatList));
     db_->query(messageStatement(messageColumns_, chatList), {},
                [&](const SQLiteRow& r) { readMessage(r, thread.messages.emplace_back()); });
     if (!attachmentColumns_.empty()) {

@@ -1,9 +1,11 @@
 // Opening a saved conversation of 100,000 messages from the library: the
 // whole open (archive read, decompression, decoding, the damage check and the
-// model's indexes), each part alone, and the memory the open model holds.
+// model's indexes) with the page faults it takes, each part alone, and the
+// memory the open model holds.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -60,18 +62,30 @@ std::size_t currentRSS() {
     return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// Page faults of this process so far: first touches of fresh memory, which
+// are a large part of an open's cost on a virtual machine.
+double pageFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
+}
+
 // The clock stops while the previous model is freed: closing is not opening.
 void BM_OpenConversation(benchmark::State& state) {
     BigLibrary& big = library();
     std::shared_ptr<ConversationModel> model;
+    double faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         model.reset();
+        const double before = pageFaults();
         state.ResumeTiming();
         model = big.store->openNow(big.item);
         benchmark::DoNotOptimize(model.get());
+        faults += pageFaults() - before;
     }
     state.counters["messages"] = double(kMessages);
+    state.counters["faults_per_open"] = faults / double(state.iterations());
 }
 BENCHMARK(BM_OpenConversation)->Unit(benchmark::kMillisecond)->MinTime(3);
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "SaylarkCore/platform/LargeBuffers.hpp"
+
 namespace saylark::LZFSE::detail {
 
 class OutputBuffer {
@@ -19,14 +21,14 @@ public:
     // `total` is the stream's whole output size (already checked against the
     // caller's cap); `initial` how much to allocate up front (at most total).
     OutputBuffer(std::size_t total, std::size_t initial) : total_(total) {
-        bytes_.resize(std::min(initial, total) + kSlack);
+        grow(std::min(initial, total) + kSlack);
     }
 
     // Room for n more bytes (the caller has verified size() + n <= total).
     void makeRoom(std::size_t n) {
         const std::size_t need = size_ + n + kSlack;
         if (need <= bytes_.size()) return;
-        bytes_.resize(std::max(need, std::min(2 * bytes_.size(), total_ + kSlack)));
+        grow(std::max(need, std::min(2 * bytes_.size(), total_ + kSlack)));
     }
 
     std::uint8_t* data() { return bytes_.data(); }
@@ -39,6 +41,11 @@ public:
     }
 
 private:
+    void grow(std::size_t size) {
+        LargeBuffers::reserve(bytes_, size);
+        bytes_.resize(size);
+    }
+
     std::vector<std::uint8_t> bytes_;
     std::size_t size_ = 0;
     std::size_t total_;
