@@ -43,6 +43,9 @@ public:
         return fromMillis(result);
     }
 
+    // The first instant of the month after `month`. A month that begins at
+    // 01:00 (the clock skipped midnight on its first day) plus one month is
+    // 01:00 of the next one, so the result is that month's own start.
     std::optional<Date> nextMonth(Date month) {
         if (!calendar_) return std::nullopt;
         UErrorCode status = U_ZERO_ERROR;
@@ -50,7 +53,7 @@ public:
         calendar_->add(UCAL_MONTH, 1, status);
         const UDate result = calendar_->getTime(status);
         if (U_FAILURE(status)) return std::nullopt;
-        return fromMillis(result);
+        return start(fromMillis(result), true);
     }
 
     // The day of `date` as its first instant, the first instant of the next

@@ -19,14 +19,16 @@ std::string foldedForSearch(std::string_view text) {
     }
     UErrorCode status = U_ZERO_ERROR;
     // Compatibility decomposition maps full-width and other width variants to
-    // their plain forms and splits accented letters into base and marks.
+    // their plain forms and splits accented letters into base and marks; the
+    // case is folded after it, since some of those plain forms are capitals
+    // (a mathematical bold A is an A).
     const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return std::string(text);
     icu::UnicodeString source = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    source.foldCase();
     icu::UnicodeString decomposed = nfkd->normalize(source, status);
     if (U_FAILURE(status)) return std::string(text);
+    decomposed.foldCase();
     icu::UnicodeString stripped;
     for (int32_t i = 0; i < decomposed.length();) {
         const UChar32 c = decomposed.char32At(i);

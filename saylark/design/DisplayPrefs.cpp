@@ -1,5 +1,6 @@
 #include "design/DisplayPrefs.hpp"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlEngine>
@@ -45,7 +46,15 @@ DisplayPrefs* DisplayPrefs::create(QQmlEngine*, QJSEngine*) {
     return instance();
 }
 
-DisplayPrefs::DisplayPrefs(QObject* parent) : QObject(parent), systemDark_(platformIsDark()) { reload(); }
+DisplayPrefs::DisplayPrefs(QObject* parent) : QObject(parent), systemDark_(platformIsDark()) {
+    if (qGuiApp) qGuiApp->installEventFilter(this);
+    reload();
+}
+
+bool DisplayPrefs::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange) setSystemDark(platformIsDark());
+    return QObject::eventFilter(watched, event);
+}
 
 void DisplayPrefs::reload() {
     QSettings settings;

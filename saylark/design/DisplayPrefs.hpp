@@ -68,6 +68,10 @@ signals:
     void textStepChanged();
     void appearanceChanged();
 
+protected:
+    // Follows the system's appearance when its palette changes while running.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     explicit DisplayPrefs(QObject* parent = nullptr);
     void storeStep(int step);

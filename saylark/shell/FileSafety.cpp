@@ -18,6 +18,8 @@ namespace {
     throw std::system_error(error, std::generic_category(), what);
 }
 
+constexpr const char* kAsideTag = ".old-";
+
 fs::path besides(const fs::path& path, const char* tag) {
     std::string name(1, '.');
     name.append(path.filename().string()).append(tag).append(UUID::random().text());
@@ -85,7 +87,7 @@ void moveIntoPlace(const fs::path& staging, const fs::path& destination) {
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) fail(errno, "cannot move " + staging.string());
 #endif
     // No exchange here: rename the old copy aside first, and back on failure.
-    const fs::path aside = besides(destination, ".old-");
+    const fs::path aside = besides(destination, kAsideTag);
     if (::rename(destination.c_str(), aside.c_str()) != 0) fail(errno, "cannot move " + destination.string());
     if (::rename(staging.c_str(), destination.c_str()) != 0) {
         const int error = errno;
@@ -93,6 +95,13 @@ void moveIntoPlace(const fs::path& staging, const fs::path& destination) {
         fail(error, "cannot move " + staging.string());
     }
     removeQuietly(aside);
+}
+
+bool isSetAside(const fs::path& path) {
+    const std::string name = path.filename().string();
+    const std::size_t tag = name.rfind(kAsideTag);
+    return name.starts_with('.') && tag != std::string::npos &&
+           UUID::parse(std::string_view(name).substr(tag + std::char_traits<char>::length(kAsideTag))).has_value();
 }
 
 void removeQuietly(const fs::path& path) noexcept {

@@ -24,6 +24,10 @@ void makePrivateFolder(const std::filesystem::path& path);
 // Throws std::system_error; `destination` then still holds what it held.
 void moveIntoPlace(const std::filesystem::path& staging, const std::filesystem::path& destination);
 
+// Whether the name is that of an old copy moveIntoPlace set aside: such a
+// folder is only left over when the program stopped in the middle of a move.
+bool isSetAside(const std::filesystem::path& path);
+
 // Removes a file or folder with everything in it; errors are ignored.
 void removeQuietly(const std::filesystem::path& path) noexcept;
 

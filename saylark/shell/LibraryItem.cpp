@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "SaylarkCore/archive/Hashing.hpp"
+
 namespace saylark::app {
 namespace {
 
@@ -124,3 +126,8 @@ std::optional<LibraryItem> LibraryItem::fromJSON(const QByteArray& document) {
 }
 
 }  // namespace saylark::app
+
+std::size_t std::hash<saylark::app::LibraryItem>::operator()(const saylark::app::LibraryItem& item) const {
+    return saylark::hashAll(item.id, item.title, item.customTitle, item.isGroup, item.isSample, item.messageCount,
+                            item.first, item.last, item.addedAt, item.sourceLabel, item.meName, item.style);
+}

@@ -5,6 +5,7 @@
 // out; unknown keys are ignored when reading).
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,6 +17,8 @@
 namespace saylark::app {
 
 enum class PresentationStyle { bubbles, transcript, journal };
+inline constexpr std::array allPresentationStyles{PresentationStyle::bubbles, PresentationStyle::transcript,
+                                                  PresentationStyle::journal};
 
 std::string_view rawValue(PresentationStyle style);
 std::optional<PresentationStyle> presentationStyle(std::string_view raw);
@@ -49,3 +52,8 @@ struct LibraryItem {
 };
 
 }  // namespace saylark::app
+
+template <>
+struct std::hash<saylark::app::LibraryItem> {
+    std::size_t operator()(const saylark::app::LibraryItem& item) const;
+};

@@ -24,8 +24,12 @@ QVariant LibraryListModel::data(const QModelIndex& index, int role) const {
     case MetaRole: return metaLine(item);
     case IsGroupRole: return item.isGroup;
     case IsSampleRole: return item.isSample;
-    case PhotoRole:
-        return QString::fromStdString((root_ / item.id.text() / "them.jpg").string());
+    case PhotoRole: {
+        // Rows without a photo file show initials without asking for one.
+        const std::filesystem::path photo = root_ / item.id.text() / "them.jpg";
+        std::error_code ec;
+        return std::filesystem::is_regular_file(photo, ec) ? QString::fromStdString(photo.string()) : QString();
+    }
     case CountRole: return static_cast<qint64>(item.messageCount);
     default: return {};
     }

@@ -20,7 +20,7 @@ Rectangle {
     border.width: 1
     border.color: selected ? Qt.alpha(AppPalette.accentFixed, 0.5) : AppPalette.border
     Accessible.role: Accessible.Button
-    Accessible.name: title + ", " + meta
+    Accessible.name: [title, meta, isSample ? qsTr("SAMPLE") : "", isGroup ? qsTr("Group") : ""].filter(t => t.length > 0).join(", ")
     Accessible.description: qsTr("Opens the conversation")
 
     Row {
@@ -81,7 +81,7 @@ Rectangle {
                     visible: row.isGroup
                     objectName: "groupLabel"
                     spacing: 4
-                    Symbol { name: "person.3.fill"; size: 13; color: AppPalette.teal; anchors.verticalCenter: parent.verticalCenter }
+                    Symbol { name: "person.3.fill"; size: 12 * DisplayPrefs.textFactor; color: AppPalette.teal; anchors.verticalCenter: parent.verticalCenter }
                     Text { text: qsTr("Group"); color: AppPalette.teal; font: Metrics.font(Design.Medium, 12) }
                 }
             }

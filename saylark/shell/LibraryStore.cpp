@@ -45,10 +45,22 @@ void writePhotos(const ThreadArchive& archive, const fs::path& folder) noexcept 
     if (archive.meImageData) writeQuietly(folder / "me.jpg", *archive.meImageData);
 }
 
+// The first and last instants a four-digit year can show (0001-01-01 and
+// 9999-12-31 23:59:59 UTC, in seconds since 2001-01-01).
+constexpr double kEarliestDate = -63113904000.0;
+constexpr double kLatestDate = 252423993599.0;
+
 // Archive data from outside is used by every view as if the extraction had
-// made it; data that breaks what the views rely on is refused here.
+// made it; data that breaks what the views rely on is refused here. That
+// includes dates no calendar page can show: the views lay out every month
+// between the first message and the last, which for a message dated in the
+// far future would be millions of them.
 void requireInvariants(const ThreadArchive& archive) {
-    if (!ArchiveCheck::holdsInvariants(archive)) throw SaylarkError::badArchive("the conversation data is damaged");
+    const auto first = archive.firstDate(), last = archive.lastDate();
+    const bool datesShowable = !first || (first->secondsSinceReferenceDate >= kEarliestDate &&
+                                          last->secondsSinceReferenceDate <= kLatestDate);
+    if (!ArchiveCheck::holdsInvariants(archive) || !datesShowable)
+        throw SaylarkError::badArchive("the conversation data is damaged");
 }
 
 bool isPlainName(const std::string& name) {
@@ -98,6 +110,10 @@ void LibraryStore::reload() {
     std::vector<LibraryItem> loaded;
     std::error_code ec;
     for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+        // A copy being made, or an old one being replaced, has its meta.json
+        // already; one left over by an interrupted run is not an item.
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(stagingPrefix) || FileSafety::isSetAside(it->path())) continue;
         const auto bytes = readWhole(it->path() / "meta.json");
         if (!bytes) continue;
         auto item = LibraryItem::fromJSON(QByteArray(reinterpret_cast<const char*>(bytes->data()),

@@ -47,9 +47,15 @@ void MacRouter::importAndOpen(const QString& pathOrUrl) {
 }
 
 void MacRouter::startExtraction() {
-    setSelected(std::nullopt);
-    setModel(nullptr);
-    setExtracting(true);
+    // All three change before anyone hears of it: the views see the wizard
+    // come, never the empty state on the way to it.
+    selected_.reset();
+    model_.reset();
+    extracting_ = true;
+    emit selectedChanged();
+    emit modelChanged();
+    emit extractingChanged();
+    emit stateChanged();
 }
 
 void MacRouter::prepareLibrary() {

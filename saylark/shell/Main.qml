@@ -9,11 +9,20 @@ ApplicationWindow {
     title: "saylark"
     width: 1200
     height: 780
+    // The content below the menu bar is at least 980 by 680.
     minimumWidth: 980
-    minimumHeight: 680
+    minimumHeight: 680 + (menuBar ? menuBar.implicitHeight : 0)
     visible: true
     color: AppPalette.background
+    // Menus and dialogs are drawn in the window's appearance too.
     palette.highlight: AppPalette.accentFixed
+    palette.highlightedText: "white"
+    palette.window: AppPalette.surfaceRaised
+    palette.windowText: AppPalette.ink
+    palette.base: AppPalette.surface
+    palette.text: AppPalette.ink
+    palette.button: AppPalette.fill
+    palette.buttonText: AppPalette.ink
 
     menuBar: MenuBar {
         Menu {

@@ -39,9 +39,14 @@ int main(int argc, char* argv[]) {
     configureApplication();
     const QStringList files = filesOf(app.arguments());
 
-    SingleInstance instance(QStringLiteral("saylark-") + qEnvironmentVariable("USER", QStringLiteral("user")));
-    if (instance.handOver(files)) return 0;
-    instance.listen();
+    // Without a private runtime folder there is no safe place for the
+    // socket, and every start opens its own window.
+    const QString runtime = SingleInstance::privateFolder();
+    SingleInstance instance(runtime, QStringLiteral("saylark"));
+    if (!runtime.isEmpty()) {
+        if (instance.handOver(files)) return 0;
+        instance.listen();
+    }
 
     LibraryStore library(LibraryStore::defaultRoot(), QStringLiteral(":/saylark/Sample.saylark"));
     MacRouter router(&library);

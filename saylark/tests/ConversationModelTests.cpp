@@ -96,6 +96,22 @@ TEST(ConversationModelIndexes, MonthCountsFillTheGapsAndSkipSystemMessages) {
     EXPECT_TRUE(empty.folded().empty());
 }
 
+TEST(ConversationModelIndexes, MonthCountsAcrossAClockChangeAtMidnightOnTheFirst) {
+    // In Asuncion October 2023 began at 01:00: the clock skipped midnight.
+    const saylark::test::IcuScope scope("en_US", "America/Asuncion");
+    constexpr double kSep15 = 716482800.0;  // 2023-09-15 15:00 UTC
+    const double dates[] = {kSep15, kSep15 + 30 * kDay, kSep15 + 61 * kDay, kSep15 + 91 * kDay};
+    std::vector<Message> messages;
+    for (std::int64_t i = 0; i < 4; ++i) messages.push_back(message(i, dates[i]));
+    const auto model = modelOf(messages);
+    const CurrentCalendar calendar;
+    ASSERT_EQ(model.monthCounts().size(), 4u) << "September to December";
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(model.monthCounts()[k].month, calendar.startOfMonth(Date{dates[k]})) << k;
+        EXPECT_EQ(model.monthCounts()[k].count, 1) << k;
+    }
+}
+
 TEST(ConversationModelIndexes, CollectionMembership) {
     auto with = [](std::int64_t id, auto change) {
         Message m = message(id, kJan2024 + static_cast<double>(id));
@@ -165,6 +181,8 @@ TEST(ConversationModelIndexes, FoldedTextsIgnoreCaseAccentsAndWidth) {
     EXPECT_EQ(model.folded()[0], "ecole cafe nandu.jpg https://example.org/a zurich");
     EXPECT_EQ(model.folded()[1], "");
     EXPECT_EQ(foldedForSearch("\xEF\xBD\x83\xEF\xBD\x81\xEF\xBD\x86\xEF\xBD\x85"), "cafe") << "full-width letters";
+    EXPECT_EQ(foldedForSearch("\xF0\x9D\x90\x80\xF0\x9D\x90\x81 \xE2\x84\x8C" "ello"), "ab hello")
+        << "capitals that only appear once decomposed";
 }
 
 TEST(ConversationModelIndexes, HoldTheirInvariantsOnVariedArchives) {

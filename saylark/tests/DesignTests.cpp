@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QSettings>
 
 #include "design/Design.hpp"
@@ -93,6 +95,24 @@ TEST(DesignSystem, ControlsStepAndToggleAsStored) {
     prefs->toggleTheme();
     EXPECT_EQ(prefs->theme(), QStringLiteral("dark"));
     prefs->setSystemDark(false);
+}
+
+TEST(DesignSystem, AnUnsetThemeFollowsTheSystemPaletteWhileRunning) {
+    PrefsGuard guard;
+    DisplayPrefs* prefs = DisplayPrefs::instance();
+    QSettings().remove(DisplayPrefs::themeKey);
+    prefs->reload();
+    const QPalette saved = QGuiApplication::palette();
+    QPalette night = saved;
+    night.setColor(QPalette::Window, QColor(20, 20, 24));
+    QGuiApplication::setPalette(night);
+    EXPECT_TRUE(prefs->dark());
+    EXPECT_TRUE(Palette::instance()->dark());
+    QPalette day = saved;
+    day.setColor(QPalette::Window, QColor(240, 240, 240));
+    QGuiApplication::setPalette(day);
+    EXPECT_FALSE(prefs->dark());
+    QGuiApplication::setPalette(saved);
 }
 
 TEST(DesignSystem, YearRangesAndTopicColours) {

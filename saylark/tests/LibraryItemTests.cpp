@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <functional>
 
 #include "support/ArchiveSamples.hpp"
 #include "shell/LibraryItem.hpp"
@@ -61,9 +62,29 @@ TEST(LibraryItemJSON, WritesCompactlyWithoutAbsentKeysAndReadsBackEqual) {
     EXPECT_TRUE(json.contains(R"("id":"0A1B2C3D-0000-4000-8000-00000000ABCD")"));
     EXPECT_EQ(LibraryItem::fromJSON(json), item);
 
-    LibraryItem later = *item;
-    later.addedAt = Date{item->addedAt.secondsSinceReferenceDate + 1};
-    EXPECT_NE(later, *item);
+    const std::hash<LibraryItem> hash;
+    EXPECT_EQ(hash(*LibraryItem::fromJSON(json)), hash(*item));
+    // Every field takes part in equality and in the hash.
+    const std::function<void(LibraryItem&)> changes[] = {
+        [](LibraryItem& i) { i.id = *UUID::parse("0A1B2C3D-0000-4000-8000-00000000ABCE"); },
+        [](LibraryItem& i) { i.title += "!"; },
+        [](LibraryItem& i) { i.customTitle = QString(); },
+        [](LibraryItem& i) { i.isGroup = true; },
+        [](LibraryItem& i) { i.isSample = true; },
+        [](LibraryItem& i) { ++i.messageCount; },
+        [](LibraryItem& i) { i.first.reset(); },
+        [](LibraryItem& i) { i.last = Date{21}; },
+        [](LibraryItem& i) { i.addedAt = Date{i.addedAt.secondsSinceReferenceDate + 1}; },
+        [](LibraryItem& i) { i.sourceLabel.clear(); },
+        [](LibraryItem& i) { i.meName = QStringLiteral("Me"); },
+        [](LibraryItem& i) { i.style = PresentationStyle::journal; },
+    };
+    for (std::size_t k = 0; k < std::size(changes); ++k) {
+        LibraryItem changed = *item;
+        changes[k](changed);
+        EXPECT_NE(changed, *item) << k;
+        EXPECT_NE(hash(changed), hash(*item)) << k;
+    }
 }
 
 TEST(LibraryItemJSON, ShownTitleAndMetaLine) {

@@ -15,6 +15,7 @@
 #include "support/TestSupport.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "shell/FileSafety.hpp"
+#include "shell/LibraryListModel.hpp"
 #include "shell/LibraryStore.hpp"
 
 namespace saylark::app {
@@ -84,6 +85,18 @@ TEST_F(StoreTest, PhotosComeOnlyFromAOneToOneConversationsParticipant) {
     EXPECT_FALSE(fs::exists(root / group.id.text() / "them.jpg"));
     EXPECT_FALSE(fs::exists(root / bare.id.text() / "them.jpg"));
     EXPECT_FALSE(fs::exists(root / bare.id.text() / "me.jpg"));
+
+    // The sidebar asks for a photo only where there is one.
+    const LibraryItem withPhoto = store.save(personArchive(3), {}, false);
+    const LibraryListModel* rows = store.itemsModel();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const QModelIndex index = rows->index(row);
+        const QString photo = rows->data(index, LibraryListModel::PhotoRole).toString();
+        if (rows->data(index, LibraryListModel::IdRole).toString().toStdString() == withPhoto.id.text())
+            EXPECT_EQ(photo.toStdString(), (root / withPhoto.id.text() / "them.jpg").string());
+        else
+            EXPECT_TRUE(photo.isEmpty()) << row;
+    }
 }
 
 TEST_F(StoreTest, ListsOwnItemsNewestFirstThenTheSampleAndSkipsEverythingElse) {
@@ -95,10 +108,16 @@ TEST_F(StoreTest, ListsOwnItemsNewestFirstThenTheSampleAndSkipsEverythingElse) {
         item.addedAt = Date{at};
         store.writeMeta(item);
     }
-    // A leftover staging folder, a stray file, a folder without and one with a
-    // broken meta.json are neither listed nor removed.
+    // A leftover staging folder and an old copy set aside during a
+    // replacement (both with a good meta.json, as an interrupted run leaves
+    // them), a stray file, a folder without and one with a broken meta.json
+    // are neither listed nor removed.
     const fs::path staging = root / (std::string(LibraryStore::stagingPrefix) + UUID::random().text());
-    fs::create_directories(staging);
+    const fs::path aside = root / ("." + older.id.text() + ".old-" + UUID::random().text());
+    for (const fs::path& leftover : {staging, aside}) {
+        fs::create_directories(leftover);
+        fs::copy_file(root / older.id.text() / "meta.json", leftover / "meta.json");
+    }
     std::ofstream(root / "stray.txt") << "x";
     fs::create_directories(root / "empty");
     fs::create_directories(root / "broken");
@@ -109,7 +128,8 @@ TEST_F(StoreTest, ListsOwnItemsNewestFirstThenTheSampleAndSkipsEverythingElse) {
     EXPECT_EQ(store.items()[0].id, newer.id);
     EXPECT_EQ(store.items()[1].id, older.id);
     EXPECT_EQ(store.items()[2].id, sample.id);
-    for (const fs::path& p : {staging, root / "stray.txt", root / "empty", root / "broken"}) EXPECT_TRUE(fs::exists(p));
+    for (const fs::path& p : {staging, aside, root / "stray.txt", root / "empty", root / "broken"})
+        EXPECT_TRUE(fs::exists(p));
 }
 
 TEST_F(StoreTest, ImportUnpacksPreviewsRewritesTheArchiveAndReplacesEarlierCopies) {
@@ -141,6 +161,10 @@ TEST_F(StoreTest, RefusedImportsKeepTheirSentenceAndChangeNothing) {
     damaged.messages.at(3).replyTo = 1'000'000;  // an index past the messages
     ThreadArchive misnumbered = personArchive(7);
     misnumbered.messages.at(2).id = 99;
+    ThreadArchive farFuture = personArchive(10);  // in order, but a hundred million years on
+    Session& lastSession = farFuture.sessions.back();
+    farFuture.messages.back().date = lastSession.end = Date{3e15};
+    if (lastSession.first == lastSession.last) lastSession.start = lastSession.end;
     std::ofstream(dir / "notes.saylark") << "just some text, not an archive";
 
     struct Case {
@@ -154,6 +178,8 @@ TEST_F(StoreTest, RefusedImportsKeepTheirSentenceAndChangeNothing) {
         {"bad reply index", writeArchiveFile(dir / "d1.saylark", damaged),
          "This saylark file could not be opened (the conversation data is damaged)."},
         {"misnumbered", writeArchiveFile(dir / "d2.saylark", misnumbered),
+         "This saylark file could not be opened (the conversation data is damaged)."},
+        {"far future", writeArchiveFile(dir / "d3.saylark", farFuture),
          "This saylark file could not be opened (the conversation data is damaged)."},
     };
     const auto before = store.items();

@@ -34,8 +34,11 @@ TEST_F(RouterTest, CommandsMoveBetweenTheFourStates) {
     ASSERT_TRUE(waitForReading());
     EXPECT_EQ(router.model()->item().id, a.id);
 
+    std::vector<State> seen;
+    QObject::connect(&router, &MacRouter::stateChanged, [&] { seen.push_back(router.state()); });
     router.startExtraction();
     EXPECT_EQ(router.state(), State::Wizard);
+    EXPECT_EQ(seen, std::vector<State>{State::Wizard}) << "no empty state on the way to the wizard";
     EXPECT_FALSE(router.selected());
     EXPECT_EQ(router.model(), nullptr);
     router.startExtraction();
