@@ -217,6 +217,15 @@ Date CurrentCalendar::startOfMonth(Date date) const {
     return Date::fromUnix(start / 1000.0);
 }
 
+Date CurrentCalendar::startOfNextMonth(Date date) const {
+    UErrorCode status = U_ZERO_ERROR;
+    calendar_->setTime(startOfMonth(date).icuMillis(), status);
+    calendar_->add(UCAL_MONTH, 1, status);
+    const UDate next = calendar_->getTime(status);
+    if (U_FAILURE(status)) return date;
+    return startOfMonth(Date::fromUnix(next / 1000.0));
+}
+
 int CurrentCalendar::year(Date date) const {
     UErrorCode status = U_ZERO_ERROR;
     calendar_->setTime(date.icuMillis(), status);

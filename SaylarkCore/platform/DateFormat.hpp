@@ -91,6 +91,10 @@ public:
     Date startOfDay(Date date) const;
     // Midnight at the start of the date's month.
     Date startOfMonth(Date date) const;
+    // Midnight at the start of the month after the date's month (a month may
+    // begin at 01:00 where the clock skips midnight, so this is not simply
+    // one month on).
+    Date startOfNextMonth(Date date) const;
     // The calendar's year of the date (the era's year in calendars with eras);
     // 0 when the calendar cannot place the date.
     int year(Date date) const;

@@ -1,64 +1,21 @@
 #include "conversation/ConversationModel.hpp"
 
 #include <memory>
-#include <unicode/calendar.h>
 
 #include "conversation/TextFolding.hpp"
 #include "design/Design.hpp"
 #include "design/Palette.hpp"
+#include "SaylarkCore/platform/DateFormat.hpp"
 
 namespace saylark::app {
 namespace {
 
-// Days and months of the user's calendar and time zone, one calendar for a
-// whole derivation.
+// Days of the user's calendar and time zone, worked out once per day: the day
+// of a message as its first instant, the first instant of the next day and
+// its month key. Later messages of the same day are recognised by comparing
+// their dates with the two bounds.
 class CalendarDays {
 public:
-    CalendarDays() {
-        UErrorCode status = U_ZERO_ERROR;
-        calendar_.reset(icu::Calendar::createInstance(status));
-        if (U_FAILURE(status)) calendar_.reset();
-    }
-
-    // The first instant of the day, or of the month, of `date`; nothing when
-    // the calendar cannot represent it.
-    std::optional<Date> start(Date date, bool month) {
-        if (!calendar_) return std::nullopt;
-        UErrorCode status = U_ZERO_ERROR;
-        calendar_->setTime(toMillis(date), status);
-        const int32_t year = calendar_->get(UCAL_EXTENDED_YEAR, status);
-        const int32_t monthOfYear = calendar_->get(UCAL_MONTH, status);
-        const int32_t leap = calendar_->get(UCAL_IS_LEAP_MONTH, status);
-        const int32_t day = month ? 1 : calendar_->get(UCAL_DATE, status);
-        if (U_FAILURE(status)) return std::nullopt;
-        // Clearing first leaves no other field to compete with these in ICU's
-        // resolution; the hours then start at midnight.
-        calendar_->clear();
-        calendar_->set(UCAL_EXTENDED_YEAR, year);
-        calendar_->set(UCAL_MONTH, monthOfYear);
-        calendar_->set(UCAL_IS_LEAP_MONTH, leap);
-        calendar_->set(UCAL_DATE, day);
-        const UDate result = calendar_->getTime(status);
-        if (U_FAILURE(status)) return std::nullopt;
-        return fromMillis(result);
-    }
-
-    // The first instant of the month after `month`. A month that begins at
-    // 01:00 (the clock skipped midnight on its first day) plus one month is
-    // 01:00 of the next one, so the result is that month's own start.
-    std::optional<Date> nextMonth(Date month) {
-        if (!calendar_) return std::nullopt;
-        UErrorCode status = U_ZERO_ERROR;
-        calendar_->setTime(toMillis(month), status);
-        calendar_->add(UCAL_MONTH, 1, status);
-        const UDate result = calendar_->getTime(status);
-        if (U_FAILURE(status)) return std::nullopt;
-        return start(fromMillis(result), true);
-    }
-
-    // The day of `date` as its first instant, the first instant of the next
-    // day and its month key, worked out once per day: later messages of the
-    // same day are recognised by comparing their dates with the two bounds.
     struct Day {
         std::optional<Date> start;
         std::optional<Date> month;
@@ -68,19 +25,18 @@ public:
                    date.secondsSinceReferenceDate < next->secondsSinceReferenceDate;
         }
     };
-    Day day(Date date) {
-        Day d{start(date, false), start(date, true), std::nullopt};
+    Day day(Date date) const {
+        Day d{calendar_.startOfDay(date), calendar_.startOfMonth(date), std::nullopt};
         // Calendar days last 23 to 25 hours, so 36 hours after a day's start
         // always lies in the next day.
-        if (d.start) d.next = start(Date{d.start->secondsSinceReferenceDate + 36 * 3600.0}, false);
-        if (d.next && d.next->secondsSinceReferenceDate <= d.start->secondsSinceReferenceDate) d.next.reset();
+        d.next = calendar_.startOfDay(Date{d.start->secondsSinceReferenceDate + 36 * 3600.0});
+        if (d.next->secondsSinceReferenceDate <= d.start->secondsSinceReferenceDate) d.next.reset();
         return d;
     }
+    Date nextMonth(Date month) const { return calendar_.startOfNextMonth(month); }
 
 private:
-    static UDate toMillis(Date d) { return (d.secondsSinceReferenceDate + Date::kUnixOffset) * 1000.0; }
-    static Date fromMillis(UDate ms) { return Date{ms / 1000.0 - Date::kUnixOffset}; }
-    std::unique_ptr<icu::Calendar> calendar_;
+    CurrentCalendar calendar_;
 };
 
 bool hasAttachment(const Message& m, std::initializer_list<AttachmentKind> kinds) {
@@ -189,12 +145,12 @@ void ConversationModel::rebuild() {
     // Every month from the first to the last, 0 for months without messages.
     if (!months.empty()) {
         const double lastMonth = months.rbegin()->first;
-        std::optional<Date> month = Date{months.begin()->first};
-        while (month && month->secondsSinceReferenceDate <= lastMonth) {
-            const auto it = months.find(month->secondsSinceReferenceDate);
-            monthCounts_.push_back(MonthCount{*month, it == months.end() ? 0 : it->second});
-            const auto next = calendar.nextMonth(*month);
-            if (!next || next->secondsSinceReferenceDate <= month->secondsSinceReferenceDate) break;
+        Date month{months.begin()->first};
+        while (month.secondsSinceReferenceDate <= lastMonth) {
+            const auto it = months.find(month.secondsSinceReferenceDate);
+            monthCounts_.push_back(MonthCount{month, it == months.end() ? 0 : it->second});
+            const Date next = calendar.nextMonth(month);
+            if (next.secondsSinceReferenceDate <= month.secondsSinceReferenceDate) break;
             month = next;
         }
     }

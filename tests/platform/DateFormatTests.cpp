@@ -48,6 +48,18 @@ TEST(DateFormat, StartOfDayInTheCurrentZone) {
     EXPECT_EQ(calendar.startOfMonth(kInstant), Date::fromUnix(1709280000));  // March 1, 00:00 PST
 }
 
+TEST(DateFormat, MonthsThatBeginWhenTheClockSkipsMidnight) {
+    // In Asuncion the clock went from 00:00 to 01:00 on 2023-10-01.
+    test::IcuScope scope("en_US", "America/Asuncion");
+    const CurrentCalendar calendar;
+    const Date october1 = Date::fromUnix(1696132800);   // 01:00 local, the first instant of October
+    const Date november1 = Date::fromUnix(1698807600);  // 00:00 local
+    EXPECT_EQ(calendar.startOfMonth(Date::fromUnix(1697380000)), october1);
+    EXPECT_EQ(calendar.startOfNextMonth(Date::fromUnix(1694790000)), october1) << "from September 15";
+    EXPECT_EQ(calendar.startOfNextMonth(october1), november1) << "one month on from 01:00 is not November's start";
+    EXPECT_EQ(calendar.startOfNextMonth(Date::fromUnix(1702650000)), Date::fromUnix(1704078000)) << "into January";
+}
+
 }  // namespace
 }  // namespace saylark
 
