@@ -96,6 +96,26 @@ Rectangle {
         }
     }
 
+    // A button for the keyboard and assistive tools too: Tab reaches it,
+    // Return or Space opens it, the menu key asks for its menu.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
+    Keys.onSpacePressed: row.clicked()
+    Keys.onMenuPressed: row.contextMenuRequested()
+    Accessible.onPressAction: row.clicked()
+    Accessible.focusable: true
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: row.radius + 3
+        color: "transparent"
+        border.width: 2
+        border.color: AppPalette.accentFixed
+        visible: row.activeFocus
+    }
+
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton

@@ -58,6 +58,18 @@ Item {
             compare(r[0].color, AppPalette.surface)
         }
 
+        function test_2b_theKeyboardOpensARowAndNamesItsBadges() {
+            const r = rows()
+            r[0].forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(Router.selected, r[0].itemId)
+            r[2].forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            compare(Router.selected, r[2].itemId)
+            compare(r[0].Accessible.name, "Climbing crew, 1 message, Group")
+            compare(r[2].Accessible.name, "Sample, 0 messages \u00B7 2021, SAMPLE")
+        }
+
         function test_3_deleteAsksAndCancelKeepsTheItem() {
             const r = rows()
             mouseClick(r[0], 10, 10, Qt.RightButton)
