@@ -48,10 +48,14 @@ std::optional<DictionaryFiles> dictionaryFiles(const std::filesystem::path& fold
     return files;
 }
 
+// Loads a dictionary from its files (about a tenth of a second).
+std::unique_ptr<Hunspell> load(const DictionaryFiles& files) {
+    return std::make_unique<Hunspell>(files.aff.c_str(), files.dic.c_str());
+}
+
 std::unique_ptr<Hunspell> openDictionary(const std::filesystem::path& folder, const std::string& name) {
     const auto files = dictionaryFiles(folder, name);
-    if (!files) return nullptr;
-    return std::make_unique<Hunspell>(files->aff.c_str(), files->dic.c_str());
+    return files ? load(*files) : nullptr;
 }
 
 // Loaded dictionaries that no lexicon holds at the moment, by .dic file.
@@ -82,7 +86,7 @@ public:
                 return dictionary;
             }
         }
-        return std::make_unique<Hunspell>(files.aff.c_str(), files.dic.c_str());
+        return load(files);
     }
 
     void giveBack(const DictionaryFiles& files, std::unique_ptr<Hunspell> dictionary) {

@@ -17,11 +17,11 @@ namespace {
 class CalendarDays {
 public:
     struct Day {
-        std::optional<Date> start;
-        std::optional<Date> month;
-        std::optional<Date> next;
+        Date start;
+        Date month;
+        std::optional<Date> next;  // none when the calendar cannot go on from here
         bool contains(Date date) const {
-            return start && next && date.secondsSinceReferenceDate >= start->secondsSinceReferenceDate &&
+            return next && date.secondsSinceReferenceDate >= start.secondsSinceReferenceDate &&
                    date.secondsSinceReferenceDate < next->secondsSinceReferenceDate;
         }
     };
@@ -29,8 +29,8 @@ public:
         Day d{calendar_.startOfDay(date), calendar_.startOfMonth(date), std::nullopt};
         // Calendar days last 23 to 25 hours, so 36 hours after a day's start
         // always lies in the next day.
-        d.next = calendar_.startOfDay(Date{d.start->secondsSinceReferenceDate + 36 * 3600.0});
-        if (d.next->secondsSinceReferenceDate <= d.start->secondsSinceReferenceDate) d.next.reset();
+        const Date next = calendar_.startOfDay(Date{d.start.secondsSinceReferenceDate + 36 * 3600.0});
+        if (next.secondsSinceReferenceDate > d.start.secondsSinceReferenceDate) d.next = next;
         return d;
     }
     Date nextMonth(Date month) const { return calendar_.startOfNextMonth(month); }
@@ -111,28 +111,22 @@ void ConversationModel::rebuild() {
     // neighbouring messages are compared.
     std::map<double, std::int64_t> months;
     dayOfMessage_.reserve(messages.size());
-    std::int64_t start = 0;
-    std::optional<Date> startDay;
-    std::optional<Date> previousDay;
+    std::int64_t start = 0;  // the first message of the day being gathered, and its day
+    Date startDay;
     auto closeDay = [&](std::int64_t last) {
-        days_.push_back(DaySection{static_cast<std::int64_t>(days_.size()), startDay.value_or(Date{}), start, last});
+        days_.push_back(DaySection{static_cast<std::int64_t>(days_.size()), startDay, start, last});
     };
     CalendarDays::Day current;
     for (std::int64_t i = 0; i < count; ++i) {
         const Message& m = messages[static_cast<std::size_t>(i)];
         if (!current.contains(m.date)) current = calendar.day(m.date);
-        const std::optional<Date>& day = current.start;
-        if (i == 0) startDay = day;
-        if (i >= 1 && day != previousDay) {
+        if (i >= 1 && current.start != startDay) {
             closeDay(i - 1);
             start = i;
-            startDay = day;
         }
-        previousDay = day;
+        startDay = current.start;
         dayOfMessage_.push_back(static_cast<std::int64_t>(days_.size()));
-        if (m.kind != MessageKind::system) {
-            if (current.month) ++months[current.month->secondsSinceReferenceDate];
-        }
+        if (m.kind != MessageKind::system) ++months[current.month.secondsSinceReferenceDate];
     }
     if (count > 0) closeDay(count - 1);
 
