@@ -1,0 +1,1 @@
+# The reading views: timeline, topics and sessions.

@@ -1,0 +1,13 @@
+# The window, the router, the library store and the other shell services.
+list(APPEND SAYLARK_QML_FILES
+  shell/Main.qml shell/RootView.qml shell/LibraryList.qml shell/LibraryRow.qml)
+list(APPEND SAYLARK_SOURCES
+  shell/MacRouter.hpp shell/MacRouter.cpp
+  shell/LibraryItem.hpp shell/LibraryItem.cpp
+  shell/LibraryStore.hpp shell/LibraryStore.cpp
+  shell/LibraryListModel.hpp shell/LibraryListModel.cpp
+  shell/FileSafety.hpp shell/FileSafety.cpp
+  shell/SingleInstance.hpp shell/SingleInstance.cpp
+  shell/AppSetup.hpp shell/AppSetup.cpp
+  shell/FileReveal.hpp shell/FileReveal.cpp
+  shell/Pasteboard.hpp shell/Pasteboard.cpp)

@@ -1,0 +1,75 @@
+# Shared steps of the end-to-end checks that drive the real application under
+# Xvfb with xdotool. A check script sources this file, calls e2e_main with its
+# own arguments and defines e2e_run, which runs inside the virtual display:
+#
+#   source "$(dirname "$0")/e2e-lib.bash"
+#   e2e_run() { e2e_start; e2e_shot overview; e2e_stop; }
+#   e2e_main "$@"
+#
+# Arguments of every check: <saylark executable> <screenshot folder> [saylark-dev].
+# Each check runs with a private HOME and XDG folders, never the user's own.
+
+e2e_main() {
+  if [ "${1:-}" = "--inside" ]; then
+    shift
+    E2E_APP=$1 E2E_OUT=$2 E2E_DEV=${3:-}
+    e2e_run
+    exit $?
+  fi
+  local app=$1 out=$2 dev=${3:-}
+  mkdir -p "$out"
+  E2E_HOME=$(mktemp -d)
+  trap 'rm -rf "$E2E_HOME"' EXIT
+  export HOME=$E2E_HOME XDG_DATA_HOME=$E2E_HOME/data XDG_CONFIG_HOME=$E2E_HOME/config
+  export XDG_RUNTIME_DIR=$E2E_HOME/runtime XDG_CACHE_HOME=$E2E_HOME/cache
+  mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/saylark" "$XDG_DATA_HOME" && chmod 700 "$XDG_RUNTIME_DIR"
+  export QT_QUICK_BACKEND=software LC_ALL=C.UTF-8 TZ=${TZ:-UTC}
+  timeout "${E2E_TIMEOUT:-240}" xvfb-run -a -s "-screen 0 1400x1000x24" "$0" --inside "$app" "$out" "$dev"
+}
+
+# e2e_prefs THEME [TEXT_STEP]: writes the display preferences read at start.
+e2e_prefs() {
+  {
+    printf '[General]\nsl.theme=%s\n' "$1"
+    [ -n "${2:-}" ] && printf 'sl.textStep=%s\n' "$2"
+  } >"$XDG_CONFIG_HOME/saylark/saylark.conf"
+}
+
+# e2e_start [ARGS...]: starts the application and waits for its window.
+e2e_start() {
+  "$E2E_APP" "$@" &
+  E2E_PID=$!
+  for _ in $(seq 1 200); do
+    E2E_WIN=$(xdotool search --name '^saylark$' 2>/dev/null | head -1 || true)
+    [ -n "$E2E_WIN" ] && break
+    kill -0 "$E2E_PID" 2>/dev/null || { echo "saylark exited before its window showed" >&2; return 1; }
+    sleep 0.1
+  done
+  [ -n "$E2E_WIN" ] || { echo "no saylark window after 20 s" >&2; return 1; }
+  sleep 1.5
+}
+
+# e2e_size W H: resizes the window (980 680 is the smallest).
+e2e_size() { xdotool windowsize "$E2E_WIN" "$1" "$2"; sleep 0.8; }
+
+# e2e_click X Y: clicks at a point of the window.
+e2e_click() { xdotool mousemove --window "$E2E_WIN" "$1" "$2" click 1; sleep "${E2E_SETTLE:-0.6}"; }
+
+# e2e_key KEYS...: sends keys to the window (xdotool names: ctrl+n, Return).
+e2e_key() { xdotool key --window "$E2E_WIN" "$@"; sleep "${E2E_SETTLE:-0.6}"; }
+
+# e2e_type TEXT: types text into the focused field.
+e2e_type() { xdotool type --delay 40 "$1"; sleep "${E2E_SETTLE:-0.6}"; }
+
+# e2e_shot NAME: saves the window as NAME.png in the screenshot folder.
+e2e_shot() {
+  import -window "$E2E_WIN" "$E2E_OUT/$1.png"
+  [ -s "$E2E_OUT/$1.png" ] || { echo "no screenshot $1" >&2; return 1; }
+  echo "screenshot: $E2E_OUT/$1.png"
+}
+
+# e2e_stop: ends the application.
+e2e_stop() {
+  kill "$E2E_PID" 2>/dev/null || true
+  wait "$E2E_PID" 2>/dev/null || true
+}
