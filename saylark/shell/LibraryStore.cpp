@@ -16,6 +16,7 @@
 #include "SaylarkCore/archive/ArchiveCheck.hpp"
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/platform/AtomicFile.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "shell/FileSafety.hpp"
 
@@ -33,7 +34,7 @@ std::optional<Bytes> readWhole(const fs::path& path) {
 
 void writeQuietly(const fs::path& path, const Bytes& bytes) noexcept {
     try {
-        FileSafety::writeAtomically(path, bytes);
+        AtomicFile::write(path, bytes, AtomicFile::Protection::complete);
     } catch (...) {
     }
 }
@@ -138,7 +139,7 @@ LibraryItem LibraryStore::finish(const ThreadArchive& archive, bool isSample, co
     const QByteArray json = item.toJSON();
     // Without its meta.json a copy would be invisible yet replace the old one:
     // a meta.json that cannot be written fails the whole operation.
-    FileSafety::writeAtomically(staging / "meta.json", Bytes(json.begin(), json.end()));
+    AtomicFile::write(staging / "meta.json", Bytes(json.begin(), json.end()), AtomicFile::Protection::complete);
     writePhotos(archive, staging);
     FileSafety::moveIntoPlace(staging, folderOf(archive.id));
     return item;
@@ -149,10 +150,10 @@ LibraryItem LibraryStore::save(const ThreadArchive& archive, const std::map<std:
     const fs::path staging = newStaging();
     try {
         FileSafety::makePrivateFolder(staging / "previews");
-        FileSafety::writeAtomically(staging / "conversation.saylark", ArchiveFile::data(archive));
+        AtomicFile::write(staging / "conversation.saylark", ArchiveFile::data(archive), AtomicFile::Protection::complete);
         for (const auto& [name, bytes] : previews) {
             if (!isPlainName(name)) throw SaylarkError::badArchive("a preview has the name \"" + name + "\"");
-            FileSafety::writeAtomically(staging / "previews" / name, bytes);
+            AtomicFile::write(staging / "previews" / name, bytes, AtomicFile::Protection::complete);
         }
         LibraryItem item = finish(archive, isSample, staging);
         reload();
@@ -169,7 +170,7 @@ std::optional<LibraryItem> LibraryStore::importArchive(const fs::path& file, boo
         FileSafety::makePrivateFolder(staging / "previews");
         const ThreadArchive archive = ArchiveFile::unpack(file, staging / "previews");
         requireInvariants(archive);
-        FileSafety::writeAtomically(staging / "conversation.saylark", ArchiveFile::data(archive));
+        AtomicFile::write(staging / "conversation.saylark", ArchiveFile::data(archive), AtomicFile::Protection::complete);
         LibraryItem item = finish(archive, isSample, staging);
         reload();
         setLastError({});

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "SaylarkCore/archive/UUID.hpp"
+#include "SaylarkCore/platform/AtomicFile.hpp"
 #include "design/DisplayPrefs.hpp"
 #include "shell/AppSetup.hpp"
 #include "shell/FileSafety.hpp"
@@ -49,7 +50,7 @@ void writeItems(const std::filesystem::path& root) {
         const auto folder = root / r.id;
         FileSafety::makePrivateFolder(folder);
         const QByteArray json = item.toJSON();
-        FileSafety::writeAtomically(folder / "meta.json", Bytes(json.begin(), json.end()));
+        AtomicFile::write(folder / "meta.json", Bytes(json.begin(), json.end()), AtomicFile::Protection::complete);
     }
 }
 
