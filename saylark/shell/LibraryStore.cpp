@@ -154,7 +154,7 @@ bool LibraryStore::saveMeta(const LibraryItem& item) {
         const QByteArray json = item.toJSON();
         std::error_code ec;
         if (fs::is_directory(folderOf(item.id), ec)) {
-            FileSafety::writeAtomically(folderOf(item.id) / "meta.json", Bytes(json.begin(), json.end()));
+            AtomicFile::write(folderOf(item.id) / "meta.json", Bytes(json.begin(), json.end()), AtomicFile::Protection::complete);
             saved = true;
         }
     } catch (const std::exception&) {
@@ -169,7 +169,7 @@ bool LibraryStore::savePhoto(const LibraryItem& item, bool isMe, const std::opti
     bool saved = false;
     try {
         if (bytes) {
-            FileSafety::writeAtomically(file, *bytes);
+            AtomicFile::write(file, *bytes, AtomicFile::Protection::complete);
             saved = true;
         } else {
             std::error_code ec;
