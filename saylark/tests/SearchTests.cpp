@@ -148,7 +148,10 @@ TEST_F(ControllerTest, OnlyTheLastOfAQuickSeriesIsStored) {
     ASSERT_TRUE(settle());
     test::waitUntil([] { return false; });  // let any stray answer arrive
     EXPECT_EQ(answers.count(), 1);
-    EXPECT_EQ(controller.total(), 1 + 10 + 12) << "plan 35, plan 350 to 359, plan 3500 to 3511";
+    // Two words, each anywhere: every "plan <n>" whose number holds 35.
+    std::int64_t expected = 0;
+    for (int i = 0; i < 3512; ++i) expected += std::to_string(i).find("35") != std::string::npos;
+    EXPECT_EQ(controller.total(), expected);
 }
 
 TEST_F(ControllerTest, AStaleAnswerIsNeverStored) {
