@@ -103,6 +103,17 @@ std::optional<Image> decode(Ref<VipsSource> source, std::shared_ptr<const Bytes>
         vips_error_clear();
         return std::nullopt;
     }
+    // The header alone tells the size; a picture too large to be a photo
+    // (a decompression bomb) is refused before any pixel is decoded.
+    {
+        Ref<VipsImage> header(vips_image_new_from_source(source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
+        const std::int64_t pixels =
+            header ? std::int64_t{vips_image_get_width(header.get())} * vips_image_get_height(header.get()) : 0;
+        if (pixels <= 0 || pixels > maxPixels || vips_source_rewind(source.get()) != 0) {
+            vips_error_clear();
+            return std::nullopt;
+        }
+    }
     Ref<VipsImage> image = shrink(source.get(), loader, maxPixel);
     if (!image || !normalise(image, alpha)) {
         vips_error_clear();

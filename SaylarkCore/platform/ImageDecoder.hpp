@@ -5,7 +5,8 @@
 //
 // A decode opens only regular files (never a FIFO, socket or device) and hands
 // only image formats to libvips (JPEG, PNG, HEIF/HEIC/AVIF, WebP, GIF, TIFF);
-// anything else gives nothing. The picture is shrunk while loading where the
+// anything else gives nothing, and so does a picture of more than
+// `maxPixels` (its header is read first). The picture is shrunk while loading where the
 // format allows it (never enlarged), turned upright by its orientation tag,
 // converted to 8-bit sRGB, and, when asked, flattened onto white. A HEIF file
 // is always decoded from its full image, never from the thumbnail stored in
@@ -23,6 +24,8 @@
 #include "SaylarkCore/archive/Records.hpp"
 
 namespace saylark::ImageDecoder {
+
+inline constexpr std::int64_t maxPixels = 120LL * 1000 * 1000;
 
 enum class Alpha {
     flattenOnWhite,  // transparent parts become white; 3 bands out

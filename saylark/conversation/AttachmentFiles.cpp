@@ -40,13 +40,24 @@ bool isOriginalFile(const std::filesystem::path& folder, const Attachment& attac
     return found && found->step != Step::preview;
 }
 
-QImage decodeImage(const std::string& path, int maxPixel) {
-    const std::optional<ImageDecoder::Image> image = ImageDecoder::fromFile(path, maxPixel, ImageDecoder::Alpha::keep);
+namespace {
+
+QImage toQImage(const std::optional<ImageDecoder::Image>& image) {
     if (!image) return {};
     const bool alpha = image->bands() == 4;
     QImage out(image->width(), image->height(), alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
     if (out.isNull() || out.bytesPerLine() != image->width() * 4 || !image->writeRGBA(out.bits())) return {};
     return out;
+}
+
+}  // namespace
+
+QImage decodeImage(const std::string& path, int maxPixel) {
+    return toQImage(ImageDecoder::fromFile(path, maxPixel, ImageDecoder::Alpha::keep));
+}
+
+QImage decodeImage(const Bytes& data, int maxPixel) {
+    return toQImage(ImageDecoder::fromBytes(data, maxPixel, ImageDecoder::Alpha::keep));
 }
 
 }  // namespace saylark::app::AttachmentFiles

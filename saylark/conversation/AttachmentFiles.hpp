@@ -54,5 +54,7 @@ bool isOriginalFile(const std::filesystem::path& folder, const Attachment& attac
 // (never enlarged), upright, sRGB, alpha kept; a null image when the file is
 // absent or no picture. Decodes on the calling thread.
 QImage decodeImage(const std::string& path, int maxPixel);
+// The same for a picture held in memory.
+QImage decodeImage(const Bytes& data, int maxPixel);
 
 }  // namespace saylark::app::AttachmentFiles

@@ -73,7 +73,9 @@ TEST(ImageDecoder, CropsOnlyInsideThePicture) {
     for (const auto& c : cases) {
         const auto crop = image->cropped(c.x, c.y, c.w, c.h);
         EXPECT_EQ(crop.has_value(), c.inside) << c.x << "," << c.y << " " << c.w << "x" << c.h;
-        if (crop) EXPECT_EQ(crop->width(), c.w);
+        if (crop) {
+            EXPECT_EQ(crop->width(), c.w);
+        }
     }
 }
 
