@@ -13,10 +13,8 @@
 #include <QRunnable>
 #include <QThreadPool>
 #include <atomic>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "SaylarkCore/platform/FileBytes.hpp"
 #include "SaylarkCore/platform/VipsRuntime.hpp"
 #include "design/BrandImages.hpp"
 
@@ -29,26 +27,16 @@ bool isOneComponent(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-// The whole file, when it is a regular file of at most maxFileBytes. Opened
-// without blocking, so a FIFO in its place answers at once.
+// The whole file, when it is a regular file of at most maxFileBytes; looked
+// at before it is opened and opened without blocking, so a device or a FIFO
+// in its place answers at once.
 std::optional<QByteArray> readRegularFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= ConversationImages::maxFileBytes) {
-        QByteArray data(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
-        qsizetype done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + done, static_cast<std::size_t>(data.size() - done));
-            if (n <= 0) break;
-            done += n;
-        }
-        data.truncate(done);
-        bytes = std::move(data);
+    try {
+        const std::vector<std::uint8_t> bytes = FileBytes::read(path, std::uint64_t(ConversationImages::maxFileBytes));
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    } catch (const FileBytes::Failure&) {
+        return std::nullopt;
     }
-    ::close(fd);
-    return bytes;
 }
 
 QSize fitted(QSize size, QSize requested) {
