@@ -90,8 +90,17 @@ std::optional<T> integer(Source& source) {
 // records for each byte of the file.
 std::size_t recordBudget(std::size_t payloadLength) { return 4096 + payloadLength; }
 
+// How long a payload's document may be: compressed documents of real
+// conversations are a few times shorter than the document, never hundreds of
+// times; a crafted one that is would otherwise be decompressed whole before
+// its first record is read.
+std::size_t documentCap(std::size_t payloadLength) {
+    constexpr std::size_t kMostPerByte = 256, kAlwaysAllowed = std::size_t(1) << 20;
+    return std::min(LZFSE::kDefaultOutputCap, std::max(kAlwaysAllowed, payloadLength * kMostPerByte));
+}
+
 ThreadArchive decodePayload(std::span<const std::uint8_t> payload) {
-    const auto json = LZFSE::decode(payload);
+    const auto json = LZFSE::decode(payload, documentCap(payload.size()));
     if (!json) throw SaylarkError::badArchive("the conversation data is damaged");
     auto archive = ArchiveJSON::decode(*json, nullptr, {.order = true, .maxRecords = recordBudget(payload.size())});
     if (!archive) throw SaylarkError::badArchive("the conversation data is damaged");
