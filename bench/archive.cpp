@@ -9,6 +9,8 @@
 
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
+#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/archive/lzfse/LZFSE.hpp"
 #include "support/ArchiveSamples.hpp"
 
 namespace {
@@ -74,5 +76,33 @@ void BM_ArchiveReadFile(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ArchiveReadFile)->Unit(benchmark::kMillisecond);
+
+// A small file whose document repeats a minimal message a few million
+// times: refused at its second message, long before millions of records
+// are built.
+void BM_ArchiveReadAmplified(benchmark::State& state) {
+    static const Bytes amplified = [] {
+        std::string json = "{\"messages\":[";
+        for (int i = 0; i < 3'000'000; ++i) json += "{\"i\":0,\"d\":0},";
+        json.back() = ']';
+        json += "}";
+        const Bytes payload = LZFSE::encode(Bytes(json.begin(), json.end()));
+        Bytes out(ArchiveFile::magic().begin(), ArchiveFile::magic().end());
+        for (std::size_t i = 0; i < 4; ++i) out.push_back(std::uint8_t(ArchiveFile::version >> (8 * i)));
+        for (std::size_t i = 0; i < 8; ++i) out.push_back(std::uint8_t(std::uint64_t(payload.size()) >> (8 * i)));
+        out.insert(out.end(), payload.begin(), payload.end());
+        out.insert(out.end(), 4, 0);
+        return out;
+    }();
+    for (auto _ : state) {
+        try {
+            ArchiveFile::read(std::span<const std::uint8_t>(amplified));
+            state.SkipWithError("the amplified archive was accepted");
+        } catch (const SaylarkError&) {
+        }
+    }
+    state.counters["file_KB"] = double(amplified.size()) / 1e3;
+}
+BENCHMARK(BM_ArchiveReadAmplified)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -246,6 +247,58 @@ void BM_OrganiseSteps(benchmark::State& state) {
     state.counters["messages"] = double(built.size());
 }
 
+// A message body crafted to make a reader walk its type again for every
+// element: an attributed string "hi" whose one extra group is an array of n
+// one-byte structures, each holding n / 50 empty structures, about 1 MB in all.
+std::string craftedBody() {
+    constexpr std::size_t n = 200'000, empty = n / 50;
+    std::string type = "[" + std::to_string(n) + "{s=c";
+    for (std::size_t i = 0; i < empty; ++i) type += "{e=}";
+    type += "}]";
+    const auto counted = [](const std::string& text) {
+        std::string out = "\x82";
+        for (int i = 0; i < 4; ++i) out += char((text.size() >> (8 * i)) & 0xFF);
+        return out + text;
+    };
+    using namespace std::string_literals;  // the bytes hold NULs
+    std::string body = "\x04\x0bstreamtyped\x81\xe8\x03"s;
+    body += "\x84\x01@"s;                                                          // type "@"
+    body += "\x84\x84\x84\x12NSAttributedString\x00\x84\x84\x08NSObject\x00\x85"s;  // root and classes
+    body += "\x92\x84\x84\x84\x08NSString\x00\x94"s;                                // "@", its string
+    body += "\x84\x01+\x02hi\x86"s;                                                // "+", the text, end
+    body += "\x84"s + counted(type) + std::string(n, 'x');                        // the crafted group
+    body += "\x86";
+    return body;
+}
+
+// The 50,000-row database's largest conversation, with (1) or without (0)
+// one crafted body in place of a message's own.
+void BM_ExtractWithCraftedBody(benchmark::State& state) {
+    static std::map<std::int64_t, Source> open;
+    Source& s = open[state.range(0)];
+    if (!s.db) {
+        const fs::path copy = cacheDir() / ("crafted-" + std::to_string(state.range(0)) + ".db");
+        fs::copy_file(generated(50'000), copy, fs::copy_options::overwrite_existing);
+        const PersonSummary person = source(50'000).person;
+        if (state.range(0) == 1) {
+            saylark::SQLiteDB db(copy.string(), /*readOnly=*/false, /*uri=*/false);
+            sqlite3_stmt* update = nullptr;
+            sqlite3_prepare_v2(db.handle(),
+                               "UPDATE message SET attributedBody = ?1 WHERE ROWID = (SELECT message_id FROM "
+                               "chat_message_join WHERE chat_id = ?2 LIMIT 1)",
+                               -1, &update, nullptr);
+            const std::string body = craftedBody();
+            sqlite3_bind_blob(update, 1, body.data(), int(body.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(update, 2, person.chatIDs.front());
+            if (sqlite3_step(update) != SQLITE_DONE) state.SkipWithError("the crafted body was not stored");
+            sqlite3_finalize(update);
+        }
+        s.db = std::make_unique<MessagesDatabase>(copy, saylark::SourceInfo::Kind::databaseFile);
+        s.person = person;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(saylark::Extractor::extract(s.person, *s.db, {}, {}));
+}
+
 }  // namespace
 
 BENCHMARK(BM_Extract)->Arg(50'000)->Arg(575'000)->Arg(2'875'000)->Unit(benchmark::kMillisecond)->UseRealTime()
@@ -255,4 +308,5 @@ BENCHMARK(BM_ExtractBareSQL)->Arg(50'000)->Arg(575'000)->Arg(2'875'000)->Unit(be
 BENCHMARK(BM_Detectors)->Arg(575'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OrganiseSteps)->Arg(50'000)->Arg(575'000)->Arg(2'875'000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ExtractWithCraftedBody)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MessagesFromRows)->Arg(200'000)->Unit(benchmark::kMillisecond)->UseRealTime();

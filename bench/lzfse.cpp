@@ -88,6 +88,21 @@ void BM_DecodeJson300k(benchmark::State& state) { runDecode(state, json300k()); 
 void BM_EncodeArchive16M(benchmark::State& state) { runEncode(state, archive16M()); }
 void BM_DecodeArchive16M(benchmark::State& state) { runDecode(state, archive16M()); }
 
+// A long run of one byte against ordinary text of the same size: the match
+// search must stop comparing at the longest match the format can use.
+constexpr std::size_t k100MB = 100'000'000;
+void BM_EncodeOneByte100M(benchmark::State& state) { runEncode(state, Bytes(k100MB, 'a')); }
+void BM_EncodeText100M(benchmark::State& state) {
+    static const Bytes text = [] {
+        Bytes b = archiveLikeJson(k100MB / 160);
+        b.resize(k100MB, ' ');
+        return b;
+    }();
+    runEncode(state, text);
+}
+
+BENCHMARK(BM_EncodeOneByte100M)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EncodeText100M)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EncodeJson300k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeJson300k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeArchive16M)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include "SaylarkCore/archive/lzfse/LZFSE.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
 #include "SaylarkCore/platform/FileBytes.hpp"
+#include "SaylarkCore/platform/RegularFile.hpp"
 #include "SaylarkCore/platform/OutputFile.hpp"
 
 namespace saylark::ArchiveFile {
@@ -32,70 +33,116 @@ void appendLE(Bytes& out, T value) {
     for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(std::uint8_t(std::uint64_t(value) >> (8 * i)));
 }
 
-// A cursor over the bytes of a file; each read yields nothing, and leaves the
-// cursor where it was, when fewer bytes remain than it needs.
-class Cursor {
+// The bytes of an archive file, taken in order: from memory, or from an open
+// file one piece at a time, so that unpacking never holds the whole file.
+// take() yields nothing, and takes nothing, when fewer bytes remain than it
+// needs; what it yields stays valid until the next take().
+class MemorySource {
 public:
-    explicit Cursor(std::span<const std::uint8_t> bytes, std::size_t at = 0) : bytes_(bytes), at_(at) {}
-
-    template <class T>
-    std::optional<T> integer() {
-        if (remaining() < sizeof(T)) return std::nullopt;
-        std::uint64_t v = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i) v |= std::uint64_t(bytes_[at_ + i]) << (8 * i);
-        at_ += sizeof(T);
-        return T(v);
-    }
+    explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     std::optional<std::span<const std::uint8_t>> take(std::uint64_t count) {
-        if (remaining() < count) return std::nullopt;  // also for lengths beyond any file
-        auto out = bytes_.subspan(at_, std::size_t(count));
-        at_ += std::size_t(count);
+        if (bytes_.size() < count) return std::nullopt;  // also for lengths beyond any file
+        auto out = bytes_.first(std::size_t(count));
+        bytes_ = bytes_.subspan(std::size_t(count));
         return out;
     }
-    std::size_t remaining() const { return bytes_.size() - at_; }
-    std::size_t position() const { return at_; }
+    std::uint64_t remaining() const { return bytes_.size(); }
 
 private:
     std::span<const std::uint8_t> bytes_;
-    std::size_t at_;
 };
 
-// The header and the payload of a file: checks them and decodes the archive.
-// Returns the archive and the cursor at the entry table.
-std::pair<ThreadArchive, Cursor> readArchive(std::span<const std::uint8_t> bytes) {
-    Cursor cursor(bytes);
-    const auto start = cursor.take(8);
-    if (!start || !std::equal(start->begin(), start->end(), magic().begin()))
-        throw SaylarkError::badArchive("not a saylark file");
-    const auto fileVersion = cursor.integer<std::uint32_t>();
-    if (!fileVersion || *fileVersion != version) throw SaylarkError::badArchive("made by a newer saylark");
-    const auto length = cursor.integer<std::uint64_t>();
-    if (!length) throw SaylarkError::badArchive("it is cut short");
-    const auto payload = cursor.take(*length);
-    if (!payload) throw SaylarkError::badArchive("it is cut short");
-    const auto json = LZFSE::decode(*payload);
-    if (!json) throw SaylarkError::badArchive("the conversation data is damaged");
-    return {decodeJSON(*json), cursor};
+class FileSource {
+public:
+    explicit FileSource(RegularFile file) : file_(std::move(file)), remaining_(file_.size()) {}
+    std::optional<std::span<const std::uint8_t>> take(std::uint64_t count) {
+        if (remaining_ < count) return std::nullopt;
+        buffer_.resize(std::size_t(count));
+        for (std::size_t filled = 0; filled < buffer_.size();) {
+            const long n = file_.read(buffer_.data() + filled, buffer_.size() - filled);
+            if (n <= 0) return std::nullopt;  // shrunk meanwhile, or unreadable
+            filled += std::size_t(n);
+        }
+        remaining_ -= count;
+        return std::span<const std::uint8_t>(buffer_);
+    }
+    std::uint64_t remaining() const { return remaining_; }
+
+private:
+    RegularFile file_;
+    std::uint64_t remaining_;
+    Bytes buffer_;
+};
+
+template <class T, class Source>
+std::optional<T> integer(Source& source) {
+    const auto bytes = source.take(sizeof(T));
+    if (!bytes) return std::nullopt;
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) v |= std::uint64_t((*bytes)[i]) << (8 * i);
+    return T(v);
 }
 
-// Calls visit(name, data) for each entry of the table at the cursor, in file
+// How many list elements (messages, attachments, reactions, sessions,
+// topics, their strings and numbers) a payload may decode to. The
+// extraction's archives hold far fewer per compressed byte; a crafted one
+// repeating a tiny message would otherwise ask for hundreds of bytes of
+// records for each byte of the file.
+std::size_t recordBudget(std::size_t payloadLength) { return 4096 + payloadLength; }
+
+// How long a payload's document may be: compressed documents of real
+// conversations are a few times shorter than the document, never hundreds of
+// times; a crafted one that is would otherwise be decompressed whole before
+// its first record is read.
+std::size_t documentCap(std::size_t payloadLength) {
+    constexpr std::size_t kMostPerByte = 256, kAlwaysAllowed = std::size_t(1) << 20;
+    return std::min(LZFSE::kDefaultOutputCap, std::max(kAlwaysAllowed, payloadLength * kMostPerByte));
+}
+
+ThreadArchive decodePayload(std::span<const std::uint8_t> payload) {
+    const auto json = LZFSE::decode(payload, documentCap(payload.size()));
+    if (!json) throw SaylarkError::badArchive("the conversation data is damaged");
+    auto archive = ArchiveJSON::decode(*json, nullptr, {.order = true, .maxRecords = recordBudget(payload.size())});
+    if (!archive) throw SaylarkError::badArchive("the conversation data is damaged");
+    return std::move(*archive);
+}
+
+// The header and the payload of a file: checks them and decodes the archive,
+// leaving the source at the entry table.
+template <class Source>
+ThreadArchive readArchive(Source& source) {
+    const auto start = source.take(8);
+    if (!start || !std::equal(start->begin(), start->end(), magic().begin()))
+        throw SaylarkError::badArchive("not a saylark file");
+    const auto fileVersion = integer<std::uint32_t>(source);
+    if (!fileVersion || *fileVersion != version) throw SaylarkError::badArchive("made by a newer saylark");
+    const auto length = integer<std::uint64_t>(source);
+    if (!length || *length > source.remaining()) throw SaylarkError::badArchive("it is cut short");
+    // A compressed document is never longer than the longest document read.
+    if (*length > LZFSE::kDefaultOutputCap) throw SaylarkError::badArchive("the conversation data is too large");
+    const auto payload = source.take(*length);
+    if (!payload) throw SaylarkError::badArchive("it is cut short");
+    return decodePayload(*payload);
+}
+
+// Calls visit(name, data) for each entry of the table at the source, in file
 // order, until the announced count is reached or an entry is cut short or
 // has a name that is not UTF-8.
-template <class Visit>
-void readEntries(Cursor cursor, Visit&& visit) {
-    const std::uint32_t count = cursor.integer<std::uint32_t>().value_or(0);
+template <class Source, class Visit>
+void readEntries(Source& source, Visit&& visit) {
+    const std::uint32_t count = integer<std::uint32_t>(source).value_or(0);
     for (std::uint32_t i = 0; i < count; ++i) {
-        const auto nameLength = cursor.integer<std::uint16_t>();
+        const auto nameLength = integer<std::uint16_t>(source);
         if (!nameLength) return;
-        const auto name = cursor.take(*nameLength);
+        const auto name = source.take(*nameLength);
         if (!name) return;
-        const std::string_view text(reinterpret_cast<const char*>(name->data()), name->size());
+        const std::string text(reinterpret_cast<const char*>(name->data()), name->size());
         if (!UTF8::isValid(text)) return;
-        const auto dataLength = cursor.integer<std::uint32_t>();
+        const auto dataLength = integer<std::uint32_t>(source);
         if (!dataLength) return;
-        const auto data = cursor.take(*dataLength);
+        const auto data = source.take(*dataLength);
         if (!data) return;
-        visit(text, *data);
+        visit(std::string_view(text), *data);
     }
 }
 
@@ -134,12 +181,11 @@ std::string_view lastComponent(std::string_view name) {
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
-Bytes readWhole(const std::filesystem::path& path) {
-    try {
-        return FileBytes::read(path);
-    } catch (const std::system_error&) {
-        throw SaylarkError::badArchive("it could not be read");
-    }
+FileSource openFile(const std::filesystem::path& path) {
+    // A FIFO, a device or a folder is never read (nor, for a FIFO, waited on).
+    auto file = RegularFile::open(path.string());
+    if (!file) throw SaylarkError::badArchive("it could not be read");
+    return FileSource(std::move(*file));
 }
 
 }  // namespace
@@ -213,11 +259,10 @@ void writeStreaming(const ThreadArchive& archive, const std::vector<std::pair<st
         if (!storableName(name) || written == kMaxEntries) continue;
         Bytes bytes;
         try {
-            bytes = FileBytes::read(path);
-        } catch (const std::system_error&) {
-            continue;  // unreadable after all: left out
+            bytes = FileBytes::read(path, kMaxDataLength - 1);
+        } catch (const FileBytes::Failure&) {
+            continue;  // unreadable after all, no regular file or too large: left out
         }
-        if (bytes.size() >= kMaxDataLength) continue;
         out->write(entryHead(name, bytes.size()));
         out->write(bytes);
         ++written;
@@ -229,23 +274,32 @@ void writeStreaming(const ThreadArchive& archive, const std::vector<std::pair<st
     if (progress) progress(1.0);
 }
 
-Contents read(std::span<const std::uint8_t> bytes) {
-    auto [archive, cursor] = readArchive(bytes);
-    Files files;
-    readEntries(cursor, [&](std::string_view name, std::span<const std::uint8_t> data) {
-        files.insert_or_assign(std::string(name), Bytes(data.begin(), data.end()));
+namespace {
+
+template <class Source>
+Contents readContents(Source& source) {
+    Contents contents{readArchive(source), {}};
+    readEntries(source, [&](std::string_view name, std::span<const std::uint8_t> data) {
+        contents.files.insert_or_assign(std::string(name), Bytes(data.begin(), data.end()));
     });
-    return {std::move(archive), std::move(files)};
+    return contents;
+}
+
+}  // namespace
+
+Contents read(std::span<const std::uint8_t> bytes) {
+    MemorySource source(bytes);
+    return readContents(source);
 }
 
 Contents read(const std::filesystem::path& path) {
-    const Bytes bytes = readWhole(path);
-    return read(std::span<const std::uint8_t>(bytes));
+    FileSource source = openFile(path);
+    return readContents(source);
 }
 
 ThreadArchive unpack(const std::filesystem::path& path, const std::filesystem::path& folder) {
-    const Bytes bytes = readWhole(path);
-    auto [archive, cursor] = readArchive(bytes);
+    FileSource source = openFile(path);
+    ThreadArchive archive = readArchive(source);
 
     std::filesystem::create_directories(folder);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -255,10 +309,10 @@ ThreadArchive unpack(const std::filesystem::path& path, const std::filesystem::p
         ~Closer() { ::close(fd); }
     } closer{dir};
 
-    readEntries(cursor, [&](std::string_view name, std::span<const std::uint8_t> data) {
-        AtomicFile::writeInFolder(dir, lastComponent(name), data);
+    readEntries(source, [&](std::string_view name, std::span<const std::uint8_t> data) {
+        AtomicFile::writeInFolder(dir, lastComponent(name), data, AtomicFile::Protection::complete);
     });
-    return std::move(archive);
+    return archive;
 }
 
 }  // namespace saylark::ArchiveFile

@@ -11,6 +11,7 @@
 // records, and the reader fills the records from the parser's events, so no
 // tree of the whole document is ever built.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,6 +43,19 @@ std::vector<std::uint8_t> encode(const ThreadArchive& archive);
 // range. Keys it does not know are ignored; an integral number such as 1.0 is
 // accepted where an integer is wanted. When whyRejected is given it receives
 // a short description of the first rule broken.
-std::optional<ThreadArchive> decode(std::span<const std::uint8_t> document, std::string* whyRejected = nullptr);
+//
+// Documents from outside are also checked while they stream, so that a small
+// file cannot make the reader build millions of records before any check
+// runs: with `checks.order`, a list element breaking the order the extraction
+// gives (messages, sessions, topics and areas have their position as id;
+// messages come in date order) fails the document when the next element
+// starts; and the document may hold at most `checks.maxRecords` list elements
+// in all (records, strings and numbers alike).
+struct Checks {
+    bool order = false;
+    std::size_t maxRecords = SIZE_MAX;
+};
+std::optional<ThreadArchive> decode(std::span<const std::uint8_t> document, std::string* whyRejected = nullptr,
+                                    const Checks& checks = {});
 
 }  // namespace saylark::ArchiveJSON

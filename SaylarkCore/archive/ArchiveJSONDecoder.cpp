@@ -474,11 +474,7 @@ public:
     }
     bool key(Decoder&, std::string_view) override { return false; }
     bool scalar(Decoder& d, const Scalar& s) override;
-    bool open(Decoder& d, bool isObject) override {
-        LargeBuffers::reserveOneMore(*target_);
-        target_->emplace_back();
-        return Value<T>::open(d, target_->back(), isObject);
-    }
+    bool open(Decoder& d, bool isObject) override;
     bool close(Decoder& d) override;
 
 private:
@@ -512,9 +508,23 @@ bool isTooLarge(std::string_view number) {
 
 // ---- The event handler ------------------------------------------------------------
 
+// Whether the last element of a list stands where the extraction puts it:
+// records with an id have their position as id, and a message is no older
+// than the one before it. Other lists have no order to keep.
+template <class T>
+bool lastInExtractionOrder(const std::vector<T>& list) {
+    if constexpr (std::is_same_v<T, Message> || std::is_same_v<T, Session> || std::is_same_v<T, Topic>) {
+        if (list.empty()) return true;
+        if (list.back().id != std::int64_t(list.size() - 1)) return false;
+        if constexpr (std::is_same_v<T, Message>)
+            if (list.size() > 1 && list.back().date < list[list.size() - 2].date) return false;
+    }
+    return true;
+}
+
 class Decoder {
 public:
-    explicit Decoder(ThreadArchive& result) : result_(result) {}
+    Decoder(ThreadArchive& result, const Checks& checks) : result_(result), checks_(checks) {}
 
     // RapidJSON's handler interface.
     bool Null() { return scalar({}); }
@@ -552,6 +562,18 @@ public:
         return true;
     }
     void skipNextValue() { skipNext_ = true; }
+    // Before a list takes one more element: within the record budget, and
+    // the element before it in order.
+    template <class T>
+    bool admit(const std::vector<T>& list) {
+        if (++records_ > checks_.maxRecords) return reject("it holds more records than its size allows");
+        return lastInOrder(list);
+    }
+    template <class T>
+    bool lastInOrder(const std::vector<T>& list) {
+        if (!checks_.order || lastInExtractionOrder(list)) return true;
+        return reject("a list element is out of order");
+    }
     bool reject(std::string why) {
         if (why_.empty()) why_ = std::move(why);
         return false;
@@ -624,6 +646,8 @@ private:
     }
 
     ThreadArchive& result_;
+    const Checks checks_;
+    std::size_t records_ = 0;
     std::tuple<RecordFrame<ThreadArchive>, RecordFrame<Message>, RecordFrame<Attachment>, RecordFrame<Reaction>,
                RecordFrame<Place>, RecordFrame<Session>, RecordFrame<Topic>, RecordFrame<Participant>,
                RecordFrame<SourceInfo>, RecordFrame<ExtractionReport>, ListFrame<Message>, ListFrame<Attachment>,
@@ -696,7 +720,16 @@ bool RecordFrame<R>::close(Decoder& d) {
 }
 
 template <class T>
+bool ListFrame<T>::open(Decoder& d, bool isObject) {
+    if (!d.admit(*target_)) return false;
+    LargeBuffers::reserveOneMore(*target_);
+    target_->emplace_back();
+    return Value<T>::open(d, target_->back(), isObject);
+}
+
+template <class T>
 bool ListFrame<T>::scalar(Decoder& d, const Scalar& s) {
+    if (!d.admit(*target_)) return false;
     T value{};
     if (s.isNull() || !Value<T>::scalar(value, s)) return d.reject("a list holds a bad element");
     target_->push_back(std::move(value));
@@ -705,6 +738,7 @@ bool ListFrame<T>::scalar(Decoder& d, const Scalar& s) {
 
 template <class T>
 bool ListFrame<T>::close(Decoder& d) {
+    if (!d.lastInOrder(*target_)) return false;
     return d.pop();
 }
 
@@ -722,11 +756,12 @@ bool openRecord(Decoder& d, R& out, bool isObject) {
 
 }  // namespace
 
-std::optional<ThreadArchive> decode(std::span<const std::uint8_t> document, std::string* whyRejected) {
+std::optional<ThreadArchive> decode(std::span<const std::uint8_t> document, std::string* whyRejected,
+                                    const Checks& checks) {
     constexpr unsigned kFlags =
         rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
     ThreadArchive result;
-    Decoder decoder(result);
+    Decoder decoder(result, checks);
     rapidjson::MemoryStream stream(reinterpret_cast<const char*>(document.data()), document.size());
     rapidjson::Reader reader;
     const rapidjson::ParseResult parsed = reader.Parse<kFlags>(stream, decoder);

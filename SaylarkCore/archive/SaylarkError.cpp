@@ -1,6 +1,9 @@
 #include "SaylarkCore/archive/SaylarkError.hpp"
 
+#include <cctype>
+#include <new>
 #include <string_view>
+#include <system_error>
 
 namespace saylark {
 
@@ -33,5 +36,16 @@ std::string describe(SaylarkError::Case c, const std::string& d) {
 
 SaylarkError::SaylarkError(Case c, std::string detail)
     : case_(c), detail_(std::move(detail)), description_(describe(case_, detail_)) {}
+
+std::string SaylarkError::sentenceFor(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const SaylarkError*>(&error)) return own->description();
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "There is not enough memory to finish this.";
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+        std::string reason = system->code().message();
+        if (!reason.empty()) reason[0] = char(std::tolower(static_cast<unsigned char>(reason[0])));
+        return "A file could not be read or written (" + reason + ").";
+    }
+    return error.what();
+}
 
 }  // namespace saylark

@@ -36,6 +36,12 @@ public:
     const char* what() const noexcept override { return description_.c_str(); }
     const std::string& description() const noexcept { return description_; }
 
+    // The sentence for any error that reaches the user: a SaylarkError's own;
+    // for the standard library's errors, whose texts name private paths and
+    // internals ("std::bad_alloc", "filesystem error: ... [/tmp/...]"), a
+    // plain sentence with at most the system's short reason.
+    static std::string sentenceFor(const std::exception& error);
+
     friend bool operator==(const SaylarkError& a, const SaylarkError& b) noexcept {
         return a.case_ == b.case_ && a.detail_ == b.detail_;
     }

@@ -10,7 +10,7 @@
 #include <unicode/unistr.h>
 
 #include "SaylarkCore/extract/AttachmentPlaces.hpp"
-#include "SaylarkCore/extract/RegularFile.hpp"
+#include "SaylarkCore/platform/RegularFile.hpp"
 
 namespace saylark::Extractor {
 

@@ -19,7 +19,7 @@
 #include <vips/vips.h>
 
 #include "SaylarkCore/extract/AttachmentPlaces.hpp"
-#include "SaylarkCore/extract/RegularFile.hpp"
+#include "SaylarkCore/platform/RegularFile.hpp"
 #include "SaylarkCore/platform/VipsRuntime.hpp"
 
 namespace saylark::Extractor {

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "SaylarkCore/archive/SaylarkError.hpp"
@@ -35,7 +36,11 @@ fs::path homeFolder() {
 fs::path MessagesDatabase::defaultURL() { return homeFolder() / "Library/Messages/chat.db"; }
 
 MessagesDatabase::Access MessagesDatabase::access(const fs::path& url) {
-    // O_NONBLOCK: a named pipe in place of the database must not hang the test.
+    // Only a regular file is ever opened (opening some devices has effects of
+    // its own); anything else is there, and refused as no database on opening.
+    struct stat st {};
+    if (::stat(url.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Access::ok;
+    // O_NONBLOCK: a path swapped for a named pipe meanwhile must not hang the test.
     const int fd = ::open(url.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd >= 0) {
         ::close(fd);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "SaylarkCore/archive/UTF8.hpp"
@@ -38,6 +39,14 @@ constexpr std::uint64_t kMaxArrayCount = 0x7FFFFFFF;
 
 constexpr std::int64_t kStreamerVersion = 4;
 constexpr std::string_view kLittleEndianSignature = "streamtyped";
+
+// The reader's work budget: steps (a value read, a type code checked) per
+// byte of the stream, and a few for the header. Real bodies take fewer than
+// four a byte; a crafted one whose values take no bytes, or whose long type
+// strings are walked for every element, would otherwise take time that grows
+// with the square of its length.
+constexpr std::size_t kWorkPerByte = 16;
+constexpr std::size_t kBaseWork = 1024;
 
 // Thrown anywhere inside the reader when the stream is not well formed, and
 // caught at its entry, which then gives nothing.
@@ -84,7 +93,8 @@ struct Entry {
 
 class Reader {
 public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
+    explicit Reader(std::span<const std::uint8_t> bytes)
+        : bytes_(bytes), budget_(kWorkPerByte * bytes.size() + kBaseWork) {
         strings_.reserve(32);
         objects_.reserve(32);
     }
@@ -325,14 +335,21 @@ private:
 
     void readGroup(std::string_view type, int depth) {
         // Check the whole type string first, so that reading its values
-        // needs no further bounds checks on it.
-        for (std::size_t at = 0; at < type.size();) at = typeEnd(type, at, depth);
+        // needs no further bounds checks on it; a shared type string that
+        // many groups name is checked again only when it is met deeper than
+        // before (the nesting limit counts from where it stands).
+        auto [checked, isNew] = checkedTypes_.try_emplace(type.data(), CheckedType{type.size(), depth});
+        if (isNew || checked->second.length != type.size() || depth > checked->second.depth) {
+            for (std::size_t at = 0; at < type.size();) at = typeEnd(type, at, depth);
+            checked->second = CheckedType{type.size(), depth};
+        }
         for (std::size_t at = 0; at < type.size();) at = readValue(type, at, depth);
     }
 
     // The position after the one type (a code, an array or a structure)
     // that starts at `at`; fails for anything not understood.
-    static std::size_t typeEnd(std::string_view type, std::size_t at, int depth) {
+    std::size_t typeEnd(std::string_view type, std::size_t at, int depth) {
+        spend();
         if (depth >= kMaxNesting || at >= type.size()) fail();
         const char c = type[at];
         if (isSimpleCode(c)) return at + 1;
@@ -358,6 +375,7 @@ private:
     // Reads the value of the (already checked) type at `at`; gives the
     // position after that type.
     std::size_t readValue(std::string_view type, std::size_t at, int depth) {
+        spend();
         switch (type[at]) {
         case 'f': readReal(4); break;
         case 'd': readReal(8); break;
@@ -402,6 +420,10 @@ private:
         return j + 1;
     }
 
+    void spend() {
+        if (++work_ > budget_) fail();
+    }
+
     // --- Header ---
 
     // The streamer version, the signature as a counted string (outside both
@@ -416,6 +438,13 @@ private:
     std::size_t pos_ = 0;
     std::vector<std::string_view> strings_;  // the shared-string table
     std::vector<Entry> objects_;             // the object table: objects, classes, C strings
+    struct CheckedType {
+        std::size_t length;
+        int depth;
+    };
+    std::unordered_map<const char*, CheckedType> checkedTypes_;  // by where the type string lies in the stream
+    std::size_t work_ = 0;
+    std::size_t budget_;
 };
 
 }  // namespace

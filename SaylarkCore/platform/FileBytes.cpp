@@ -1,53 +1,41 @@
 #include "SaylarkCore/platform/FileBytes.hpp"
 
-#include <cerrno>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace saylark::FileBytes {
 
 namespace {
 
-[[noreturn]] void fail(const char* what, const std::filesystem::path& path) {
-    throw std::system_error(errno, std::generic_category(), std::string(what) + " " + path.string());
+[[noreturn]] void fail(Problem problem, const std::filesystem::path& path) {
+    static constexpr const char* kWhat[] = {"cannot open", "not a regular file:", "too large:", "cannot read"};
+    throw Failure(problem, std::string(kWhat[int(problem)]) + " " + path.filename().string());
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> read(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail("cannot open", path);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+std::vector<std::uint8_t> read(const std::filesystem::path& path, std::uint64_t maxBytes, RegularFile::Links links) {
+    RegularFile::Refusal refusal{};
+    auto file = RegularFile::open(path.string(), links, &refusal);
+    if (!file) fail(refusal == RegularFile::Refusal::notAFile ? Problem::notAFile : Problem::cannotOpen, path);
+    if (file->size() > maxBytes) fail(Problem::tooLarge, path);
 
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) fail("cannot inspect", path);
-    if (S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        fail("cannot read", path);
-    }
-
+    // One byte beyond the limit tells a file that grew past it.
+    const std::uint64_t room = maxBytes == unlimited ? unlimited : maxBytes + 1;
     std::vector<std::uint8_t> bytes;
-    // The size is only a first guess: the file may grow or shrink meanwhile,
-    // and pipes and devices report none.
-    std::size_t capacity = S_ISREG(st.st_mode) && st.st_size > 0 ? std::size_t(st.st_size) + 1 : 65536;
-    bytes.resize(capacity);
+    // The size is only a first guess: the file may grow or shrink meanwhile.
+    bytes.resize(std::size_t(file->size()) + 1);
     std::size_t filled = 0;
     for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot read", path);
+        if (filled == bytes.size()) {
+            if (filled > maxBytes) fail(Problem::tooLarge, path);
+            bytes.resize(std::size_t(std::min<std::uint64_t>(std::uint64_t(bytes.size()) * 2, room)));
         }
+        const long n = file->read(bytes.data() + filled, bytes.size() - filled);
+        if (n < 0) fail(Problem::cannotRead, path);
         if (n == 0) break;
         filled += std::size_t(n);
     }
+    if (filled > maxBytes) fail(Problem::tooLarge, path);
     bytes.resize(filled);
     return bytes;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "SaylarkCore/platform/RegularFile.hpp"
 #include "SaylarkCore/platform/VipsRuntime.hpp"
 
 namespace saylark::ImageDecoder {
@@ -43,16 +44,18 @@ bool apply(Ref<VipsImage>& image, Step step) {
     return true;
 }
 
-// A source over a regular file, opened without following it into a FIFO,
-// socket or device (which could block or never end); null otherwise.
+// The largest picture file decoded: more than any photo a phone takes, far
+// less than a sparse file can claim to hold.
+constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t(512) << 20;
+
+// A source over a regular file, looked at before it is opened (opening some
+// devices has effects of its own) and opened without waiting on a FIFO; null
+// for anything else, and for a file too large to be a photo.
 Ref<VipsSource> openRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    Ref<VipsSource> source;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) source.reset(vips_source_new_from_descriptor(fd));
-    ::close(fd);  // the source keeps a duplicate of its own
-    return source;
+    const auto file = RegularFile::open(path);
+    if (!file || file->size() > kMaxImageFileBytes) return nullptr;
+    // The source keeps a duplicate of the descriptor of its own.
+    return Ref<VipsSource>(vips_source_new_from_descriptor(file->descriptor()));
 }
 
 // The shrunk, upright image of a source, decoded at a reduced scale where the

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "SaylarkCore/export/Brand.hpp"
+#include "SaylarkCore/platform/FileBytes.hpp"
 
 namespace saylark::app {
 
@@ -27,7 +28,16 @@ QImage renderMakerMark(bool dark, int pixelHeight) {
     return image;
 }
 
-QImage circularPhoto(const QString& path, int side) { return circularPhoto(QImage(path), side); }
+// A library photo: a regular file of at most 64 MB, never followed through a
+// link nor waited on as a FIFO.
+QImage circularPhoto(const QString& path, int side) {
+    try {
+        const auto bytes = FileBytes::read(path.toStdString(), std::uint64_t(64) << 20, RegularFile::Links::refuse);
+        return circularPhoto(QImage::fromData(bytes.data(), static_cast<int>(bytes.size())), side);
+    } catch (const FileBytes::Failure&) {
+        return circularPhoto(QImage(), side);
+    }
+}
 
 QImage circularPhoto(const QImage& source, int side) {
     if (source.isNull() || side <= 0) return {};

@@ -10,13 +10,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "SaylarkCore/archive/ArchiveCheck.hpp"
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
+#include "SaylarkCore/platform/FileBytes.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "shell/FileSafety.hpp"
 
@@ -24,12 +23,20 @@ namespace saylark::app {
 namespace fs = std::filesystem;
 namespace {
 
-std::optional<Bytes> readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+// The largest meta.json and photo the library reads back: far more than it
+// ever writes, and far less than a device or a sparse file put in their
+// place could deliver.
+constexpr std::uint64_t kMaxMetaBytes = std::uint64_t(1) << 20;
+constexpr std::uint64_t kMaxPhotoBytes = std::uint64_t(64) << 20;
+
+// One of the library's own small files: a regular file (never followed
+// through a link, never a FIFO or a device) of at most `maxBytes`.
+std::optional<Bytes> readOwnFile(const fs::path& path, std::uint64_t maxBytes) {
+    try {
+        return FileBytes::read(path, maxBytes, RegularFile::Links::refuse);
+    } catch (const FileBytes::Failure&) {
+        return std::nullopt;
+    }
 }
 
 void writeQuietly(const fs::path& path, const Bytes& bytes) noexcept {
@@ -115,7 +122,7 @@ void LibraryStore::reload() {
         // already; one left over by an interrupted run is not an item.
         const std::string name = it->path().filename().string();
         if (name.starts_with(stagingPrefix) || FileSafety::isSetAside(it->path())) continue;
-        const auto bytes = readWhole(it->path() / "meta.json");
+        const auto bytes = readOwnFile(it->path() / "meta.json", kMaxMetaBytes);
         if (!bytes) continue;
         auto item = LibraryItem::fromJSON(QByteArray(reinterpret_cast<const char*>(bytes->data()),
                                                      static_cast<qsizetype>(bytes->size())));
@@ -213,22 +220,61 @@ LibraryItem LibraryStore::save(const ThreadArchive& archive, const std::map<std:
     }
 }
 
-std::optional<LibraryItem> LibraryStore::importArchive(const fs::path& file, bool isSample) {
-    const fs::path staging = newStaging();
+namespace {
+
+// The worker's part of an import: the file read, checked and rewritten as the
+// library's copy inside the staging folder. Throws.
+ThreadArchive stageImport(const fs::path& file, const fs::path& staging) {
+    FileSafety::makePrivateFolder(staging / "previews");
+    ThreadArchive archive = ArchiveFile::unpack(file, staging / "previews");
+    requireInvariants(archive);
+    AtomicFile::write(staging / "conversation.saylark", ArchiveFile::data(archive), AtomicFile::Protection::complete);
+    return archive;
+}
+
+}  // namespace
+
+std::optional<LibraryItem> LibraryStore::completeImport(Staged staged, bool isSample) {
     try {
-        FileSafety::makePrivateFolder(staging / "previews");
-        const ThreadArchive archive = ArchiveFile::unpack(file, staging / "previews");
-        requireInvariants(archive);
-        AtomicFile::write(staging / "conversation.saylark", ArchiveFile::data(archive), AtomicFile::Protection::complete);
-        LibraryItem item = finish(archive, isSample, staging);
+        if (!staged.archive) throw std::runtime_error(staged.error);
+        LibraryItem item = finish(*staged.archive, isSample, staged.staging);
         reload();
         setLastError({});
         return item;
     } catch (const std::exception& error) {
-        FileSafety::removeQuietly(staging);
+        FileSafety::removeQuietly(staged.staging);
         setLastError(QString::fromUtf8(error.what()));
         return std::nullopt;
     }
+}
+
+LibraryStore::Staged LibraryStore::stage(const fs::path& file, const fs::path& staging) {
+    Staged staged{staging, std::nullopt, {}};
+    try {
+        staged.archive = stageImport(file, staging);
+    } catch (const std::exception& error) {
+        staged.error = SaylarkError::sentenceFor(error);
+    }
+    return staged;
+}
+
+std::optional<LibraryItem> LibraryStore::importArchive(const fs::path& file, bool isSample) {
+    return completeImport(stage(file, newStaging()), isSample);
+}
+
+void LibraryStore::importInBackground(const fs::path& file, QObject* context, ImportDone done) {
+    auto* watcher = new QFutureWatcher<Staged>(this);
+    QPointer<QObject> guard(context);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, guard, done = std::move(done)] {
+        Staged staged = watcher->result();
+        watcher->deleteLater();
+        if (!guard) {  // nobody wants it any more
+            FileSafety::removeQuietly(staged.staging);
+            return;
+        }
+        done(completeImport(std::move(staged), false));
+    });
+    watcher->setFuture(QtConcurrent::run([file, staging = newStaging()] { return stage(file, staging); }));
 }
 
 namespace {
@@ -242,8 +288,8 @@ ThreadArchive readLibraryCopy(const fs::path& file) {
 
 std::shared_ptr<ConversationModel> makeModel(ThreadArchive archive, const LibraryItem& item, const fs::path& folder) {
     auto model = std::make_shared<ConversationModel>(std::move(archive), item, folder);
-    model->setThemPhoto(readWhole(folder / "them.jpg"));
-    model->setMePhoto(readWhole(folder / "me.jpg"));
+    model->setThemPhoto(readOwnFile(folder / "them.jpg", kMaxPhotoBytes));
+    model->setMePhoto(readOwnFile(folder / "me.jpg", kMaxPhotoBytes));
     return model;
 }
 

@@ -66,6 +66,11 @@ public:
     // Imports an archive file from outside. On failure `lastError` holds the
     // sentence and nothing in the library changed.
     std::optional<LibraryItem> importArchive(const std::filesystem::path& file, bool isSample);
+    // The same with the reading and checking on a worker thread; `done` then
+    // runs on the main thread with the new item, or nothing when the import
+    // failed. When `context` is gone by then the import is dropped whole.
+    using ImportDone = std::function<void(std::optional<LibraryItem>)>;
+    void importInBackground(const std::filesystem::path& file, QObject* context, ImportDone done);
 
     // Reads the item's archive on a worker thread; `done` then runs on the
     // main thread, with the model or, when the archive cannot be read, null.
@@ -99,6 +104,15 @@ private:
     // Writes meta.json and the photos into `folder`, then moves it into place.
     LibraryItem finish(const ThreadArchive& archive, bool isSample, const std::filesystem::path& staging);
     void setLastError(QString text);
+    // An import read and checked in its staging folder, or the sentence of
+    // its failure.
+    struct Staged {
+        std::filesystem::path staging;
+        std::optional<ThreadArchive> archive;
+        std::string error;
+    };
+    static Staged stage(const std::filesystem::path& file, const std::filesystem::path& staging);
+    std::optional<LibraryItem> completeImport(Staged staged, bool isSample);
 
     std::filesystem::path root_;
     QString sample_;  // a file path or a Qt resource path (":/...")

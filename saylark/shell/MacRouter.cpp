@@ -43,7 +43,9 @@ void MacRouter::importAndOpen(const QString& pathOrUrl) {
     if (!library_) return;
     const QUrl url(pathOrUrl);
     const QString path = url.isLocalFile() ? url.toLocalFile() : pathOrUrl;
-    if (auto item = library_->importArchive(path.toStdString(), false)) open(*item);
+    library_->importInBackground(path.toStdString(), this, [this](std::optional<LibraryItem> item) {
+        if (item) open(*item);
+    });
 }
 
 void MacRouter::startExtraction() {

@@ -47,7 +47,8 @@ public:
     Q_INVOKABLE void openId(const QString& id);
     Q_INVOKABLE void startExtraction();
     // A file opened from outside or chosen in the open panel (a path or a
-    // file URL): imported, then opened; a failed import changes nothing here.
+    // file URL): imported on a worker thread, then opened; a failed import
+    // changes nothing here.
     Q_INVOKABLE void importAndOpen(const QString& pathOrUrl);
     // The first look at the library: installs the sample when needed and starts
     // the wizard when the library holds no conversation of the user's own.

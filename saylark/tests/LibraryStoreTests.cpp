@@ -5,6 +5,9 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QThreadPool>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 
@@ -151,6 +154,7 @@ TEST_F(StoreTest, ImportUnpacksPreviewsRewritesTheArchiveAndReplacesEarlierCopie
     const fs::path folder = root / archive.id.text();
     EXPECT_EQ(saylark::test::readBytes(folder / "me.jpg"), std::vector<unsigned char>(kJpeg.begin(), kJpeg.end()));
     EXPECT_EQ(entriesOf(folder / "previews"), (std::vector<std::string>{"p1-0.jpg", "p2-0.jpg"}));
+    for (const char* preview : {"p1-0.jpg", "p2-0.jpg"}) EXPECT_EQ(test::modeOf(folder / "previews" / preview), 0600u);
     EXPECT_TRUE(ArchiveFile::read(folder / "conversation.saylark").files.empty());
     EXPECT_EQ(entriesOf(root), std::vector<std::string>{archive.id.text()});
 }
@@ -166,6 +170,9 @@ TEST_F(StoreTest, RefusedImportsKeepTheirSentenceAndChangeNothing) {
     farFuture.messages.back().date = lastSession.end = Date{3e15};
     if (lastSession.first == lastSession.last) lastSession.start = lastSession.end;
     std::ofstream(dir / "notes.saylark") << "just some text, not an archive";
+    ASSERT_EQ(::mkfifo((dir / "pipe.saylark").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.saylark");
+    fs::create_directory(dir / "folder.saylark");
 
     struct Case {
         const char* name;
@@ -175,6 +182,9 @@ TEST_F(StoreTest, RefusedImportsKeepTheirSentenceAndChangeNothing) {
     const Case cases[] = {
         {"foreign", dir / "notes.saylark", "This saylark file could not be opened (not a saylark file)."},
         {"missing", dir / "absent.saylark", "This saylark file could not be opened (it could not be read)."},
+        {"FIFO", dir / "pipe.saylark", "This saylark file could not be opened (it could not be read)."},
+        {"link to a device", dir / "zero.saylark", "This saylark file could not be opened (it could not be read)."},
+        {"folder", dir / "folder.saylark", "This saylark file could not be opened (it could not be read)."},
         {"bad reply index", writeArchiveFile(dir / "d1.saylark", damaged),
          "This saylark file could not be opened (the conversation data is damaged)."},
         {"misnumbered", writeArchiveFile(dir / "d2.saylark", misnumbered),
@@ -193,6 +203,53 @@ TEST_F(StoreTest, RefusedImportsKeepTheirSentenceAndChangeNothing) {
     // A good import clears the sentence.
     EXPECT_TRUE(store.importArchive(writeArchiveFile(dir / "good.saylark", personArchive(8)), false));
     EXPECT_TRUE(store.lastError().isEmpty());
+}
+
+TEST_F(StoreTest, ImportsInTheBackgroundAreDroppedWhenNobodyWantsThemAnyMore) {
+    const ThreadArchive archive = personArchive(11);
+    const fs::path file = writeArchiveFile(dir / "in.saylark", archive, {{"p1-0.jpg", kJpeg}});
+    std::optional<std::optional<LibraryItem>> result;
+    QObject wanted;
+    store.importInBackground(file, &wanted, [&](std::optional<LibraryItem> item) { result = std::move(item); });
+    EXPECT_FALSE(result) << "nothing is applied before the main thread runs again";
+    ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(*result);
+    EXPECT_EQ((*result)->id, archive.id);
+    EXPECT_EQ(store.items().size(), 1u);
+
+    store.remove(**result);
+    bool called = false;
+    auto gone = std::make_unique<QObject>();
+    store.importInBackground(file, gone.get(), [&](std::optional<LibraryItem>) { called = true; });
+    gone.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(store.items().empty());
+    EXPECT_TRUE(entriesOf(root).empty()) << "the staging folder went with it";
+}
+
+// The library's own small files, replaced by a FIFO or a device, neither
+// hang the list nor grow the application: they are not read.
+TEST_F(StoreTest, OwnFilesThatAreNoRegularFileAreNotRead) {
+    ::alarm(20);
+    const LibraryItem a = store.save(personArchive(12), {}, false);
+    const LibraryItem b = store.save(personArchive(13), {}, false);
+    const fs::path folderA = root / a.id.text(), folderB = root / b.id.text();
+    fs::remove(folderA / "meta.json");
+    ASSERT_EQ(::mkfifo((folderA / "meta.json").c_str(), 0600), 0);
+    for (const char* photo : {"them.jpg", "me.jpg"}) {
+        fs::remove(folderB / photo);
+        fs::create_symlink("/dev/zero", folderB / photo);
+    }
+    store.reload();
+    ASSERT_EQ(store.items().size(), 1u);
+    EXPECT_EQ(store.items()[0].id, b.id);
+    const auto model = store.openNow(store.items()[0]);
+    EXPECT_FALSE(model->themPhoto());
+    EXPECT_FALSE(model->mePhoto());
+    ::alarm(0);
 }
 
 TEST_F(StoreTest, AReplacementThatFailsPartWayLeavesTheOldCopyWhole) {

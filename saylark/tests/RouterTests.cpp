@@ -92,6 +92,8 @@ TEST_F(RouterTest, TheScreenKeepsItsModelWhenItsItemIsReplacedOrDeletedAndAfterA
     const auto bogus = dir / "bogus.saylark";
     saylark::test::writeBytes(bogus, Bytes{'n', 'o', 't'});
     router.importAndOpen(QString::fromStdString(bogus.string()));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     EXPECT_EQ(router.model(), shown);
     EXPECT_EQ(router.selectedText(), QString::fromStdString(a.id.text()));
     EXPECT_FALSE(store.lastError().isEmpty());

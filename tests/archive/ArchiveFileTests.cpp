@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
@@ -373,6 +374,92 @@ TEST(ArchiveFile, UnpackChecksTheFileBeforeMakingTheFolder) {
     EXPECT_EQ(badArchiveDetail([&] { ArchiveFile::unpack(dir / "in.saylark", dir / "out"); }),
               "the conversation data is damaged");
     EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+// Paths that name no regular file are refused by what they are, within
+// seconds (the alarm ends a reader blocked on the FIFO), and unpacking them
+// creates nothing.
+TEST(ArchiveFile, PathsThatAreNoFileAreRefusedWithoutReading) {
+    ::alarm(20);
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.saylark").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.saylark");
+    fs::create_symlink("/dev/zero", dir / "zero.saylark");
+    // A sparse file whose header claims a payload beyond any document.
+    test::writeBytes(dir / "huge.saylark", header(1, std::uint64_t(3) << 30));
+    ASSERT_EQ(::truncate((dir / "huge.saylark").c_str(), off_t(7) << 29), 0);
+    test::writeBytes(dir / "claims.saylark", concat({header(1, std::uint64_t(1) << 40), text("abc")}));
+    const struct {
+        const char* name;
+        fs::path path;
+        const char* detail;
+    } rows[] = {
+        {"FIFO", dir / "pipe.saylark", "it could not be read"},
+        {"device", "/dev/zero", "it could not be read"},
+        {"link to a device", dir / "zero.saylark", "it could not be read"},
+        {"folder", dir / "folder.saylark", "it could not be read"},
+        {"oversized payload", dir / "huge.saylark", "the conversation data is too large"},
+        {"payload beyond the file", dir / "claims.saylark", "it is cut short"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(badArchiveDetail([&] { ArchiveFile::read(row.path); }), row.detail);
+        EXPECT_EQ(badArchiveDetail([&] { ArchiveFile::unpack(row.path, dir / "out"); }), row.detail);
+        EXPECT_FALSE(fs::exists(dir / "out"));
+    }
+    ::alarm(0);
+}
+
+// A file's document is checked while it streams: a list out of the order the
+// extraction gives stops the reader at the element after it, and a payload
+// may not decode to more records than its size allows. Small files that
+// repeat a tiny message would otherwise ask for gigabytes of records.
+TEST(ArchiveFile, DocumentsAreBoundedAndCheckedWhileTheyStream) {
+    REQUIRE_CODEC();
+    const auto fileOf = [](const std::string& json) {
+        const Bytes payload = LZFSE::encode(text(json));
+        return concat({header(1, payload.size()), payload, count(0)});
+    };
+    std::string repeated = "{\"messages\":[";
+    for (int i = 0; i < 200000; ++i) repeated += "{\"i\":0,\"d\":0},";
+    repeated.back() = ']';
+    repeated += "}";
+
+    const ThreadArchive good = sampleArchive(21, 40);
+    ThreadArchive misnumbered = good, backwards = good;
+    misnumbered.messages[2].id = 99;
+    std::swap(backwards.messages[5].date, backwards.messages[6].date);
+    ThreadArchive manyLinks = good;
+    manyLinks.messages[0].links.assign(300000, std::string());
+
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* why;  // the decoder's reason
+    } rows[] = {
+        {"a tiny message repeated", fileOf(repeated), "a list element is out of order"},
+        {"a message out of its place", ArchiveFile::data(misnumbered), "a list element is out of order"},
+        {"messages out of date order", ArchiveFile::data(backwards), "a list element is out of order"},
+        {"more records than the payload's size allows", ArchiveFile::data(manyLinks),
+         "it holds more records than its size allows"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(readDetail(row.file), "the conversation data is damaged");
+    }
+    // The same documents without the file's checks: only the order and the
+    // budget refuse them.
+    std::string why;
+    EXPECT_FALSE(ArchiveJSON::decode(text(repeated), &why, {.order = true}));
+    EXPECT_EQ(why, "a list element is out of order");
+    EXPECT_TRUE(ArchiveJSON::decode(ArchiveJSON::encode(misnumbered)));
+    EXPECT_FALSE(ArchiveJSON::decode(ArchiveJSON::encode(manyLinks), &why, {.maxRecords = 100000}));
+    EXPECT_EQ(why, "it holds more records than its size allows");
+    // What the extraction makes reads back whole.
+    for (std::size_t messages : {1u, 40u, 3000u}) {
+        const ThreadArchive archive = sampleArchive(22, messages);
+        EXPECT_EQ(firstDifference(archive, ArchiveFile::read(ArchiveFile::data(archive)).archive), std::nullopt);
+    }
 }
 
 }  // namespace

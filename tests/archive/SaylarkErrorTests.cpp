@@ -1,3 +1,7 @@
+#include <filesystem>
+#include <new>
+#include <system_error>
+
 #include <gtest/gtest.h>
 
 #include "SaylarkCore/archive/SaylarkError.hpp"
@@ -32,6 +36,24 @@ TEST(SaylarkError, EqualityByCaseAndDetail) {
     EXPECT_NE(SaylarkError::needsFullDiskAccess(), SaylarkError::cannotOpen(""));
     EXPECT_NE(SaylarkError::nothingToExtract(), SaylarkError::badArchive(""));
     EXPECT_FALSE(SaylarkError::nothingToExtract().hasDetail());
+}
+
+// Errors of the standard library reach the user as sentences that name no
+// private path and no internal.
+TEST(SaylarkError, OtherErrorsBecomePlainSentences) {
+    const std::filesystem::filesystem_error copy("cannot copy file", "chat.db", "/tmp/x/saylark-snapshot-1/snapshot.db",
+                                                 std::make_error_code(std::errc::invalid_argument));
+    const struct {
+        const std::exception& error;
+        const char* sentence;
+    } rows[] = {
+        {SaylarkError::badArchive("it is cut short"), "This saylark file could not be opened (it is cut short)."},
+        {std::bad_alloc(), "There is not enough memory to finish this."},
+        {copy, "A file could not be read or written (invalid argument)."},
+        {std::system_error(std::make_error_code(std::errc::no_space_on_device), "write /tmp/private/file"),
+         "A file could not be read or written (no space left on device)."},
+    };
+    for (const auto& row : rows) EXPECT_EQ(SaylarkError::sentenceFor(row.error), row.sentence);
 }
 
 }  // namespace

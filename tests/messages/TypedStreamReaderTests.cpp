@@ -426,5 +426,31 @@ TEST(TypedStreamReader, BoundsNestingWithoutRefusingRealDepths) {
     EXPECT_EQ(read(nestedArrayType(100000)), std::nullopt);
 }
 
+// Bodies whose reading would take time growing with the square of their
+// length are refused; bodies as long but of ordinary work are read.
+TEST(TypedStreamReader, BoundsItsWorkByTheBodysLength) {
+    const std::size_t n = 3000;
+    std::string emptyStructs;
+    for (std::size_t i = 0; i < n; ++i) emptyStructs += "{e=}";
+    // An array of n structures of one byte and n empty structures each: the
+    // type is walked again for every element.
+    const Bytes quadratic = withAttributeValue([&](Writer& w) {
+        w.type("[" + std::to_string(n) + "{s=c" + emptyStructs + "}]").raw(std::string(n, 'x'));
+    });
+    // A long type string named by many groups of one byte each.
+    const Bytes shared = withAttributeValue([&](Writer& w) {
+        for (std::size_t i = 0; i < n; ++i) w.type("{s=c" + emptyStructs + "}").byte('x');
+    });
+    // As many bytes of plain values.
+    const Bytes ordinary = withAttributeValue([&](Writer& w) {
+        w.type("[" + std::to_string(4 * n) + "i]");
+        for (std::size_t i = 0; i < 4 * n; ++i) w.integer(7);
+        for (std::size_t i = 0; i < n; ++i) w.type("{r=ii}").integer(1).integer(2);
+    });
+    EXPECT_EQ(read(quadratic), std::nullopt);
+    EXPECT_EQ(read(shared), std::nullopt);
+    EXPECT_EQ(read(ordinary), "hi");
+}
+
 }  // namespace
 }  // namespace saylark

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "SaylarkCore/archive/SaylarkError.hpp"
 #include "tools/saylark-dev/Commands.hpp"
 
 namespace {
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\nusage: saylark-dev %.*s\n", e.message.c_str(), int(c.usage.size()), c.usage.data());
             return 2;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s\n", e.what());
+            std::fprintf(stderr, "%s\n", saylark::SaylarkError::sentenceFor(e).c_str());
             return 1;
         }
     }

@@ -1,5 +1,6 @@
 #include "SaylarkCore/archive/lzfse/LzfseEncoder.hpp"
 
+#include <array>
 #include <bit>
 #include <memory>
 #include <optional>
@@ -100,7 +101,7 @@ private:
 
     // The longest match at p among the line's entries (the newest on a tie);
     // length 0 when none starts with the same four bytes within reach.
-    Match longestMatch(std::size_t p, std::uint32_t x, const HashLine& line) const {
+    Match longestMatch(std::size_t p, std::uint32_t x, const HashLine& line) {
         Match best;
         const std::size_t bound = n_ - p - kSearchMargin;
         for (int i = 0; i < 4; ++i) {
@@ -112,18 +113,46 @@ private:
             // on the byte where the best one stopped (which is inside the
             // input: lengths end at most 7 bytes past the bound).
             if (best.length > 0 && src_[p + best.length] != src_[ref + best.length]) continue;
-            std::size_t length = 4;
-            while (length < bound) {
-                const std::uint64_t diff = load64(src_ + p + length) ^ load64(src_ + ref + length);
-                if (diff != 0) {
-                    length += static_cast<std::size_t>(std::countr_zero(diff)) >> 3;
-                    break;
-                }
-                length += 8;
-            }
+            const std::size_t length = matchLength(p, ref, bound);
             if (length > best.length) best = {p, ref, length};
         }
         return best;
+    }
+
+    // How far the input at p agrees with the input at ref, given that their
+    // first four bytes agree: the offset of the first byte that differs, at
+    // most `bound` rounded up to 4 + a multiple of 8 (the lengths the search
+    // has always given, which fix the output). A run of one repeated byte
+    // agrees with itself to the end of the input at every position, so what
+    // a comparison found is kept by distance and later searches at the same
+    // distance start where it stopped; the work then stays linear.
+    std::size_t matchLength(std::size_t p, std::size_t ref, std::size_t bound) {
+        const std::size_t limit = p + (bound <= 4 ? 4 : 4 + (bound - 4 + 7) / 8 * 8);
+        const std::size_t distance = p - ref;
+        std::size_t from = p + 4, q = from;
+        Agreement* known = nullptr;
+        for (Agreement& a : agreements_)
+            if (a.distance == distance && a.from <= q && q <= a.to) known = &a;
+        if (known) {
+            if (known->differsAtEnd || known->to >= limit) return std::min(known->to, limit) - p;
+            from = known->from;
+            q = known->to;
+        }
+        const std::size_t end = firstDifference(q, limit, distance);
+        Agreement& slot = known ? *known : agreements_[nextAgreement_++ % agreements_.size()];
+        slot = {distance, from, end, end < limit};
+        return end - p;
+    }
+
+    // The first position in [q, limit) whose byte differs from the one
+    // `distance` bytes before it, or limit.
+    std::size_t firstDifference(std::size_t q, std::size_t limit, std::size_t distance) const {
+        for (; q + 8 <= limit; q += 8) {
+            const std::uint64_t diff = load64(src_ + q) ^ load64(src_ + q - distance);
+            if (diff != 0) return q + (static_cast<std::size_t>(std::countr_zero(diff)) >> 3);
+        }
+        while (q < limit && src_[q] == src_[q - distance]) ++q;
+        return q;
     }
 
     void emit(const Match& m) { emitTriples(m.pos, m.pos - m.ref, m.length); }
@@ -163,6 +192,14 @@ private:
     std::unique_ptr<HashLine[]> table_;
     std::size_t srcLiteral_ = 0;  // first input byte not yet sent
     std::optional<Match> pending_;
+    // Positions [from, to) agree with the bytes `distance` before them; the
+    // byte at `to` differs when differsAtEnd, and is not yet compared otherwise.
+    struct Agreement {
+        std::size_t distance = 0, from = 0, to = 0;
+        bool differsAtEnd = false;
+    };
+    std::array<Agreement, 4> agreements_{};
+    std::size_t nextAgreement_ = 0;
     std::vector<EncoderTriple> triples_;
     std::vector<std::uint8_t> literals_;
     std::vector<EncoderTriple> staged_;
