@@ -7,8 +7,10 @@
 // the bytes are the same whatever the number of cores.
 
 #include <algorithm>
+#include <deque>
+#include <semaphore>
 
-#include <tbb/parallel_for.h>
+#include <tbb/task_group.h>
 
 #include "SaylarkCore/archive/lzfse/ByteIO.hpp"
 #include "SaylarkCore/archive/lzfse/Format.hpp"
@@ -24,11 +26,6 @@ using namespace detail;
 
 constexpr std::size_t kSmallestLzvnInput = 8;
 constexpr std::size_t kSmallestLzfseInput = 4096;
-// Inputs longer than this are cut into independent segments of this size
-// (the last one shorter). A segment starts without history, which costs a
-// few hundred bytes of a 4 MiB segment of text (well under 1%); segments this
-// long also keep the match finder's positions inside its 32-bit fields.
-constexpr std::size_t kSegmentSize = std::size_t(4) << 20;
 
 void appendU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     const std::size_t at = out.size();
@@ -40,25 +37,6 @@ void appendRaw(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& o
     appendU32(out, kMagicRaw);
     appendU32(out, static_cast<std::uint32_t>(input.size()));
     out.insert(out.end(), input.begin(), input.end());
-}
-
-// The v2 blocks of every segment of `input`, encoded side by side and
-// appended in input order.
-void appendSegments(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out) {
-    const std::size_t count = (input.size() + kSegmentSize - 1) / kSegmentSize;
-    std::vector<std::vector<std::uint8_t>> segments(count);
-    tbb::parallel_for(std::size_t(0), count, [&](std::size_t i) {
-        const std::size_t at = i * kSegmentSize;
-        segments[i].reserve(kSegmentSize / 2);
-        appendLzfseBlocks(input.subspan(at, std::min(kSegmentSize, input.size() - at)), segments[i]);
-    });
-    std::size_t total = 4;
-    for (const auto& segment : segments) total += segment.size();
-    out.reserve(total);
-    for (auto& segment : segments) {
-        out.insert(out.end(), segment.begin(), segment.end());
-        std::vector<std::uint8_t>().swap(segment);
-    }
 }
 
 }  // namespace
@@ -81,7 +59,78 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input) {
         out.reserve(input.size() / 2 + 1024);
         appendLzfseBlocks(input, out);
     } else {
-        appendSegments(input, out);
+        StreamEncoder segments;
+        segments.add(input);
+        return segments.finish();
+    }
+    appendU32(out, kMagicEnd);
+    return out;
+}
+
+namespace {
+// Segments of input a StreamEncoder holds at most: those being compressed
+// and the one being filled.
+constexpr std::ptrdiff_t kSegmentsAhead = 10;
+}  // namespace
+
+struct StreamEncoder::State {
+    std::vector<std::uint8_t> filling;
+    struct Segment {
+        std::vector<std::uint8_t> input;
+        std::vector<std::uint8_t> output;
+    };
+    std::deque<Segment> started;
+    std::counting_semaphore<kSegmentsAhead> free{kSegmentsAhead - 1};
+    tbb::task_group tasks;
+
+    void start() {
+        free.acquire();
+        Segment& segment = started.emplace_back();
+        segment.input = std::move(filling);
+        filling = {};
+        tasks.run([&segment, this] {
+            struct Release {
+                std::counting_semaphore<kSegmentsAhead>& free;
+                ~Release() { free.release(); }
+            } release{free};
+            segment.output.reserve(segment.input.size() / 2);
+            appendLzfseBlocks(segment.input, segment.output);
+            segment.input = {};
+        });
+    }
+};
+
+StreamEncoder::StreamEncoder() : state_(std::make_unique<State>()) {}
+
+StreamEncoder::~StreamEncoder() {
+    if (state_) state_->tasks.wait();
+}
+
+void StreamEncoder::add(std::span<const std::uint8_t> piece) {
+    State& s = *state_;
+    while (!piece.empty()) {
+        // A full segment goes only once more input follows it, so that an
+        // input of one segment or less is encoded as encode() would.
+        if (s.filling.size() == kSegmentSize) s.start();
+        if (s.filling.capacity() < kSegmentSize) s.filling.reserve(kSegmentSize);
+        const std::size_t take = std::min(piece.size(), kSegmentSize - s.filling.size());
+        s.filling.insert(s.filling.end(), piece.begin(), piece.begin() + std::ptrdiff_t(take));
+        piece = piece.subspan(take);
+    }
+}
+
+std::vector<std::uint8_t> StreamEncoder::finish() {
+    State& s = *state_;
+    if (s.started.empty()) return encode(s.filling);
+    if (!s.filling.empty()) s.start();
+    s.tasks.wait();
+    std::size_t total = 4;
+    for (const auto& segment : s.started) total += segment.output.size();
+    std::vector<std::uint8_t> out;
+    out.reserve(total);
+    for (auto& segment : s.started) {
+        out.insert(out.end(), segment.output.begin(), segment.output.end());
+        segment.output = {};
     }
     appendU32(out, kMagicEnd);
     return out;
