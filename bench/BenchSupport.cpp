@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace saylark::bench {
@@ -36,25 +37,14 @@ Usage usage() {
 
 void resetPeakRSS() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-std::size_t peakRSSSinceReset() {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == "VmHWM:") {
-            std::size_t kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-    return peakRSS();
-}
-
 namespace {
 
-std::size_t anonymousBytes() {
+// A figure of /proc/self/status given in kB ("VmHWM:"), in bytes; 0 when absent.
+std::size_t statusBytes(std::string_view field) {
     std::ifstream status("/proc/self/status");
     std::string word;
     while (status >> word)
-        if (word == "RssAnon:") {
+        if (word == field) {
             std::size_t kilobytes = 0;
             status >> kilobytes;
             return kilobytes * 1024;
@@ -62,7 +52,14 @@ std::size_t anonymousBytes() {
     return 0;
 }
 
+std::size_t anonymousBytes() { return statusBytes("RssAnon:"); }
+
 }  // namespace
+
+std::size_t peakRSSSinceReset() {
+    const std::size_t peak = statusBytes("VmHWM:");
+    return peak > 0 ? peak : peakRSS();
+}
 
 struct AnonymousPeak::State {
     std::atomic<bool> stop{false};
