@@ -1,5 +1,5 @@
-// Opening a saved conversation of 100,000 (and, for the whole open and its
-// memory, 500,000) messages from the library: the whole open (archive read, decompression, decoding, the damage check and the
+// Opening a saved conversation of 100,000 messages from the library: the
+// whole open (archive read, decompression, decoding, the damage check and the
 // model's indexes) with the page faults it takes, each part alone, and the
 // memory the open model holds.
 
@@ -25,7 +25,6 @@ using namespace saylark;
 using namespace saylark::app;
 
 constexpr std::size_t kMessages = 100'000;
-constexpr std::size_t kLargest = 500'000;
 
 // A library in a private temporary folder holding the one large conversation.
 struct BigLibrary {
@@ -34,10 +33,9 @@ struct BigLibrary {
     LibraryItem item;
     ThreadArchive archive;
 
-    explicit BigLibrary(std::size_t messages) {
-        dir = std::filesystem::temp_directory_path() /
-              ("saylark-bench-open-" + std::to_string(::getpid()) + "-" + std::to_string(messages));
-        archive = test::sampleArchive(42, {.messages = messages, .group = true});
+    BigLibrary() {
+        dir = std::filesystem::temp_directory_path() / ("saylark-bench-open-" + std::to_string(::getpid()));
+        archive = test::sampleArchive(42, {.messages = kMessages, .group = true});
         store = std::make_unique<LibraryStore>(dir / "Library");
         item = store->save(archive, {}, false);
     }
@@ -49,14 +47,9 @@ struct BigLibrary {
     std::filesystem::path file() const { return dir / "Library" / item.id.text() / "conversation.saylark"; }
 };
 
-// The library of `messages` messages, made on first use; one at a time.
-BigLibrary& library(std::size_t messages = kMessages) {
-    static std::unique_ptr<BigLibrary> big;
-    if (!big || big->archive.messages.size() != messages) {
-        big.reset();
-        big = std::make_unique<BigLibrary>(messages);
-    }
-    return *big;
+BigLibrary& library() {
+    static BigLibrary big;
+    return big;
 }
 
 // Resident memory now (not the peak), in bytes.
@@ -79,7 +72,7 @@ double pageFaults() {
 
 // The clock stops while the previous model is freed: closing is not opening.
 void BM_OpenConversation(benchmark::State& state) {
-    BigLibrary& big = library(std::size_t(state.range(0)));
+    BigLibrary& big = library();
     std::shared_ptr<ConversationModel> model;
     double faults = 0;
     for (auto _ : state) {
@@ -91,10 +84,10 @@ void BM_OpenConversation(benchmark::State& state) {
         benchmark::DoNotOptimize(model.get());
         faults += pageFaults() - before;
     }
-    state.counters["messages"] = double(big.archive.messages.size());
+    state.counters["messages"] = double(kMessages);
     state.counters["faults_per_open"] = faults / double(state.iterations());
 }
-BENCHMARK(BM_OpenConversation)->Arg(kMessages)->Arg(kLargest)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_OpenConversation)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_ReadLibraryCopy(benchmark::State& state) {
     BigLibrary& big = library();
@@ -127,7 +120,7 @@ BENCHMARK(BM_DeriveModel)->Unit(benchmark::kMillisecond)->MinTime(3);
 // open minus before it, with freed temporaries handed back to the system
 // before each reading.
 void BM_OpenModelMemory(benchmark::State& state) {
-    BigLibrary& big = library(std::size_t(state.range(0)));
+    BigLibrary& big = library();
     double delta = 0;
     for (auto _ : state) {
         ::malloc_trim(0);
@@ -138,8 +131,8 @@ void BM_OpenModelMemory(benchmark::State& state) {
         benchmark::DoNotOptimize(model.get());
     }
     state.counters["rss_delta_MB"] = delta / 1e6;
-    state.counters["bytes_per_message"] = delta / double(big.archive.messages.size());
+    state.counters["bytes_per_message"] = delta / double(kMessages);
 }
-BENCHMARK(BM_OpenModelMemory)->Arg(kMessages)->Arg(kLargest)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenModelMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
