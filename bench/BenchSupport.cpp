@@ -3,9 +3,14 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <atomic>
+#include <chrono>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
+#include <thread>
 
 namespace saylark::bench {
 
@@ -23,19 +28,62 @@ std::size_t peakRSS() {
     return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
 }
 
+Usage usage() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {seconds(u.ru_utime) + seconds(u.ru_stime), std::int64_t(u.ru_minflt) + std::int64_t(u.ru_majflt)};
+}
+
 void resetPeakRSS() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-std::size_t peakRSSSinceReset() {
+namespace {
+
+// A figure of /proc/self/status given in kB ("VmHWM:"), in bytes; 0 when absent.
+std::size_t statusBytes(std::string_view field) {
     std::ifstream status("/proc/self/status");
     std::string word;
     while (status >> word)
-        if (word == "VmHWM:") {
+        if (word == field) {
             std::size_t kilobytes = 0;
             status >> kilobytes;
             return kilobytes * 1024;
         }
-    return peakRSS();
+    return 0;
 }
+
+std::size_t anonymousBytes() { return statusBytes("RssAnon:"); }
+
+}  // namespace
+
+std::size_t peakRSSSinceReset() {
+    const std::size_t peak = statusBytes("VmHWM:");
+    return peak > 0 ? peak : peakRSS();
+}
+
+struct AnonymousPeak::State {
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> peak{0};
+    std::thread watcher;
+};
+
+AnonymousPeak::AnonymousPeak() : state_(std::make_unique<State>()) {
+    state_->peak = anonymousBytes();
+    state_->watcher = std::thread([s = state_.get()] {
+        while (!s->stop) {
+            const std::size_t now = anonymousBytes();
+            if (now > s->peak) s->peak = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+}
+
+AnonymousPeak::~AnonymousPeak() {
+    state_->stop = true;
+    state_->watcher.join();
+}
+
+std::size_t AnonymousPeak::bytes() const { return std::max(state_->peak.load(), anonymousBytes()); }
 
 std::int64_t stepAll(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* s = nullptr;

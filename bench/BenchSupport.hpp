@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,32 @@ std::size_t peakRSS();
 // resident set size since this call (Linux's VmHWM, which clear_refs resets).
 void resetPeakRSS();
 std::size_t peakRSSSinceReset();
+
+// The process's CPU time (user and system, all threads) and page faults
+// (minor and major) so far.
+struct Usage {
+    double cpuSeconds = 0;
+    std::int64_t pageFaults = 0;
+};
+Usage usage();
+
+// Watches the process's anonymous resident memory (its heap, stacks and
+// private maps, not the pages of mapped files, which the kernel can drop at
+// any time) from a thread of its own, every millisecond, and keeps the
+// highest figure seen until it is destroyed.
+class AnonymousPeak {
+public:
+    AnonymousPeak();
+    ~AnonymousPeak();
+    AnonymousPeak(const AnonymousPeak&) = delete;
+    AnonymousPeak& operator=(const AnonymousPeak&) = delete;
+    // The highest figure so far, in bytes.
+    std::size_t bytes() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Steps a statement to its end, touching every column the way a row reader
 // does (pointers and lengths), without building anything; returns a sum of

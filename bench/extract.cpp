@@ -10,8 +10,10 @@
 // progress reports mark them (organising split by the topic engine's first
 // report, which comes after its tokenising, and its last one, after which the
 // categories run), the
-// archive write, the peak resident set size of the iteration and the rows and
-// messages of the conversation. The databases are made once with
+// archive write, the peak resident set size of the iteration (peak_MB, which
+// counts the pages of the database's memory map that the read touched, and
+// peak_anon_MB, the process's own memory without them), the process's CPU
+// time and page faults, and the rows and messages of the conversation. The databases are made once with
 // `saylark-dev make-db --seed 1` and cached in the build's bench-cache folder.
 
 #include <benchmark/benchmark.h>
@@ -123,9 +125,12 @@ void BM_Extract(benchmark::State& state) {
     Source& s = source(state.range(0));
     const fs::path out = fs::temp_directory_path() / ("bench-extract-" + std::to_string(getpid()) + ".saylark");
     double read = 0, decode = 0, detect = 0, organise = 0, topics = 0, categories = 0, sessions = 0, write = 0;
-    std::size_t peak = 0, messages = 0, rowsRead = 0;
+    std::size_t peak = 0, anonymous = 0, messages = 0, rowsRead = 0;
+    double cpu = 0, faults = 0;
     for (auto _ : state) {
         saylark::bench::resetPeakRSS();
+        const saylark::bench::AnonymousPeak watch;
+        const saylark::bench::Usage before = saylark::bench::usage();
         Marks marks;
         const auto start = Clock::now();
         const saylark::ThreadArchive archive =
@@ -134,6 +139,10 @@ void BM_Extract(benchmark::State& state) {
         saylark::ArchiveFile::write(archive, {}, out);
         const auto written = Clock::now();
         peak = std::max(peak, saylark::bench::peakRSSSinceReset());
+        anonymous = std::max(anonymous, watch.bytes());
+        const saylark::bench::Usage after = saylark::bench::usage();
+        cpu += after.cpuSeconds - before.cpuSeconds;
+        faults += double(after.pageFaults - before.pageFaults);
 
         const auto& m = marks.phase;
         read += seconds(start, m[1]);
@@ -158,6 +167,9 @@ void BM_Extract(benchmark::State& state) {
     state.counters["4c_categories"] = benchmark::Counter(categories, avg);
     state.counters["5_write"] = benchmark::Counter(write, avg);
     state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["peak_anon_MB"] = double(anonymous) / 1e6;
+    state.counters["cpu_s"] = benchmark::Counter(cpu, avg);
+    state.counters["faults"] = benchmark::Counter(faults, avg);
     state.counters["rows"] = double(rowsRead);
     state.counters["messages"] = double(messages);
 }

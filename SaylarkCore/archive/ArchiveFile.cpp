@@ -146,9 +146,11 @@ void readEntries(Source& source, Visit&& visit) {
     }
 }
 
+// The document is compressed as it is written, so that it is never held whole.
 Bytes compressedPayload(const ThreadArchive& archive) {
-    const Bytes json = encodeJSON(archive);
-    Bytes compressed = LZFSE::encode(json);
+    LZFSE::StreamEncoder encoder;
+    ArchiveJSON::encode(archive, [&](std::span<const std::uint8_t> piece) { encoder.add(piece); });
+    Bytes compressed = encoder.finish();
     if (compressed.empty()) throw SaylarkError::badArchive("compression failed");
     return compressed;
 }

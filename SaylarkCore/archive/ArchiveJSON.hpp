@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -35,6 +36,11 @@ public:
 // that is not well-formed UTF-8 is written with U+FFFD in place of each bad
 // sequence, so the document stays readable. Throws EncodingError.
 std::vector<std::uint8_t> encode(const ThreadArchive& archive);
+
+// The same document handed to `write` piece by piece as it is made (pieces
+// of up to 64 KiB, in order), so that the whole of it is never held. Throws
+// EncodingError, after some pieces may have gone out.
+void encode(const ThreadArchive& archive, const std::function<void(std::span<const std::uint8_t>)>& write);
 
 // The archive a document holds, or nothing when the document breaks any rule:
 // not JSON, not an object, a required key missing or null, a value of the

@@ -28,9 +28,35 @@ private:
     std::vector<std::uint8_t>& out_;
 };
 
+// RapidJSON output stream that hands its bytes on in pieces of a fixed size.
+class PieceSink {
+public:
+    using Ch = char;
+    static constexpr std::size_t kPiece = 64 * 1024;
+    explicit PieceSink(const std::function<void(std::span<const std::uint8_t>)>& write)
+        : write_(write), buffer_(kPiece) {}
+    void Put(char c) {
+        buffer_[used_++] = static_cast<std::uint8_t>(c);
+        if (used_ == kPiece) Flush();
+    }
+    void Flush() {
+        if (used_ > 0) write_(std::span<const std::uint8_t>(buffer_.data(), used_));
+        used_ = 0;
+    }
+
+private:
+    const std::function<void(std::span<const std::uint8_t>)>& write_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t used_ = 0;
+};
+
+template <class Sink>
 class DocumentWriter {
 public:
-    explicit DocumentWriter(std::vector<std::uint8_t>& out) : sink_(out), w_(sink_) {}
+    template <class Out>
+    explicit DocumentWriter(Out& out) : sink_(out), w_(sink_) {}
+
+    void flush() { sink_.Flush(); }
 
     void archive(const ThreadArchive& a) {
         w_.StartObject();
@@ -276,8 +302,8 @@ private:
         w_.RawValue(buffer, length, rapidjson::kNumberType);
     }
 
-    ByteSink sink_;
-    rapidjson::Writer<ByteSink> w_;
+    Sink sink_;
+    rapidjson::Writer<Sink> w_;
     std::string scratch_;
 };
 
@@ -288,8 +314,14 @@ std::vector<std::uint8_t> encode(const ThreadArchive& archive) {
     // An ordinary message takes 100 to 250 bytes. Reserving more than is used
     // costs only address space, while growing copies everything written so far.
     out.reserve(4096 + archive.messages.size() * 320);
-    DocumentWriter(out).archive(archive);
+    DocumentWriter<ByteSink>(out).archive(archive);
     return out;
+}
+
+void encode(const ThreadArchive& archive, const std::function<void(std::span<const std::uint8_t>)>& write) {
+    DocumentWriter<PieceSink> writer(write);
+    writer.archive(archive);
+    writer.flush();
 }
 
 }  // namespace saylark::ArchiveJSON

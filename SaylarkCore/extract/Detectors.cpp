@@ -110,6 +110,17 @@ void scanChunk(std::size_t chunk, std::span<const std::string_view> texts, std::
     for (std::size_t i = begin; i < end; ++i) results[i] = scanText(texts[i]);
 }
 
+void apply(Findings&& findings, Message& m) {
+    m.flags = findings.flags;
+    m.links = std::move(findings.links);
+    if (findings.address) {
+        Place place;
+        place.label = std::move(findings.address);
+        place.source = PlaceSource::address;
+        m.place = std::move(place);
+    }
+}
+
 void annotate(std::vector<Message>& messages) {
     const std::size_t n = messages.size();
     if (n == 0) return;
@@ -128,17 +139,7 @@ void annotate(std::vector<Message>& messages) {
         scanChunk(chunk, std::span<const std::string_view>(texts), std::span<Findings>(results));
     });
 
-    for (std::size_t i = 0; i < n; ++i) {
-        Message& m = messages[i];
-        m.flags = results[i].flags;
-        m.links = std::move(results[i].links);
-        if (results[i].address) {
-            Place place;
-            place.label = std::move(results[i].address);
-            place.source = PlaceSource::address;
-            m.place = std::move(place);
-        }
-    }
+    for (std::size_t i = 0; i < n; ++i) apply(std::move(results[i]), messages[i]);
 }
 
 }  // namespace saylark::Detectors

@@ -45,6 +45,10 @@ constexpr std::size_t chunkCount(std::size_t n) { return (n + kChunkSize - 1) / 
 // into the same positions of `results`, and touches nothing else.
 void scanChunk(std::size_t chunk, std::span<const std::string_view> texts, std::span<Findings> results);
 
+// Sets the message's flags and links to the findings and, when they hold an
+// address, its place.
+void apply(Findings&& findings, Message& message);
+
 // Fills flags, links and, where an address is found, place of every message.
 void annotate(std::vector<Message>& messages);
 

@@ -1,16 +1,18 @@
-#include "SaylarkCore/extract/TopicEngine.hpp"
 #include "SaylarkCore/extract/Extractor.hpp"
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <semaphore>
+
+#include <tbb/task_group.h>
 
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
 #include "SaylarkCore/archive/SaylarkError.hpp"
-#include "SaylarkCore/extract/AttachmentPlaces.hpp"
 #include "SaylarkCore/extract/CategoryEngine.hpp"
-#include "SaylarkCore/extract/Detectors.hpp"
 #include "SaylarkCore/extract/Organizer.hpp"
 #include "SaylarkCore/extract/RowWalk.hpp"
+#include "SaylarkCore/extract/TopicEngine.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 
 namespace saylark::Extractor {
@@ -41,31 +43,64 @@ void countResults(const std::vector<Message>& messages, std::size_t sessions, st
     r.topics = static_cast<std::int64_t>(topics);
 }
 
-}  // namespace
-
-std::vector<Message> messagesFromRows(std::span<const RawMessage> rows, const AttachmentRows& attachments,
-                                      const HandleRows& handles, const Options& options, ExtractionReport& report,
-                                      const Progress& progress) {
-    Walk walk = walkRows(rows, attachments, handles, options.verifyDecoders, report, progress);
+// The messages of prepared rows, replies linked and reactions applied.
+std::vector<Message> messagesOf(PreparedRows&& rows, const HandleRows& handles, ExtractionReport& report,
+                                const Progress& progress) {
+    Walk walk = walkRows(std::move(rows), report, progress);
     linkReplies(walk, report);
     applyReactions(walk, handles, report);
     return std::move(walk.messages);
 }
 
-ThreadArchive buildArchive(std::span<const RawMessage> rows, const AttachmentRows& attachments,
-                           const HandleRows& handles, const PersonSummary& person, SourceInfo source,
-                           const Options& options, const Progress& progress) {
-    const auto started = std::chrono::steady_clock::now();
+// The message rows of the chats read and prepared at once: while the caller's
+// thread steps the statement, the batches it fills are prepared on the other
+// processors. At most kBatchesAhead batches wait for their turn, so that the
+// raw rows, with their bodies, never pile up when the preparing lags behind.
+PreparedRows readAndPrepare(MessagesDatabase& database, const std::vector<std::int64_t>& chatIDs,
+                            const RowContext& context) {
+    constexpr std::ptrdiff_t kBatchesAhead = 32;
+    struct Batch {
+        std::vector<RawMessage> raw;
+        std::vector<PreparedRow> prepared;
+    };
+    std::deque<Batch> batches;
+    std::counting_semaphore<kBatchesAhead> free(kBatchesAhead);
+    tbb::task_group tasks;
+    try {
+        database.readThreadMessages(chatIDs, kBatchRows, [&](std::vector<RawMessage>&& rows) {
+            free.acquire();
+            Batch& batch = batches.emplace_back();
+            batch.raw = std::move(rows);
+            tasks.run([&batch, &context, &free] {
+                struct Release {
+                    std::counting_semaphore<kBatchesAhead>& free;
+                    ~Release() { free.release(); }
+                } release{free};
+                batch.prepared.reserve(batch.raw.size());
+                for (RawMessage& row : batch.raw) batch.prepared.push_back(prepareRow(std::move(row), context));
+                batch.raw = {};
+            });
+        });
+    } catch (...) {
+        tasks.wait();
+        throw;
+    }
+    tasks.wait();
+    PreparedRows out;
+    for (Batch& batch : batches) out.add(std::move(batch.prepared));
+    return out;
+}
+
+// The run after the rows are prepared (by then, the decoding phase has begun).
+ThreadArchive archiveOf(PreparedRows&& rows, const HandleRows& handles, const PersonSummary& person,
+                        SourceInfo source, const Options& options, const Progress& progress,
+                        std::chrono::steady_clock::time_point started) {
     ExtractionReport counters;
     counters.rowsRead = static_cast<std::int64_t>(rows.size());
+    std::vector<Message> messages = messagesOf(std::move(rows), handles, counters, progress);
 
-    report(progress, Phase::decoding, 0);
-    std::vector<Message> messages = messagesFromRows(rows, attachments, handles, options, counters, progress);
-
+    // The detectors ran on each message as its row was prepared.
     report(progress, Phase::detecting, 0);
-    Detectors::annotate(messages);
-    for (Message& m : messages)
-        if (!m.place) m.place = firstAttachmentPlace(m.attachments);
 
     report(progress, Phase::organizing, 0);
     std::vector<Session> sessions = Organizer::sessions(messages, options.sessionGap);
@@ -95,17 +130,39 @@ ThreadArchive buildArchive(std::span<const RawMessage> rows, const AttachmentRow
     return archive;
 }
 
+}  // namespace
+
+std::vector<Message> messagesFromRows(std::span<const RawMessage> rows, const AttachmentRows& attachments,
+                                      const HandleRows& handles, const Options& options, ExtractionReport& report,
+                                      const Progress& progress) {
+    const RowContext context{attachments, handles, options.verifyDecoders, false};
+    return messagesOf(prepareRows(rows, context), handles, report, progress);
+}
+
+ThreadArchive buildArchive(std::span<const RawMessage> rows, const AttachmentRows& attachments,
+                           const HandleRows& handles, const PersonSummary& person, SourceInfo source,
+                           const Options& options, const Progress& progress) {
+    const auto started = std::chrono::steady_clock::now();
+    report(progress, Phase::decoding, 0);
+    PreparedRows prepared = prepareRows(rows, RowContext{attachments, handles, options.verifyDecoders, true});
+    return archiveOf(std::move(prepared), handles, person, std::move(source), options, progress, started);
+}
+
 ThreadArchive extract(const PersonSummary& person, MessagesDatabase& database, const Options& options,
                       const Progress& progress) {
     report(progress, Phase::reading, 0);
-    const RawThread thread = database.readThread(person.chatIDs);
+    const RawThread thread = database.readThreadAttachments(person.chatIDs);
+    PreparedRows prepared =
+        readAndPrepare(database, person.chatIDs, RowContext{thread.attachments, thread.handles, options.verifyDecoders, true});
     SourceInfo source;
     source.kind = database.kind();
     source.label = sourceLabel(database.kind(), database.originalURL());
     source.extractedAt = Date::now();
     source.chatCount = thread.chatCount;
-    return buildArchive(thread.messages, thread.attachments, thread.handles, person, std::move(source), options,
-                        progress);
+    // As without the overlap, the run's seconds leave the reading out.
+    const auto started = std::chrono::steady_clock::now();
+    report(progress, Phase::decoding, 0);
+    return archiveOf(std::move(prepared), thread.handles, person, std::move(source), options, progress, started);
 }
 
 std::vector<Participant> makeParticipants(const PersonSummary& person) {

@@ -45,7 +45,7 @@ std::string_view reactionTargetGUID(std::string_view associatedGUID) {
 void applyReactions(Walk& walk, const HandleRows& handles, ExtractionReport& report) {
     std::unordered_map<std::int64_t, Standing> byTarget;
     // The walk already took the rows by ascending time, equal times by row id.
-    for (const RawMessage* row : walk.reactionRows) {
+    for (const auto& row : walk.reactionRows) {
         if (!row->associatedGUID || row->associatedGUID->empty()) {
             ++report.reactionsUnmatched;
             continue;

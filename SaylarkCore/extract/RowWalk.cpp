@@ -1,10 +1,15 @@
 #include "SaylarkCore/extract/RowWalk.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <tuple>
 #include <unordered_set>
 
+#include <tbb/parallel_for.h>
+
 #include "SaylarkCore/archive/RawValueMapping.hpp"
+#include "SaylarkCore/extract/AttachmentPlaces.hpp"
+#include "SaylarkCore/extract/Detectors.hpp"
 #include "SaylarkCore/extract/MessageRules.hpp"
 #include "SaylarkCore/messages/AppleTime.hpp"
 #include "SaylarkCore/messages/TypedStream.hpp"
@@ -25,7 +30,7 @@ struct TimeKey {
     std::size_t position = 0;
 };
 
-TimeKey timeKey(const RawMessage& row, std::size_t position) {
+TimeKey timeKey(const PreparedRow& row, std::size_t position) {
     const std::int64_t v = row.date;
     if (v <= AppleTime::kSecondsLimit && v >= -AppleTime::kSecondsLimit) return {v, 0, row.rowID, position};
     std::int64_t seconds = v / kNanosPerSecond;
@@ -43,140 +48,222 @@ bool isReactionType(std::int64_t type) {
 
 bool isPresentText(const std::optional<std::string>& text) { return text && !text->empty(); }
 
+// The row's text and the counter bits of where it came from: the text
+// column, else the archived body.
+std::string textOf(const RawMessage& row, bool verify, std::uint8_t& counts) {
+    std::string text = TypedStream::clean(row.text.value_or(""));
+    if (!text.empty()) {
+        counts |= countTextFromColumn;
+        return text;
+    }
+    if (!row.body) return text;
+    const std::span<const std::uint8_t> body(*row.body);
+    if (verify) {
+        const auto both = TypedStream::decodeBoth(body);
+        if (both.foundation) {
+            counts |= countDecodedByFoundation;
+            text = TypedStream::clean(*both.foundation);
+            if (both.own && TypedStream::clean(*both.own) != text) counts |= countDecoderMismatch;
+        } else if (both.own) {
+            counts |= countDecodedByOwn;
+            text = TypedStream::clean(*both.own);
+        } else {
+            counts |= countUndecodable;
+        }
+    } else if (const auto decoded = TypedStream::decode(body)) {
+        counts |= decoded->decoder == TypedStream::Decoder::foundation ? countDecodedByFoundation : countDecodedByOwn;
+        text = TypedStream::clean(decoded->text);
+    } else {
+        counts |= countUndecodable;
+    }
+    if (!text.empty()) counts |= countTextFromBody;
+    return text;
+}
+
+MessageKind kindOf(const RawMessage& row, const Message& m) {
+    if (row.itemType != 0 || row.groupActionType != 0) return MessageKind::system;
+    if (row.isAudio) return MessageKind::audio;
+    if (isPresentText(row.balloonBundleID) && row.balloonBundleID->find("URLBalloonProvider") == std::string::npos)
+        return MessageKind::app;
+    if (!m.text.empty() || m.attachments.empty()) return MessageKind::text;
+    if (allStickers(m.attachments)) return MessageKind::sticker;
+    return MessageKind::media;
+}
+
+// The message of a dated row that is neither a reaction nor associated.
+Message makeMessage(const RawMessage& row, Date date, const RowContext& context, std::uint8_t& counts) {
+    Message m;
+    m.date = date;
+    m.fromMe = row.isFromMe;
+    m.text = textOf(row, context.verifyDecoders, counts);
+    if (const auto it = context.attachments.find(row.rowID); it != context.attachments.end())
+        m.attachments = makeAttachments(it->second);
+
+    const SummaryFlags summary = row.summaryInfo ? summaryFlags(*row.summaryInfo) : SummaryFlags{};
+    m.unsent = row.dateRetracted > 0 || (summary.retracted && m.text.empty() && m.attachments.empty());
+    m.edited = !m.unsent && (row.dateEdited > 0 || summary.edited);
+
+    const auto handle = context.handles.find(row.handleID);
+    if (handle != context.handles.end()) m.handle = handle->second.address;
+
+    m.kind = kindOf(row, m);
+    if (m.kind == MessageKind::system && m.text.empty())
+        m.text = systemEventText(row.itemType, row.groupActionType, row.isFromMe);
+    if (m.kind == MessageKind::app) m.app = appName(*row.balloonBundleID);
+    if (m.kind == MessageKind::text && m.text.empty() && m.attachments.empty() && !m.unsent)
+        counts |= countEmptyNoAttachment;
+
+    if (row.service) m.service = serviceFromName(*row.service);
+    else if (handle != context.handles.end()) m.service = serviceFromName(rawValue(handle->second.service));
+    else m.service = serviceFromName(std::nullopt);
+
+    if (auto subject = cleanSubject(row.subject); subject && !subject->empty()) m.subject = std::move(subject);
+    m.effect = effectName(row.expressiveStyle);
+
+    if (context.detect) {
+        Detectors::apply(Detectors::scanText(m.text), m);
+        if (!m.place) m.place = firstAttachmentPlace(m.attachments);
+    }
+    return m;
+}
+
+// Everything but the parts that a moved or a copied row hand over.
+PreparedRow prepareShape(const RawMessage& row, const RowContext& context) {
+    PreparedRow out;
+    out.rowID = row.rowID;
+    out.date = row.date;
+    if (isReactionType(row.associatedType)) {
+        out.role = RowRole::reaction;
+    } else if (row.associatedType > 999 && isPresentText(row.associatedGUID)) {
+        out.role = RowRole::otherAssociated;
+    } else if (const auto date = AppleTime::date(row.date)) {
+        out.role = RowRole::message;
+        out.message = makeMessage(row, *date, context, out.counts);
+        if (isPresentText(row.threadOriginatorGUID)) out.repliesTo = row.threadOriginatorGUID;
+    }
+    return out;
+}
+
+// Keeps of a reaction row what applying it reads.
+std::unique_ptr<RawMessage> reactionOf(RawMessage&& row) {
+    auto kept = std::make_unique<RawMessage>(std::move(row));
+    kept->body.reset();
+    kept->summaryInfo.reset();
+    kept->text.reset();
+    return kept;
+}
+
 // Makes the messages of one walk, keeping its working state and counters.
 class RowWalker {
 public:
-    RowWalker(const AttachmentRows& attachments, const HandleRows& handles, bool verifyDecoders,
-              ExtractionReport& report, std::size_t rowCount)
-        : attachments_(attachments), handles_(handles), verify_(verifyDecoders), report_(report) {
+    RowWalker(ExtractionReport& report, std::size_t rowCount) : report_(report) {
+        // The guid views of indexOfGUID point into the messages, which
+        // therefore never move once placed.
         LargeBuffers::reserve(walk_.messages, rowCount);
         rowIDs_.reserve(rowCount);
         guids_.reserve(rowCount);
         walk_.indexOfGUID.reserve(rowCount);
     }
 
-    void take(const RawMessage& row) {
+    void take(PreparedRow& row) {
         if (isRepeat(row)) {
             ++report_.duplicatesSkipped;
             return;
         }
-        if (isReactionType(row.associatedType)) {
-            walk_.reactionRows.push_back(&row);
-            return;
+        switch (row.role) {
+            case RowRole::reaction:
+                walk_.reactionRows.push_back(std::move(row.reaction));
+                note(row.rowID, walk_.reactionRows.back()->guid);
+                return;
+            case RowRole::otherAssociated:
+                ++report_.otherAssociated;
+                note(row.rowID, keptGUIDs_.emplace_back(std::move(row.guid)));
+                return;
+            case RowRole::undated: note(row.rowID, keptGUIDs_.emplace_back(std::move(row.guid))); return;
+            case RowRole::message:
+                append(row);
+                note(row.rowID, walk_.messages.back().guid);
+                return;
         }
-        if (row.associatedType > 999 && isPresentText(row.associatedGUID)) {
-            ++report_.otherAssociated;
-            return;
-        }
-        const auto date = AppleTime::date(row.date);
-        if (!date) return;
-        append(row, *date);
     }
 
     Walk finish() { return std::move(walk_); }
 
 private:
-    // Notes the row and tells whether its row id or identifier was seen before.
-    bool isRepeat(const RawMessage& row) {
-        if (rowIDs_.contains(row.rowID)) return true;
-        if (!row.guid.empty()) {
-            if (!guids_.insert(row.guid).second) return true;
-        }
-        rowIDs_.insert(row.rowID);
-        return false;
+    // Whether the row's row id or identifier was seen before.
+    bool isRepeat(const PreparedRow& row) const {
+        const std::string& guid = row.rowGUID();
+        return rowIDs_.contains(row.rowID) || (!guid.empty() && guids_.contains(guid));
     }
 
-    std::string textOf(const RawMessage& row) {
-        std::string text = TypedStream::clean(row.text.value_or(""));
-        if (!text.empty()) {
-            ++report_.textFromColumn;
-            return text;
-        }
-        if (!row.body) return text;
-        const std::span<const std::uint8_t> body(*row.body);
-        if (verify_) {
-            const auto both = TypedStream::decodeBoth(body);
-            if (both.foundation) {
-                ++report_.decodedByFoundation;
-                text = TypedStream::clean(*both.foundation);
-                if (both.own && TypedStream::clean(*both.own) != text) ++report_.decoderMismatches;
-            } else if (both.own) {
-                ++report_.decodedByOwn;
-                text = TypedStream::clean(*both.own);
-            } else {
-                ++report_.undecodable;
-            }
-        } else if (const auto decoded = TypedStream::decode(body)) {
-            ++(decoded->decoder == TypedStream::Decoder::foundation ? report_.decodedByFoundation
-                                                                     : report_.decodedByOwn);
-            text = TypedStream::clean(decoded->text);
-        } else {
-            ++report_.undecodable;
-        }
-        if (!text.empty()) ++report_.textFromBody;
-        return text;
+    // Notes a row that is no repeat; `guid` views text that lasts as long as
+    // the walk (not the prepared row's, which goes with its batch).
+    void note(std::int64_t rowID, std::string_view guid) {
+        rowIDs_.insert(rowID);
+        if (!guid.empty()) guids_.insert(guid);
     }
 
-    static MessageKind kindOf(const RawMessage& row, const Message& m) {
-        if (row.itemType != 0 || row.groupActionType != 0) return MessageKind::system;
-        if (row.isAudio) return MessageKind::audio;
-        if (isPresentText(row.balloonBundleID) && row.balloonBundleID->find("URLBalloonProvider") == std::string::npos)
-            return MessageKind::app;
-        if (!m.text.empty() || m.attachments.empty()) return MessageKind::text;
-        if (allStickers(m.attachments)) return MessageKind::sticker;
-        return MessageKind::media;
+    void count(std::uint8_t counts) {
+        const std::pair<RowCount, std::int64_t ExtractionReport::*> counters[] = {
+            {countTextFromColumn, &ExtractionReport::textFromColumn},
+            {countTextFromBody, &ExtractionReport::textFromBody},
+            {countDecodedByFoundation, &ExtractionReport::decodedByFoundation},
+            {countDecodedByOwn, &ExtractionReport::decodedByOwn},
+            {countDecoderMismatch, &ExtractionReport::decoderMismatches},
+            {countUndecodable, &ExtractionReport::undecodable},
+            {countEmptyNoAttachment, &ExtractionReport::emptyNoAttachment},
+        };
+        for (const auto& [bit, counter] : counters)
+            if (counts & bit) ++(report_.*counter);
     }
 
-    void append(const RawMessage& row, Date date) {
-        Message m;
-        m.id = static_cast<std::int64_t>(walk_.messages.size());
-        m.guid = row.guid;
-        m.date = date;
-        m.fromMe = row.isFromMe;
-        m.text = textOf(row);
-        if (const auto it = attachments_.find(row.rowID); it != attachments_.end())
-            m.attachments = makeAttachments(it->second);
-
-        const SummaryFlags summary =
-            row.summaryInfo ? summaryFlags(*row.summaryInfo) : SummaryFlags{};
-        m.unsent = row.dateRetracted > 0 || (summary.retracted && m.text.empty() && m.attachments.empty());
-        m.edited = !m.unsent && (row.dateEdited > 0 || summary.edited);
-
-        const auto handle = handles_.find(row.handleID);
-        if (handle != handles_.end()) m.handle = handle->second.address;
-
-        m.kind = kindOf(row, m);
-        if (m.kind == MessageKind::system && m.text.empty())
-            m.text = systemEventText(row.itemType, row.groupActionType, row.isFromMe);
-        if (m.kind == MessageKind::app) m.app = appName(*row.balloonBundleID);
-        if (m.kind == MessageKind::text && m.text.empty() && m.attachments.empty() && !m.unsent)
-            ++report_.emptyNoAttachment;
-
-        if (row.service) m.service = serviceFromName(*row.service);
-        else if (handle != handles_.end()) m.service = serviceFromName(rawValue(handle->second.service));
-        else m.service = serviceFromName(std::nullopt);
-
-        if (auto subject = cleanSubject(row.subject); subject && !subject->empty()) m.subject = std::move(subject);
-        m.effect = effectName(row.expressiveStyle);
-
-        walk_.messages.push_back(std::move(m));
-        if (!row.guid.empty()) walk_.indexOfGUID.emplace(row.guid, walk_.messages.back().id);
-        if (isPresentText(row.threadOriginatorGUID))
-            walk_.pendingReplies.emplace_back(walk_.messages.back().id, *row.threadOriginatorGUID);
+    void append(PreparedRow& row) {
+        count(row.counts);
+        const auto id = static_cast<std::int64_t>(walk_.messages.size());
+        row.message.id = id;
+        walk_.messages.push_back(std::move(row.message));
+        const std::string& guid = walk_.messages.back().guid;
+        if (!guid.empty()) walk_.indexOfGUID.emplace(guid, id);
+        if (row.repliesTo) walk_.pendingReplies.emplace_back(id, std::move(*row.repliesTo));
     }
 
-    const AttachmentRows& attachments_;
-    const HandleRows& handles_;
-    const bool verify_;
     ExtractionReport& report_;
     std::unordered_set<std::int64_t> rowIDs_;
     std::unordered_set<std::string_view> guids_;
+    std::deque<std::string> keptGUIDs_;  // of the rows that make no message and have no reaction
     Walk walk_;
 };
 
 }  // namespace
 
-std::vector<std::size_t> walkOrder(std::span<const RawMessage> rows) {
+PreparedRow prepareRow(RawMessage&& row, const RowContext& context) {
+    PreparedRow out = prepareShape(row, context);
+    if (out.role == RowRole::message) out.message.guid = std::move(row.guid);
+    else out.guid = row.guid;
+    if (out.role == RowRole::reaction) out.reaction = reactionOf(std::move(row));
+    return out;
+}
+
+PreparedRow prepareRow(const RawMessage& row, const RowContext& context) {
+    PreparedRow out = prepareShape(row, context);
+    (out.role == RowRole::message ? out.message.guid : out.guid) = row.guid;
+    if (out.role == RowRole::reaction) out.reaction = reactionOf(RawMessage(row));
+    return out;
+}
+
+PreparedRows prepareRows(std::span<const RawMessage> rows, const RowContext& context) {
+    std::vector<std::vector<PreparedRow>> batches((rows.size() + kBatchRows - 1) / kBatchRows);
+    tbb::parallel_for(std::size_t(0), batches.size(), [&](std::size_t b) {
+        const auto batch = rows.subspan(b * kBatchRows, std::min(kBatchRows, rows.size() - b * kBatchRows));
+        batches[b].reserve(batch.size());
+        for (const RawMessage& row : batch) batches[b].push_back(prepareRow(row, context));
+    });
+    PreparedRows out;
+    for (auto& batch : batches) out.add(std::move(batch));
+    return out;
+}
+
+std::vector<std::size_t> walkOrder(const PreparedRows& rows) {
     std::vector<TimeKey> keys;
     keys.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) keys.push_back(timeKey(rows[i], i));
@@ -189,14 +276,17 @@ std::vector<std::size_t> walkOrder(std::span<const RawMessage> rows) {
     return order;
 }
 
-Walk walkRows(std::span<const RawMessage> rows, const AttachmentRows& attachments, const HandleRows& handles,
-              bool verifyDecoders, ExtractionReport& report, const Progress& progress) {
+Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& progress) {
     const std::vector<std::size_t> order = walkOrder(rows);
-    RowWalker walker(attachments, handles, verifyDecoders, report, rows.size());
+    RowWalker walker(report, rows.size());
+    std::vector<std::size_t> left(rows.batchCount(), kBatchRows);
+    if (!left.empty()) left.back() = rows.size() - (left.size() - 1) * kBatchRows;
     const double total = static_cast<double>(std::max<std::size_t>(rows.size(), 1));
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (progress && i % kProgressRowStep == 0) progress(Phase::decoding, static_cast<double>(i) / total);
         walker.take(rows[order[i]]);
+        const std::size_t batch = rows.batchOf(order[i]);
+        if (--left[batch] == 0) rows.release(batch);
     }
     return walker.finish();
 }

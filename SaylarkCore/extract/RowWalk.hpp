@@ -1,11 +1,17 @@
 #pragma once
-// The single walk over a conversation's message rows that makes the messages,
-// and the replay of replies and reactions once every message exists. Used by
-// the extraction run; exposed for its tests.
+// The making of a conversation's messages from its rows, in two steps: every
+// row is prepared on its own (its text decoded, its attachments looked up,
+// its message built), which any number of threads may do at once for
+// different rows; then one walk over the prepared rows in time order drops
+// repeats, numbers the messages, and replays replies and reactions once
+// every message exists. Used by the extraction run; exposed for its tests.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -15,23 +21,95 @@
 
 namespace saylark::Extractor {
 
-// What the walk leaves for the later steps. The views point into the rows
-// walked, which must outlive it.
+// What a row becomes in the walk.
+enum class RowRole : std::uint8_t { message, reaction, otherAssociated, undated };
+
+// What the walk adds to the report for the message of a row, as bits.
+enum RowCount : std::uint8_t {
+    countTextFromColumn = 1 << 0,
+    countTextFromBody = 1 << 1,
+    countDecodedByFoundation = 1 << 2,
+    countDecodedByOwn = 1 << 3,
+    countDecoderMismatch = 1 << 4,
+    countUndecodable = 1 << 5,
+    countEmptyNoAttachment = 1 << 6,
+};
+
+// One row made ready for the walk, without its bulky columns.
+struct PreparedRow {
+    std::int64_t rowID = 0;
+    std::int64_t date = 0;  // raw, for the walk order
+    RowRole role = RowRole::undated;
+    std::uint8_t counts = 0;  // RowCount bits, for a message row
+    std::string guid;         // empty for a message row: its message holds it
+    Message message;          // a message row's message, its id not yet set
+    std::optional<std::string> repliesTo;  // a message row's thread originator
+    std::unique_ptr<RawMessage> reaction;  // a reaction row, without its body and summary
+
+    const std::string& rowGUID() const { return role == RowRole::message ? message.guid : guid; }
+};
+
+// What every preparation reads: the conversation's attachment and handle
+// rows, and whether bodies are decoded both ways and the detectors run.
+struct RowContext {
+    const AttachmentRows& attachments;
+    const HandleRows& handles;
+    bool verifyDecoders = true;
+    bool detect = false;  // also run the detectors on the message and give it an attachment's place
+};
+
+// Prepares one row. Safe to call from many threads at once.
+PreparedRow prepareRow(RawMessage&& row, const RowContext& context);
+PreparedRow prepareRow(const RawMessage& row, const RowContext& context);
+
+// Rows are read and prepared in batches of this many.
+inline constexpr std::size_t kBatchRows = 1024;
+
+// Prepared rows in row order, held in the batches they were made in: every
+// batch but the last holds kBatchRows rows.
+class PreparedRows {
+public:
+    void add(std::vector<PreparedRow>&& batch) {
+        size_ += batch.size();
+        batches_.push_back(std::move(batch));
+    }
+    std::size_t size() const { return size_; }
+    std::size_t batchCount() const { return batches_.size(); }
+    std::size_t batchOf(std::size_t i) const { return i / kBatchRows; }
+    // Frees a batch whose rows are no longer needed; its rows must not be
+    // touched again.
+    void release(std::size_t batch) { std::vector<PreparedRow>().swap(batches_[batch]); }
+    PreparedRow& operator[](std::size_t i) { return batches_[i / kBatchRows][i % kBatchRows]; }
+    const PreparedRow& operator[](std::size_t i) const { return batches_[i / kBatchRows][i % kBatchRows]; }
+
+private:
+    std::vector<std::vector<PreparedRow>> batches_;
+    std::size_t size_ = 0;
+};
+
+// Every row prepared, on all processors, in row order.
+PreparedRows prepareRows(std::span<const RawMessage> rows, const RowContext& context);
+
+// What the walk leaves for the later steps. The views point into the
+// messages and the reaction rows it holds.
 struct Walk {
     std::vector<Message> messages;
-    std::vector<const RawMessage*> reactionRows;  // in walk order
+    std::vector<std::unique_ptr<RawMessage>> reactionRows;  // in walk order
     std::unordered_map<std::string_view, std::int64_t> indexOfGUID;
-    std::vector<std::pair<std::int64_t, std::string_view>> pendingReplies;  // message index, answered guid
+    std::vector<std::pair<std::int64_t, std::string>> pendingReplies;  // message index, answered guid
 };
 
 // The positions of the rows in walk order: ascending by the time each row's
 // date stands for (seconds and nanoseconds alike), equal times by row id.
-std::vector<std::size_t> walkOrder(std::span<const RawMessage> rows);
+std::vector<std::size_t> walkOrder(const PreparedRows& rows);
 
-// Walks the rows in walk order: drops repeats, undated and other associated
-// rows, sets reaction rows aside and makes a message of every other row.
-Walk walkRows(std::span<const RawMessage> rows, const AttachmentRows& attachments, const HandleRows& handles,
-              bool verifyDecoders, ExtractionReport& report, const Progress& progress);
+// Walks the prepared rows in walk order: drops repeats, undated and other
+// associated rows, sets reaction rows aside and numbers the message of every
+// other row. Reports (decoding, i / n) before every kProgressRowStep rows.
+// Each batch is freed as soon as the walk has taken all its rows: the rows
+// come nearly in walk order, so the prepared rows and the messages taken
+// from them do not pile up side by side.
+Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& progress);
 
 // Points every reply at the message it answers, when that is in the archive
 // and not the reply itself.

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,16 @@ public:
     // attachment rows of those messages and the whole handle table. Throws
     // SaylarkError::nothingToExtract for no chats, SaylarkError::sqlite.
     RawThread readThread(const std::vector<std::int64_t>& chatIDs);
+
+    // The same read in two steps, for a caller that works on message rows
+    // while later ones are still read. The first gives everything but the
+    // message rows; the second hands the message rows to `batch` as they
+    // are stepped, in the same order, `batchRows` at a time (the last batch
+    // shorter, none when there are no rows). Both throw what readThread
+    // throws, the second also whatever `batch` throws.
+    RawThread readThreadAttachments(const std::vector<std::int64_t>& chatIDs);
+    void readThreadMessages(const std::vector<std::int64_t>& chatIDs, std::size_t batchRows,
+                            const std::function<void(std::vector<RawMessage>&&)>& batch);
 
     // The whole handle table: ROWID -> address and service.
     std::unordered_map<std::int64_t, HandleInfo> readHandles();

@@ -140,23 +140,35 @@ std::size_t joinRows(SQLiteDB& db, const std::string& chatList) {
     return static_cast<std::size_t>(std::max<std::int64_t>(rows, 0));
 }
 
-}  // namespace
-
-RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs) {
+// The chats as a list for the statements. The IDs are integers, so inlining
+// them into the statement is safe, and any number of chats is read with one
+// statement.
+std::string chatListOf(const std::vector<std::int64_t>& chatIDs) {
     if (chatIDs.empty()) throw SaylarkError::nothingToExtract();
-
-    // The IDs are integers, so inlining them into the statement is safe, and
-    // any number of chats is read with one statement.
     std::string chatList;
     for (std::size_t i = 0; i < chatIDs.size(); ++i) {
         if (i > 0) chatList += ',';
         chatList += std::to_string(chatIDs[i]);
     }
+    return chatList;
+}
 
+}  // namespace
+
+RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs) {
+    const std::string chatList = chatListOf(chatIDs);
     RawThread thread;
     LargeBuffers::reserve(thread.messages, joinRows(*db_, chatList));
     db_->query(messageStatement(messageColumns_, chatList), {},
                [&](const SQLiteRow& r) { readMessage(r, thread.messages.emplace_back()); });
+    RawThread rest = readThreadAttachments(chatIDs);
+    rest.messages = std::move(thread.messages);
+    return rest;
+}
+
+RawThread MessagesDatabase::readThreadAttachments(const std::vector<std::int64_t>& chatIDs) {
+    const std::string chatList = chatListOf(chatIDs);
+    RawThread thread;
     if (!attachmentColumns_.empty()) {
         db_->query(attachmentStatement(attachmentColumns_, chatList), {}, [&](const SQLiteRow& r) {
             RawAttachment attachment = readAttachment(r);
@@ -166,6 +178,22 @@ RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs)
     thread.handles = readHandles();
     thread.chatCount = static_cast<std::int64_t>(chatIDs.size());
     return thread;
+}
+
+void MessagesDatabase::readThreadMessages(const std::vector<std::int64_t>& chatIDs, std::size_t batchRows,
+                                          const std::function<void(std::vector<RawMessage>&&)>& batch) {
+    const std::string chatList = chatListOf(chatIDs);
+    batchRows = std::max<std::size_t>(batchRows, 1);
+    std::vector<RawMessage> rows;
+    rows.reserve(batchRows);
+    db_->query(messageStatement(messageColumns_, chatList), {}, [&](const SQLiteRow& r) {
+        readMessage(r, rows.emplace_back());
+        if (rows.size() < batchRows) return;
+        batch(std::move(rows));
+        rows = {};
+        rows.reserve(batchRows);
+    });
+    if (!rows.empty()) batch(std::move(rows));
 }
 
 }  // namespace saylark

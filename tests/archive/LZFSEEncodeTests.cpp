@@ -5,6 +5,7 @@
 
 #include "SaylarkCore/archive/lzfse/LZFSE.hpp"
 #include "SaylarkCore/archive/lzfse/LzfseBlockWriter.hpp"
+#include "SaylarkCore/archive/lzfse/LzfseEncoder.hpp"
 #include "archive/LZFSETestVectors.hpp"
 
 namespace saylark {
@@ -124,6 +125,35 @@ TEST(LZFSEEncode, RoundTripsAcrossBlockKindThresholds) {
     EXPECT_EQ(firstMagic(LZFSE::encode(randomBytes(4000, 1))), "bvx-");
     // A long input is cut into several blocks.
     EXPECT_GT(checkBlocks(LZFSE::encode(wordText(1100000, 2))).size(), 3u);
+}
+
+// Long inputs are compressed in independent segments: whether whole or in
+// pieces of any size, the bytes are the same, every block keeps to the
+// format's limits, and the stream is at most 1% larger than one stream of
+// the whole. Up to one segment, the stream is the one stream.
+TEST(LZFSEEncode, SegmentsOfLongInputs) {
+    for (const std::size_t n : {LZFSE::kSegmentSize, LZFSE::kSegmentSize + 1, 2 * LZFSE::kSegmentSize + 12345}) {
+        SCOPED_TRACE(n);
+        const Bytes input = wordText(n, unsigned(n));
+        Bytes single;
+        LZFSE::detail::appendLzfseBlocks(input, single);
+        single.insert(single.end(), {'b', 'v', 'x', '$'});
+
+        const Bytes whole = LZFSE::encode(input);
+        LZFSE::StreamEncoder pieces;
+        std::size_t at = 0, step = 1;
+        while (at < n) {
+            const std::size_t take = std::min(step, n - at);
+            pieces.add(std::span<const std::uint8_t>(input).subspan(at, take));
+            at += take;
+            step = step * 7 % 300007 + 1;
+        }
+        EXPECT_TRUE(pieces.finish() == whole);
+        EXPECT_EQ(LZFSE::decode(whole), input);
+        checkBlocks(whole);
+        if (n <= LZFSE::kSegmentSize) EXPECT_TRUE(whole == single);
+        else EXPECT_LE(double(whole.size()), 1.01 * double(single.size()));
+    }
 }
 
 TEST(LZFSEEncode, RandomRoundTrips) {

@@ -124,6 +124,29 @@ TEST_P(GeneratedExtraction, TwoRunsDifferOnlyInIdentityAndTiming) {
     }
 }
 
+// The run reads the rows and prepares them on other threads at once, in
+// batches; preparing them after the whole read must give the same archive,
+// byte for byte, on a conversation of many batches.
+TEST(GeneratedExtraction, ReadingWhilePreparingGivesTheSameArchive) {
+    SAYLARK_REQUIRE_GENERATED(gen, (test::GenerateSettings{"modern", kSeed, 12000, false}));
+    MessagesDatabase db(gen.database, SourceKind::databaseFile);
+    const auto people = db.listPeople(test::addressBookOf(gen));
+    ASSERT_FALSE(people.empty());
+    const PersonSummary& person = people.front();
+    ThreadArchive streamed = Extractor::extract(person, db);
+    ASSERT_GT(streamed.report.rowsRead, 3000) << "too few rows for several batches";
+
+    const RawThread thread = db.readThread(person.chatIDs);
+    SourceInfo source = streamed.source;
+    ThreadArchive whole =
+        Extractor::buildArchive(thread.messages, thread.attachments, thread.handles, person, source);
+    for (ThreadArchive* x : {&streamed, &whole}) {
+        x->id = UUID{};
+        x->report.seconds = 0;
+    }
+    EXPECT_TRUE(ArchiveJSON::encode(streamed) == ArchiveJSON::encode(whole));
+}
+
 std::string caseName(const testing::TestParamInfo<std::tuple<std::string, bool>>& info) {
     return std::get<0>(info.param) + (std::get<1>(info.param) ? "_wal" : "");
 }

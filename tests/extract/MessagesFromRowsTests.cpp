@@ -113,6 +113,45 @@ TEST(MessagesFromRows, DatesInSecondsAndNanosecondsAndTheWalkOrder) {
     for (std::size_t i = 1; i < b.messages.size(); ++i) EXPECT_LE(b.messages[i - 1].date, b.messages[i].date);
 }
 
+// Rows are prepared in batches and each batch is let go once the walk has
+// taken its rows: rows far out of time order, repeats and reactions in
+// other batches than their first rows and targets must come out as from one
+// list.
+TEST(MessagesFromRows, RowsSpreadOverManyBatches) {
+    constexpr int kRows = 2600;  // three batches
+    std::vector<RawMessage> rows;
+    for (int i = 0; i < kRows; ++i) rows.push_back(textRow(kRows - i, "text " + std::to_string(kRows - i)));
+    // The earliest row again under a new row id, and row 1's id later again.
+    RawMessage repeatedGuid = textRow(kRows + 1, "repeat");
+    repeatedGuid.guid = "G1";
+    RawMessage repeatedRow = textRow(1, "repeat");
+    repeatedRow.guid = "G-other";
+    repeatedRow.date = textRow(kRows + 5).date;
+    rows.insert(rows.begin() + 10, repeatedGuid);
+    rows.insert(rows.begin() + 20, repeatedRow);
+    // An undated row, walked first, and a late row with its identifier; a
+    // like on the last message, read in the last batch, walked last.
+    RawMessage undated = textRow(kRows + 3), sameAsUndated = textRow(kRows + 4);
+    undated.date = 0;
+    undated.guid = sameAsUndated.guid = "G-undated";
+    rows.push_back(undated);
+    rows.insert(rows.begin() + 30, sameAsUndated);
+    RawMessage like = test::reactionRow(kRows + 2, 2000, "G" + std::to_string(kRows), 0);
+    like.date = rows.front().date + 1;
+    rows.push_back(like);
+
+    const auto b = build(rows);
+    ASSERT_EQ(b.messages.size(), std::size_t(kRows));
+    EXPECT_EQ(b.report.duplicatesSkipped, 3);
+    for (int i = 0; i < kRows; ++i) {
+        EXPECT_EQ(b.messages[i].id, i);
+        EXPECT_EQ(b.messages[i].guid, "G" + std::to_string(i + 1));
+        EXPECT_EQ(b.messages[i].text, "text " + std::to_string(i + 1));
+    }
+    ASSERT_EQ(b.messages.back().reactions.size(), 1u);
+    EXPECT_TRUE(b.messages.back().reactions[0].fromMe);
+}
+
 TEST(MessagesFromRows, TextFromTheColumnOrTheBody) {
     SAYLARK_REQUIRE_FIXTURE(wordPath, "real/streamtyped/AttributedBodyTextOnly");
     SAYLARK_REQUIRE_FIXTURE(blankPath, "real/streamtyped/Blank");

@@ -145,6 +145,17 @@ TEST(ThreadReader, ReadsTheChosenChatsInDateOrderOnceEach) {
     EXPECT_EQ(thread.handles.size(), 3u) << "the whole handle table";
 
     EXPECT_EQ(thread, db.readThread({1, 2, 2})) << "reading again gives the same rows";
+
+    // The same read in two steps, the rows two at a time.
+    RawThread stepped = db.readThreadAttachments({1, 2, 2});
+    EXPECT_TRUE(stepped.messages.empty());
+    std::vector<std::size_t> batches;
+    db.readThreadMessages({1, 2, 2}, 3, [&](std::vector<RawMessage>&& rows) {
+        batches.push_back(rows.size());
+        for (auto& row : rows) stepped.messages.push_back(std::move(row));
+    });
+    EXPECT_EQ(batches, (std::vector<std::size_t>{3, 1}));
+    EXPECT_EQ(stepped, thread);
     try {
         db.readThread({});
         FAIL() << "no error";

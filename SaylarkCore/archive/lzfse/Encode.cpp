@@ -1,8 +1,16 @@
 // The stream encoder: a raw block for tiny inputs, one LZVN block for short
 // ones (when it is smaller than the input), LZFSE v2 blocks from 4096 bytes
-// on; always closed by the end-of-stream block.
+// on; always closed by the end-of-stream block. Long inputs are cut into
+// segments that are encoded on all cores at once: each segment's blocks match
+// only within it, so the stream is one ordinary sequence of blocks that any
+// decoder reads, and the cut points depend on the input's length alone, so
+// the bytes are the same whatever the number of cores.
 
 #include <algorithm>
+#include <deque>
+#include <semaphore>
+
+#include <tbb/task_group.h>
 
 #include "SaylarkCore/archive/lzfse/ByteIO.hpp"
 #include "SaylarkCore/archive/lzfse/Format.hpp"
@@ -18,10 +26,6 @@ using namespace detail;
 
 constexpr std::size_t kSmallestLzvnInput = 8;
 constexpr std::size_t kSmallestLzfseInput = 4096;
-// Inputs are cut into independent pieces of this size so that the match
-// finder's positions fit its 32-bit fields; every block of a piece matches
-// only within it.
-constexpr std::size_t kPieceSize = std::size_t(1) << 30;
 
 void appendU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     const std::size_t at = out.size();
@@ -51,10 +55,82 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input) {
         } else {
             appendRaw(input, out);
         }
-    } else {
+    } else if (input.size() <= kSegmentSize) {
         out.reserve(input.size() / 2 + 1024);
-        for (std::size_t at = 0; at < input.size(); at += kPieceSize)
-            appendLzfseBlocks(input.subspan(at, std::min(kPieceSize, input.size() - at)), out);
+        appendLzfseBlocks(input, out);
+    } else {
+        StreamEncoder segments;
+        segments.add(input);
+        return segments.finish();
+    }
+    appendU32(out, kMagicEnd);
+    return out;
+}
+
+namespace {
+// Segments of input a StreamEncoder holds at most: those being compressed
+// and the one being filled.
+constexpr std::ptrdiff_t kSegmentsAhead = 10;
+}  // namespace
+
+struct StreamEncoder::State {
+    std::vector<std::uint8_t> filling;
+    struct Segment {
+        std::vector<std::uint8_t> input;
+        std::vector<std::uint8_t> output;
+    };
+    std::deque<Segment> started;
+    std::counting_semaphore<kSegmentsAhead> free{kSegmentsAhead - 1};
+    tbb::task_group tasks;
+
+    void start() {
+        free.acquire();
+        Segment& segment = started.emplace_back();
+        segment.input = std::move(filling);
+        filling = {};
+        tasks.run([&segment, this] {
+            struct Release {
+                std::counting_semaphore<kSegmentsAhead>& free;
+                ~Release() { free.release(); }
+            } release{free};
+            segment.output.reserve(segment.input.size() / 2);
+            appendLzfseBlocks(segment.input, segment.output);
+            segment.input = {};
+        });
+    }
+};
+
+StreamEncoder::StreamEncoder() : state_(std::make_unique<State>()) {}
+
+StreamEncoder::~StreamEncoder() {
+    if (state_) state_->tasks.wait();
+}
+
+void StreamEncoder::add(std::span<const std::uint8_t> piece) {
+    State& s = *state_;
+    while (!piece.empty()) {
+        // A full segment goes only once more input follows it, so that an
+        // input of one segment or less is encoded as encode() would.
+        if (s.filling.size() == kSegmentSize) s.start();
+        if (s.filling.capacity() < kSegmentSize) s.filling.reserve(kSegmentSize);
+        const std::size_t take = std::min(piece.size(), kSegmentSize - s.filling.size());
+        s.filling.insert(s.filling.end(), piece.begin(), piece.begin() + std::ptrdiff_t(take));
+        piece = piece.subspan(take);
+    }
+}
+
+std::vector<std::uint8_t> StreamEncoder::finish() {
+    State& s = *state_;
+    if (s.started.empty()) return encode(s.filling);
+    if (!s.filling.empty()) s.start();
+    s.tasks.wait();
+    std::size_t total = 4;
+    for (const auto& segment : s.started) total += segment.output.size();
+    std::vector<std::uint8_t> out;
+    out.reserve(total);
+    for (auto& segment : s.started) {
+        out.insert(out.end(), segment.output.begin(), segment.output.end());
+        segment.output = {};
     }
     appendU32(out, kMagicEnd);
     return out;
