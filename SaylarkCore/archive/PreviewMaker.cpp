@@ -89,16 +89,16 @@ std::vector<Position> candidates(const ThreadArchive& archive) {
     return out;
 }
 
-std::optional<Bytes> thumbnail(const std::string& path, int maxPixel) {
-    if (maxPixel <= 0 || path.empty() || !VipsRuntime::start()) return std::nullopt;
-    Ref<VipsSource> source = openRegularFile(path);
-    if (!source) return std::nullopt;
-    const char* loader = vips_foreign_find_load_source(source.get());
+namespace {
+
+// The shrunk JPEG of whatever image the source holds, or nothing.
+std::optional<Bytes> thumbnailOf(VipsSource* source, int maxPixel) {
+    const char* loader = vips_foreign_find_load_source(source);
     if (!isImageLoader(loader)) {
         vips_error_clear();
         return std::nullopt;
     }
-    Ref<VipsImage> image = shrink(source.get(), loader, maxPixel);
+    Ref<VipsImage> image = shrink(source, loader, maxPixel);
     if (!image) {
         vips_error_clear();
         return std::nullopt;
@@ -124,6 +124,23 @@ std::optional<Bytes> thumbnail(const std::string& path, int maxPixel) {
     Bytes bytes(static_cast<const std::uint8_t*>(buffer), static_cast<const std::uint8_t*>(buffer) + length);
     g_free(buffer);
     return bytes;
+}
+
+}  // namespace
+
+std::optional<Bytes> thumbnail(const std::string& path, int maxPixel) {
+    if (maxPixel <= 0 || path.empty() || !VipsRuntime::start()) return std::nullopt;
+    Ref<VipsSource> source = openRegularFile(path);
+    if (!source) return std::nullopt;
+    return thumbnailOf(source.get(), maxPixel);
+}
+
+std::optional<Bytes> thumbnail(std::span<const std::uint8_t> data, int maxPixel) {
+    if (maxPixel <= 0 || data.empty() || !VipsRuntime::start()) return std::nullopt;
+    // The source reads the caller's bytes in place, within this call.
+    Ref<VipsSource> source(vips_source_new_from_memory(data.data(), data.size()));
+    if (!source) return std::nullopt;
+    return thumbnailOf(source.get(), maxPixel);
 }
 
 Previews makePreviews(ThreadArchive& archive, int maxPixel, int limit, const Progress& progress) {

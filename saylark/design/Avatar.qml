@@ -7,6 +7,8 @@ Item {
     id: avatar
     property string name
     property string photoPath
+    // Or a whole image URL (such as an address-book photo from a provider).
+    property string photoSource
     property real size: 48
     property bool isMe: false
     property color tint: "transparent"
@@ -39,7 +41,8 @@ Item {
     Image {
         id: photo
         anchors.fill: parent
-        source: avatar.photoPath !== "" ? "image://brand/photo/" + encodeURIComponent(avatar.photoPath) : ""
+        source: avatar.photoSource !== "" ? avatar.photoSource
+              : avatar.photoPath !== "" ? "image://brand/photo/" + encodeURIComponent(avatar.photoPath) : ""
         cache: false
         sourceSize: Qt.size(avatar.size * 2, avatar.size * 2)
     }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "SaylarkCore/archive/ArchiveCheck.hpp"
 #include "SaylarkCore/archive/ArchiveFile.hpp"
@@ -133,19 +134,25 @@ void LibraryStore::writeMeta(const LibraryItem& item) {
     writeQuietly(folder / "meta.json", Bytes(json.begin(), json.end()));
 }
 
-LibraryItem LibraryStore::finish(const ThreadArchive& archive, bool isSample, const fs::path& staging) {
+StagedSave::StagedSave(StagedSave&& other) noexcept
+    : folder_(std::exchange(other.folder_, {})), item_(std::move(other.item_)) {}
+
+StagedSave::~StagedSave() {
+    if (!folder_.empty()) FileSafety::removeQuietly(folder_);
+}
+
+LibraryItem LibraryStore::completeStaging(const ThreadArchive& archive, bool isSample, const fs::path& staging) {
     const LibraryItem item = LibraryItem::from(archive, isSample);
     const QByteArray json = item.toJSON();
     // Without its meta.json a copy would be invisible yet replace the old one:
     // a meta.json that cannot be written fails the whole operation.
     FileSafety::writeAtomically(staging / "meta.json", Bytes(json.begin(), json.end()));
     writePhotos(archive, staging);
-    FileSafety::moveIntoPlace(staging, folderOf(archive.id));
     return item;
 }
 
-LibraryItem LibraryStore::save(const ThreadArchive& archive, const std::map<std::string, Bytes>& previews,
-                               bool isSample) {
+StagedSave LibraryStore::stage(const ThreadArchive& archive, const std::map<std::string, Bytes>& previews,
+                               bool isSample) const {
     const fs::path staging = newStaging();
     try {
         FileSafety::makePrivateFolder(staging / "previews");
@@ -154,13 +161,23 @@ LibraryItem LibraryStore::save(const ThreadArchive& archive, const std::map<std:
             if (!isPlainName(name)) throw SaylarkError::badArchive("a preview has the name \"" + name + "\"");
             FileSafety::writeAtomically(staging / "previews" / name, bytes);
         }
-        LibraryItem item = finish(archive, isSample, staging);
-        reload();
-        return item;
+        return StagedSave(staging, completeStaging(archive, isSample, staging));
     } catch (...) {
         FileSafety::removeQuietly(staging);
         throw;
     }
+}
+
+LibraryItem LibraryStore::commit(StagedSave staged) {
+    FileSafety::moveIntoPlace(staged.folder_, folderOf(staged.item_.id));
+    staged.folder_.clear();
+    reload();
+    return staged.item_;
+}
+
+LibraryItem LibraryStore::save(const ThreadArchive& archive, const std::map<std::string, Bytes>& previews,
+                               bool isSample) {
+    return commit(stage(archive, previews, isSample));
 }
 
 std::optional<LibraryItem> LibraryStore::importArchive(const fs::path& file, bool isSample) {
@@ -170,7 +187,8 @@ std::optional<LibraryItem> LibraryStore::importArchive(const fs::path& file, boo
         const ThreadArchive archive = ArchiveFile::unpack(file, staging / "previews");
         requireInvariants(archive);
         FileSafety::writeAtomically(staging / "conversation.saylark", ArchiveFile::data(archive));
-        LibraryItem item = finish(archive, isSample, staging);
+        LibraryItem item = completeStaging(archive, isSample, staging);
+        FileSafety::moveIntoPlace(staging, folderOf(archive.id));
         reload();
         setLastError({});
         return item;

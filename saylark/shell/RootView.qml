@@ -73,6 +73,15 @@ Item {
                 anchors { left: parent.left; right: parent.right; top: parent.top }
                 height: 56
                 color: AppPalette.background
+                Text {
+                    objectName: "toolbarTitle"
+                    anchors.left: parent.left
+                    anchors.leftMargin: Metrics.xl
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: detailLoader.item && detailLoader.item.toolbarTitle !== undefined ? detailLoader.item.toolbarTitle : ""
+                    color: AppPalette.ink
+                    font: Metrics.font(Design.Semibold, 15)
+                }
                 DisplayControls {
                     objectName: "displayControls"
                     anchors.right: parent.right
@@ -98,8 +107,9 @@ Item {
                     }
                 }
             }
-            Component { id: wizard; WizardPlaceholder { onFinished: id => Router.openId(id) } }
-            Component { id: idleWizard; WizardPlaceholder { onFinished: id => Router.openId(id) } }
+            // Both wizard cases show the router's flow: it outlives every rebuild.
+            Component { id: wizard; ExtractFlowView { flow: Router.flow } }
+            Component { id: idleWizard; ExtractFlowView { flow: Router.flow } }
             Component { id: opening; OpeningView { title: Router.openingTitle } }
             Component { id: conversation; ConversationPlaceholder { model: Router.model } }
         }
