@@ -7,7 +7,8 @@ import Saylark
 Column {
     id: step
     objectName: "accessStep"
-    required property ExtractFlowType flow
+    // The flow (an ExtractFlowType; tests hand in a stand-in).
+    required property var flow
     spacing: Metrics.xxl
     Component.onCompleted: flow.accessStepAppeared()
 

@@ -1,5 +1,8 @@
 #include "wizard/ContactsResolver.hpp"
 
+// Before Qt, whose "emit" keyword is a name in oneTBB.
+#include <tbb/parallel_for.h>
+
 #include <QDir>
 #include <cstdlib>
 #include <unistd.h>
@@ -17,10 +20,10 @@ std::string nameOf(const VCardStore::Card& card) {
     return card.organization;
 }
 
-std::optional<Bytes> photoOf(const VCardStore::Card& card) {
-    if (!card.photo) return std::nullopt;
-    return PreviewMaker::thumbnail(*card.photo, ContactsResolver::kPhotoPixels);
-}
+struct FileCards {
+    std::string name;
+    std::vector<VCardStore::Card> cards;
+};
 
 }  // namespace
 
@@ -40,27 +43,44 @@ ContactsResolver::Status ContactsResolver::status(const fs::path& folder) {
 
 std::shared_ptr<const ContactsResolver> ContactsResolver::load(const fs::path& folder) {
     if (status(folder) != Status::authorized) return nullptr;
-    auto resolver = std::make_shared<ContactsResolver>();
+    std::vector<FileCards> files;
+    std::vector<const VCardStore::Card*> all;
     for (const fs::path& file : VCardStore::files(folder)) {
-        const auto cards = VCardStore::readFile(file);
-        if (!cards) continue;
-        const std::string name = file.filename().string();
-        for (std::size_t i = 0; i < cards->size(); ++i)
-            resolver->addContact((*cards)[i], name + "#" + std::to_string(i + 1));
-        if (name == "me.vcf" && !cards->empty()) resolver->setMe(cards->front());
+        auto cards = VCardStore::readFile(file);
+        if (cards) files.push_back({file.filename().string(), std::move(*cards)});
+    }
+    for (const FileCards& file : files)
+        for (const auto& card : file.cards) all.push_back(&card);
+    // Decoding photos is the slow part: it runs in parallel, the cards are
+    // then added one by one in file order.
+    std::vector<std::optional<Bytes>> photos(all.size());
+    tbb::parallel_for(std::size_t{0}, all.size(), [&](std::size_t i) { photos[i] = shrunkPhoto(*all[i]); });
+
+    auto resolver = std::make_shared<ContactsResolver>();
+    std::size_t next = 0;
+    for (const FileCards& file : files) {
+        for (std::size_t i = 0; i < file.cards.size(); ++i)
+            resolver->addContact(file.cards[i], file.name + "#" + std::to_string(i + 1), std::move(photos[next++]));
+        if (file.name == "me.vcf" && !file.cards.empty()) resolver->setMe(file.cards.front());
     }
     return resolver;
 }
 
-void ContactsResolver::addContact(const VCardStore::Card& card, const std::string& fallbackID) {
+std::optional<Bytes> ContactsResolver::shrunkPhoto(const VCardStore::Card& card) {
+    if (!card.photo || nameOf(card).empty()) return std::nullopt;
+    return PreviewMaker::thumbnail(*card.photo, kPhotoPixels);
+}
+
+void ContactsResolver::addContact(const VCardStore::Card& card, const std::string& fallbackID,
+                                  std::optional<Bytes> photo) {
     std::string name = nameOf(card);
     if (name.empty()) return;
-    const ResolvedContact contact{card.uid.empty() ? fallbackID : card.uid, std::move(name), photoOf(card)};
+    const ResolvedContact contact{card.uid.empty() ? fallbackID : card.uid, std::move(name), std::move(photo)};
     for (const std::string& phone : card.phones) byKey_.try_emplace(MessagesDatabase::handleKey(phone), contact);
     for (const std::string& email : card.emails) byKey_.insert_or_assign(MessagesDatabase::handleKey(email), contact);
 }
 
-void ContactsResolver::setMe(const VCardStore::Card& card) { me_ = Me{nameOf(card), photoOf(card)}; }
+void ContactsResolver::setMe(const VCardStore::Card& card) { me_ = Me{nameOf(card), shrunkPhoto(card)}; }
 
 std::optional<ResolvedContact> ContactsResolver::resolve(const std::string& handle) const {
     const auto it = byKey_.find(MessagesDatabase::handleKey(handle));

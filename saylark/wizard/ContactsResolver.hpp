@@ -47,10 +47,12 @@ public:
     static std::shared_ptr<const ContactsResolver> load(const std::filesystem::path& folder = defaultFolder());
 
     // Adds one card: named by FN, else N, else ORG, else left out; its id is
-    // the UID, else `fallbackID`; its photo shrunk, dropped when it does not
-    // decode.
-    void addContact(const VCardStore::Card& card, const std::string& fallbackID);
+    // the UID, else `fallbackID`; `photo` is the card's shrunk photo.
+    void addContact(const VCardStore::Card& card, const std::string& fallbackID, std::optional<Bytes> photo);
     void setMe(const VCardStore::Card& card);
+    // A card's photo shrunk to kPhotoPixels, or none when it has none or it
+    // does not decode. Thread-safe.
+    static std::optional<Bytes> shrunkPhoto(const VCardStore::Card& card);
 
     std::optional<ResolvedContact> resolve(const std::string& handle) const;
     const std::optional<Me>& me() const { return me_; }

@@ -6,12 +6,14 @@ import Saylark
 Column {
     id: step
     objectName: "doneStep"
-    required property ExtractFlowType flow
+    // The flow (an ExtractFlowType; tests hand in a stand-in).
+    required property var flow
     spacing: Metrics.xl
     topPadding: 40
     focus: true
     Keys.onReturnPressed: flow.openSaved()
     Keys.onEnterPressed: flow.openSaved()
+    Component.onCompleted: forceActiveFocus()
 
     Symbol { name: "checkmark.circle.fill"; size: 56; color: AppPalette.accentGreen }
     Text {

@@ -366,13 +366,8 @@ void ExtractFlow::setQuery(const QString& query) {
 }
 
 void ExtractFlow::updateResults() {
-    std::vector<std::size_t> persons, groups;
-    for (std::size_t position : MessagesDatabase::searchPositions(people_, query_.toStdString()))
-        (people_[position].isGroup ? groups : persons).push_back(position);
-    const int limit = query_.isEmpty() ? PeoplePickModel::kRowLimit : PeoplePickModel::kQueryRowLimit;
     const bool wasEmpty = noResults();
-    peopleRows_->setRows(std::move(persons), limit);
-    groupRows_->setRows(std::move(groups), limit);
+    PeoplePickModel::fillSections(*peopleRows_, *groupRows_, people_, query_);
     if (wasEmpty != noResults()) emit resultsChanged();
 }
 

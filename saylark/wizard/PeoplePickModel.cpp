@@ -13,6 +13,17 @@ PeoplePickModel::PeoplePickModel(const std::vector<PersonSummary>* people,
                                  const std::unordered_set<std::string>* chosen, QString photoPrefix, QObject* parent)
     : QAbstractListModel(parent), people_(people), chosen_(chosen), photoPrefix_(std::move(photoPrefix)) {}
 
+void PeoplePickModel::fillSections(PeoplePickModel& persons, PeoplePickModel& groups,
+                                   const std::vector<PersonSummary>& people, const QString& query) {
+    std::vector<std::size_t> personRows, groupRows;
+    for (std::size_t position : MessagesDatabase::searchPositions(people, query.toStdString()))
+        (people[position].isGroup ? groupRows : personRows).push_back(position);
+    // The untrimmed query: spaces alone already raise the limit.
+    const int limit = query.isEmpty() ? kRowLimit : kQueryRowLimit;
+    persons.setRows(std::move(personRows), limit);
+    groups.setRows(std::move(groupRows), limit);
+}
+
 void PeoplePickModel::setRows(std::vector<std::size_t> rows, int limit) {
     if (rows.size() > static_cast<std::size_t>(limit)) rows.resize(static_cast<std::size_t>(limit));
     if (rows == rows_) return;

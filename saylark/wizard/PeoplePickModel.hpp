@@ -39,6 +39,11 @@ public:
     PeoplePickModel(const std::vector<PersonSummary>* people, const std::unordered_set<std::string>* chosen,
                     QString photoPrefix, QObject* parent = nullptr);
 
+    // The search of `query` over `people`, split into the two sections: the
+    // people and the group chats, each cut at its limit.
+    static void fillSections(PeoplePickModel& persons, PeoplePickModel& groups, const std::vector<PersonSummary>& people,
+                             const QString& query);
+
     // Replaces the rows by the first `limit` of `rows` (positions in people).
     void setRows(std::vector<std::size_t> rows, int limit);
     // The chosen ids changed: every row's `selected` is redrawn.

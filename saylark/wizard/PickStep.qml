@@ -7,7 +7,8 @@ import Saylark
 Column {
     id: step
     objectName: "pickStep"
-    required property ExtractFlowType flow
+    // The flow (an ExtractFlowType; tests hand in a stand-in).
+    required property var flow
     spacing: Metrics.xl
     Keys.onReturnPressed: if (flow.chosenFound === 1) flow.startSave(true)
 

@@ -7,7 +7,8 @@ import Saylark
 Rectangle {
     id: panel
     objectName: "selectionPanel"
-    required property ExtractFlowType flow
+    // The flow (an ExtractFlowType; tests hand in a stand-in).
+    required property var flow
     readonly property bool single: flow.chosenFound === 1
     implicitHeight: column.implicitHeight + 2 * Metrics.lg
     radius: 20

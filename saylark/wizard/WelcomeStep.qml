@@ -9,11 +9,13 @@ import Saylark
 Column {
     id: step
     objectName: "welcomeStep"
-    required property ExtractFlowType flow
+    // The flow (an ExtractFlowType; tests hand in a stand-in).
+    required property var flow
     spacing: Metrics.xxl
     focus: true
     Keys.onReturnPressed: if (!flow.loading) flow.openSource()
     Keys.onEnterPressed: if (!flow.loading) flow.openSource()
+    Component.onCompleted: forceActiveFocus()
 
     Row {
         spacing: Metrics.md

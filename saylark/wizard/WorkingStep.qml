@@ -6,7 +6,8 @@ import Saylark
 Column {
     id: step
     objectName: "workingStep"
-    required property ExtractFlowType flow
+    // The flow (an ExtractFlowType; tests hand in a stand-in).
+    required property var flow
     spacing: Metrics.xl
     topPadding: 60
 
