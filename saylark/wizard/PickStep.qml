@@ -51,7 +51,7 @@ Column {
         TextField {
             id: field
             objectName: "searchField"
-            anchors { left: glass.right; leftMargin: Metrics.md; right: clear.left; rightMargin: Metrics.md; verticalCenter: parent.verticalCenter }
+            anchors { left: glass.right; leftMargin: Metrics.md; right: clear.visible ? clear.left : parent.right; rightMargin: Metrics.md; verticalCenter: parent.verticalCenter }
             placeholderText: qsTr("Type a name, number or email")
             placeholderTextColor: AppPalette.inkMuted
             color: AppPalette.ink
@@ -72,7 +72,6 @@ Column {
             size: 20
             color: AppPalette.inkMuted
             visible: step.flow.query !== ""
-            width: visible ? implicitWidth : 0
             anchors { right: parent.right; rightMargin: Metrics.lg; verticalCenter: parent.verticalCenter }
             MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: step.flow.query = "" }
         }
