@@ -7,8 +7,8 @@ Item {
     id: avatar
     property string name
     property string photoPath
-    // Or a whole image URL (such as an address-book photo from a provider).
-    property string photoSource
+    // A round picture from an image provider (the open conversation's); wins over photoPath.
+    property url source
     property real size: 48
     property bool isMe: false
     property color tint: "transparent"
@@ -36,13 +36,16 @@ Item {
         visible: !avatar.showsPhoto
         text: Design.initials(avatar.name)
         color: "white"
-        font: Metrics.font(Design.Semibold, avatar.size * 0.38)
+        // Sized by the circle, not by the text-size step, so the letters stay inside it.
+        font.family: Design.appFont(Design.Semibold, 13).family
+        font.weight: Font.DemiBold
+        font.pixelSize: Math.round(avatar.size * 0.38)
     }
     Image {
         id: photo
         anchors.fill: parent
-        source: avatar.photoSource !== "" ? avatar.photoSource
-              : avatar.photoPath !== "" ? "image://brand/photo/" + encodeURIComponent(avatar.photoPath) : ""
+        source: avatar.source.toString() !== "" ? avatar.source
+                : avatar.photoPath !== "" ? "image://brand/photo/" + encodeURIComponent(avatar.photoPath) : ""
         cache: false
         sourceSize: Qt.size(avatar.size * 2, avatar.size * 2)
     }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Saylark
 
-// The quieter second action, with an optional symbol before its text.
+// The quieter second action.
 Button {
     id: button
     property string symbol
@@ -16,7 +16,7 @@ Button {
             id: row
             anchors.centerIn: parent
             spacing: Metrics.sm
-            Symbol { visible: button.symbol !== ""; name: button.symbol; size: 20; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+            Symbol { visible: button.symbol !== ""; name: button.symbol; size: 18; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 text: button.text
                 color: AppPalette.accent

@@ -9,7 +9,16 @@ Rectangle {
     id: view
     objectName: "extractFlowView"
     required property ExtractFlowType flow
-    readonly property string toolbarTitle: qsTr("Save a conversation")
+    // The title in the window's detail toolbar.
+    property Component toolbarLeading: Component {
+        Text {
+            objectName: "toolbarTitle"
+            text: qsTr("Save a conversation")
+            elide: Text.ElideRight
+            color: AppPalette.ink
+            font: Metrics.font(Design.Semibold, 15)
+        }
+    }
     color: AppPalette.background
 
     Component.onCompleted: flow.handleAppear()

@@ -42,7 +42,7 @@ Rectangle {
             x: check.width + Metrics.lg
             anchors.verticalCenter: parent.verticalCenter
             name: row.name
-            photoSource: row.photo
+            source: row.photo
             size: 44
             tint: AppPalette.topicColors[row.isGroup ? 1 : 0]
         }
