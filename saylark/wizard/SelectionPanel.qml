@@ -55,7 +55,7 @@ Rectangle {
             }
         }
         PrimaryButton {
-            objectName: "saveConversation"
+            objectName: "saveOne"
             visible: panel.single
             text: qsTr("Save conversation")
             symbol: "square.and.arrow.down"

@@ -133,13 +133,13 @@ Item {
             // The single choice: one button; with several, two and the note.
             const panel = findChild(step, "selectionPanel")
             verify(panel.visible)
-            verify(findChild(panel, "saveConversation").visible)
+            verify(findChild(panel, "saveOne").visible)
             verify(findChild(panel, "chosenSummary").text.indexOf("Ann &lt;Lee> &amp; co") >= 0)
-            mouseClick(findChild(panel, "saveConversation"))
+            mouseClick(findChild(panel, "saveOne"))
             compare(fake.calls[2], "startSave:true")
             fake.chosenCount = 2
             fake.chosenFound = 2
-            verify(!findChild(panel, "saveConversation").visible)
+            verify(!findChild(panel, "saveOne").visible)
             mouseClick(findChild(panel, "saveSeparately"))
             compare(fake.calls[3], "startSave:false")
             fake.chosenCount = 0
