@@ -11,7 +11,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -53,7 +52,5 @@ Previews makePreviews(ThreadArchive& archive, int maxPixel, int limit, const Pro
 // are opened, and only image formats are decoded (JPEG, PNG, HEIF/HEIC/AVIF,
 // WebP, GIF, TIFF); anything else gives nothing.
 std::optional<Bytes> thumbnail(const std::string& path, int maxPixel);
-// The same for image bytes in memory (an address-book photo).
-std::optional<Bytes> thumbnail(std::span<const std::uint8_t> data, int maxPixel);
 
 }  // namespace saylark::PreviewMaker

@@ -12,7 +12,7 @@ namespace {
 using Entry = std::pair<std::string_view, char32_t>;
 
 // Any order: sortedTable() sorts a copy once for the binary search.
-constexpr std::array<Entry, 67> kTable{{
+constexpr std::array<Entry, 72> kTable{{
     {"airplane", 0xE539},                         // flight
     {"bag", 0xF1CC},                              // shopping_bag
     {"briefcase", 0xE8F9},                        // work
@@ -70,10 +70,15 @@ constexpr std::array<Entry, 67> kTable{{
     {"person.crop.circle", 0xE853},               // account_circle
     {"face.smiling", 0xE7F2},                     // mood
     {"paperclip", 0xE226},                        // attach_file
-    {"arrow.right", 0xE5C8},                      // arrow_forward
+    {"camera.fill", 0xE412},                      // photo_camera
+    {"mappin", 0xE0C8},                           // location_on
+    {"location.fill", 0xE569},                    // near_me
+    {"icloud", 0xE2BD},                           // cloud
     {"folder", 0xE2C7},                           // folder
-    {"lock.open", 0xE898},                        // lock_open
     {"square.and.arrow.down", 0xE2C4},            // file_download
+    {"iphone.and.arrow.forward", 0xF05C},         // send_to_mobile
+    {"arrow.right", 0xE5C8},                      // arrow_forward
+    {"lock.open", 0xE898},                        // lock_open
     {"person.2", 0xE7FB},                         // people
     {"square.stack", 0xE53B},                     // layers
     {"plus", 0xE145},                             // add

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "SaylarkCore/archive/PreviewMaker.hpp"
+#include "SaylarkCore/platform/ImageDecoder.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 
 namespace saylark::app {
@@ -68,7 +69,9 @@ std::shared_ptr<const ContactsResolver> ContactsResolver::load(const fs::path& f
 
 std::optional<Bytes> ContactsResolver::shrunkPhoto(const VCardStore::Card& card) {
     if (!card.photo || nameOf(card).empty()) return std::nullopt;
-    return PreviewMaker::thumbnail(*card.photo, kPhotoPixels);
+    auto image = ImageDecoder::fromBytes(*card.photo, kPhotoPixels, ImageDecoder::Alpha::flattenOnWhite);
+    if (!image) return std::nullopt;
+    return image->jpeg(PreviewMaker::jpegQuality);
 }
 
 void ContactsResolver::addContact(const VCardStore::Card& card, const std::string& fallbackID,
