@@ -10,6 +10,7 @@
 #include "SaylarkCore/archive/PreviewMaker.hpp"
 #include "SaylarkCore/platform/ImageDecoder.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
+#include "shell/LibraryStore.hpp"
 
 namespace saylark::app {
 namespace fs = std::filesystem;
@@ -29,9 +30,7 @@ struct FileCards {
 }  // namespace
 
 fs::path ContactsResolver::defaultFolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    fs::path base = data && *data == '/' ? fs::path(data) : fs::path(QDir::homePath().toStdString()) / ".local/share";
-    return base / "saylark" / "Contacts";
+    return LibraryStore::defaultRoot().parent_path() / "Contacts";  // beside the library
 }
 
 ContactsResolver::Status ContactsResolver::status(const fs::path& folder) {

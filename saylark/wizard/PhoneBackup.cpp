@@ -7,6 +7,7 @@
 
 #include "SaylarkCore/extract/RegularFile.hpp"
 #include "SaylarkCore/platform/PropertyList.hpp"
+#include "shell/LibraryStore.hpp"
 
 namespace saylark::app {
 namespace fs = std::filesystem;
@@ -43,8 +44,8 @@ std::optional<PhoneBackup> PhoneBackup::inFolder(const fs::path& folder) {
 
 std::vector<fs::path> PhoneBackup::defaultFolders() {
     const fs::path home = QDir::homePath().toStdString();
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const fs::path dataHome = data && *data == '/' ? fs::path(data) : home / ".local/share";
+    // The data folder is the one that holds the library's "saylark" folder.
+    const fs::path dataHome = LibraryStore::defaultRoot().parent_path().parent_path();
     return {home / "Library/Application Support/MobileSync/Backup", dataHome / "MobileSync/Backup"};
 }
 

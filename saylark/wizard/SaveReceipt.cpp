@@ -12,6 +12,7 @@
 
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
 #include "shell/FileSafety.hpp"
+#include "shell/LibraryStore.hpp"
 
 namespace saylark::app::SaveReceipt {
 namespace fs = std::filesystem;
@@ -83,9 +84,7 @@ QByteArray document(const ThreadArchive& archive, const QDateTime& now) {
 }
 
 fs::path defaultFolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    fs::path base = data && *data == '/' ? fs::path(data) : fs::path(QDir::homePath().toStdString()) / ".local/share";
-    return base / "saylark" / "Receipts";
+    return LibraryStore::defaultRoot().parent_path() / "Receipts";  // beside the library
 }
 
 std::optional<fs::path> write(const ThreadArchive& archive, const fs::path& folder, const QDateTime& now) {
