@@ -114,6 +114,8 @@ public:
     // The entries matching a query, best first (by name and by address); the
     // whole list, unchanged, for a blank query.
     static std::vector<PersonSummary> search(const std::vector<PersonSummary>& people, std::string_view query);
+    // The same as positions in `people`, without copying an entry.
+    static std::vector<std::size_t> searchPositions(const std::vector<PersonSummary>& people, std::string_view query);
 
     // The one entry a submitted query means, if there is one: the top match
     // when it has the query's address or exactly its name, or the only match.

@@ -46,25 +46,38 @@ std::optional<int> PersonSummary::searchScore(std::string_view query, std::strin
     return best;
 }
 
-std::vector<PersonSummary> MessagesDatabase::search(const std::vector<PersonSummary>& people, std::string_view query) {
+std::vector<std::size_t> MessagesDatabase::searchPositions(const std::vector<PersonSummary>& people,
+                                                           std::string_view query) {
+    std::vector<std::size_t> out;
     const std::string_view trimmed = TextForms::trimmed(query, /*lineBreaks=*/true);
-    if (trimmed.empty()) return people;
+    if (trimmed.empty()) {
+        out.resize(people.size());
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = i;
+        return out;
+    }
 
     const std::string lower = folded(trimmed);
     const std::string key = handleKey(trimmed);
     const std::string digits = digitsOnly(trimmed);
 
-    std::vector<std::pair<int, const PersonSummary*>> scored;
-    for (const auto& person : people) {
-        if (auto score = person.searchScore(lower, key, digits)) scored.emplace_back(*score, &person);
+    std::vector<std::pair<int, std::size_t>> scored;
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        if (auto score = people[i].searchScore(lower, key, digits)) scored.emplace_back(*score, i);
     }
-    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) {
+    std::stable_sort(scored.begin(), scored.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first > b.first;
-        return a.second->messageCount > b.second->messageCount;
+        return people[a.second].messageCount > people[b.second].messageCount;
     });
-    std::vector<PersonSummary> out;
     out.reserve(scored.size());
-    for (const auto& [score, person] : scored) out.push_back(*person);
+    for (const auto& [score, position] : scored) out.push_back(position);
+    return out;
+}
+
+std::vector<PersonSummary> MessagesDatabase::search(const std::vector<PersonSummary>& people, std::string_view query) {
+    std::vector<PersonSummary> out;
+    const std::vector<std::size_t> positions = searchPositions(people, query);
+    out.reserve(positions.size());
+    for (std::size_t position : positions) out.push_back(people[position]);
     return out;
 }
 

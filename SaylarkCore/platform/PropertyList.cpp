@@ -76,6 +76,20 @@ std::optional<std::uint64_t> Node::unsignedInteger() const {
     return value;
 }
 
+std::optional<bool> Node::boolean() const {
+    if (typeOf(raw_) != PLIST_BOOLEAN) return std::nullopt;
+    std::uint8_t value = 0;
+    plist_get_bool_val(static_cast<plist_t>(raw_), &value);
+    return value != 0;
+}
+
+std::optional<Date> Node::date() const {
+    if (typeOf(raw_) != PLIST_DATE) return std::nullopt;
+    std::int32_t seconds = 0, micros = 0;
+    plist_get_date_val(static_cast<plist_t>(raw_), &seconds, &micros);
+    return Date{static_cast<double>(seconds) + static_cast<double>(micros) / 1e6};
+}
+
 std::optional<std::uint64_t> Node::uid() const {
     if (typeOf(raw_) == PLIST_UID) {
         std::uint64_t value = 0;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "SaylarkCore/archive/Date.hpp"
+
 namespace saylark::PropertyList {
 
 // A non-owning view of one node of a parsed list; an empty view stands for
@@ -40,6 +42,9 @@ public:
 
     std::optional<std::string> string() const;
     std::optional<std::uint64_t> unsignedInteger() const;
+    std::optional<bool> boolean() const;
+    // A date node (stored as seconds since 2001-01-01).
+    std::optional<Date> date() const;
     // The number of a UID node, or of a dictionary holding exactly the one
     // key "CF$UID" with an integer (the XML form).
     std::optional<std::uint64_t> uid() const;

@@ -1,21 +1,28 @@
 import QtQuick
 import Saylark
 
-// A numbered instruction line; the badge stays beside the first line.
+// A numbered instruction line; the badge stays beside the first line. Words
+// between double asterisks are bold; everything else shows as written.
 Row {
     id: step
     property int number: 1
     property string text
     spacing: Metrics.md
+    function styled(plain) {
+        const escaped = plain.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+        return escaped.replace(/\*\*(.+?)\*\*/g, "<b>$1</b>")
+    }
     Rectangle {
         width: 30; height: 30; radius: 15
         color: AppPalette.accentFixed
         Text { anchors.centerIn: parent; text: step.number; color: "white"; font: Metrics.font(Design.Bold, 15) }
     }
     Text {
+        objectName: "stepText"
         topPadding: 4
         width: step.width - 30 - step.spacing
-        text: step.text
+        text: step.styled(step.text)
+        textFormat: Text.StyledText
         wrapMode: Text.Wrap
         color: AppPalette.ink
         font: Metrics.font(Design.Regular, 17)

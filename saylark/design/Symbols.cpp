@@ -12,7 +12,7 @@ namespace {
 using Entry = std::pair<std::string_view, char32_t>;
 
 // Any order: sortedTable() sorts a copy once for the binary search.
-constexpr std::array<Entry, 64> kTable{{
+constexpr std::array<Entry, 72> kTable{{
     {"airplane", 0xE539},                         // flight
     {"bag", 0xF1CC},                              // shopping_bag
     {"briefcase", 0xE8F9},                        // work
@@ -77,6 +77,14 @@ constexpr std::array<Entry, 64> kTable{{
     {"folder", 0xE2C7},                           // folder
     {"square.and.arrow.down", 0xE2C4},            // file_download
     {"iphone.and.arrow.forward", 0xF05C},         // send_to_mobile
+    {"arrow.right", 0xE5C8},                      // arrow_forward
+    {"lock.open", 0xE898},                        // lock_open
+    {"person.2", 0xE7FB},                         // people
+    {"square.stack", 0xE53B},                     // layers
+    {"plus", 0xE145},                             // add
+    {"circle", 0xE836},                           // radio_button_unchecked
+    {"xmark.circle.fill", 0xE5C9},                // cancel
+    {"person.crop.circle.badge.questionmark", 0xE853}, // account_circle
 }};
 
 const std::array<Entry, kTable.size()>& sortedTable() {

@@ -15,6 +15,7 @@
 #include "design/Symbols.hpp"
 #include "shell/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
+#include "wizard/PeoplePictures.hpp"
 
 namespace saylark::app {
 
@@ -32,8 +33,9 @@ void registerAppObjects(LibraryStore* library, MacRouter* router) {
     qmlRegisterSingletonInstance("SaylarkApp", 1, 0, "Router", router);
 }
 
-void addImageProviders(QQmlEngine& engine) {
+void addImageProviders(QQmlEngine& engine, MacRouter* router) {
     engine.addImageProvider(QStringLiteral("brand"), new BrandImageProvider());
+    if (router) engine.addImageProvider(QStringLiteral("wizard"), new PeoplePictures(router));
 }
 
 void reportFirstFrameWhenAsked(QQuickWindow* window) {

@@ -13,8 +13,9 @@ void configureApplication();
 // Registers the shared objects as the singletons `Library` and `Router` of the
 // module "SaylarkApp"; they must outlive every engine.
 void registerAppObjects(LibraryStore* library, MacRouter* router);
-// The image provider "brand" (logo mark, round photos) for one engine.
-void addImageProviders(QQmlEngine& engine);
+// The image providers of one engine: "brand" (logo mark, round photos) and,
+// with a router, "wizard" (the pick step's contact photos).
+void addImageProviders(QQmlEngine& engine, MacRouter* router = nullptr);
 // For start-up measurements (environment SAYLARK_REPORT_FIRST_FRAME set):
 // writes "first frame" to standard output once the window has shown its
 // first frame, then quits. Does nothing otherwise.

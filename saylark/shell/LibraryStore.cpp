@@ -10,6 +10,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <utility>
 
 #include "SaylarkCore/archive/ArchiveCheck.hpp"
 #include "SaylarkCore/archive/ArchiveFile.hpp"
@@ -190,19 +193,25 @@ bool LibraryStore::savePhoto(const LibraryItem& item, bool isMe, const std::opti
     return saved;
 }
 
-LibraryItem LibraryStore::finish(const ThreadArchive& archive, bool isSample, const fs::path& staging) {
+StagedSave::StagedSave(StagedSave&& other) noexcept
+    : folder_(std::exchange(other.folder_, {})), item_(std::move(other.item_)) {}
+
+StagedSave::~StagedSave() {
+    if (!folder_.empty()) FileSafety::removeQuietly(folder_);
+}
+
+LibraryItem LibraryStore::completeStaging(const ThreadArchive& archive, bool isSample, const fs::path& staging) {
     const LibraryItem item = LibraryItem::from(archive, isSample);
     const QByteArray json = item.toJSON();
     // Without its meta.json a copy would be invisible yet replace the old one:
     // a meta.json that cannot be written fails the whole operation.
     AtomicFile::write(staging / "meta.json", Bytes(json.begin(), json.end()), AtomicFile::Protection::complete);
     writePhotos(archive, staging);
-    FileSafety::moveIntoPlace(staging, folderOf(archive.id));
     return item;
 }
 
-LibraryItem LibraryStore::save(const ThreadArchive& archive, const std::map<std::string, Bytes>& previews,
-                               bool isSample) {
+StagedSave LibraryStore::stage(const ThreadArchive& archive, const std::map<std::string, Bytes>& previews,
+                               bool isSample) const {
     const fs::path staging = newStaging();
     try {
         FileSafety::makePrivateFolder(staging / "previews");
@@ -211,13 +220,23 @@ LibraryItem LibraryStore::save(const ThreadArchive& archive, const std::map<std:
             if (!isPlainName(name)) throw SaylarkError::badArchive("a preview has the name \"" + name + "\"");
             AtomicFile::write(staging / "previews" / name, bytes, AtomicFile::Protection::complete);
         }
-        LibraryItem item = finish(archive, isSample, staging);
-        reload();
-        return item;
+        return StagedSave(staging, completeStaging(archive, isSample, staging));
     } catch (...) {
         FileSafety::removeQuietly(staging);
         throw;
     }
+}
+
+LibraryItem LibraryStore::commit(StagedSave staged) {
+    FileSafety::moveIntoPlace(staged.folder_, folderOf(staged.item_.id));
+    staged.folder_.clear();
+    reload();
+    return staged.item_;
+}
+
+LibraryItem LibraryStore::save(const ThreadArchive& archive, const std::map<std::string, Bytes>& previews,
+                               bool isSample) {
+    return commit(stage(archive, previews, isSample));
 }
 
 namespace {
@@ -237,7 +256,8 @@ ThreadArchive stageImport(const fs::path& file, const fs::path& staging) {
 std::optional<LibraryItem> LibraryStore::completeImport(Staged staged, bool isSample) {
     try {
         if (!staged.archive) throw std::runtime_error(staged.error);
-        LibraryItem item = finish(*staged.archive, isSample, staged.staging);
+        LibraryItem item = completeStaging(*staged.archive, isSample, staged.staging);
+        FileSafety::moveIntoPlace(staged.staging, folderOf(staged.archive->id));
         reload();
         setLastError({});
         return item;

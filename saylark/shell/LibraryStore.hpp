@@ -8,7 +8,7 @@
 // A new or replacing copy is always completed in a staging folder
 // (".importing-<UUID>") and then put in place in one step; the old copy is
 // removed only afterwards, so a failure part-way leaves the old copy whole.
-// Every field lives on the main thread.
+// Every field lives on the main thread; only stage() may run on a worker.
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -27,6 +27,25 @@
 namespace saylark::app {
 
 class ConversationModel;
+
+// A new conversation written into a staging folder of the library, not yet
+// listed: the first of the two steps of a save. Dropped uncommitted, it
+// removes its folder. Move-only; made and dropped on any thread.
+class StagedSave {
+public:
+    StagedSave(StagedSave&& other) noexcept;
+    StagedSave& operator=(StagedSave&&) = delete;
+    StagedSave(const StagedSave&) = delete;
+    ~StagedSave();
+    const LibraryItem& item() const { return item_; }
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    friend class LibraryStore;
+    StagedSave(std::filesystem::path folder, LibraryItem item) : folder_(std::move(folder)), item_(std::move(item)) {}
+    std::filesystem::path folder_;  // empty once committed or moved from
+    LibraryItem item_;
+};
 
 class LibraryStore : public QObject {
     Q_OBJECT
@@ -62,6 +81,12 @@ public:
     // Throws the archive writer's and the file system's errors; the library
     // then holds what it held before.
     LibraryItem save(const ThreadArchive& archive, const std::map<std::string, Bytes>& previews, bool isSample);
+    // The two steps of save(): stage() writes the whole folder and may run on
+    // a worker (it reads only `root`, which never changes); commit() runs on
+    // the main thread, moves the folder into place and reloads the list.
+    // Both throw as save() does.
+    StagedSave stage(const ThreadArchive& archive, const std::map<std::string, Bytes>& previews, bool isSample) const;
+    LibraryItem commit(StagedSave staged);
 
     // Imports an archive file from outside. On failure `lastError` holds the
     // sentence and nothing in the library changed.
@@ -101,8 +126,8 @@ signals:
 private:
     std::filesystem::path folderOf(const UUID& id) const;
     std::filesystem::path newStaging() const;
-    // Writes meta.json and the photos into `folder`, then moves it into place.
-    LibraryItem finish(const ThreadArchive& archive, bool isSample, const std::filesystem::path& staging);
+    // Writes meta.json and the photos into `staging`; gives the item.
+    static LibraryItem completeStaging(const ThreadArchive& archive, bool isSample, const std::filesystem::path& staging);
     void setLastError(QString text);
     // An import read and checked in its staging folder, or the sentence of
     // its failure.

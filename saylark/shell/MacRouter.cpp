@@ -4,14 +4,54 @@
 
 #include "conversation/ConversationModel.hpp"
 #include "shell/LibraryStore.hpp"
+#include "wizard/SaveRun.hpp"
 
 namespace saylark::app {
 
 MacRouter::MacRouter(LibraryStore* library, QObject* parent) : QObject(parent), library_(library) {
     if (library_) connect(library_, &LibraryStore::itemsChanged, this, &MacRouter::stateChanged);
+    connect(this, &MacRouter::stateChanged, this, &MacRouter::followState);
+    makeFlow();
 }
 
-MacRouter::~MacRouter() = default;
+MacRouter::~MacRouter() {
+    // Quitting: a save still running stops at its next report and is waited for.
+    if (flow_) leftSaves_.push_back(flow_->takeRunningSave());
+    delete flow_;
+    leftSaves_.clear();
+}
+
+void MacRouter::setWizard(LaunchOptions launch, ExtractFlow::Environment environment) {
+    launch_ = std::move(launch);
+    environment_ = std::move(environment);
+    makeFlow();
+}
+
+void MacRouter::makeFlow() {
+    ExtractFlow* old = flow_;
+    if (old) {
+        if (auto run = old->takeRunningSave()) {
+            SaveRun* raw = run.get();
+            connect(raw, &SaveRun::done, this, [this, raw] {
+                std::erase_if(leftSaves_, [raw](const auto& r) { return r.get() == raw; });
+            }, Qt::QueuedConnection);
+            leftSaves_.push_back(std::move(run));
+        }
+        old->release();
+        old->deleteLater();
+    }
+    flow_ = new ExtractFlow(library_, launch_, environment_, this);
+    connect(flow_, &ExtractFlow::finished, this, &MacRouter::openId);
+    emit flowChanged();
+}
+
+void MacRouter::followState() {
+    const State now = state();
+    const bool wizard = now == Wizard || now == Idle;
+    if (wizard && !showingWizard_) makeFlow();
+    if (!wizard && showingWizard_ && flow_) flow_->release();
+    showingWizard_ = wizard;
+}
 
 QString MacRouter::selectedText() const { return selected_ ? QString::fromStdString(selected_->text()) : QString{}; }
 

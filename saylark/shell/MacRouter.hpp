@@ -3,18 +3,28 @@
 // conversation of `model` when it belongs to `selected`, the opening
 // placeholder while `selected` is set without its model, and the wizard again
 // when nothing is selected. All state lives on the main thread.
+//
+// The router owns the wizard's flow: a new one is made each time a wizard
+// comes back from the reading or opening state (a new wizard at its first
+// step), never while a wizard is shown, so a text-size rebuild of the view
+// or Ctrl+N in the wizard finds the same flow. A save still running when its
+// wizard goes away finishes into the library; quitting stops and waits for it.
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 
+#include <vector>
+
 #include "SaylarkCore/archive/UUID.hpp"
+#include "wizard/ExtractFlow.hpp"
 
 namespace saylark::app {
 
 class ConversationModel;
 class LibraryStore;
+class SaveRun;
 struct LibraryItem;
 
 class MacRouter : public QObject {
@@ -26,6 +36,7 @@ class MacRouter : public QObject {
     Q_PROPERTY(bool extracting READ extracting NOTIFY extractingChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString openingTitle READ openingTitle NOTIFY stateChanged)
+    Q_PROPERTY(saylark::app::ExtractFlow* flow READ flow NOTIFY flowChanged)
 
 public:
     enum State { Wizard, Reading, Opening, Idle };
@@ -54,6 +65,13 @@ public:
     // the wizard when the library holds no conversation of the user's own.
     Q_INVOKABLE void prepareLibrary();
 
+    ExtractFlow* flow() const { return flow_; }
+    // The launch switches and the system the wizard's flows work with; the
+    // current flow is made anew with them (call before the views load).
+    void setWizard(LaunchOptions launch, ExtractFlow::Environment environment);
+    // Saves that went on after their wizard left.
+    std::size_t leftSaves() const { return leftSaves_.size(); }
+
     // Sets the model of a finished load, unless the selection moved on.
     void finishLoad(const UUID& id, std::shared_ptr<ConversationModel> model);
 
@@ -62,8 +80,12 @@ signals:
     void modelChanged();
     void extractingChanged();
     void stateChanged();
+    void flowChanged();
 
 private:
+    // Makes a new flow when a wizard state begins, releases it when one ends.
+    void followState();
+    void makeFlow();
     void setSelected(std::optional<UUID> id);
     void setModel(std::shared_ptr<ConversationModel> model);
     void setExtracting(bool on);
@@ -74,6 +96,12 @@ private:
     std::optional<UUID> selected_;
     std::shared_ptr<ConversationModel> model_;
     bool extracting_ = false;
+
+    LaunchOptions launch_;
+    ExtractFlow::Environment environment_;
+    ExtractFlow* flow_ = nullptr;
+    bool showingWizard_ = true;
+    std::vector<std::unique_ptr<SaveRun>> leftSaves_;
 };
 
 }  // namespace saylark::app

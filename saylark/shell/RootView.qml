@@ -123,8 +123,9 @@ Item {
                     }
                 }
             }
-            Component { id: wizard; WizardPlaceholder { onFinished: id => Router.openId(id) } }
-            Component { id: idleWizard; WizardPlaceholder { onFinished: id => Router.openId(id) } }
+            // Both wizard cases show the router's flow: it outlives every rebuild.
+            Component { id: wizard; ExtractFlowView { flow: Router.flow } }
+            Component { id: idleWizard; ExtractFlowView { flow: Router.flow } }
             Component { id: opening; OpeningView { title: Router.openingTitle } }
             Component { id: conversation; ConversationScreen { conversation: Router.model } }
         }

@@ -2,7 +2,6 @@
 // archive file when one is given; a second start hands its file to the first.
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -14,19 +13,13 @@
 #include "shell/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
 #include "shell/SingleInstance.hpp"
+#include "wizard/LaunchOptions.hpp"
 
 Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
 
 using namespace saylark::app;
 
 namespace {
-
-QStringList filesOf(const QStringList& arguments) {
-    QStringList files;
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        if (!arguments[i].startsWith(QLatin1Char('-'))) files << QFileInfo(arguments[i]).absoluteFilePath();
-    return files;
-}
 
 void openFiles(MacRouter& router, const QStringList& files) {
     for (const QString& file : files) router.importAndOpen(file);
@@ -37,7 +30,8 @@ void openFiles(MacRouter& router, const QStringList& files) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     configureApplication();
-    const QStringList files = filesOf(app.arguments());
+    const LaunchOptions launch = LaunchOptions::parse(app.arguments(), QDir::homePath(), QDir::currentPath());
+    const QStringList& files = launch.files;
 
     // Without a private runtime folder there is no safe place for the
     // socket, and every start opens its own window.
@@ -50,11 +44,14 @@ int main(int argc, char* argv[]) {
 
     LibraryStore library(LibraryStore::defaultRoot(), QStringLiteral(":/saylark/Sample.saylark"));
     MacRouter router(&library);
+    router.setWizard(launch, {});
     DisplayPrefs::instance();
+    // Before the views load: the wizard shown first is the one that stays.
+    router.prepareLibrary();
 
     QQmlApplicationEngine engine;
     registerAppObjects(&library, &router);
-    addImageProviders(engine);
+    addImageProviders(engine, &router);
     engine.load(QUrl(QStringLiteral("qrc:/Saylark/Main.qml")));
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
@@ -68,7 +65,6 @@ int main(int argc, char* argv[]) {
             window->requestActivate();
         }
     });
-    router.prepareLibrary();
     openFiles(router, files);
     return app.exec();
 }

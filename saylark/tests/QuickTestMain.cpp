@@ -93,17 +93,18 @@ public slots:
     }
     // Runs once per test file; the library and router are made for the first.
     void qmlEngineAvailable(QQmlEngine* engine) {
-        addImageProviders(*engine);
-        if (library_) return;
-        dir_ = std::make_unique<QTemporaryDir>();
-        const std::filesystem::path root = dir_->filePath(QStringLiteral("Library")).toStdString();
-        FileSafety::makePrivateFolder(root);
-        writeItems(root);
-        library_ = std::make_unique<LibraryStore>(root);
-        router_ = std::make_unique<MacRouter>(library_.get());
-        registerAppObjects(library_.get(), router_.get());
-        fixtures_ = std::make_unique<Fixtures>(router_.get());
-        qmlRegisterSingletonInstance("SaylarkTest", 1, 0, "Fixtures", fixtures_.get());
+        if (!library_) {
+            dir_ = std::make_unique<QTemporaryDir>();
+            const std::filesystem::path root = dir_->filePath(QStringLiteral("Library")).toStdString();
+            FileSafety::makePrivateFolder(root);
+            writeItems(root);
+            library_ = std::make_unique<LibraryStore>(root);
+            router_ = std::make_unique<MacRouter>(library_.get());
+            registerAppObjects(library_.get(), router_.get());
+            fixtures_ = std::make_unique<Fixtures>(router_.get());
+            qmlRegisterSingletonInstance("SaylarkTest", 1, 0, "Fixtures", fixtures_.get());
+        }
+        addImageProviders(*engine, router_.get());
     }
     void cleanupTestCase() {
         fixtures_.reset();

@@ -9,6 +9,8 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The generated databases come from the build's own make-db.
+    if (qEnvironmentVariableIsEmpty("SAYLARK_DEV")) qputenv("SAYLARK_DEV", SAYLARK_BINARY_DIR "/bin/saylark-dev");
     QGuiApplication app(argc, argv);
     saylark::app::configureApplication();
     // Each test process keeps its preferences to itself (CTest runs them in parallel).

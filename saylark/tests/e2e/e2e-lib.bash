@@ -31,7 +31,7 @@ e2e_main() {
 e2e_prefs() {
   {
     printf '[General]\nsl.theme=%s\n' "$1"
-    [ -n "${2:-}" ] && printf 'sl.textStep=%s\n' "$2"
+    if [ -n "${2:-}" ]; then printf 'sl.textStep=%s\n' "$2"; fi
   } >"$XDG_CONFIG_HOME/saylark/saylark.conf"
 }
 

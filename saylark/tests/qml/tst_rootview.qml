@@ -39,10 +39,11 @@ Item {
             mouseClick(button)
             compare(Router.state, MacRouterType.Wizard)
             compare(Router.selected, "")
-            tryVerify(() => detail() && detail().objectName === "wizardPlaceholder")
+            tryVerify(() => detail() && detail().objectName === "extractFlowView")
+            compare(findChild(view, "toolbarTitle").text, "Save a conversation")
 
             // The wizard's finishing callback opens the item it hands over.
-            detail().finished("22222222-2222-4222-8222-222222222222")
+            Router.flow.finished("22222222-2222-4222-8222-222222222222")
             compare(Router.extracting, false)
             compare(Router.selected, "22222222-2222-4222-8222-222222222222")
             tryVerify(() => detail() && detail().objectName === "openingView")

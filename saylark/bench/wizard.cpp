@@ -1,0 +1,226 @@
+// The save wizard's work: opening a source up to the people list shown
+// (worker time and the longest stall of the main thread), a keystroke in the
+// pick step's search over 5,000 entries, building the address book from
+// 10,000 vCards (2,000 with photos) and resolving a handle, and a save
+// through the flow against the bare extraction of the same conversation.
+//
+// The database is made by make-db once per run: SAYLARK_BENCH_WIZARD_DB names
+// one to use instead, SAYLARK_BENCH_WIZARD_MESSAGES sets the size of the one
+// made (default 200,000 rows; a million takes minutes to make).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "SaylarkCore/archive/Base64.hpp"
+#include "SaylarkCore/extract/Extractor.hpp"
+#include "SaylarkCore/messages/MessagesDatabase.hpp"
+#include "shell/LibraryStore.hpp"
+#include "wizard/ContactsResolver.hpp"
+#include "wizard/ExtractFlow.hpp"
+#include "wizard/PeoplePickModel.hpp"
+#include "wizard/SaveRun.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace saylark;
+using namespace saylark::app;
+
+fs::path workDir() {
+    static const fs::path dir = [] {
+        const fs::path d = fs::temp_directory_path() / ("saylark-bench-wizard-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+struct Cleanup {
+    ~Cleanup() {
+        std::error_code ec;
+        fs::remove_all(workDir(), ec);
+    }
+} cleanup;
+
+QCoreApplication& app() {
+    static int argc = 1;
+    static char name[] = "bench_app_wizard";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication instance(argc, argv);
+    return instance;
+}
+
+fs::path database() {
+    static const fs::path db = [] {
+        if (const char* given = std::getenv("SAYLARK_BENCH_WIZARD_DB")) return fs::path(given);
+        const char* size = std::getenv("SAYLARK_BENCH_WIZARD_MESSAGES");
+        const fs::path out = workDir() / "chat.db";
+        const std::string command = std::string(SAYLARK_DEV_EXECUTABLE) + " make-db '" + out.string() +
+                                    "' --seed 3 --messages " + (size ? size : "200000") + " > /dev/null";
+        if (std::system(command.c_str()) != 0) std::abort();
+        return out;
+    }();
+    return db;
+}
+
+// Runs the event loop until `done`, measuring the longest gap between two
+// ticks of a 1 ms timer: how long the main thread was busy at one time.
+double longestStallMs(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, worst = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        worst = std::max(worst, now - last);
+        last = now;
+    });
+    tick.start();
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return static_cast<double>(worst) / 1e6;
+}
+
+void BM_OpenSourceToPeople(benchmark::State& state) {
+    app();
+    const fs::path db = database();
+    LibraryStore library(workDir() / "Library");
+    ExtractFlow::Environment env;
+    env.contactsFolder = workDir() / "NoContacts";
+    double stall = 0;
+    std::size_t people = 0;
+    for (auto _ : state) {
+        ExtractFlow flow(&library, LaunchOptions{{}, db, false}, env);
+        flow.handleAppear();
+        stall = std::max(stall, longestStallMs([&] { return flow.step() == ExtractFlow::Pick || !flow.error().isEmpty(); }));
+        people = flow.people().size();
+    }
+    state.counters["stall_ms"] = stall;
+    state.counters["people"] = static_cast<double>(people);
+}
+BENCHMARK(BM_OpenSourceToPeople)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+std::vector<PersonSummary> manyPeople(std::size_t n) {
+    std::vector<PersonSummary> people(n);
+    std::mt19937 random(7);
+    const char* names[] = {"Ana", "Ben", "Chloé", "Dmitri", "Eun-ji", "Farah", "Gus", "Hana", "Ines", "Jonas"};
+    for (std::size_t i = 0; i < n; ++i) {
+        PersonSummary& p = people[i];
+        p.id = "p:" + std::to_string(1000000 + i);
+        p.name = std::string(names[random() % 10]) + " " + names[random() % 10] + "son " + std::to_string(i);
+        p.handles = {{"+1555" + std::to_string(1000000 + i), Service::iMessage},
+                     {"user" + std::to_string(i) + "@example.com", Service::iMessage}};
+        p.isGroup = i % 9 == 0;
+        p.messageCount = static_cast<std::int64_t>(random() % 50000);
+    }
+    return people;
+}
+
+// One keystroke each: the query grows letter by letter, as typed.
+void BM_SearchKeystroke(benchmark::State& state) {
+    const auto people = manyPeople(5000);
+    std::unordered_set<std::string> chosen;
+    PeoplePickModel persons(&people, &chosen, "image://wizard/"), groups(&people, &chosen, "image://wizard/");
+    const QString typed = QStringLiteral("ana bensonx5551000");
+    std::vector<double> times;
+    int i = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        PeoplePickModel::fillSections(persons, groups, people, typed.left(1 + i++ % typed.size()));
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["worst_ms"] = times.back();
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A 64 x 64 JPEG made once with Qt, base64.
+std::string photoBase64() {
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return Base64::encode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()));
+}
+
+fs::path contactsFolder() {
+    static const fs::path folder = [] {
+        const fs::path f = workDir() / "Contacts";
+        fs::create_directories(f);
+        const std::string photo = photoBase64();
+        for (int file = 0; file < 10; ++file) {
+            std::ofstream out(f / ("cards-" + std::to_string(file) + ".vcf"));
+            for (int i = file * 1000; i < (file + 1) * 1000; ++i) {
+                out << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Person " << i << "\r\nTEL;TYPE=CELL:+1 555 " << (1000000 + i)
+                    << "\r\nEMAIL:p" << i << "@example.com\r\n";
+                if (i % 5 == 0) out << "PHOTO;ENCODING=b;TYPE=JPEG:" << photo << "\r\n";
+                out << "END:VCARD\r\n";
+            }
+        }
+        return f;
+    }();
+    return folder;
+}
+
+void BM_BuildAddressBook(benchmark::State& state) {
+    const fs::path folder = contactsFolder();
+    std::size_t keys = 0;
+    for (auto _ : state) keys = ContactsResolver::load(folder)->size();
+    state.counters["keys"] = static_cast<double>(keys);
+}
+BENCHMARK(BM_BuildAddressBook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_Resolve(benchmark::State& state) {
+    const auto resolver = ContactsResolver::load(contactsFolder());
+    int i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(resolver->resolve("+1 (555) " + std::to_string(1000000 + i++ % 10000)));
+}
+BENCHMARK(BM_Resolve);
+
+// The busiest person of the database.
+PersonSummary busiest(MessagesDatabase& db) {
+    auto people = db.listPeople();
+    auto it = std::find_if(people.begin(), people.end(), [](const PersonSummary& p) { return !p.isGroup; });
+    return *it;
+}
+
+void BM_SaveBareExtract(benchmark::State& state) {
+    MessagesDatabase db(database(), SourceInfo::Kind::testData);
+    const PersonSummary person = busiest(db);
+    for (auto _ : state) benchmark::DoNotOptimize(Extractor::extract(person, db, SaveRun::options()));
+    state.counters["messages"] = static_cast<double>(person.messageCount);
+}
+BENCHMARK(BM_SaveBareExtract)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_SaveThroughTheFlow(benchmark::State& state) {
+    app();
+    auto db = std::make_shared<MessagesDatabase>(database(), SourceInfo::Kind::testData);
+    const PersonSummary person = busiest(*db);
+    LibraryStore library(workDir() / "SaveLibrary");
+    double stall = 0;
+    for (auto _ : state) {
+        SaveRun run(&library, {{person}, db, false, std::nullopt, workDir() / "Receipts"});
+        stall = std::max(stall, longestStallMs([&] { return run.finished(); }));
+    }
+    state.counters["stall_ms"] = stall;
+    state.counters["messages"] = static_cast<double>(person.messageCount);
+}
+BENCHMARK(BM_SaveThroughTheFlow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The save wizard driven in the real application: the welcome step, "Get
+# started" on a computer without Messages, the access step of
+# --preview-access, and with --database (vCards in the Contacts folder) the
+# pick step, a search, a save long enough to see it working, and done. Once
+# light at the smallest window, once dark at the largest text step.
+set -euo pipefail
+[ -n "${E2E_TRACE:-}" ] && set -x
+source "$(dirname "$0")/e2e-lib.bash"
+
+e2e_run() {
+  [ -n "$E2E_DEV" ] || { echo "no saylark-dev given" >&2; return 1; }
+  local db=$HOME/messages/chat.db
+  mkdir -p "$HOME/messages" "$XDG_DATA_HOME/saylark/Contacts"
+  "$E2E_DEV" make-db "$db" --seed 5 --messages 30000 >/dev/null
+  # The busiest person's first address, to search for.
+  local address
+  address=$("$E2E_DEV" people "$db" >"$HOME/people.json" && head -1 "$HOME/people.json" | grep -o '"address":"[^"]*"' | head -1 | cut -d'"' -f4)
+  [ -n "$address" ] || { echo "no person in the generated database" >&2; return 1; }
+  printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Rosa D\xc3\xadaz\r\nTEL:%s\r\nEND:VCARD\r\n' "$address" \
+    >"$XDG_DATA_HOME/saylark/Contacts/friends.vcf"
+
+  local theme step suffix
+  for pass in "light:" "dark:8"; do
+    theme=${pass%%:*} step=${pass#*:} suffix=$theme${step:+-text$step}
+    e2e_prefs "$theme" "$step"
+
+    e2e_start
+    e2e_size 980 680
+    e2e_shot "welcome-$suffix"
+    # Return on the welcome step is "Get started"; there is no Messages here.
+    e2e_key Return
+    e2e_shot "missing-$suffix"
+    e2e_stop
+
+    e2e_start --preview-access
+    e2e_size 980 680
+    e2e_shot "access-$suffix"
+    e2e_stop
+
+    e2e_start --database "$db"
+    e2e_size 980 680
+    sleep 2
+    e2e_shot "pick-$suffix"
+    e2e_type "$address"
+    e2e_key Return
+    e2e_shot "search-$suffix"
+    # Tab to the panel's previews switch, then to "Save conversation".
+    E2E_SETTLE=0.2 e2e_key Tab Tab space
+    e2e_shot "working-$suffix"
+    sleep 12
+    e2e_shot "done-$suffix"
+    e2e_stop
+  done
+}
+
+e2e_main "$@"

@@ -1,0 +1,86 @@
+#include "wizard/PeoplePickModel.hpp"
+
+#include <QLocale>
+#include <QUrl>
+#include <algorithm>
+
+#include "SaylarkCore/messages/MessagesDatabase.hpp"
+#include "design/DateFormats.hpp"
+
+namespace saylark::app {
+
+PeoplePickModel::PeoplePickModel(const std::vector<PersonSummary>* people,
+                                 const std::unordered_set<std::string>* chosen, QString photoPrefix, QObject* parent)
+    : QAbstractListModel(parent), people_(people), chosen_(chosen), photoPrefix_(std::move(photoPrefix)) {}
+
+void PeoplePickModel::fillSections(PeoplePickModel& persons, PeoplePickModel& groups,
+                                   const std::vector<PersonSummary>& people, const QString& query) {
+    std::vector<std::size_t> personRows, groupRows;
+    for (std::size_t position : MessagesDatabase::searchPositions(people, query.toStdString()))
+        (people[position].isGroup ? groupRows : personRows).push_back(position);
+    // The untrimmed query: spaces alone already raise the limit.
+    const int limit = query.isEmpty() ? kRowLimit : kQueryRowLimit;
+    persons.setRows(std::move(personRows), limit);
+    groups.setRows(std::move(groupRows), limit);
+}
+
+void PeoplePickModel::setRows(std::vector<std::size_t> rows, int limit) {
+    if (rows.size() > static_cast<std::size_t>(limit)) rows.resize(static_cast<std::size_t>(limit));
+    if (rows == rows_) return;
+    const bool countChange = rows.size() != rows_.size();
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+    if (countChange) emit countChanged();
+}
+
+void PeoplePickModel::chosenChanged() {
+    if (rows_.empty()) return;
+    emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1), {SelectedRole, AccessibleRole});
+}
+
+int PeoplePickModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QString PeoplePickModel::subtitle(const PersonSummary& person) {
+    QStringList parts;
+    if (person.isGroup) {
+        for (const auto& [address, name] : person.memberNames) parts << QString::fromStdString(name);
+        std::sort(parts.begin(), parts.end());
+        return parts.join(QStringLiteral(", "));
+    }
+    for (const std::string& address : person.addresses())
+        parts << QString::fromStdString(MessagesDatabase::displayHandle(address));
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QVariant PeoplePickModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const PersonSummary& person = (*people_)[rows_[static_cast<std::size_t>(index.row())]];
+    const bool selected = chosen_->count(person.id) > 0;
+    switch (role) {
+    case EntryIdRole: return QString::fromStdString(person.id);
+    case NameRole: return QString::fromStdString(person.name);
+    case SubtitleRole: return subtitle(person);
+    case CountTextRole: return QLocale().toString(static_cast<qlonglong>(person.messageCount));
+    case LastTextRole: return person.last ? DateFormats::shared().mediumDate(*person.last) : QString{};
+    case SelectedRole: return selected;
+    case IsGroupRole: return person.isGroup;
+    case PhotoRole:
+        if (!person.imageData || person.imageData->empty()) return QString{};
+        return photoPrefix_ + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(person.id)));
+    case AccessibleRole:
+        return QString::fromStdString(person.name) + QStringLiteral(", ") + QString::number(person.messageCount) +
+               QStringLiteral(" messages") + (selected ? QStringLiteral(", chosen") : QString{});
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> PeoplePickModel::roleNames() const {
+    return {{EntryIdRole, "entryId"},   {NameRole, "name"},         {SubtitleRole, "subtitle"},
+            {CountTextRole, "countText"}, {LastTextRole, "lastText"}, {SelectedRole, "selected"},
+            {IsGroupRole, "isGroup"},   {PhotoRole, "photo"},       {AccessibleRole, "accessibleName"}};
+}
+
+}  // namespace saylark::app

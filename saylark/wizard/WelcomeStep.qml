@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import Saylark
+
+// Where the user starts: what saylark does, "Get started" for this
+// computer's Messages, and the other sources (a phone backup, a database
+// file, the sample).
+Column {
+    id: step
+    objectName: "welcomeStep"
+    // The flow (an ExtractFlowType; tests hand in a stand-in).
+    required property var flow
+    spacing: Metrics.xxl
+    focus: true
+    Keys.onReturnPressed: if (!flow.loading) flow.openSource()
+    Keys.onEnterPressed: if (!flow.loading) flow.openSource()
+    Component.onCompleted: forceActiveFocus()
+
+    Row {
+        spacing: Metrics.md
+        MakerMark { markHeight: 40; anchors.verticalCenter: parent.verticalCenter }
+        Wordmark { size: 30; anchors.verticalCenter: parent.verticalCenter }
+    }
+    StepHeader {
+        width: parent.width
+        title: qsTr("Save every message from one person.")
+        body: qsTr("saylark reads the Messages of a Mac or an iPhone backup. It saves the whole conversation, sorted by date and by what you talked about. Nothing leaves this computer.")
+    }
+    Card {
+        width: parent.width
+        padding: Metrics.xl
+        implicitHeight: steps.implicitHeight + 2 * padding
+        Column {
+            id: steps
+            width: parent.width
+            spacing: Metrics.lg
+            StepRow { width: parent.width; number: 1; text: qsTr("Allow saylark to read Messages. You only do this once.") }
+            StepRow { width: parent.width; number: 2; text: qsTr("Choose the person. Type a name, number or email, or pick from the list.") }
+            StepRow { width: parent.width; number: 3; text: qsTr("Read, search, copy and export it, or send it to your iPhone.") }
+        }
+    }
+    Row {
+        spacing: Metrics.lg
+        PrimaryButton {
+            objectName: "getStarted"
+            text: qsTr("Get started")
+            symbol: "arrow.right"
+            enabled: !step.flow.loading
+            onClicked: step.flow.openSource()
+        }
+        BusyIndicator {
+            objectName: "loadingSpinner"
+            running: step.flow.loading
+            visible: running
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+    Row {
+        objectName: "welcomeMenu"
+        spacing: Metrics.lg
+        LinkButton {
+            objectName: "sampleLink"
+            visible: step.flow.hasSample
+            enabled: !step.flow.loading
+            text: qsTr("Look at the sample first")
+            onClicked: step.flow.openSample()
+        }
+        LinkButton {
+            id: otherSources
+            objectName: "otherSources"
+            enabled: !step.flow.loading
+            text: qsTr("Use an iPhone backup or a file instead") + " \u25BE"
+            onClicked: {
+                backupMenu.rows = step.flow.backupRows()
+                backupMenu.popup(otherSources, 0, otherSources.height + Metrics.xs)
+            }
+        }
+    }
+
+    Menu {
+        id: backupMenu
+        objectName: "backupMenu"
+        property var rows: []
+        Instantiator {
+            model: backupMenu.rows
+            delegate: MenuItem {
+                required property var modelData
+                required property int index
+                text: modelData.text
+                enabled: modelData.enabled
+                onTriggered: step.flow.chooseBackupAt(index)
+            }
+            onObjectAdded: (index, object) => backupMenu.insertItem(index, object)
+            onObjectRemoved: (index, object) => backupMenu.removeItem(object)
+        }
+        MenuItem {
+            text: qsTr("No iPhone backups found on this computer")
+            visible: backupMenu.rows.length === 0
+            height: visible ? implicitHeight : 0
+            enabled: false
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "chooseFile"
+            text: qsTr("Choose a Messages database file\u2026")
+            onTriggered: fileDialog.open()
+        }
+    }
+
+    FileDialog {
+        id: fileDialog
+        title: qsTr("Choose a Messages database (chat.db or sms.db)")
+        fileMode: FileDialog.OpenFile
+        nameFilters: [qsTr("All files (*)")]
+        onAccepted: step.flow.chooseDatabaseFile(selectedFile.toString())
+    }
+}
