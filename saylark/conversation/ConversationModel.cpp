@@ -284,8 +284,7 @@ bool ConversationModel::setMeNameText(const QString& name, LibraryStore* library
 }
 
 QString ConversationModel::styleText() const {
-    const std::string_view raw = rawValue(item_.style.value_or(PresentationStyle::bubbles));
-    return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+    return toQString(rawValue(item_.style.value_or(PresentationStyle::bubbles)));
 }
 
 const std::vector<std::int64_t>& ConversationModel::members(Collection collection) const {

@@ -59,6 +59,10 @@ struct CollectionInfo {
     int topicColorIndex;
 };
 const CollectionInfo& info(Collection collection);
+// A fixed text of the tables (UTF-8) for Qt.
+inline QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 // The collection's colour: its entry of the topic colours, in the current appearance.
 QColor tint(Collection collection);
 // Whether a message that is not a system message belongs to the collection.
