@@ -12,7 +12,7 @@ namespace {
 using Entry = std::pair<std::string_view, char32_t>;
 
 // Any order: sortedTable() sorts a copy once for the binary search.
-constexpr std::array<Entry, 57> kTable{{
+constexpr std::array<Entry, 64> kTable{{
     {"airplane", 0xE539},                         // flight
     {"bag", 0xF1CC},                              // shopping_bag
     {"briefcase", 0xE8F9},                        // work
@@ -70,6 +70,13 @@ constexpr std::array<Entry, 57> kTable{{
     {"person.crop.circle", 0xE853},               // account_circle
     {"face.smiling", 0xE7F2},                     // mood
     {"paperclip", 0xE226},                        // attach_file
+    {"camera.fill", 0xE412},                      // photo_camera
+    {"mappin", 0xE0C8},                           // location_on
+    {"location.fill", 0xE569},                    // near_me
+    {"icloud", 0xE2BD},                           // cloud
+    {"folder", 0xE2C7},                           // folder
+    {"square.and.arrow.down", 0xE2C4},            // file_download
+    {"iphone.and.arrow.forward", 0xF05C},         // send_to_mobile
 }};
 
 const std::array<Entry, kTable.size()>& sortedTable() {
