@@ -1,11 +1,14 @@
 #include "conversation/ConversationModel.hpp"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <memory>
 
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
 #include "conversation/CollectionsModel.hpp"
 #include "conversation/ConversationImages.hpp"
+#include "conversation/OverviewStats.hpp"
+#include "shell/Pasteboard.hpp"
 #include "conversation/TextFolding.hpp"
 #include "shell/LibraryStore.hpp"
 #include "design/DateFormats.hpp"
@@ -96,7 +99,24 @@ ConversationModel::ConversationModel(ThreadArchive archive, LibraryItem item, st
     collectionList_ = new CollectionsModel(*this, this);
 }
 
-ConversationModel::~ConversationModel() = default;
+ConversationModel::~ConversationModel() { copying_.waitForFinished(); }
+
+void ConversationModel::copyEverything() {
+    if (copying_.isRunning()) return;
+    // Everything but the messages, which the worker reads where they are.
+    ThreadArchive names;
+    names.title = archive_.title;
+    names.meName = archive_.meName;
+    names.isGroup = archive_.isGroup;
+    names.participants = archive_.participants;
+    copying_ = QtConcurrent::run([this, names = std::move(names)] {
+        QString text = OverviewStats::everythingAsText(archive_.messages, names);
+        QMetaObject::invokeMethod(this, [this, text = std::move(text)] {
+            Pasteboard::copyText(text);
+            emit copiedEverything();
+        }, Qt::QueuedConnection);
+    });
+}
 
 void ConversationModel::setThemPhoto(std::optional<Bytes> bytes) {
     themPhoto_ = std::move(bytes);
@@ -264,8 +284,7 @@ bool ConversationModel::setMeNameText(const QString& name, LibraryStore* library
 }
 
 QString ConversationModel::styleText() const {
-    const std::string_view raw = rawValue(item_.style.value_or(PresentationStyle::bubbles));
-    return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+    return toQString(rawValue(item_.style.value_or(PresentationStyle::bubbles)));
 }
 
 const std::vector<std::int64_t>& ConversationModel::members(Collection collection) const {

@@ -12,6 +12,7 @@
 // Made, read and edited on the main thread only; the image provider reads its
 // own copies of the photos and attachment files (ConversationImages).
 #include <QColor>
+#include <QFuture>
 #include <QImage>
 #include <QVariantMap>
 #include <QUrl>
@@ -60,6 +61,10 @@ struct CollectionInfo {
     int topicColorIndex;
 };
 const CollectionInfo& info(Collection collection);
+// A fixed text of the tables (UTF-8) for Qt.
+inline QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 // The collection's colour: its entry of the topic colours, in the current appearance.
 QColor tint(Collection collection);
 // Whether a message that is not a system message belongs to the collection.
@@ -193,6 +198,14 @@ public:
     Q_INVOKABLE bool setCustomTitleText(const QString& title, saylark::app::LibraryStore* library);
     Q_INVOKABLE bool setMeNameText(const QString& name, saylark::app::LibraryStore* library);
 
+    // Puts the whole conversation on the clipboard as text (every message in
+    // order, day headers, time and name, attachments and reactions). The
+    // text is made on a worker from the messages themselves, which never
+    // change once the model is made, and a copy of the names; it reaches the
+    // clipboard on the main thread, then copiedEverything() is emitted.
+    // A model that goes away first waits for the worker and copies nothing.
+    Q_INVOKABLE void copyEverything();
+
     QString itemIdText() const { return QString::fromStdString(item_.id.text()); }
     QString title() const { return QString::fromStdString(archive_.title); }
     QString meName() const { return QString::fromStdString(archive_.meName); }
@@ -211,6 +224,7 @@ signals:
     void meNameChanged();
     void styleChanged();
     void photosChanged();
+    void copiedEverything();
 
 private:
     void rebuild();
@@ -231,6 +245,7 @@ private:
     std::shared_ptr<const SearchCorpus> corpus_;
     ConversationImages* images_ = nullptr;  // a child
     CollectionsModel* collectionList_ = nullptr;  // a child
+    QFuture<void> copying_;
 };
 
 }  // namespace saylark::app

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Saylark
-import SaylarkApp
 
 // The open conversation: four tabs (Overview, Messages, Topics, Search)
 // picked in the toolbar, each shown in its own navigation stack, made anew

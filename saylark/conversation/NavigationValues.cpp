@@ -3,8 +3,6 @@
 namespace saylark::app {
 namespace {
 
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 const Topic* topicOf(const ConversationModel* model, qint64 id, bool general) {
     if (!model) return nullptr;
     const auto& list = general ? model->archive().categories : model->archive().topics;
@@ -14,13 +12,13 @@ const Topic* topicOf(const ConversationModel* model, qint64 id, bool general) {
 
 }  // namespace
 
-QString CollectionValue::name() const { return text(info(collection).rawValue); }
-QString CollectionValue::title() const { return text(info(collection).title); }
-QString CollectionValue::symbol() const { return text(info(collection).symbol); }
+QString CollectionValue::name() const { return toQString(info(collection).rawValue); }
+QString CollectionValue::title() const { return toQString(info(collection).title); }
+QString CollectionValue::symbol() const { return toQString(info(collection).symbol); }
 
 std::optional<Collection> collectionNamed(const QString& name) {
     for (Collection c : allCollections)
-        if (name == text(info(c).rawValue)) return c;
+        if (name == toQString(info(c).rawValue)) return c;
     return std::nullopt;
 }
 

@@ -8,7 +8,6 @@
 
 #include "SaylarkCore/export/Transcript.hpp"
 #include "design/DateFormats.hpp"
-#include "shell/Pasteboard.hpp"
 #include "design/Design.hpp"
 
 namespace saylark::app::OverviewStats {
@@ -68,7 +67,7 @@ double share(const Topic& topic, const ExtractionReport& report) {
     return static_cast<double>(topic.messageCount) / static_cast<double>(std::max<std::int64_t>(1, report.messages));
 }
 
-QString everythingAsText(const ThreadArchive& archive) {
+QString everythingAsText(const std::vector<Message>& messages, const ThreadArchive& names) {
     TranscriptStyle style;
     style.lines = TranscriptStyle::Lines::timeAndName;
     style.dayHeaders = true;
@@ -76,7 +75,7 @@ QString everythingAsText(const ThreadArchive& archive) {
     style.reactions = true;
     style.places = false;
     // Every index in order is the archive's own list: handed over as it is.
-    return QString::fromStdString(Transcript::text(archive.messages, archive, style));
+    return QString::fromStdString(Transcript::text(messages, names, style));
 }
 
 }  // namespace saylark::app::OverviewStats
@@ -103,10 +102,6 @@ QVariantList OverviewStatsHelper::topTopics(ConversationModel* model) const {
         if (out.size() == 4) break;
     }
     return out;
-}
-
-void OverviewStatsHelper::copyEverything(ConversationModel* model) const {
-    if (model) Pasteboard::copyText(OverviewStats::everythingAsText(model->archive()));
 }
 
 QVariantMap OverviewStatsHelper::busiestDay(ConversationModel* model) const {

@@ -43,8 +43,9 @@ QString busiestDayLine(const DaySection& day);
 // message count, which counts as at least 1.
 double share(const Topic& topic, const ExtractionReport& report);
 // The whole conversation as text, every message (system ones too) in order,
-// with day headers, time and name, attachments and reactions, no places.
-QString everythingAsText(const ThreadArchive& archive);
+// with day headers, time and name, attachments and reactions, no places;
+// `names` gives the conversation's names. Any thread.
+QString everythingAsText(const std::vector<Message>& messages, const ThreadArchive& names);
 
 }  // namespace OverviewStats
 
@@ -57,8 +58,6 @@ public:
     static OverviewStatsHelper* create(QQmlEngine*, QJSEngine*) { return new OverviewStatsHelper(); }
     // The first four topics that are not everyday ones: [{id, title, share}].
     Q_INVOKABLE QVariantList topTopics(saylark::app::ConversationModel* model) const;
-    // Puts everythingAsText on the clipboard (through the pasteboard).
-    Q_INVOKABLE void copyEverything(saylark::app::ConversationModel* model) const;
     // [{value, label}] × 4.
     Q_INVOKABLE QVariantList statistics(saylark::app::ConversationModel* model) const;
     // {line, first} of the busiest day, or an empty object without days.

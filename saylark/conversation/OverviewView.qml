@@ -267,7 +267,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("Copy everything as text")
                     symbol: "doc.on.doc"
-                    onClicked: OverviewStats.copyEverything(overview.conversation)
+                    onClicked: overview.conversation.copyEverything()
                 }
                 Loader {
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -9,10 +9,6 @@
 #include "reading/Routes.hpp"
 
 namespace saylark::app {
-namespace {
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-}  // namespace
-
 SearchResultsModel::SearchResultsModel(QObject* parent) : QAbstractListModel(parent) {
     // The highlight carries the palette's colours: a theme change redraws it.
     connect(Palette::instance(), &Palette::changed, this, [this] {
@@ -54,7 +50,7 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
         return SearchSnippet::highlighted(shown, query_, Palette::instance()->ink(), Palette::instance()->highlight());
     }
     case AttachmentNameRole: return m.attachments.empty() ? QString() : QString::fromStdString(m.attachments[0].name);
-    case AttachmentSymbolRole: return m.attachments.empty() ? QString() : text(symbol(m.attachments[0].kind));
+    case AttachmentSymbolRole: return m.attachments.empty() ? QString() : toQString(symbol(m.attachments[0].kind));
     case RouteRole: return QVariant::fromValue(SessionRoute{m.session, i});
     default: return {};
     }

@@ -5,6 +5,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSignalSpy>
+
+#include "AppTestSupport.hpp"
 
 #include "SaylarkCore/export/Transcript.hpp"
 #include "conversation/CollectionsModel.hpp"
@@ -153,8 +156,10 @@ TEST(OverviewCopy, ThePasteboardHoldsTheTranscriptAlone) {
 
     ThreadArchive a = saylark::test::sampleArchive(6, 40);
     a.messages[3].kind = MessageKind::system;
-    const ConversationModel model(a, LibraryItem{}, "/nonexistent");
-    OverviewStatsHelper().copyEverything(const_cast<ConversationModel*>(&model));
+    ConversationModel model(a, LibraryItem{}, "/nonexistent");
+    QSignalSpy copied(&model, &ConversationModel::copiedEverything);
+    model.copyEverything();
+    ASSERT_TRUE(test::waitUntil([&] { return copied.count() == 1; }));
 
     TranscriptStyle style;
     style.dayHeaders = style.attachments = style.reactions = true;
@@ -164,6 +169,16 @@ TEST(OverviewCopy, ThePasteboardHoldsTheTranscriptAlone) {
     EXPECT_EQ(now->text(), expected);
     EXPECT_FALSE(now->hasHtml()) << "the old content is gone";
     EXPECT_FALSE(expected.isEmpty());
+}
+
+TEST(OverviewCopy, AModelGoneFirstWaitsAndCopiesNothing) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    {
+        ConversationModel model(saylark::test::sampleArchive(8, 20000), LibraryItem{}, "/nonexistent");
+        model.copyEverything();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 
 TEST(CollectionsModelTest, ListsOnlyCollectionsWithMembersInOrder) {

@@ -1,0 +1,198 @@
+// The conversation screen over 100,000 messages: the screen's first frame
+// (software rendering, offscreen), the search (two words over 100,000 and
+// 1,000,000 messages, a query that hits everything, 3000 rows handed to the
+// main thread), the overview's statistics and chart, and "Copy everything as
+// text".
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QSGRendererInterface>
+#include <QtQml/QQmlExtensionPlugin>
+#include <memory>
+
+#include "conversation/ConversationModel.hpp"
+#include "conversation/MonthChart.hpp"
+#include "conversation/OverviewStats.hpp"
+#include "conversation/SearchCorpus.hpp"
+#include "conversation/SearchResultsModel.hpp"
+#include "shell/AppSetup.hpp"
+#include "shell/Pasteboard.hpp"
+#include "support/ArchiveSamples.hpp"
+
+Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
+
+namespace {
+
+using namespace saylark;
+using namespace saylark::app;
+
+constexpr std::size_t kMessages = 100'000;
+constexpr double kDay = 86400.0;
+
+QGuiApplication& application() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        auto* a = new QGuiApplication(argc, argv);
+        configureApplication();
+        return a;
+    }();
+    return *app;
+}
+
+// 100,000 messages over 3,000 days.
+ConversationModel& model() {
+    static std::unique_ptr<ConversationModel> m = [] {
+        application();
+        ThreadArchive archive = test::sampleArchive(7, {.messages = kMessages, .group = false});
+        const double first = archive.messages.front().date.secondsSinceReferenceDate;
+        for (std::size_t i = 0; i < archive.messages.size(); ++i)
+            archive.messages[i].date = Date{first + static_cast<double>(i) * 3000.0 * kDay / kMessages};
+        return std::make_unique<ConversationModel>(std::move(archive), LibraryItem{}, "/nonexistent");
+    }();
+    return *m;
+}
+
+// Two words that occur together in the sample texts.
+QString twoWords() {
+    for (const Message& m : model().archive().messages) {
+        const QStringList words = QString::fromStdString(m.text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() >= 3 && words[0].size() > 2 && words[1].size() > 2) return words[0] + ' ' + words[1];
+    }
+    return QStringLiteral("the and");
+}
+
+// From making the screen with the model to its first frame on screen.
+void BM_ScreenFirstFrame(benchmark::State& state) {
+    ConversationModel& conversation = model();
+    double first = -1;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QQuickView view;
+        addImageProviders(*view.engine());
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(680, 584);
+        view.setInitialProperties({{QStringLiteral("conversation"), QVariant::fromValue(&conversation)}});
+        view.setSource(QUrl(QStringLiteral("qrc:/Saylark/ConversationScreen.qml")));
+        QEventLoop loop;
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        view.show();
+        loop.exec();
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        if (first < 0) first = seconds * 1e3;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["first_screen_ms"] = first;
+}
+BENCHMARK(BM_ScreenFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+
+void BM_SearchTwoWords(benchmark::State& state) {
+    const auto& corpus = *model().searchCorpus();
+    const auto words = SearchCorpus::words(twoWords());
+    std::int64_t total = 0;
+    for (auto _ : state) {
+        auto answer = corpus.search(words, SearchCorpus::Who::everyone, std::nullopt, 3000);
+        total = answer.total;
+        benchmark::DoNotOptimize(answer);
+    }
+    state.counters["hits"] = static_cast<double>(total);
+}
+BENCHMARK(BM_SearchTwoWords)->Unit(benchmark::kMillisecond);
+
+void BM_SearchTwoWordsMillion(benchmark::State& state) {
+    // The 100,000 texts ten times over.
+    static const SearchCorpus million = [] {
+        std::vector<std::string> folded;
+        std::vector<SearchCorpus::Entry> entries;
+        for (int k = 0; k < 10; ++k)
+            for (std::size_t i = 0; i < kMessages; ++i) {
+                folded.push_back(model().folded()[i]);
+                entries.push_back({false, i % 2 == 0});
+            }
+        return SearchCorpus(std::move(folded), std::move(entries), {});
+    }();
+    const auto words = SearchCorpus::words(twoWords());
+    for (auto _ : state) benchmark::DoNotOptimize(million.search(words, SearchCorpus::Who::everyone, std::nullopt, 3000));
+}
+BENCHMARK(BM_SearchTwoWordsMillion)->Unit(benchmark::kMillisecond);
+
+void BM_SearchHittingEverything(benchmark::State& state) {
+    const auto& corpus = *model().searchCorpus();
+    const auto words = SearchCorpus::words(QStringLiteral("   "));
+    for (auto _ : state) benchmark::DoNotOptimize(corpus.search(words, SearchCorpus::Who::everyone, std::nullopt, 3000));
+}
+BENCHMARK(BM_SearchHittingEverything)->Unit(benchmark::kMillisecond);
+
+// The rows of an answer into the list model (one reset), and the texts of
+// the rows a window shows.
+void BM_ThreeThousandRowsOntoTheMainThread(benchmark::State& state) {
+    const auto answer = model().search(QStringLiteral("   "), ConversationModel::Who::everyone, std::nullopt, 3000);
+    SearchResultsModel rows;
+    rows.setConversation(&model());
+    for (auto _ : state) {
+        auto ids = answer.ids;
+        rows.setRows(std::move(ids), QStringLiteral("a"));
+        for (int r = 0; r < 12; ++r) benchmark::DoNotOptimize(rows.data(rows.index(r), SearchResultsModel::SnippetRole));
+    }
+}
+BENCHMARK(BM_ThreeThousandRowsOntoTheMainThread)->Unit(benchmark::kMillisecond);
+
+void BM_OverviewStatistics(benchmark::State& state) {
+    ConversationModel& m = model();
+    state.counters["days"] = static_cast<double>(m.days().size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OverviewStats::statistics(m));
+        benchmark::DoNotOptimize(OverviewStats::busiestDay(m.days()));
+    }
+}
+BENCHMARK(BM_OverviewStatistics)->Unit(benchmark::kMicrosecond);
+
+void BM_ChartOf600Bars(benchmark::State& state) {
+    application();
+    MonthChart chart;
+    chart.setSize(QSizeF(720, 150));
+    std::vector<std::int64_t> counts;
+    std::vector<int> years;
+    std::vector<bool> starts;
+    for (int i = 0; i < 600; ++i) {
+        counts.push_back((i * 37) % 400);
+        years.push_back(2000 + i / 12);
+        starts.push_back(i % 12 == 0);
+    }
+    chart.setCounts(counts, years, starts);
+    QImage image(720, 150, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        chart.paint(&painter);
+    }
+}
+BENCHMARK(BM_ChartOf600Bars)->Unit(benchmark::kMillisecond);
+
+// The worker's part (the text) and the main thread's (the clipboard) alone.
+void BM_CopyEverythingAsText(benchmark::State& state) {
+    ConversationModel& m = model();
+    for (auto _ : state) benchmark::DoNotOptimize(OverviewStats::everythingAsText(m.archive().messages, m.archive()));
+}
+BENCHMARK(BM_CopyEverythingAsText)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_CopyEverythingOntoTheClipboard(benchmark::State& state) {
+    ConversationModel& m = model();
+    const QString text = OverviewStats::everythingAsText(m.archive().messages, m.archive());
+    state.counters["characters"] = static_cast<double>(text.size());
+    for (auto _ : state) Pasteboard::copyText(text);
+}
+BENCHMARK(BM_CopyEverythingOntoTheClipboard)->Unit(benchmark::kMillisecond);
+
+}  // namespace
