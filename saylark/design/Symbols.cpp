@@ -12,7 +12,7 @@ namespace {
 using Entry = std::pair<std::string_view, char32_t>;
 
 // Any order: sortedTable() sorts a copy once for the binary search.
-constexpr std::array<Entry, 43> kTable{{
+constexpr std::array<Entry, 57> kTable{{
     {"airplane", 0xE539},                         // flight
     {"bag", 0xF1CC},                              // shopping_bag
     {"briefcase", 0xE8F9},                        // work
@@ -56,6 +56,20 @@ constexpr std::array<Entry, 43> kTable{{
     {"lock", 0xE897},                             // lock
     {"checkmark.circle.fill", 0xE86C},            // check_circle
     {"exclamationmark.triangle", 0xE002},         // warning
+    {"chevron.left", 0xE5CB},                     // chevron_left
+    {"square.grid.2x2", 0xE9B0},                  // grid_view
+    {"tag", 0xE54E},                              // local_offer
+    {"square.and.arrow.up", 0xE6B8},              // ios_share
+    {"doc.on.doc", 0xE14D},                       // content_copy
+    {"person.crop.circle.badge.plus", 0xE7FE},    // person_add
+    {"flame", 0xEF55},                            // local_fire_department
+    {"lock.fill", 0xE897},                        // lock
+    {"sparkles", 0xE65F},                         // auto_awesome
+    {"video", 0xE04B},                            // videocam
+    {"doc.richtext", 0xE415},                     // picture_as_pdf
+    {"person.crop.circle", 0xE853},               // account_circle
+    {"face.smiling", 0xE7F2},                     // mood
+    {"paperclip", 0xE226},                        // attach_file
 }};
 
 const std::array<Entry, kTable.size()>& sortedTable() {

@@ -1,6 +1,7 @@
-# The reading views: timeline, its rows and parts, the jump sheet.
+# The reading views: timeline, its rows and parts, the jump sheet, topics and sessions.
 list(APPEND SAYLARK_QML_FILES)
 list(APPEND SAYLARK_SOURCES
+  reading/Routes.hpp
   reading/RowFacts.hpp reading/RowFacts.cpp
   reading/JournalDay.hpp reading/JournalDay.cpp
   reading/JumpSheetFacts.hpp reading/JumpSheetFacts.cpp
