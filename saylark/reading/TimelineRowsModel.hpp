@@ -41,7 +41,7 @@ public:
     // The list row of a day (-1 outside the days).
     Q_INVOKABLE int rowOfDay(qint64 day) const;
     // The row's id: a message index, or -(day + 1).
-    qint64 rowId(int row) const;
+    Q_INVOKABLE qint64 rowId(int row) const;
 
     std::optional<std::int64_t> highlighted() const { return highlighted_; }
     void setHighlighted(std::optional<std::int64_t> message);

@@ -31,7 +31,7 @@ e2e_main() {
 e2e_prefs() {
   {
     printf '[General]\nsl.theme=%s\n' "$1"
-    [ -n "${2:-}" ] && printf 'sl.textStep=%s\n' "$2"
+    if [ -n "${2:-}" ]; then printf 'sl.textStep=%s\n' "$2"; fi
   } >"$XDG_CONFIG_HOME/saylark/saylark.conf"
 }
 
@@ -72,4 +72,16 @@ e2e_shot() {
 e2e_stop() {
   kill "$E2E_PID" 2>/dev/null || true
   wait "$E2E_PID" 2>/dev/null || true
+}
+
+# e2e_open_sample: opens the sample conversation, the library's first row.
+e2e_open_sample() { e2e_click 150 268; sleep 1.5; }
+
+# e2e_tab NAME: picks a tab of the open conversation (overview, messages, topics, search).
+e2e_tab() {
+  case "$1" in
+    overview) e2e_click 490 68 ;; messages) e2e_click 595 68 ;;
+    topics) e2e_click 700 68 ;; search) e2e_click 800 68 ;;
+  esac
+  sleep 0.6
 }
