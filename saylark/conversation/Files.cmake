@@ -2,7 +2,9 @@
 list(APPEND SAYLARK_QML_FILES
   conversation/OpeningView.qml conversation/ConversationScreen.qml conversation/SectionPicker.qml
   conversation/PlaceholderPage.qml conversation/OverviewView.qml conversation/StatTile.qml
-  conversation/CollectionTile.qml conversation/SearchView.qml conversation/SearchResultRow.qml)
+  conversation/CollectionTile.qml conversation/SearchView.qml conversation/SearchResultRow.qml
+  conversation/PlacesView.qml conversation/SendButton.qml conversation/PhotosView.qml
+  conversation/PhotoViewer.qml conversation/PeopleEditor.qml)
 list(APPEND SAYLARK_SOURCES
   conversation/ConversationModel.hpp conversation/ConversationModel.cpp
   conversation/TextFolding.hpp conversation/TextFolding.cpp
@@ -15,4 +17,17 @@ list(APPEND SAYLARK_SOURCES
   conversation/SearchResultsModel.hpp conversation/SearchResultsModel.cpp
   conversation/SearchController.hpp conversation/SearchController.cpp
   conversation/OverviewStats.hpp conversation/OverviewStats.cpp
-  conversation/MonthChart.hpp conversation/MonthChart.cpp)
+  conversation/MonthChart.hpp conversation/MonthChart.cpp
+  conversation/AttachmentFiles.hpp conversation/AttachmentFiles.cpp conversation/ModelAttachmentFiles.cpp
+  conversation/AvatarPicture.hpp conversation/AvatarPicture.cpp
+  conversation/Coastlines.hpp conversation/Coastlines.cpp
+  conversation/MapCamera.hpp conversation/MapCamera.cpp
+  conversation/PlaceMap.hpp conversation/PlaceMap.cpp
+  conversation/PlacesModel.hpp conversation/PlacesModel.cpp
+  conversation/PhotoZoom.hpp conversation/PhotoZoom.cpp
+  conversation/PhonePack.hpp conversation/PhonePack.cpp
+  conversation/SendToiPhone.hpp conversation/SendToiPhone.cpp
+  conversation/PhotoGridModel.hpp conversation/PhotoGridModel.cpp
+  conversation/ImageCache.hpp conversation/ImageCache.cpp
+  conversation/PhotoCopy.hpp conversation/PhotoCopy.cpp
+  conversation/AvatarPicker.hpp conversation/AvatarPicker.cpp)

@@ -12,7 +12,7 @@ namespace {
 using Entry = std::pair<std::string_view, char32_t>;
 
 // Any order: sortedTable() sorts a copy once for the binary search.
-constexpr std::array<Entry, 68> kTable{{
+constexpr std::array<Entry, 74> kTable{{
     {"airplane", 0xE539},                         // flight
     {"bag", 0xF1CC},                              // shopping_bag
     {"briefcase", 0xE8F9},                        // work
@@ -70,6 +70,13 @@ constexpr std::array<Entry, 68> kTable{{
     {"person.crop.circle", 0xE853},               // account_circle
     {"face.smiling", 0xE7F2},                     // mood
     {"paperclip", 0xE226},                        // attach_file
+    {"camera.fill", 0xE412},                      // photo_camera
+    {"mappin", 0xE0C8},                           // location_on
+    {"location.fill", 0xE569},                    // near_me
+    {"icloud", 0xE2BD},                           // cloud
+    {"folder", 0xE2C7},                           // folder
+    {"square.and.arrow.down", 0xE2C4},            // file_download
+    {"iphone.and.arrow.forward", 0xF05C},         // send_to_mobile
     {"text.alignleft", 0xE236},                   // format_align_left
     {"book.closed", 0xE865},                      // book
     {"ellipsis.circle", 0xE5D3},                  // more_horiz
@@ -77,7 +84,6 @@ constexpr std::array<Entry, 68> kTable{{
     {"person.text.rectangle", 0xEA67},            // badge
     {"arrow.up.to.line", 0xE25A},                 // vertical_align_top
     {"arrow.down.to.line", 0xE258},               // vertical_align_bottom
-    {"camera.fill", 0xE412},                      // photo_camera
     {"mappin.circle.fill", 0xE0C8},               // location_on
     {"arrow.up.left.and.arrow.down.right", 0xF1CE},  // open_in_full
     {"circle", 0xE836},                           // radio_button_unchecked
