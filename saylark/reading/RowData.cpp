@@ -32,17 +32,6 @@ bool hasPicture(const fs::path& folder, const Attachment& a) {
     return !a.missing && a.path && a.kind == AttachmentKind::image && isRegularFile(*a.path);
 }
 
-// The attachment's best file on this machine: the stored full-size copy,
-// the file at its source path, else the stored preview.
-std::optional<fs::path> bestFile(const fs::path& folder, const Attachment& a) {
-    if (a.original && AttachmentOpener::isPlainName(*a.original) && fs::exists(folder / "previews" / *a.original))
-        return folder / "previews" / *a.original;
-    if (a.path && fs::exists(*a.path)) return fs::path(*a.path);
-    if (a.preview && AttachmentOpener::isPlainName(*a.preview) && fs::exists(folder / "previews" / *a.preview))
-        return folder / "previews" / *a.preview;
-    return std::nullopt;
-}
-
 const Message* messageAt(const ConversationModel* model, qint64 i) {
     if (!model || i < 0 || i >= static_cast<qint64>(model->archive().messages.size())) return nullptr;
     return &model->archive().messages[static_cast<std::size_t>(i)];
@@ -201,13 +190,13 @@ QVariantMap RowData::journalCard(ConversationModel* model, qint64 day) const {
 bool RowData::openAttachment(ConversationModel* model, qint64 message, int attachment) const {
     const Attachment* a = attachmentAt(model, message, attachment);
     if (!a) return false;
-    return AttachmentOpener::open(AttachmentOpener::check(bestFile(model->folder(), *a), model->folder(), *a));
+    return AttachmentOpener::open(AttachmentOpener::check(model->fileURL(*a), model->folder(), *a));
 }
 
 QString RowData::attachmentTooltip(ConversationModel* model, qint64 message, int attachment) const {
     const Attachment* a = attachmentAt(model, message, attachment);
     if (!a) return {};
-    return AttachmentOpener::tooltip(AttachmentOpener::check(bestFile(model->folder(), *a), model->folder(), *a).verdict);
+    return AttachmentOpener::tooltip(AttachmentOpener::check(model->fileURL(*a), model->folder(), *a).verdict);
 }
 
 }  // namespace saylark::app

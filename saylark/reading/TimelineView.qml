@@ -120,7 +120,7 @@ Item {
             conversation: view.conversation
             style: list.style
             onMenuRequested: m => messageMenu.openFor(m)
-            onPhotoTapped: (m, a) => { if (view.conversationScreen && view.conversationScreen.showPhoto) view.conversationScreen.showPhoto(m, a) }
+            onPhotoTapped: (m, a) => { if (view.conversationScreen) view.conversationScreen.openPhoto(m, a, false) }
             onFileTapped: (m, a) => RowData.openAttachment(view.conversation, m, a)
         }
 
