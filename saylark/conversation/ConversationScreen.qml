@@ -131,13 +131,7 @@ Item {
     }
     Component {
         id: timelineTab
-        PlaceholderPage {
-            objectName: "timelineTab"
-            title: screen.conversation ? screen.conversation.title : ""
-            what: qsTr("The timeline of every message, in the conversation's reading style")
-            pendingFocus: screen.timelineFocus
-            onFocusConsumed: screen.timelineFocus = -1
-        }
+        TimelineView { objectName: "timelineTab"; conversationScreen: screen; conversation: screen.conversation; pendingFocus: screen.timelineFocus; onFocusConsumed: screen.timelineFocus = -1 }
     }
     Component {
         id: topicsTab

@@ -12,7 +12,7 @@ namespace {
 using Entry = std::pair<std::string_view, char32_t>;
 
 // Any order: sortedTable() sorts a copy once for the binary search.
-constexpr std::array<Entry, 72> kTable{{
+constexpr std::array<Entry, 81> kTable{{
     {"airplane", 0xE539},                         // flight
     {"bag", 0xF1CC},                              // shopping_bag
     {"briefcase", 0xE8F9},                        // work
@@ -85,6 +85,15 @@ constexpr std::array<Entry, 72> kTable{{
     {"circle", 0xE836},                           // radio_button_unchecked
     {"xmark.circle.fill", 0xE5C9},                // cancel
     {"person.crop.circle.badge.questionmark", 0xE853}, // account_circle
+    {"text.alignleft", 0xE236},                   // format_align_left
+    {"book.closed", 0xE865},                      // book
+    {"ellipsis.circle", 0xE5D3},                  // more_horiz
+    {"checkmark.circle", 0xE92D},                 // check_circle_outline
+    {"person.text.rectangle", 0xEA67},            // badge
+    {"arrow.up.to.line", 0xE25A},                 // vertical_align_top
+    {"arrow.down.to.line", 0xE258},               // vertical_align_bottom
+    {"mappin.circle.fill", 0xE0C8},               // location_on
+    {"arrow.up.left.and.arrow.down.right", 0xF1CE},  // open_in_full
 }};
 
 const std::array<Entry, kTable.size()>& sortedTable() {

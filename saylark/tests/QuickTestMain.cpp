@@ -70,6 +70,19 @@ public:
         QQmlEngine::setObjectOwnership(models_.back().get(), QQmlEngine::CppOwnership);
         return models_.back().get();
     }
+    // The same with one message's words replaced (a plain text message).
+    Q_INVOKABLE saylark::app::ConversationModel* conversationWithText(int seed, int messages, int index,
+                                                                       const QString& text) {
+        ThreadArchive archive = test::sampleArchive(static_cast<std::uint64_t>(seed), static_cast<std::size_t>(messages));
+        Message& m = archive.messages.at(static_cast<std::size_t>(index));
+        m.text = text.toStdString();
+        m.kind = MessageKind::text;
+        m.unsent = false;
+        LibraryItem item = LibraryItem::from(archive, false);
+        models_.push_back(std::make_shared<ConversationModel>(std::move(archive), item, "/nonexistent"));
+        QQmlEngine::setObjectOwnership(models_.back().get(), QQmlEngine::CppOwnership);
+        return models_.back().get();
+    }
     // Gives the router's selection a model of its own, as a finished load would.
     Q_INVOKABLE void finishLoad(int seed, int messages) {
         if (!router_->selected()) return;

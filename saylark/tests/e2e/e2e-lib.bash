@@ -75,3 +75,15 @@ e2e_stop() {
   kill "$E2E_PID" 2>/dev/null || true
   wait "$E2E_PID" 2>/dev/null || true
 }
+
+# e2e_open_sample: opens the sample conversation, the library's first row.
+e2e_open_sample() { e2e_click 150 268; sleep 1.5; }
+
+# e2e_tab NAME: picks a tab of the open conversation (overview, messages, topics, search).
+e2e_tab() {
+  case "$1" in
+    overview) e2e_click 490 68 ;; messages) e2e_click 595 68 ;;
+    topics) e2e_click 700 68 ;; search) e2e_click 800 68 ;;
+  esac
+  sleep 0.6
+}

@@ -34,7 +34,8 @@ Item {
                     compare(screen.tab, "timeline")
                     // The timeline takes the focus and hands it back empty.
                     tryCompare(screen, "timelineFocus", -1)
-                    compare(page().askedFor, 17, tab + " round " + round)
+                    // It went to the message: the message is highlighted.
+                    tryCompare(page().controller, "highlighted", 17, 2000, tab + " round " + round)
                 }
             }
         }
@@ -106,7 +107,7 @@ Item {
             verify(busiest.line.startsWith("Busiest day: "))
             mouseClick(findChild(overview, "busiestDay"))
             compare(screen.tab, "timeline")
-            compare(page().askedFor, busiest.first)
+            tryCompare(page().controller, "highlighted", busiest.first)
         }
 
         function test_tilesTwoByTwoWhenNarrow() {

@@ -1,0 +1,226 @@
+// The timeline on a 100,000-message group conversation with previews, in a
+// 1200 × 780 window with the software renderer (on the X display when
+// DISPLAY is set, as under Xvfb; offscreen otherwise): the first frame in
+// each reading style, a jump 40,000 rows away to the frame that shows it
+// (no glide), frames while scrolling 48 px a frame, the memory the view adds
+// over the model and after scrolling far and back, and copying the whole
+// conversation. Times are wall-clock per iteration.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+#include "conversation/ConversationModel.hpp"
+#include "reading/TimelineController.hpp"
+#include "reading/TimelineCopy.hpp"
+#include "shell/AppSetup.hpp"
+#include "shell/LibraryStore.hpp"
+#include "shell/MacRouter.hpp"
+#include "support/ArchiveSamples.hpp"
+
+Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
+
+namespace {
+
+using namespace saylark;
+using namespace saylark::app;
+using Clock = std::chrono::steady_clock;
+
+std::size_t residentBytes() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// One application, one library and one 100,000-message model for every benchmark.
+struct World {
+    World() {
+        static int argc = 1;
+        static char name[] = "bench_app_timeline";
+        static char* argv[] = {name, nullptr};
+        qputenv("QT_QUICK_BACKEND", "software");
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        configureApplication();
+        const std::filesystem::path root = dir.path().toStdString();
+        library = std::make_unique<LibraryStore>(root / "Library");
+        router = std::make_unique<MacRouter>(library.get());
+        registerAppObjects(library.get(), router.get());
+
+        ThreadArchive archive = test::sampleArchive(8, test::SampleOptions{100000, true, true});
+        // Every stored preview name gets a small picture, so rows show previews.
+        const std::filesystem::path folder = root / "conversation";
+        std::filesystem::create_directories(folder / "previews");
+        QImage picture(240, 180, QImage::Format_RGB32);
+        picture.fill(QColor(0x5B, 0x7C, 0xFA));
+        const QString first = QString::fromStdString((folder / "previews" / "first.jpg").string());
+        picture.save(first, "JPEG");
+        for (const Message& m : archive.messages)
+            for (const Attachment& a : m.attachments)
+                if (a.preview)
+                    std::filesystem::copy_file(first.toStdString(), folder / "previews" / *a.preview,
+                                               std::filesystem::copy_options::skip_existing);
+        LibraryItem item;
+        item.id = archive.id;
+        item.messageCount = static_cast<std::int64_t>(archive.messages.size());
+        before = residentBytes();
+        model = std::make_unique<ConversationModel>(std::move(archive), item, folder);
+        withModel = residentBytes();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<QGuiApplication> app;
+    std::unique_ptr<LibraryStore> library;
+    std::unique_ptr<MacRouter> router;
+    std::unique_ptr<ConversationModel> model;
+    std::size_t before = 0, withModel = 0;
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+// A window with the timeline, made and shown.
+struct Window {
+    explicit Window(World& w) {
+        engine.rootContext()->setContextProperty(QStringLiteral("benchConversation"), w.model.get());
+        addImageProviders(engine);
+        engine.loadData(R"(
+            import QtQuick
+            import QtQuick.Window
+            import Saylark
+            Window {
+                width: 1200; height: 780; visible: true
+                property alias view: view
+                TimelineView { id: view; anchors.fill: parent; conversation: benchConversation }
+            })");
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+        list = window ? window->findChild<QQuickItem*>(QStringLiteral("timelineList")) : nullptr;
+    }
+    // Runs the loop until the next frame is on screen.
+    void nextFrame() {
+        QEventLoop loop;
+        auto done = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        window->requestUpdate();
+        loop.exec();
+        QObject::disconnect(done);
+    }
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    QQuickItem* list = nullptr;
+};
+
+void setStyle(World& w, PresentationStyle style) { w.model->setStyle(style, *w.library); }
+
+void BM_FirstFrame(benchmark::State& state) {
+    World& w = world();
+    setStyle(w, allPresentationStyles[static_cast<std::size_t>(state.range(0))]);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Window window(w);
+        window.nextFrame();
+        window.nextFrame();  // the opening scroll's frame
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    setStyle(w, PresentationStyle::bubbles);
+}
+BENCHMARK(BM_FirstFrame)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_JumpFar(benchmark::State& state) {
+    World& w = world();
+    Window window(w);
+    window.nextFrame();
+    window.nextFrame();
+    auto* controller = TimelineController::of(w.model.get(), w.library.get());
+    bool far = true;
+    for (auto _ : state) {
+        const int row = controller->rows()->rowOf(far ? 40000 : 80000);
+        far = !far;
+        const auto start = Clock::now();
+        QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, row), Q_ARG(QVariant, 1), Q_ARG(QVariant, false));
+        window.nextFrame();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_JumpFar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Frames while the list moves 48 px a frame; the counters give the median
+// and the 95th percentile, and the rows passed.
+void BM_ScrollFrames(benchmark::State& state) {
+    World& w = world();
+    Window window(w);
+    window.nextFrame();
+    auto* controller = TimelineController::of(w.model.get(), w.library.get());
+    QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, controller->rows()->rowOf(10000)),
+                              Q_ARG(QVariant, 0), Q_ARG(QVariant, false));
+    window.nextFrame();
+    std::vector<double> frames;
+    const auto rowAtTop = [&] {
+        int row = -1;
+        QMetaObject::invokeMethod(window.list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, 10),
+                                  Q_ARG(qreal, window.list->property("contentY").toDouble()));
+        return row;
+    };
+    const int startRow = rowAtTop();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        window.list->setProperty("contentY", window.list->property("contentY").toDouble() + 48);
+        window.nextFrame();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        frames.push_back(seconds * 1000);
+        state.SetIterationTime(seconds);
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["p95_ms"] = frames[frames.size() * 95 / 100];
+    state.counters["rows_passed"] = rowAtTop() - startRow;
+}
+BENCHMARK(BM_ScrollFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3000);
+
+// Resident memory the view adds over the model, and what scrolling 20,000
+// rows away and back leaves behind.
+void BM_Memory(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) {
+        Window window(w);
+        window.nextFrame();
+        window.nextFrame();
+        const std::size_t shown = residentBytes();
+        auto* controller = TimelineController::of(w.model.get(), w.library.get());
+        const int from = controller->rows()->rowOf(w.model->count() - 1);
+        for (int row = from; row > from - 20000; row -= 400) {
+            QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, row), Q_ARG(QVariant, 1), Q_ARG(QVariant, false));
+            window.nextFrame();
+        }
+        QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, from), Q_ARG(QVariant, 2), Q_ARG(QVariant, false));
+        window.nextFrame();
+        const std::size_t back = residentBytes();
+        state.counters["model_MB"] = static_cast<double>(w.withModel - w.before) / 1e6;
+        state.counters["view_MB"] = static_cast<double>(shown - w.withModel) / 1e6;
+        state.counters["growth_MB"] = (static_cast<double>(back) - static_cast<double>(shown)) / 1e6;
+    }
+}
+BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CopyWholeConversation(benchmark::State& state) {
+    World& w = world();
+    std::vector<std::int64_t> ids(static_cast<std::size_t>(w.model->count()));
+    for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<std::int64_t>(i);
+    for (auto _ : state) benchmark::DoNotOptimize(TimelineCopy::transcript(w.model->archive(), ids, true));
+}
+BENCHMARK(BM_CopyWholeConversation)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "reading/AttachmentOpener.hpp"
+
+#include <QDesktopServices>
+#include <QMimeDatabase>
+#include <QUrl>
+#include <array>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace saylark::app::AttachmentOpener {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Types (and their descendants) that run something when opened.
+constexpr std::array<std::string_view, 30> kDenied{
+    "application/x-executable", "application/x-sharedlib", "application/x-pie-executable",
+    "application/x-ms-dos-executable", "application/x-msdownload", "application/x-ms-shortcut",
+    "application/x-desktop", "application/x-shellscript", "application/x-perl", "text/x-python",
+    "text/x-python3", "application/x-ruby", "application/x-php", "application/javascript", "text/javascript",
+    "application/x-csh", "application/x-m4", "text/x-tcl", "text/html", "application/xhtml+xml",
+    "application/x-deb", "application/vnd.debian.binary-package", "application/x-rpm", "application/vnd.flatpak",
+    "application/vnd.flatpak.ref", "application/vnd.appimage", "application/x-msi",
+    "application/vnd.android.package-archive", "application/x-java-archive", "application/x-java-jnlp-file"};
+
+bool isOrInherits(const QMimeType& type, std::string_view name) {
+    return type.inherits(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+bool denied(const QMimeType& type) {
+    for (std::string_view name : kDenied)
+        if (isOrInherits(type, name)) return true;
+    return false;
+}
+
+bool allowed(const QMimeType& type) {
+    const QString name = type.name();
+    for (const char* prefix : {"image/", "audio/", "video/", "text/"})
+        if (name.startsWith(QLatin1String(prefix))) return true;
+    for (const char* prefix : {"application/vnd.openxmlformats-officedocument.", "application/vnd.oasis.opendocument.",
+                               "application/vnd.ms-"})
+        if (name.startsWith(QLatin1String(prefix))) return true;
+    for (const char* exact : {"application/pdf", "application/msword", "application/rtf"})
+        if (name == QLatin1String(exact)) return true;
+    return false;
+}
+
+// Both readings of the file must agree that it is a harmless document: by
+// name an allowed type, by content an allowed type or one the name's type
+// inherits (a word-processor file reads as a zip archive), neither executable.
+bool safeType(const fs::path& file) {
+    const QMimeDatabase db;
+    const QString path = QString::fromStdString(file.string());
+    const QMimeType byName = db.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    const QMimeType byContent = db.mimeTypeForFile(path, QMimeDatabase::MatchContent);
+    if (!byName.isValid() || !byContent.isValid() || denied(byName) || denied(byContent)) return false;
+    return allowed(byName) && (allowed(byContent) || byName.inherits(byContent.name()));
+}
+
+bool isRegularNotExecutable(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0;
+}
+
+std::optional<fs::path> resolved(const fs::path& path) {
+    std::error_code error;
+    fs::path real = fs::canonical(path, error);
+    if (error) return std::nullopt;
+    return real;
+}
+
+}  // namespace
+
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+Check check(const std::optional<fs::path>& candidate, const fs::path& folder, const Attachment& attachment) {
+    if (!candidate) return {Verdict::missing, {}};
+    const auto file = resolved(*candidate);
+    if (!file) return {Verdict::missing, {}};
+    bool placeAllowed = false;
+    if (const auto previews = resolved(folder / "previews"); previews && file->parent_path() == *previews)
+        for (const auto& name : {attachment.preview, attachment.original})
+            if (name && isPlainName(*name) && file->filename() == *name) placeAllowed = true;
+    if (!placeAllowed && attachment.path)
+        if (const auto source = resolved(*attachment.path); source && *source == *file) placeAllowed = true;
+    if (!placeAllowed || !isRegularNotExecutable(*file) || !safeType(*file)) return {Verdict::refused, *file};
+    return {Verdict::open, *file};
+}
+
+bool open(const Check& check) {
+    if (check.verdict != Verdict::open) return false;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(check.file.string())));
+    return true;
+}
+
+QString tooltip(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::open: return QStringLiteral("Open");
+    case Verdict::missing: return QStringLiteral("Not on this Mac");
+    case Verdict::refused: return QStringLiteral("Not opened: this kind of file can run a program");
+    }
+    return {};
+}
+
+}  // namespace saylark::app::AttachmentOpener

@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Saylark
+
+// One day of the journal: its date and count, the day's topics as chips, a
+// quotation from each of its first three sessions and up to four photos in
+// fixed 64 × 64 boxes. The facts come from RowData.journalCard; the card has
+// no action of its own (the timeline makes it a button).
+Item {
+    id: card
+    property ConversationModelType model
+    property int day: -1
+    readonly property var facts: model && day >= 0 ? RowData.journalCard(model, day) : RowData.emptyCard()
+    function tint(i) { return i < 0 ? AppPalette.accent : AppPalette.topicColors[i % 8] }
+    implicitWidth: 600
+    implicitHeight: frame.height + 12
+
+    Card {
+        id: frame
+        x: Metrics.lg
+        y: 6
+        width: card.width - 2 * Metrics.lg
+        height: stack.implicitHeight + 2 * padding
+        padding: Metrics.lg
+        Column {
+            id: stack
+            width: frame.width - 2 * frame.padding
+            spacing: Metrics.md
+            Item {
+                width: parent.width
+                height: date.implicitHeight
+                Text {
+                    id: date
+                    width: Math.min(implicitWidth, parent.width - count.implicitWidth - Metrics.sm)
+                    text: card.facts.date
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: AppPalette.ink
+                    font: Metrics.font(Design.Semibold, 17)
+                }
+                Text {
+                    id: count
+                    anchors.right: parent.right
+                    anchors.baseline: date.baseline
+                    text: card.facts.count
+                    textFormat: Text.PlainText
+                    color: AppPalette.inkMuted
+                    font: Metrics.font(Design.Medium, 12)
+                }
+            }
+            Flickable {
+                visible: card.facts.topics.length > 0
+                width: parent.width
+                height: visible ? chips.height : 0
+                contentWidth: chips.width
+                clip: true
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                Row {
+                    id: chips
+                    spacing: 6
+                    Repeater {
+                        model: card.facts.topics
+                        Chip {
+                            required property var modelData
+                            text: modelData.title
+                            symbol: modelData.symbol
+                            tint: modelData.everyday ? AppPalette.inkMuted : card.tint(modelData.colorIndex)
+                        }
+                    }
+                }
+            }
+            Repeater {
+                model: card.facts.quotes
+                Row {
+                    required property var modelData
+                    spacing: Metrics.sm
+                    Avatar {
+                        size: 24
+                        name: modelData.name
+                        source: modelData.photo
+                        isMe: modelData.fromMe
+                        tint: card.tint(modelData.colorIndex)
+                    }
+                    Text {
+                        width: stack.width - 24 - Metrics.sm
+                        text: "\u201C" + modelData.text + "\u201D"
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                        color: AppPalette.inkSecondary
+                        font: Metrics.font(Design.Regular, 15)
+                    }
+                }
+            }
+            Row {
+                visible: card.facts.photos.length > 0
+                spacing: 6
+                Repeater {
+                    model: card.facts.photos
+                    Item {
+                        required property var modelData
+                        width: 64; height: 64
+                        Image {
+                            id: thumb
+                            anchors.fill: parent
+                            asynchronous: true
+                            fillMode: Image.PreserveAspectCrop
+                            sourceSize: Qt.size(128, 128)
+                            source: modelData
+                        }
+                        BubbleShape {
+                            anchors.fill: parent
+                            visible: thumb.status === Image.Ready
+                            topLeftRadius: 10; topRightRadius: 10; bottomLeftRadius: 10; bottomRightRadius: 10
+                            outside: true
+                            color: AppPalette.surface
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

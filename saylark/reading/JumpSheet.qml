@@ -1,0 +1,122 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Saylark
+
+// The modal sheet that moves the timeline to a day: the first or latest
+// day, a day picked in the date field, or a month cell (shaded by its count).
+// It only reports the day's index; its owner closes it and scrolls.
+Dialog {
+    id: sheet
+    objectName: "jumpSheet"
+    property ConversationModelType conversation
+    signal pickedDay(int day)
+    modal: true
+    width: Math.max(480, Math.min(parent ? parent.width - 40 : 560, 560))
+    height: Math.max(600, parent ? Math.min(parent.height - 20, 720) : 680)
+    anchors.centerIn: parent
+    padding: 0
+    onAboutToShow: sheetData.reset()
+
+    JumpSheetData { id: sheetData; conversation: sheet.conversation }
+
+    background: Rectangle { radius: 16; color: AppPalette.background; border.color: AppPalette.border; border.width: 1 }
+    header: Item {
+        implicitHeight: 52
+        Text {
+            anchors.centerIn: parent
+            text: qsTr("Jump to")
+            color: AppPalette.ink
+            font: Metrics.font(Design.Semibold, 15)
+        }
+        Button {
+            objectName: "closeJump"
+            anchors { left: parent.left; leftMargin: Metrics.md; verticalCenter: parent.verticalCenter }
+            text: qsTr("Close")
+            flat: true
+            contentItem: Text { text: parent.text; color: AppPalette.accent; font: Metrics.font(Design.Medium, 15) }
+            background: Item {}
+            onClicked: sheet.close()
+        }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppPalette.border }
+    }
+
+    contentItem: ScrollView {
+        id: scroll
+        clip: true
+        contentWidth: availableWidth
+        ScrollBar.vertical.policy: ScrollBar.AsNeeded
+        Column {
+            width: scroll.availableWidth
+            padding: Metrics.xl
+            spacing: Metrics.xxl
+            readonly property real inner: width - 2 * Metrics.xl
+
+            Row {
+                spacing: Metrics.md
+                SecondaryButton {
+                    objectName: "firstMessage"
+                    text: qsTr("First message")
+                    onClicked: sheet.pickedDay(0)
+                }
+                SecondaryButton {
+                    objectName: "latestDay"
+                    text: qsTr("Latest")
+                    onClicked: sheet.pickedDay(sheetData.latestIndex)
+                }
+            }
+            Card {
+                width: parent.inner
+                padding: Metrics.xl
+                height: goColumn.implicitHeight + 2 * padding
+                Column {
+                    id: goColumn
+                    width: parent.width
+                    spacing: Metrics.md
+                    Eyebrow { caption: qsTr("Go to a day"); color: AppPalette.accentBright }
+                    DateField { sheetData: sheetData }
+                    PrimaryButton {
+                        objectName: "goButton"
+                        text: qsTr("Go")
+                        color: AppPalette.accentFixed
+                        onClicked: {
+                            const day = sheetData.goIndex()
+                            if (day >= 0) sheet.pickedDay(day)
+                        }
+                    }
+                }
+            }
+            Repeater {
+                model: sheetData.sections
+                Column {
+                    id: section
+                    required property var modelData
+                    width: parent.inner
+                    spacing: Metrics.md
+                    Text {
+                        text: String(section.modelData.year)
+                        color: AppPalette.ink
+                        font: Metrics.font(Design.Bold, 20)
+                    }
+                    Grid {
+                        columns: 4
+                        columnSpacing: 8
+                        rowSpacing: 8
+                        readonly property real cellWidth: (section.width - 3 * 8) / 4
+                        Repeater {
+                            model: section.modelData.cells
+                            MonthCell {
+                                required property var modelData
+                                cell: modelData
+                                width: parent.cellWidth
+                                onPicked: seconds => {
+                                    const day = sheetData.monthIndex(seconds)
+                                    if (day >= 0) sheet.pickedDay(day)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Saylark
+
+// The bar over the bottom of the timeline in selection mode: cancel, copy
+// the selection, export it.
+Rectangle {
+    id: bar
+    property TimelineController controller
+    readonly property int count: controller ? controller.selectedCount : 0
+    implicitHeight: row.implicitHeight + 2 * Metrics.md
+    radius: 22
+    color: Qt.alpha(AppPalette.surfaceRaised, 0.94)
+    border.color: AppPalette.border
+    border.width: 1
+    Row {
+        id: row
+        x: Metrics.md
+        y: Metrics.md
+        width: bar.width - 2 * Metrics.md
+        spacing: Metrics.md
+        SecondaryButton {
+            objectName: "cancelSelection"
+            width: Math.min(120, implicitWidth)
+            text: qsTr("Cancel")
+            onClicked: bar.controller.cancelSelecting()
+        }
+        PrimaryButton {
+            objectName: "copySelection"
+            width: row.width - x - 64 - Metrics.md
+            implicitHeight: 52
+            text: qsTr("Copy %1").arg(bar.count)
+            symbol: "doc.on.doc"
+            color: AppPalette.accentFixed
+            enabled: bar.count > 0
+            opacity: enabled ? 1 : 0.45
+            onClicked: bar.controller.copySelection()
+        }
+        SecondaryButton {
+            objectName: "exportSelection"
+            width: 64
+            enabled: bar.count > 0
+            opacity: enabled ? 1 : 0.45
+            Accessible.name: qsTr("Export")
+            contentItem: Symbol { name: "square.and.arrow.up"; size: 20; color: AppPalette.accent }
+            onClicked: bar.controller.exportSelection()
+        }
+    }
+}

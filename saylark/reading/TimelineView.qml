@@ -1,0 +1,228 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Saylark
+import SaylarkApp
+
+// The Messages tab: the header bar (jump, reading style, more), the list of
+// the conversation in its reading style, the copy note over its top and the
+// selection bar over its bottom. The state lives in the conversation's
+// TimelineController, so it outlives this view; the view only places rows
+// where the controller asks: positionViewAtIndex makes and places a row
+// exactly, and glides use the made delegates' positions, never the list's
+// estimates of rows not made.
+Item {
+    id: view
+    objectName: "timelineView"
+    property ConversationModelType conversation
+    // The screen's pending focus: a message to bring into view, -1 for none.
+    property int pendingFocus: -1
+    property var conversationScreen: null
+    readonly property string title: conversation ? conversation.title : ""
+    readonly property TimelineController controller: conversation ? TimelineControllers.of(conversation, Library) : null
+    readonly property alias list: list
+    signal focusConsumed()
+
+    onPendingFocusChanged: if (controller && pendingFocus >= 0) controller.takeFocus(pendingFocus)
+    Component.onCompleted: Qt.callLater(() => { if (view.controller) view.controller.open(view.pendingFocus) })
+
+    Connections {
+        target: view.controller
+        function onFocusConsumed() { view.focusConsumed() }
+        function onScrollRequested(row, mode, animated) { list.scrollTo(row, mode, animated) }
+        function onExportChanged() {
+            if (!view.controller.exportRequest.valid) return
+            // The export sheet belongs to the screen; it is made anew for each request.
+            if (view.conversationScreen) view.conversationScreen.presentExport(view.controller.exportRequest)
+            view.controller.clearExport()
+        }
+    }
+
+    Rectangle { anchors.fill: parent; color: AppPalette.background }
+
+    Item {
+        id: headerBar
+        width: parent.width
+        height: 34 + 2 * Metrics.sm
+        Row {
+            x: Metrics.md
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Metrics.sm
+            ToolButton {
+                objectName: "jumpButton"
+                width: 40; height: 34
+                Accessible.name: qsTr("Jump to a date")
+                contentItem: Symbol { name: "calendar"; size: 18; color: AppPalette.accent }
+                background: Rectangle { radius: 8; color: parent.down ? AppPalette.fill : "transparent" }
+                onClicked: jumpSheet.open()
+            }
+            StylePicker {
+                objectName: "stylePicker"
+                anchors.verticalCenter: parent.verticalCenter
+                current: view.controller ? view.controller.style : 0
+                onPicked: style => view.controller.setStyle(style)
+            }
+            ToolButton {
+                id: moreButton
+                objectName: "moreButton"
+                width: 40; height: 34
+                Accessible.name: qsTr("More")
+                contentItem: Symbol { name: "ellipsis.circle"; size: 20; color: AppPalette.accent }
+                background: Rectangle { radius: 8; color: parent.down ? AppPalette.fill : "transparent" }
+                onClicked: moreMenu.popup(moreButton, 0, moreButton.height)
+            }
+        }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppPalette.border }
+    }
+
+    Menu {
+        id: moreMenu
+        objectName: "moreMenu"
+        SymbolMenuItem {
+            objectName: "selectMessages"
+            text: view.controller && view.controller.selecting ? qsTr("Done selecting") : qsTr("Select messages")
+            symbol: "checkmark.circle"
+            onTriggered: view.controller.toggleSelecting()
+        }
+        SymbolMenuItem {
+            objectName: "copyWhole"
+            text: qsTr("Copy the whole conversation")
+            symbol: "doc.on.doc"
+            onTriggered: view.controller.copyAll()
+        }
+        SymbolMenuItem {
+            objectName: "exportWhole"
+            text: qsTr("Export…")
+            symbol: "square.and.arrow.up"
+            onTriggered: view.controller.exportAll()
+        }
+    }
+    MessageMenu { id: messageMenu; objectName: "messageMenu"; controller: view.controller }
+
+    ListView {
+        id: list
+        objectName: "timelineList"
+        anchors { left: parent.left; right: parent.right; top: headerBar.bottom; bottom: parent.bottom }
+        clip: true
+        focus: true
+        model: view.controller ? view.controller.rows : null
+        reuseItems: true
+        cacheBuffer: Math.max(height, 1)
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { }
+        readonly property int style: view.controller ? view.controller.style : 0
+        footer: Item {
+            objectName: "lastRow"
+            width: list.width
+            height: list.style === 2 ? 0 : (view.controller && view.controller.selecting ? 90 : 24)
+        }
+        delegate: TimelineRow {
+            controller: view.controller
+            conversation: view.conversation
+            style: list.style
+            onMenuRequested: m => messageMenu.openFor(m)
+            onPhotoTapped: (m, a) => { if (view.conversationScreen) view.conversationScreen.openPhoto(m, a, false) }
+            onFileTapped: (m, a) => RowData.openAttachment(view.conversation, m, a)
+        }
+
+        // The row that last crossed the edge the list moves toward is the anchor.
+        property real lastY: 0
+        property int lastReported: -1
+        property bool movingDown: true
+        onContentYChanged: {
+            if (contentY !== lastY) movingDown = contentY > lastY
+            lastY = contentY
+            const row = indexAt(width / 2, movingDown ? contentY + height - 1 : contentY)
+            if (row >= 0 && row !== lastReported && view.controller) {
+                lastReported = row
+                view.controller.rowCameIntoView(row)
+            }
+        }
+        // A relayout (width, text size) puts the anchor row back.
+        onWidthChanged: relayout.restart()
+        Connections { target: DisplayPrefs; function onTextStepChanged() { relayout.restart() } }
+        Timer { id: relayout; interval: 0; onTriggered: if (view.controller) view.controller.keepAnchor(list.movingDown ? ListView.End : ListView.Beginning) }
+
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Menu && view.controller && !view.controller.selecting) {
+                const row = indexAt(width / 2, contentY + height / 2)
+                const id = row >= 0 ? view.controller.rows.rowId(row) : -1
+                if (id >= 0) messageMenu.openFor(id)
+                event.accepted = true
+            }
+        }
+
+        // Where a made row's top, centre or bottom puts the view, within its bounds.
+        function wanted(item, mode) {
+            let y = item.y
+            if (mode === ListView.Center) y = item.y + item.height / 2 - height / 2
+            else if (mode === ListView.End) y = item.y + item.height - height
+            const top = originY
+            const bottom = originY + contentHeight - height
+            return Math.max(top, Math.min(y, Math.max(top, bottom)))
+        }
+        function scrollTo(row, mode, animated) {
+            if (row < 0 || row >= count) return
+            glide.stop()
+            const from = contentY
+            const made = itemAtIndex(row) !== null
+            positionViewAtIndex(row, mode)
+            const target = contentY
+            if (!animated) { check.arm(row, mode); return }
+            // A row not made: step one viewport back toward the old position
+            // (made by the cache buffer) and glide that viewport.
+            let start = from
+            if (!made && Math.abs(target - from) > height)
+                start = from < target ? target - height : target + height
+            contentY = start
+            glide.row = row
+            glide.mode = mode
+            glide.from = start
+            glide.to = target
+            glide.start()
+        }
+        NumberAnimation {
+            id: glide
+            objectName: "glide"
+            target: list
+            property: "contentY"
+            duration: 350
+            easing.type: Easing.InOutQuad
+            property int row: -1
+            property int mode: 0
+            onFinished: check.arm(row, mode)
+        }
+        // The next frame: the row must sit where it was asked to; one correction.
+        Timer {
+            id: check
+            interval: 16
+            property int row: -1
+            property int mode: 0
+            function arm(r, m) { row = r; mode = m; restart() }
+            onTriggered: {
+                const item = list.itemAtIndex(row)
+                if (!item) return list.positionViewAtIndex(row, mode)
+                if (Math.abs(list.contentY - list.wanted(item, mode)) > 0.5) list.positionViewAtIndex(row, mode)
+            }
+        }
+    }
+
+    CopyNote {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 56
+        text: view.controller ? view.controller.note : ""
+    }
+    SelectionBar {
+        objectName: "selectionBar"
+        visible: view.controller !== null && view.controller.selecting
+        controller: view.controller
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: Metrics.md; rightMargin: Metrics.md; bottomMargin: Metrics.sm }
+    }
+    JumpSheet {
+        id: jumpSheet
+        conversation: view.conversation
+        onPickedDay: day => {
+            jumpSheet.close()
+            view.controller.jumpToDay(day)
+        }
+    }
+}

@@ -1,0 +1,173 @@
+import QtQuick
+import Saylark
+
+// One message as a line of a written transcript, everybody on the left: the
+// avatar and a head line (name, time, service) open each group; later
+// messages of the group show their time at the right edge. Then the reply
+// line, the words, attachment lines (with a 180 × 140 picture when there is
+// one), the place and the reactions. Everything comes from
+// RowData.transcript; taps, selection and menus are added by its users.
+Item {
+    id: row
+    property ConversationModelType model
+    property int message: -1
+    property bool highlighted: false
+    property bool selecting: false
+    property bool selected: false
+    signal photoTapped(int message, int attachment)
+
+    readonly property var facts: model && message >= 0 ? RowData.transcript(model, message) : RowData.emptyRow()
+    readonly property color behind: highlighted ? Qt.tint(AppPalette.background, Qt.alpha(AppPalette.highlight, 0.35))
+                                                : AppPalette.background
+    function tint(i) { return i < 0 ? AppPalette.accent : AppPalette.topicColors[i % 8] }
+    readonly property real topGap: facts.startsGroup ? Metrics.md : 2
+
+    implicitWidth: 600
+    implicitHeight: topGap + Math.max(textColumn.height, facts.startsGroup ? 34 : 0) + 2
+    Accessible.role: Accessible.ListItem
+    Accessible.name: facts.accessible
+
+    Rectangle {
+        anchors.fill: parent
+        color: row.highlighted ? Qt.alpha(AppPalette.highlight, 0.35) : "transparent"
+    }
+    SelectionMark {
+        visible: row.selecting
+        selected: row.selected
+        x: Metrics.lg
+        y: row.topGap + 2
+    }
+    Avatar {
+        id: avatar
+        visible: row.facts.startsGroup
+        x: Metrics.lg + (row.selecting ? 22 + Metrics.md : 0)
+        y: row.topGap
+        size: 34
+        name: row.facts.name
+        source: row.facts.photo
+        isMe: row.facts.fromMe
+        tint: row.tint(row.facts.colorIndex)
+    }
+    Text {
+        id: sideTime
+        visible: !row.facts.startsGroup
+        anchors.right: parent.right
+        anchors.rightMargin: Metrics.lg
+        y: row.topGap + 3
+        text: row.facts.time
+        textFormat: Text.PlainText
+        color: Qt.alpha(AppPalette.inkMuted, 0.8)
+        font: Metrics.font(Design.Medium, 12)
+    }
+    Column {
+        id: textColumn
+        x: avatar.x + 34 + Metrics.md
+        y: row.topGap
+        width: row.width - x - Metrics.lg - (row.facts.startsGroup ? 0 : sideTime.width + Metrics.md)
+        spacing: 4
+
+        Row {
+            visible: row.facts.startsGroup
+            spacing: Metrics.sm
+            width: parent.width
+            Text {
+                id: headName
+                width: Math.min(implicitWidth, parent.width - headTime.width - headService.width - 2 * Metrics.sm)
+                text: row.facts.name
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: row.tint(row.facts.colorIndex)
+                font: Metrics.font(Design.Semibold, 15)
+            }
+            Text {
+                id: headTime
+                anchors.baseline: headName.baseline
+                text: row.facts.time
+                textFormat: Text.PlainText
+                color: AppPalette.inkMuted
+                font: Metrics.font(Design.Medium, 12)
+            }
+            Text {
+                id: headService
+                anchors.baseline: headName.baseline
+                visible: row.facts.service !== ""
+                text: row.facts.service
+                textFormat: Text.PlainText
+                color: AppPalette.inkMuted
+                font: Metrics.font(Design.Medium, 12)
+            }
+        }
+        Text {
+            visible: row.facts.replyLine !== ""
+            width: parent.width
+            text: row.facts.replyLine
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: AppPalette.inkMuted
+            font: Metrics.font(Design.Regular, 13)
+        }
+        MessageText {
+            objectName: "messageText"
+            visible: row.facts.hasText
+            maxWidth: parent.width
+            text: row.facts.hasText ? row.facts.text : ""
+            color: row.facts.textMuted ? AppPalette.inkMuted : AppPalette.ink
+        }
+        Repeater {
+            model: row.facts.attachments
+            Column {
+                id: attachmentLine
+                required property var modelData
+                spacing: 4
+                Item {
+                    visible: attachmentLine.modelData.previewUrl !== ""
+                    width: 180
+                    height: visible ? 140 : 0
+                    Rectangle { anchors.fill: parent; radius: 12; color: AppPalette.fill }
+                    Image {
+                        anchors.fill: parent
+                        asynchronous: true
+                        fillMode: Image.PreserveAspectCrop
+                        sourceSize: Qt.size(360, 280)
+                        source: attachmentLine.modelData.previewUrl
+                    }
+                    BubbleShape {
+                        anchors.fill: parent
+                        topLeftRadius: 12; topRightRadius: 12; bottomLeftRadius: 12; bottomRightRadius: 12
+                        outside: true
+                        color: row.behind
+                    }
+                    TapHandler { onTapped: row.photoTapped(row.message, attachmentLine.modelData.index) }
+                }
+                Row {
+                    spacing: 6
+                    Symbol { name: attachmentLine.modelData.symbol; size: 13; color: AppPalette.inkSecondary; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        width: Math.min(implicitWidth, textColumn.width - 19)
+                        text: attachmentLine.modelData.line
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: AppPalette.inkSecondary
+                        font: Metrics.font(Design.Regular, 13)
+                    }
+                }
+            }
+        }
+        Loader {
+            active: row.facts.place !== null
+            visible: active
+            x: -6
+            sourceComponent: PlaceLine { place: row.facts.place; maxWidth: textColumn.width + 12 }
+        }
+        Text {
+            visible: row.facts.reactionsLine !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: row.facts.reactionsLine
+            textFormat: Text.PlainText
+            color: AppPalette.inkMuted
+            font: Metrics.font(Design.Regular, 13)
+        }
+    }
+}

@@ -1,0 +1,19 @@
+import QtQuick
+import Saylark
+
+// A message's words: read-only, selectable by dragging, always plain text (a
+// foreign archive's markup shows as typed), wrapped to at most maxWidth.
+TextEdit {
+    id: text
+    property real maxWidth: 400
+    width: Math.min(implicitWidth, maxWidth)
+    readOnly: true
+    selectByMouse: true
+    textFormat: TextEdit.PlainText
+    wrapMode: TextEdit.Wrap
+    persistentSelection: false
+    selectionColor: Qt.alpha(AppPalette.accent, 0.35)
+    selectedTextColor: color
+    font: Metrics.font(Design.Regular, 17)
+    activeFocusOnPress: false
+}
