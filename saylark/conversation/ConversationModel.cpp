@@ -82,9 +82,10 @@ bool belongs(const Message& m, Collection collection) {
 
 ConversationModel::ConversationModel(ThreadArchive archive, LibraryItem item, std::filesystem::path folder,
                                      QObject* parent)
-    : QObject(parent), archive_(std::move(archive)), item_(std::move(item)), folder_(std::move(folder)) {
-    if (item_.customTitle && !item_.customTitle->isEmpty()) archive_.title = item_.customTitle->toStdString();
-    if (item_.meName && !item_.meName->isEmpty()) archive_.meName = item_.meName->toStdString();
+    : QObject(parent), item_(std::move(item)), folder_(std::move(folder)) {
+    if (item_.customTitle && !item_.customTitle->isEmpty()) archive.title = item_.customTitle->toStdString();
+    if (item_.meName && !item_.meName->isEmpty()) archive.meName = item_.meName->toStdString();
+    archive_ = std::make_shared<const ThreadArchive>(std::move(archive));
     rebuild();
 }
 
@@ -103,7 +104,7 @@ std::string ConversationModel::searchText(const Message& m) {
 }
 
 void ConversationModel::rebuild() {
-    const auto& messages = archive_.messages;
+    const auto& messages = archive_->messages;
     const auto count = static_cast<std::int64_t>(messages.size());
     CalendarDays calendar;
 
@@ -149,7 +150,7 @@ void ConversationModel::rebuild() {
         }
     }
 
-    for (const Topic& topic : archive_.topics)
+    for (const Topic& topic : archive_->topics)
         for (std::int64_t session : topic.sessions) topicOfSession_[session] = topic.id;
 
     for (const Message& m : messages) {

@@ -5,6 +5,11 @@
 // calendar days, the timeline rows (day headers as -(day + 1), then message
 // indices), the messages per month, the eight collections, the topic of each
 // session, the day of each message and a folded search text per message.
+//
+// Main thread only. The archive is held as an immutable shared value: an edit
+// of the shown names puts a changed copy in its place, so a worker that took
+// `snapshot()` (an export) keeps reading the archive it was given, and taking
+// one costs no copy.
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -13,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,7 +76,9 @@ public:
     // Derives every index on the calling thread.
     ConversationModel(ThreadArchive archive, LibraryItem item, std::filesystem::path folder, QObject* parent = nullptr);
 
-    const ThreadArchive& archive() const { return archive_; }
+    const ThreadArchive& archive() const { return *archive_; }
+    // The archive as it is now, safe to read on any thread for as long as it is held.
+    std::shared_ptr<const ThreadArchive> snapshot() const { return archive_; }
     const LibraryItem& item() const { return item_; }
     const std::filesystem::path& folder() const { return folder_; }
     const std::optional<Bytes>& themPhoto() const { return themPhoto_; }
@@ -93,14 +101,14 @@ public:
     static std::string searchText(const Message& message);
 
     QString itemIdText() const { return QString::fromStdString(item_.id.text()); }
-    QString title() const { return QString::fromStdString(archive_.title); }
+    QString title() const { return QString::fromStdString(archive_->title); }
     qint64 messageCount() const { return item_.messageCount; }
     QString dateRangeText() const;
 
 private:
     void rebuild();
 
-    ThreadArchive archive_;
+    std::shared_ptr<const ThreadArchive> archive_;
     LibraryItem item_;
     std::filesystem::path folder_;
     std::optional<Bytes> themPhoto_;

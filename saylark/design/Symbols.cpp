@@ -12,7 +12,8 @@ namespace {
 using Entry = std::pair<std::string_view, char32_t>;
 
 // Any order: sortedTable() sorts a copy once for the binary search.
-constexpr std::array<Entry, 43> kTable{{
+// No count to keep: each developer adds rows without touching a shared line.
+constexpr auto kTable = std::to_array<Entry>({
     {"airplane", 0xE539},                         // flight
     {"bag", 0xF1CC},                              // shopping_bag
     {"briefcase", 0xE8F9},                        // work
@@ -56,7 +57,16 @@ constexpr std::array<Entry, 43> kTable{{
     {"lock", 0xE897},                             // lock
     {"checkmark.circle.fill", 0xE86C},            // check_circle
     {"exclamationmark.triangle", 0xE002},         // warning
-}};
+    {"ellipsis.circle", 0xE5D3},                  // more_horiz
+    {"doc.on.doc", 0xE14D},                       // content_copy
+    {"square.and.arrow.up", 0xE6B8},              // ios_share
+    {"square.and.arrow.down", 0xF090},            // download
+    {"text.line.first.and.arrowtriangle.forward", 0xEF6D},  // read_more
+    {"doc.richtext", 0xE415},                     // picture_as_pdf
+    {"tablecells", 0xE265},                       // table_chart
+    {"doc.plaintext", 0xEF42},                    // article
+    {"circle", 0xE836},                           // radio_button_unchecked
+});
 
 const std::array<Entry, kTable.size()>& sortedTable() {
     static const auto sorted = [] {
