@@ -1,8 +1,14 @@
 #include "conversation/ConversationModel.hpp"
 
+#include <algorithm>
 #include <memory>
 
+#include "SaylarkCore/archive/DisplayHelpers.hpp"
+#include "conversation/CollectionsModel.hpp"
+#include "conversation/ConversationImages.hpp"
 #include "conversation/TextFolding.hpp"
+#include "shell/LibraryStore.hpp"
+#include "design/DateFormats.hpp"
 #include "design/Design.hpp"
 #include "design/Palette.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"
@@ -87,6 +93,186 @@ ConversationModel::ConversationModel(ThreadArchive archive, LibraryItem item, st
     if (item_.meName && !item_.meName->isEmpty()) archive.meName = item_.meName->toStdString();
     archive_ = std::make_shared<const ThreadArchive>(std::move(archive));
     rebuild();
+    images_ = new ConversationImages(*archive_, folder_, this);
+    collectionList_ = new CollectionsModel(*this, this);
+}
+
+ConversationModel::~ConversationModel() = default;
+
+void ConversationModel::setThemPhoto(std::optional<Bytes> bytes) {
+    themPhoto_ = std::move(bytes);
+    photosEdited();
+}
+
+void ConversationModel::setMePhoto(std::optional<Bytes> bytes) {
+    mePhoto_ = std::move(bytes);
+    photosEdited();
+}
+
+void ConversationModel::photosEdited() {
+    images_->setPhotos(mePhoto_, themPhoto_);
+    emit photosChanged();
+}
+
+// Queries
+
+const Message* ConversationModel::messageAt(qint64 i) const {
+    if (i < 0 || i >= count()) return nullptr;
+    return &archive_->messages[static_cast<std::size_t>(i)];
+}
+
+const std::optional<Bytes>& ConversationModel::senderPhoto(const Message& m) const {
+    static const std::optional<Bytes> none;
+    if (m.fromMe) return mePhoto_;
+    if (!archive_->isGroup) {
+        if (themPhoto_) return themPhoto_;
+        return archive_->participants.empty() ? none : archive_->participants.front().imageData;
+    }
+    const Participant* p = participantFor(*archive_, m.handle);
+    return p ? p->imageData : none;
+}
+
+int ConversationModel::senderColorIndex(const Message& m) const {
+    if (m.fromMe) return accentColor;
+    if (!archive_->isGroup) return 0;
+    const Participant* p = participantFor(*archive_, m.handle);
+    if (!p) return 0;
+    const auto& all = archive_->participants;
+    const auto at = std::find(all.begin(), all.end(), *p);
+    return static_cast<int>((at - all.begin()) % 8);
+}
+
+QColor ConversationModel::senderColor(const Message& m) const {
+    const int index = senderColorIndex(m);
+    return index == accentColor ? Palette::instance()->accent() : Palette::instance()->topicColorAt(index);
+}
+
+bool ConversationModel::startsGroup(qint64 i) const {
+    const Message* m = messageAt(i);
+    const Message* before = messageAt(i - 1);
+    if (!m || !before) return true;
+    if (m->kind == MessageKind::system || before->kind == MessageKind::system) return true;
+    if (m->fromMe != before->fromMe || m->handle != before->handle) return true;
+    if (m->date.secondsSinceReferenceDate - before->date.secondsSinceReferenceDate > 600.0) return true;
+    // The days are the calendar's, worked out once at opening.
+    return dayOfMessage_[static_cast<std::size_t>(i)] != dayOfMessage_[static_cast<std::size_t>(i - 1)];
+}
+
+std::optional<DaySection> ConversationModel::daySection(std::int64_t i) const {
+    if (!messageAt(i)) return std::nullopt;
+    return days_[static_cast<std::size_t>(dayOfMessage_[static_cast<std::size_t>(i)])];
+}
+
+const Topic* ConversationModel::topic(const Message& m) const {
+    const auto it = topicOfSession_.find(m.session);
+    return it == topicOfSession_.end() ? nullptr : topic(it->second);
+}
+
+const Topic* ConversationModel::topic(std::int64_t id) const {
+    if (id < 0 || id >= static_cast<std::int64_t>(archive_->topics.size())) return nullptr;
+    return &archive_->topics[static_cast<std::size_t>(id)];
+}
+
+const Session* ConversationModel::session(std::int64_t id) const {
+    if (id < 0 || id >= static_cast<std::int64_t>(archive_->sessions.size())) return nullptr;
+    return &archive_->sessions[static_cast<std::size_t>(id)];
+}
+
+std::optional<std::int64_t> ConversationModel::dayIndex(Date onOrAfter) const {
+    if (days_.empty()) return std::nullopt;
+    const double target = CurrentCalendar().startOfDay(onOrAfter).secondsSinceReferenceDate;
+    if (days_.front().date.secondsSinceReferenceDate >= target) return 0;
+    const auto last = static_cast<std::int64_t>(days_.size()) - 1;
+    if (target > days_.back().date.secondsSinceReferenceDate) return last;
+    const auto it = std::partition_point(days_.begin(), days_.end(), [target](const DaySection& d) {
+        return d.date.secondsSinceReferenceDate < target;
+    });
+    return static_cast<std::int64_t>(it - days_.begin());
+}
+
+int ConversationModel::senderColorIndexAt(qint64 i) const {
+    const Message* m = messageAt(i);
+    return m ? senderColorIndex(*m) : 0;
+}
+
+QUrl ConversationModel::senderPhotoAt(qint64 i) const {
+    const Message* m = messageAt(i);
+    if (!m) return {};
+    if (m->fromMe) return images_->mePhoto();
+    if (!archive_->isGroup) return images_->themPhoto();
+    const Participant* p = participantFor(*archive_, m->handle);
+    if (!p || !p->imageData) return {};
+    const auto& all = archive_->participants;
+    return images_->participantPicture(static_cast<int>(std::find(all.begin(), all.end(), *p) - all.begin()));
+}
+
+QString ConversationModel::senderNameAt(qint64 i) const {
+    const Message* m = messageAt(i);
+    return m ? QString::fromStdString(senderName(*archive_, *m)) : QString();
+}
+
+qint64 ConversationModel::dayOfMessageAt(qint64 i) const {
+    return messageAt(i) ? dayOfMessage_[static_cast<std::size_t>(i)] : -1;
+}
+
+qint64 ConversationModel::dayIndexOnOrAfter(double seconds) const { return dayIndex(Date{seconds}).value_or(-1); }
+
+// Edits
+
+bool ConversationModel::setStyle(std::optional<PresentationStyle> style, LibraryStore& library) {
+    const bool changed = item_.style != style;
+    item_.style = style;
+    if (changed) emit styleChanged();
+    return library.saveMeta(item_);
+}
+
+void ConversationModel::editArchive(const std::function<void(ThreadArchive&)>& change) {
+    auto edited = std::make_shared<ThreadArchive>(*archive_);
+    change(*edited);
+    archive_ = std::move(edited);
+}
+
+bool ConversationModel::setCustomTitle(const QString& title, LibraryStore& library) {
+    item_.customTitle = title;
+    const std::string shown = (title.isEmpty() ? item_.title : title).toStdString();
+    if (shown != archive_->title) {
+        editArchive([&](ThreadArchive& a) { a.title = shown; });
+        emit titleChanged();
+    }
+    return library.saveMeta(item_);
+}
+
+bool ConversationModel::setMeName(const QString& name, LibraryStore& library) {
+    item_.meName = name;
+    const std::string shown = name.isEmpty() ? std::string("Me") : name.toStdString();
+    if (shown != archive_->meName) {
+        editArchive([&](ThreadArchive& a) { a.meName = shown; });
+        emit meNameChanged();
+    }
+    return library.saveMeta(item_);
+}
+
+bool ConversationModel::setPhoto(bool isMe, std::optional<Bytes> data, LibraryStore& library) {
+    (isMe ? mePhoto_ : themPhoto_) = data;
+    photosEdited();
+    return library.savePhoto(item_, isMe, data);
+}
+
+bool ConversationModel::setStyleName(const QString& raw, LibraryStore* library) {
+    return library && setStyle(presentationStyle(raw.toStdString()), *library);
+}
+
+bool ConversationModel::setCustomTitleText(const QString& title, LibraryStore* library) {
+    return library && setCustomTitle(title, *library);
+}
+
+bool ConversationModel::setMeNameText(const QString& name, LibraryStore* library) {
+    return library && setMeName(name, *library);
+}
+
+QString ConversationModel::styleText() const {
+    const std::string_view raw = rawValue(item_.style.value_or(PresentationStyle::bubbles));
+    return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
 }
 
 const std::vector<std::int64_t>& ConversationModel::members(Collection collection) const {
@@ -159,8 +345,28 @@ void ConversationModel::rebuild() {
             if (belongs(m, c)) collections_[c].push_back(m.id);
     }
 
-    folded_.reserve(messages.size());
-    for (const Message& m : messages) folded_.push_back(searchText(m));
+    std::vector<std::string> folded;
+    std::vector<SearchCorpus::Entry> entries;
+    folded.reserve(messages.size());
+    entries.reserve(messages.size());
+    for (const Message& m : messages) {
+        folded.push_back(searchText(m));
+        entries.push_back({m.kind == MessageKind::system, m.fromMe});
+    }
+    corpus_ = std::make_shared<const SearchCorpus>(std::move(folded), std::move(entries), collections_);
+}
+
+SearchCorpus::Answer ConversationModel::search(const QString& query, Who who, std::optional<Collection> collection,
+                                               std::size_t limit) const {
+    static_assert(static_cast<int>(Who::them) == static_cast<int>(SearchCorpus::Who::them));
+    return corpus_->search(SearchCorpus::words(query), static_cast<SearchCorpus::Who>(who), collection, limit);
+}
+
+QString ConversationModel::firstToLastText() const {
+    const auto first = archive_->firstDate(), last = archive_->lastDate();
+    if (!first || !last) return {};
+    const DateFormats& formats = DateFormats::shared();
+    return formats.mediumDate(*first) + QStringLiteral(" \u2013 ") + formats.mediumDate(*last);
 }
 
 QString ConversationModel::dateRangeText() const {

@@ -5,18 +5,25 @@
 // calendar days, the timeline rows (day headers as -(day + 1), then message
 // indices), the messages per month, the eight collections, the topic of each
 // session, the day of each message and a folded search text per message.
+// The queries the views ask (sender photo and colour, group starts, the day,
+// topic and session of a message, the day to jump to) and the four edits
+// (style, shown title, own name, photos), each saved through the library.
 //
-// Main thread only. The archive is held as an immutable shared value: an edit
-// of the shown names puts a changed copy in its place, so a worker that took
-// `snapshot()` (an export) keeps reading the archive it was given, and taking
-// one costs no copy.
+// Made, read and edited on the main thread only; the image provider reads its
+// own copies of the photos and attachment files (ConversationImages). The
+// archive is held as an immutable shared value: an edit of the shown names
+// puts a changed copy in its place, so a worker that took `snapshot()` (an
+// export) keeps reading the archive it was given, and taking one costs no
+// copy. Pointers the queries give lead into the archive of the moment.
 #include <QColor>
+#include <QUrl>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,7 +32,9 @@
 #include <vector>
 
 #include "SaylarkCore/archive/Records.hpp"
+#include "conversation/SearchCorpus.hpp"
 #include "shell/LibraryItem.hpp"
+#include "shell/LibraryStore.hpp"
 
 namespace saylark::app {
 
@@ -59,22 +68,44 @@ QColor tint(Collection collection);
 // Whether a message that is not a system message belongs to the collection.
 bool belongs(const Message& message, Collection collection);
 
+class CollectionsModel;
+class ConversationImages;
+
 class ConversationModel : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("conversation/ConversationImages.hpp")
+    Q_MOC_INCLUDE("conversation/CollectionsModel.hpp")
     QML_NAMED_ELEMENT(ConversationModelType)
     QML_UNCREATABLE("made by the library when a conversation opens")
     Q_PROPERTY(QString itemId READ itemIdText CONSTANT)
-    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QString meName READ meName NOTIFY meNameChanged)
+    // The reading style's raw value, "bubbles" when none was chosen.
+    Q_PROPERTY(QString style READ styleText NOTIFY styleChanged)
+    Q_PROPERTY(bool hasMePhoto READ hasMePhoto NOTIFY photosChanged)
+    Q_PROPERTY(bool hasThemPhoto READ hasThemPhoto NOTIFY photosChanged)
+    Q_PROPERTY(saylark::app::ConversationImages* images READ images CONSTANT)
+    // The collections with members, for the overview's tiles and the search's chips.
+    Q_PROPERTY(saylark::app::CollectionsModel* collections READ collectionList CONSTANT)
+    Q_PROPERTY(bool isGroup READ isGroup CONSTANT)
+    Q_PROPERTY(bool isSample READ isSample CONSTANT)
     Q_PROPERTY(qint64 messageCount READ messageCount CONSTANT)
+    Q_PROPERTY(qint64 count READ count CONSTANT)
     Q_PROPERTY(QString dateRangeText READ dateRangeText CONSTANT)
+    // "Mar 4, 2021 – Jun 1, 2024": the first and last message's dates; empty without messages.
+    Q_PROPERTY(QString firstToLastText READ firstToLastText CONSTANT)
 
 public:
     // The sender filter of the conversation's search.
     enum class Who { everyone, me, them };
     Q_ENUM(Who)
+    // senderColorIndex's answer for the user's own messages (Palette.accent);
+    // every other answer is a position in the eight topic colours.
+    static constexpr int accentColor = -1;
 
     // Derives every index on the calling thread.
     ConversationModel(ThreadArchive archive, LibraryItem item, std::filesystem::path folder, QObject* parent = nullptr);
+    ~ConversationModel() override;
 
     const ThreadArchive& archive() const { return *archive_; }
     // The archive as it is now, safe to read on any thread for as long as it is held.
@@ -83,8 +114,11 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
     const std::optional<Bytes>& themPhoto() const { return themPhoto_; }
     const std::optional<Bytes>& mePhoto() const { return mePhoto_; }
-    void setThemPhoto(std::optional<Bytes> bytes) { themPhoto_ = std::move(bytes); }
-    void setMePhoto(std::optional<Bytes> bytes) { mePhoto_ = std::move(bytes); }
+    // The library fills the photos while opening; no file is written.
+    void setThemPhoto(std::optional<Bytes> bytes);
+    void setMePhoto(std::optional<Bytes> bytes);
+    ConversationImages* images() const { return images_; }
+    CollectionsModel* collectionList() const { return collectionList_; }
 
     const std::vector<DaySection>& days() const { return days_; }
     const std::vector<std::int64_t>& timelineRows() const { return timelineRows_; }
@@ -94,19 +128,84 @@ public:
     bool hasEntry(Collection collection) const { return collections_.count(collection) != 0; }
     const std::map<std::int64_t, std::int64_t>& topicOfSession() const { return topicOfSession_; }
     const std::vector<std::int64_t>& dayOfMessage() const { return dayOfMessage_; }
-    const std::vector<std::string>& folded() const { return folded_; }
+    const std::vector<std::string>& folded() const { return corpus_->folded(); }
+    // What every search scans, shared with the workers that scan it.
+    const std::shared_ptr<const SearchCorpus>& searchCorpus() const { return corpus_; }
+    // The newest `limit` hits of the query (trimmed, folded, split at spaces)
+    // among the non-system messages of the sender filter and the collection,
+    // and the number of all hits. On the calling thread.
+    SearchCorpus::Answer search(const QString& query, Who who, std::optional<Collection> collection,
+                                std::size_t limit) const;
 
     // The folded search text of one message: its text, then its attachments'
     // names, its links and its place's label, each after a space.
     static std::string searchText(const Message& message);
 
+    // Queries. Indices and ids outside their lists give nothing.
+    // The picture of the message's sender: the user's photo; in a one-to-one
+    // conversation the other side's photo, else the first participant's
+    // picture; in a group the picture of the sender's participant.
+    const std::optional<Bytes>& senderPhoto(const Message& message) const;
+    // accentColor for the user, else the sender's participant's position
+    // modulo 8 in a group, else 0.
+    int senderColorIndex(const Message& message) const;
+    QColor senderColor(const Message& message) const;
+    // Whether message i opens a new run of bubbles; true for an index outside
+    // the messages.
+    Q_INVOKABLE bool startsGroup(qint64 i) const;
+    std::optional<DaySection> daySection(std::int64_t messageIndex) const;
+    const Topic* topic(const Message& message) const;
+    const Topic* topic(std::int64_t id) const;
+    const Session* session(std::int64_t id) const;
+    // The first day on or after the date's day; the last day for a later
+    // date; nothing without days.
+    std::optional<std::int64_t> dayIndex(Date onOrAfter) const;
+
+    // The same for QML, by message index; -1 for nothing.
+    Q_INVOKABLE int senderColorIndexAt(qint64 i) const;
+    Q_INVOKABLE QUrl senderPhotoAt(qint64 i) const;
+    Q_INVOKABLE QString senderNameAt(qint64 i) const;
+    Q_INVOKABLE qint64 dayOfMessageAt(qint64 i) const;
+    Q_INVOKABLE qint64 dayIndexOnOrAfter(double secondsSinceReferenceDate) const;
+
+    // Edits. Each keeps the new value in the model, saves it in the
+    // conversation's folder and reloads the library list; when the file
+    // cannot be written the answer is false and library.lastError holds the
+    // sentence to show (the next opening shows what is stored).
+    bool setStyle(std::optional<PresentationStyle> style, LibraryStore& library);
+    bool setCustomTitle(const QString& title, LibraryStore& library);
+    bool setMeName(const QString& name, LibraryStore& library);
+    bool setPhoto(bool isMe, std::optional<Bytes> data, LibraryStore& library);
+    // For QML: a raw style value ("bubbles", ...; anything else clears it).
+    Q_INVOKABLE bool setStyleName(const QString& raw, saylark::app::LibraryStore* library);
+    Q_INVOKABLE bool setCustomTitleText(const QString& title, saylark::app::LibraryStore* library);
+    Q_INVOKABLE bool setMeNameText(const QString& name, saylark::app::LibraryStore* library);
+
     QString itemIdText() const { return QString::fromStdString(item_.id.text()); }
     QString title() const { return QString::fromStdString(archive_->title); }
+    QString meName() const { return QString::fromStdString(archive_->meName); }
+    QString styleText() const;
+    bool hasMePhoto() const { return mePhoto_.has_value(); }
+    bool hasThemPhoto() const { return themPhoto_.has_value(); }
+    bool isGroup() const { return archive_->isGroup; }
+    bool isSample() const { return item_.isSample; }
     qint64 messageCount() const { return item_.messageCount; }
+    qint64 count() const { return static_cast<qint64>(archive_->messages.size()); }
     QString dateRangeText() const;
+    QString firstToLastText() const;
+
+signals:
+    void titleChanged();
+    void meNameChanged();
+    void styleChanged();
+    void photosChanged();
 
 private:
     void rebuild();
+    // Puts a changed copy of the archive in the place of the current one.
+    void editArchive(const std::function<void(ThreadArchive&)>& change);
+    const Message* messageAt(qint64 i) const;
+    void photosEdited();
 
     std::shared_ptr<const ThreadArchive> archive_;
     LibraryItem item_;
@@ -119,7 +218,9 @@ private:
     std::map<Collection, std::vector<std::int64_t>> collections_;
     std::map<std::int64_t, std::int64_t> topicOfSession_;
     std::vector<std::int64_t> dayOfMessage_;
-    std::vector<std::string> folded_;
+    std::shared_ptr<const SearchCorpus> corpus_;
+    ConversationImages* images_ = nullptr;  // a child
+    CollectionsModel* collectionList_ = nullptr;  // a child
 };
 
 }  // namespace saylark::app

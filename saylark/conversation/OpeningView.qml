@@ -4,8 +4,9 @@ import Saylark
 
 // Shown while the selected conversation is being read (or could not be): a
 // large progress indicator over "Opening <title>…".
-Item {
+Rectangle {
     id: opening
+    color: AppPalette.background
     objectName: "openingView"
     property string title
     Column {
@@ -17,6 +18,7 @@ Item {
             implicitWidth: 64
             implicitHeight: 64
             running: opening.visible
+            palette.dark: AppPalette.accentFixed  // the Basic style draws its dots in this colour
         }
         Text {
             objectName: "openingText"
@@ -27,7 +29,7 @@ Item {
             textFormat: Text.PlainText
             text: qsTr("Opening %1\u2026").arg(opening.title)
             color: AppPalette.inkSecondary
-            font: Metrics.font(Design.Medium, 15)
+            font: Metrics.font(Design.Semibold, 17)
         }
     }
 }

@@ -7,6 +7,8 @@ Item {
     id: avatar
     property string name
     property string photoPath
+    // A round picture from an image provider (the open conversation's); wins over photoPath.
+    property url source
     property real size: 48
     property bool isMe: false
     property color tint: "transparent"
@@ -39,7 +41,8 @@ Item {
     Image {
         id: photo
         anchors.fill: parent
-        source: avatar.photoPath !== "" ? "image://brand/photo/" + encodeURIComponent(avatar.photoPath) : ""
+        source: avatar.source.toString() !== "" ? avatar.source
+                : avatar.photoPath !== "" ? "image://brand/photo/" + encodeURIComponent(avatar.photoPath) : ""
         cache: false
         sourceSize: Qt.size(avatar.size * 2, avatar.size * 2)
     }

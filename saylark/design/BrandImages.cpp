@@ -27,8 +27,9 @@ QImage renderMakerMark(bool dark, int pixelHeight) {
     return image;
 }
 
-QImage circularPhoto(const QString& path, int side) {
-    QImage source(path);
+QImage circularPhoto(const QString& path, int side) { return circularPhoto(QImage(path), side); }
+
+QImage circularPhoto(const QImage& source, int side) {
     if (source.isNull() || side <= 0) return {};
     const int edge = std::min(source.width(), source.height());
     const QImage square = source.copy((source.width() - edge) / 2, (source.height() - edge) / 2, edge, edge)

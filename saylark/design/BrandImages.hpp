@@ -18,5 +18,7 @@ public:
 QImage renderMakerMark(bool dark, int pixelHeight);
 // The centre square of the photo file, `side` pixels, inside a circle.
 QImage circularPhoto(const QString& path, int side);
+// The same of an image in memory.
+QImage circularPhoto(const QImage& source, int side);
 
 }  // namespace saylark::app

@@ -5,15 +5,25 @@ import Saylark
 // The quieter second action.
 Button {
     id: button
+    property string symbol
     implicitHeight: 52
     leftPadding: Metrics.xl
     rightPadding: Metrics.xl
-    contentItem: Text {
-        text: button.text
-        color: AppPalette.accent
-        font: Metrics.font(Design.Semibold, 17)
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: Metrics.sm
+            Symbol { visible: button.symbol !== ""; name: button.symbol; size: 18; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                text: button.text
+                color: AppPalette.accent
+                font: Metrics.font(Design.Semibold, 17)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
     }
     background: Rectangle { radius: 16; color: AppPalette.accentSoft; opacity: button.down ? 0.7 : 1 }
 }

@@ -57,12 +57,23 @@ constexpr auto kTable = std::to_array<Entry>({
     {"lock", 0xE897},                             // lock
     {"checkmark.circle.fill", 0xE86C},            // check_circle
     {"exclamationmark.triangle", 0xE002},         // warning
-    {"ellipsis.circle", 0xE5D3},                  // more_horiz
-    {"doc.on.doc", 0xE14D},                       // content_copy
+    {"chevron.left", 0xE5CB},                     // chevron_left
+    {"square.grid.2x2", 0xE9B0},                  // grid_view
+    {"tag", 0xE54E},                              // local_offer
     {"square.and.arrow.up", 0xE6B8},              // ios_share
+    {"doc.on.doc", 0xE14D},                       // content_copy
+    {"person.crop.circle.badge.plus", 0xE7FE},    // person_add
+    {"flame", 0xEF55},                            // local_fire_department
+    {"lock.fill", 0xE897},                        // lock
+    {"sparkles", 0xE65F},                         // auto_awesome
+    {"video", 0xE04B},                            // videocam
+    {"doc.richtext", 0xE415},                     // picture_as_pdf
+    {"person.crop.circle", 0xE853},               // account_circle
+    {"face.smiling", 0xE7F2},                     // mood
+    {"paperclip", 0xE226},                        // attach_file
+    {"ellipsis.circle", 0xE5D3},                  // more_horiz
     {"square.and.arrow.down", 0xF090},            // download
     {"text.line.first.and.arrowtriangle.forward", 0xEF6D},  // read_more
-    {"doc.richtext", 0xE415},                     // picture_as_pdf
     {"tablecells", 0xE265},                       // table_chart
     {"doc.plaintext", 0xEF42},                    // article
     {"circle", 0xE836},                           // radio_button_unchecked

@@ -133,6 +133,55 @@ void LibraryStore::writeMeta(const LibraryItem& item) {
     writeQuietly(folder / "meta.json", Bytes(json.begin(), json.end()));
 }
 
+namespace {
+const char* const kEditNotSaved =
+    "The change could not be saved in the library. It shows until the conversation is closed.";
+
+// An edit never fails on the reload that follows it: what cannot be read
+// there is a matter for the next listing.
+void reloadQuietly(LibraryStore& store) noexcept {
+    try {
+        store.reload();
+    } catch (...) {
+    }
+}
+}  // namespace
+
+bool LibraryStore::saveMeta(const LibraryItem& item) {
+    bool saved = false;
+    try {
+        const QByteArray json = item.toJSON();
+        std::error_code ec;
+        if (fs::is_directory(folderOf(item.id), ec)) {
+            FileSafety::writeAtomically(folderOf(item.id) / "meta.json", Bytes(json.begin(), json.end()));
+            saved = true;
+        }
+    } catch (const std::exception&) {
+    }
+    setLastError(saved ? QString() : QString::fromUtf8(kEditNotSaved));
+    reloadQuietly(*this);
+    return saved;
+}
+
+bool LibraryStore::savePhoto(const LibraryItem& item, bool isMe, const std::optional<Bytes>& bytes) {
+    const fs::path file = folderOf(item.id) / (isMe ? "me.jpg" : "them.jpg");
+    bool saved = false;
+    try {
+        if (bytes) {
+            FileSafety::writeAtomically(file, *bytes);
+            saved = true;
+        } else {
+            std::error_code ec;
+            fs::remove(file, ec);
+            saved = !ec;
+        }
+    } catch (const std::exception&) {
+    }
+    setLastError(saved ? QString() : QString::fromUtf8(kEditNotSaved));
+    reloadQuietly(*this);
+    return saved;
+}
+
 LibraryItem LibraryStore::finish(const ThreadArchive& archive, bool isSample, const fs::path& staging) {
     const LibraryItem item = LibraryItem::from(archive, isSample);
     const QByteArray json = item.toJSON();

@@ -80,6 +80,11 @@ public:
     void setPhoto(const LibraryItem& item, bool isMe, const std::optional<Bytes>& bytes);
     // Writes the item's "meta.json"; never throws, reports nothing.
     void writeMeta(const LibraryItem& item);
+    // The edits of an open conversation: write "meta.json" (or the photo
+    // file, removed for none), then reload the list. False when the file
+    // could not be written, with `lastError` set to the sentence to show.
+    bool saveMeta(const LibraryItem& item);
+    bool savePhoto(const LibraryItem& item, bool isMe, const std::optional<Bytes>& bytes);
     Q_INVOKABLE void ensureSample();
 
     Q_INVOKABLE QString shownTitle(const QString& id) const;

@@ -73,7 +73,28 @@ Item {
                 anchors { left: parent.left; right: parent.right; top: parent.top }
                 height: 56
                 color: AppPalette.background
+                // The shown view's slots: a leading one (back button, title)
+                // and a centre one (the section picker), never over the
+                // display controls.
+                readonly property var shown: detailLoader.item
+                Loader {
+                    id: centreSlot
+                    objectName: "toolbarCentre"
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: Math.max(leadingSlot.x + 120, Math.min((toolbar.width - width) / 2, displayControls.x - Metrics.md - width))
+                    sourceComponent: toolbar.shown && toolbar.shown.toolbarCentre ? toolbar.shown.toolbarCentre : null
+                }
+                Loader {
+                    id: leadingSlot
+                    objectName: "toolbarLeading"
+                    x: Metrics.lg
+                    width: Math.max(0, (centreSlot.item ? centreSlot.x : displayControls.x) - x - Metrics.md)
+                    anchors.verticalCenter: parent.verticalCenter
+                    sourceComponent: toolbar.shown && toolbar.shown.toolbarLeading ? toolbar.shown.toolbarLeading : null
+                    onLoaded: item.width = Qt.binding(() => leadingSlot.width)
+                }
                 DisplayControls {
+                    id: displayControls
                     objectName: "displayControls"
                     anchors.right: parent.right
                     anchors.rightMargin: Metrics.lg
@@ -82,13 +103,16 @@ Item {
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppPalette.border }
             }
 
-            // Rebuilt whenever the text-size step changes, so every font in it is made anew.
+            // Rebuilt when the text-size step changes, so every font in it is
+            // made anew; never while a conversation is shown, whose tab,
+            // pages and queries live in the screen (its fonts bind through
+            // Metrics.font and follow the step).
             Loader {
                 id: detailLoader
                 objectName: "detail"
                 anchors { left: parent.left; right: parent.right; top: toolbar.bottom; bottom: parent.bottom }
                 property int step: DisplayPrefs.textStep
-                onStepChanged: { active = false; active = true }
+                onStepChanged: if (Router.state !== MacRouterType.Reading) { active = false; active = true }
                 sourceComponent: {
                     switch (Router.state) {
                     case MacRouterType.Reading: return conversation
@@ -101,7 +125,7 @@ Item {
             Component { id: wizard; WizardPlaceholder { onFinished: id => Router.openId(id) } }
             Component { id: idleWizard; WizardPlaceholder { onFinished: id => Router.openId(id) } }
             Component { id: opening; OpeningView { title: Router.openingTitle } }
-            Component { id: conversation; ConversationPlaceholder { model: Router.model } }
+            Component { id: conversation; ConversationScreen { conversation: Router.model } }
         }
     }
 }

@@ -1,5 +1,6 @@
-// Qt Quick Test cases of the sidebar and the display controls, over a library
-// in a private temporary folder.
+// Qt Quick Test cases of the sidebar, the display controls and the
+// conversation screen, over a library in a private temporary folder. The
+// singleton Fixtures of the module "SaylarkTest" makes open conversations.
 #include <QQmlEngine>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -8,6 +9,8 @@
 #include <memory>
 
 #include "SaylarkCore/archive/UUID.hpp"
+#include "conversation/ConversationModel.hpp"
+#include "support/ArchiveSamples.hpp"
 #include "design/DisplayPrefs.hpp"
 #include "shell/AppSetup.hpp"
 #include "shell/FileSafety.hpp"
@@ -53,6 +56,33 @@ void writeItems(const std::filesystem::path& root) {
     }
 }
 
+// Open conversations made from the test archives, kept until the run ends.
+class Fixtures : public QObject {
+    Q_OBJECT
+public:
+    explicit Fixtures(MacRouter* router) : router_(router) {}
+    // A conversation of `messages` messages (a group for odd seeds).
+    Q_INVOKABLE saylark::app::ConversationModel* conversation(int seed, int messages) {
+        ThreadArchive archive = test::sampleArchive(static_cast<std::uint64_t>(seed), static_cast<std::size_t>(messages));
+        LibraryItem item = LibraryItem::from(archive, false);
+        models_.push_back(std::make_shared<ConversationModel>(std::move(archive), item, "/nonexistent"));
+        QQmlEngine::setObjectOwnership(models_.back().get(), QQmlEngine::CppOwnership);
+        return models_.back().get();
+    }
+    // Gives the router's selection a model of its own, as a finished load would.
+    Q_INVOKABLE void finishLoad(int seed, int messages) {
+        if (!router_->selected()) return;
+        ThreadArchive archive = test::sampleArchive(static_cast<std::uint64_t>(seed), static_cast<std::size_t>(messages));
+        LibraryItem item = LibraryItem::from(archive, false);
+        item.id = *router_->selected();
+        router_->finishLoad(item.id, std::make_shared<ConversationModel>(std::move(archive), item, "/nonexistent"));
+    }
+
+private:
+    MacRouter* router_;
+    std::vector<std::shared_ptr<ConversationModel>> models_;
+};
+
 class Setup : public QObject {
     Q_OBJECT
 public slots:
@@ -71,8 +101,11 @@ public slots:
         library_ = std::make_unique<LibraryStore>(root);
         router_ = std::make_unique<MacRouter>(library_.get());
         registerAppObjects(library_.get(), router_.get());
+        fixtures_ = std::make_unique<Fixtures>(router_.get());
+        qmlRegisterSingletonInstance("SaylarkTest", 1, 0, "Fixtures", fixtures_.get());
     }
     void cleanupTestCase() {
+        fixtures_.reset();
         router_.reset();
         library_.reset();
         dir_.reset();
@@ -83,6 +116,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<LibraryStore> library_;
     std::unique_ptr<MacRouter> router_;
+    std::unique_ptr<Fixtures> fixtures_;
 };
 
 }  // namespace

@@ -1,0 +1,128 @@
+#pragma once
+// The images of one open conversation for QML: the user's and the other
+// side's photos, the participants' pictures and the attachments' previews.
+// One asynchronous image provider per conversation serves them, decoding on a
+// thread pool of its own; QML gets ready URLs from the getters here, never
+// builds them:
+//
+//   image://conversation-<n>/<revision>/me          the user's photo
+//   image://conversation-<n>/<revision>/them        the other side's photo
+//   image://conversation-<n>/<revision>/participant/<p>
+//   image://conversation-<n>/<revision>/preview/<message>/<attachment>
+//
+// People's pictures come as circles (the centre square), ready for avatars.
+// The revision goes up with each photo edit, so a changed photo gets a new
+// URL and QML's image cache never shows the old one.
+//
+// Thread contract: the object lives on the main thread and is changed there
+// only. The provider never reads the model: it reads immutable copies (the
+// photos, the pictures, each attachment's file names), swapped whole under a
+// lock. Decoding opens regular files only (no FIFO, device or folder), at
+// most `maxFileBytes` long, and refuses images of more than `maxPixels`;
+// what Qt cannot read (HEIC) goes through the core's libvips.
+//
+// Others extend this provider: a new kind of image is one more path word in
+// ImageRequest::decode (see the .cpp), one getter here, and whatever it needs
+// in the shared copies.
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SaylarkCore/archive/Records.hpp"
+
+class QQmlEngine;
+
+namespace saylark::app {
+
+class ConversationImages : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(QUrl mePhoto READ mePhoto NOTIFY photosChanged)
+    // The other side's photo, else the first participant's picture.
+    Q_PROPERTY(QUrl themPhoto READ themPhoto NOTIFY photosChanged)
+    Q_PROPERTY(int revision READ revision NOTIFY photosChanged)
+
+public:
+    static constexpr std::int64_t maxFileBytes = 256LL * 1024 * 1024;
+    static constexpr std::int64_t maxPixels = 120LL * 1000 * 1000;
+
+    // What the provider needs of one attachment.
+    struct AttachmentFile {
+        std::optional<std::string> preview;  // a name in <folder>/previews/
+        std::optional<std::string> path;     // the attachment's own file
+        AttachmentKind kind = AttachmentKind::other;
+        bool missing = false;
+    };
+    // Fixed at opening.
+    struct Files {
+        std::filesystem::path folder;
+        std::vector<AttachmentFile> attachments;       // every message's, in order
+        std::vector<std::size_t> firstAttachment;       // per message, plus the end
+        std::vector<std::optional<Bytes>> pictures;     // per participant
+        const AttachmentFile* attachment(std::int64_t message, std::int64_t index) const;
+    };
+    // Replaced by each photo edit.
+    struct Photos {
+        std::optional<Bytes> me, them;
+    };
+    // What the provider reads, under its lock.
+    struct Shared {
+        std::mutex lock;
+        std::shared_ptr<const Files> files;
+        std::shared_ptr<const Photos> photos;
+    };
+
+    ConversationImages(const ThreadArchive& archive, std::filesystem::path folder, QObject* parent = nullptr);
+    ~ConversationImages() override;
+
+    void setPhotos(std::optional<Bytes> me, std::optional<Bytes> them);
+
+    // Empty URLs where there is nothing to show.
+    QUrl mePhoto() const;
+    QUrl themPhoto() const;
+    Q_INVOKABLE QUrl participantPicture(int participant) const;
+    Q_INVOKABLE QUrl preview(qint64 message, int attachment) const;
+    int revision() const { return revision_; }
+    // The provider's name in the engine ("conversation-<n>").
+    QString providerName() const { return name_; }
+
+    // Decoding, callable from any thread. Null images for anything that is
+    // not there, not a regular file, too large or not an image.
+    // The preview of an attachment: the stored preview when its name is one
+    // path component and it loads, else (images only, not missing) its own file.
+    static QImage previewImage(const std::filesystem::path& folder, const AttachmentFile& attachment,
+                               QSize requested = {});
+    static QImage decodeFile(const std::filesystem::path& path, QSize requested = {});
+    static QImage decodeBytes(const Bytes& bytes, QSize requested = {});
+
+    // Puts the provider into the engine (once; later calls do nothing). The
+    // getters do it themselves for the engine QML reaches this object from.
+    void attach(QQmlEngine* engine);
+
+signals:
+    void photosChanged();
+
+private:
+    QUrl url(const QString& path) const;
+    void attachToCaller() const;
+
+    std::shared_ptr<Shared> shared_;
+    QString name_;
+    int revision_ = 0;
+    bool hasThem_ = false;
+    bool hasMe_ = false;
+    QPointer<QQmlEngine> engine_;
+};
+
+}  // namespace saylark::app

@@ -1,0 +1,288 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Saylark
+import SaylarkApp
+
+// The open conversation: four tabs (Overview, Messages, Topics, Search)
+// picked in the toolbar, each shown in its own navigation stack, made anew
+// whenever the tab changes; sheets over it. Made fresh for each opened item.
+//
+// How a view plugs in:
+// - A tab or page is one Component below. Replace its PlaceholderPage
+//   with the real view, e.g. for the Messages tab
+//       TimelineView { conversation: screen.conversation; pendingFocus: screen.timelineFocus; onFocusConsumed: screen.timelineFocus = -1 }
+//   Every view gets `conversationScreen` (this object) for the hooks and
+//   `conversation`.
+// - Hooks: screen.openMessage(i) (stores the focus, then shows the Messages
+//   tab), screen.openTab(name), screen.show(value) (pushes the page for a
+//   navigation value), screen.back(), screen.presentExport(request),
+//   screen.presentPeopleEditor(). Values come from NavigationValues:
+//   sessionRoute, topicRoute, collection, exportWhole/exportTopic.
+// - A page declares what it pushes: `property var destinations: ({ Kind:
+//   value => ({ component: someComponent, properties: {...} }) })`, Kind
+//   being NavigationValues.kindOf(value) ("SessionRoute", "TopicRoute",
+//   "Collection"); the page nearest the top that declares the kind answers.
+//   An ExportRequest always opens the export sheet.
+// - A page's `title` is shown in the toolbar beside the back button.
+// - Pieces of the overview: `topicCard` (given topicId, topicTitle, share;
+//   its clicked() opens the Topics tab) and `sendButton`.
+// - The destinations of the pages: collectionPage(value),
+//   sessionDestination(value), topicDestination(value).
+Item {
+    id: screen
+    objectName: "conversationScreen"
+    property ConversationModelType conversation
+    // "overview", "timeline", "topics" or "search".
+    property string tab: "overview"
+    // The message the timeline is to bring into view next; -1 for none.
+    property int timelineFocus: -1
+    readonly property StackView stack: tabLoader.item
+    readonly property string shownTitle: stack && stack.currentItem && stack.currentItem.title !== undefined
+                                         ? stack.currentItem.title : ""
+    readonly property bool canGoBack: stack !== null && stack.depth > 1
+
+    // The toolbar's slots, shown by the window's detail toolbar.
+    property Component toolbarLeading: Component {
+        Row {
+            spacing: Metrics.xs
+            ToolButton {
+                objectName: "backButton"
+                visible: screen.canGoBack
+                width: 32; height: 32
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.name: qsTr("Back")
+                contentItem: Symbol { name: "chevron.left"; size: 16; color: AppPalette.accent }
+                background: Rectangle { radius: 8; color: parent.down ? AppPalette.fill : "transparent" }
+                onClicked: screen.back()
+            }
+            Text {
+                objectName: "screenTitle"
+                width: Math.max(0, parent.width - (screen.canGoBack ? 36 : 0))
+                anchors.verticalCenter: parent.verticalCenter
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                textFormat: Text.PlainText
+                text: screen.shownTitle
+                color: AppPalette.ink
+                font: Metrics.font(Design.Semibold, 15)
+            }
+        }
+    }
+    property Component toolbarCentre: Component {
+        SectionPicker { current: screen.tab; onPicked: tab => screen.openTab(tab) }
+    }
+
+    function openMessage(index) {
+        timelineFocus = index
+        tab = "timeline"
+    }
+    function openTab(name) { tab = name }
+    function back() {
+        if (canGoBack) stack.pop()
+    }
+    function show(value) {
+        const kind = NavigationValues.kindOf(value)
+        if (kind === "ExportRequest") return presentExport(value)
+        for (let i = stack.depth - 1; i >= 0; --i) {
+            const page = stack.get(i, StackView.ForceLoad)
+            const make = page && page.destinations ? page.destinations[kind] : undefined
+            if (make) {
+                const d = make(value)
+                stack.push(d.component, d.properties || {})
+                return true
+            }
+        }
+        console.warn("no page shows a", kind)
+        return false
+    }
+    function presentExport(request) { return present(exportSheet, { request: request }) }
+    function presentPeopleEditor() { return present(peopleEditorSheet, {}) }
+    // A sheet is made fresh for each request and gone once closed.
+    function present(content, properties) {
+        const sheet = sheetFrame.createObject(screen, { content: content, contentProperties: properties })
+        sheet.open()
+        return true
+    }
+
+    Shortcut { sequence: "Alt+Left"; enabled: screen.canGoBack; onActivated: screen.back() }
+    TapHandler { acceptedButtons: Qt.BackButton; onTapped: screen.back() }
+
+    // One stack per shown tab: a tab change drops the pages and state of the last.
+    Loader {
+        id: tabLoader
+        anchors.fill: parent
+        property string shown: screen.tab
+        onShownChanged: { active = false; active = true }
+        sourceComponent: StackView {
+            objectName: "tabStack"
+            initialItem: ({ overview: overviewTab, timeline: timelineTab, topics: topicsTab, search: searchTab })[screen.tab]
+            pushEnter: null; pushExit: null; popEnter: null; popExit: null; replaceEnter: null; replaceExit: null
+        }
+    }
+
+    // The tabs
+    Component {
+        id: overviewTab
+        OverviewView { conversationScreen: screen; conversation: screen.conversation }
+    }
+    Component {
+        id: timelineTab
+        PlaceholderPage {
+            objectName: "timelineTab"
+            title: screen.conversation ? screen.conversation.title : ""
+            what: qsTr("The timeline of every message, in the conversation's reading style")
+            pendingFocus: screen.timelineFocus
+            onFocusConsumed: screen.timelineFocus = -1
+        }
+    }
+    Component {
+        id: topicsTab
+        PlaceholderPage {
+            objectName: "topicsTab"
+            title: qsTr("Topics")
+            what: qsTr("The topics of this conversation")
+            value: qsTr("Starts with the discussed topics.")
+            property var destinations: ({ TopicRoute: value => screen.topicDestination(value) })
+        }
+    }
+    Component {
+        id: searchTab
+        SearchView { conversationScreen: screen; conversation: screen.conversation }
+    }
+
+    // Pages pushed from the tabs, by the kind of value.
+    function collectionPage(value) {
+        if (value.name === "places") return { component: placesPage, properties: { collection: value } }
+        if (value.name === "photos") return { component: photosPage, properties: { collection: value } }
+        return { component: collectionSearchPage, properties: { startCollection: value.name, title: value.title } }
+    }
+    function sessionDestination(value) { return { component: sessionPage, properties: { route: value } } }
+    function topicDestination(value) { return { component: topicPage, properties: { route: value } } }
+    Component {
+        id: collectionSearchPage
+        SearchView { conversationScreen: screen; conversation: screen.conversation }
+    }
+    Component {
+        id: placesPage
+        PlaceholderPage {
+            objectName: "placesPage"
+            property var collection
+            title: qsTr("Places")
+            what: qsTr("The places of this conversation on a map, with their messages")
+            property var destinations: ({ SessionRoute: value => screen.sessionDestination(value) })
+        }
+    }
+    Component {
+        id: photosPage
+        PlaceholderPage {
+            objectName: "photosPage"
+            property var collection
+            title: qsTr("Photos")
+            what: qsTr("Every photo and video of this conversation, in a grid")
+        }
+    }
+    Component {
+        id: topicPage
+        PlaceholderPage {
+            objectName: "topicPage"
+            property var route
+            title: route.title
+            what: qsTr("The sessions of one topic")
+            value: qsTr("Topic %1 (“%2”)%3.").arg(route.topicId).arg(route.title).arg(route.general ? qsTr(", an area of life") : "")
+            property var destinations: ({ SessionRoute: value => screen.sessionDestination(value) })
+        }
+    }
+    Component {
+        id: sessionPage
+        PlaceholderPage {
+            objectName: "sessionPage"
+            property var route
+            title: qsTr("Session")
+            what: qsTr("Every message of one session")
+            value: route.hasFocus ? qsTr("Session %1, message %2 in focus.").arg(route.session).arg(route.focus)
+                                  : qsTr("Session %1.").arg(route.session)
+        }
+    }
+
+    // Parts of the overview that other views provide.
+    property Component topicCard: Component {
+        AbstractButton {
+            objectName: "topicCardPlaceholder"
+            property var topicId
+            property string topicTitle
+            property real share
+            implicitHeight: 56
+            background: Rectangle { radius: 16; color: AppPalette.surface; border.color: AppPalette.border }
+            contentItem: Text {
+                leftPadding: Metrics.md
+                verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                text: qsTr("Topic card: %1, %2 % of the messages").arg(parent.topicTitle).arg(Math.round(parent.share * 100))
+                color: AppPalette.inkSecondary
+                font: Metrics.font(Design.Regular, 15)
+            }
+        }
+    }
+    property Component sendButton: Component {
+        Text {
+            objectName: "sendButtonPlaceholder"
+            textFormat: Text.PlainText
+            text: qsTr("The button that sends this conversation to a phone")
+            color: AppPalette.inkMuted
+            font: Metrics.font(Design.Regular, 13)
+        }
+    }
+
+    // Sheets
+    Component {
+        id: sheetFrame
+        Popup {
+            id: sheet
+            objectName: "sheet"
+            property Component content
+            property var contentProperties
+            parent: T.Overlay.overlay
+            modal: true
+            anchors.centerIn: parent
+            width: Math.min(560, parent.width - 2 * Metrics.xxxl)
+            height: Math.min(Math.max(loader.implicitHeight, 240), parent.height - 2 * Metrics.xxxl)
+            padding: 0
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            background: Rectangle { radius: Metrics.cardRadius; color: AppPalette.surface; border.color: AppPalette.border }
+            onClosed: destroy()
+            Loader {
+                id: loader
+                anchors.fill: parent
+                sourceComponent: sheet.content
+                onLoaded: {
+                    for (const key in sheet.contentProperties) item[key] = sheet.contentProperties[key]
+                    if (item.closeRequested) item.closeRequested.connect(sheet.close)
+                }
+            }
+        }
+    }
+    Component {
+        id: exportSheet
+        PlaceholderPage {
+            objectName: "exportSheet"
+            signal closeRequested()
+            property var request
+            color: "transparent"
+            what: qsTr("The export sheet")
+            value: request ? (request.hasLabel ? qsTr("%1 messages asked for, “%2”.").arg(request.count).arg(request.label)
+                                               : qsTr("The whole conversation, %1 messages.").arg(request.count)) : ""
+        }
+    }
+    Component {
+        id: peopleEditorSheet
+        PlaceholderPage {
+            objectName: "peopleEditorSheet"
+            signal closeRequested()
+            color: "transparent"
+            what: qsTr("The editor of shown names and photos")
+            value: screen.conversation ? qsTr("For “%1”.").arg(screen.conversation.title) : ""
+        }
+    }
+}

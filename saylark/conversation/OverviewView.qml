@@ -1,0 +1,289 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Saylark
+
+// The first tab: who and when, the numbers and the messages per month, the
+// "Find again" collections, the first topics and the actions on the whole
+// conversation. Reads the conversation, never changes it; tabs and messages
+// change through the screen's hooks.
+Rectangle {
+    id: overview
+    objectName: "overviewView"
+    property var conversationScreen
+    property ConversationModelType conversation
+    readonly property string title: conversation ? conversation.title : ""
+    // A "Find again" tile pushes its collection's page.
+    property var destinations: ({ Collection: value => conversationScreen.collectionPage(value) })
+    color: AppPalette.background
+
+    readonly property var stats: OverviewStats.statistics(conversation)
+    readonly property var busiest: OverviewStats.busiestDay(conversation)
+    readonly property var topics: OverviewStats.topTopics(conversation)
+
+    component SectionHeader: RowLayout {
+        property string caption
+        property string action
+        signal triggered()
+        width: parent.width
+        Eyebrow { caption: parent.caption; color: AppPalette.accentBright; Layout.alignment: Qt.AlignVCenter }
+        Item { Layout.fillWidth: true }
+        Button {
+            visible: parent.action !== ""
+            flat: true
+            text: parent.action
+            onClicked: parent.triggered()
+            contentItem: Text { text: parent.text; color: AppPalette.accent; font: Metrics.font(Design.Medium, 15) }
+            background: Item {}
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        ScrollBar.vertical.policy: ScrollBar.AsNeeded
+
+        Column {
+            id: column
+            width: Math.min(760, scroll.availableWidth - 2 * Metrics.lg)
+            x: (scroll.availableWidth - width) / 2
+            topPadding: Metrics.lg
+            bottomPadding: Metrics.lg
+            spacing: Metrics.xl
+
+            // Header card
+            Card {
+                width: parent.width
+                padding: Metrics.xl
+                implicitHeight: header.implicitHeight + 2 * padding
+                Column {
+                    id: header
+                    width: parent.width
+                    spacing: Metrics.lg
+                    Item {
+                        width: parent.width
+                        height: 64
+                        Avatar {
+                            id: meAvatar
+                            name: overview.conversation ? overview.conversation.meName : ""
+                            source: overview.conversation ? overview.conversation.images.mePhoto : ""
+                            size: 64
+                            isMe: true
+                        }
+                        Avatar {
+                            x: 64 - 12
+                            name: overview.title
+                            source: overview.conversation ? overview.conversation.images.themPhoto : ""
+                            size: 64
+                            tint: overview.conversation && overview.conversation.isGroup ? AppPalette.teal : AppPalette.violet
+                            Rectangle { anchors.fill: parent; radius: width / 2; color: "transparent"; border.color: AppPalette.surface; border.width: 3 }
+                        }
+                        Button {
+                            objectName: "photosAndNames"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("Photos & names")
+                            onClicked: overview.conversationScreen.presentPeopleEditor()
+                            contentItem: Row {
+                                spacing: 6
+                                Symbol { name: "person.crop.circle.badge.plus"; size: 16; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+                                Text { text: qsTr("Photos & names"); color: AppPalette.accent; font: Metrics.font(Design.Medium, 15); anchors.verticalCenter: parent.verticalCenter }
+                            }
+                            background: Rectangle { radius: 8; color: parent.down ? AppPalette.accentSoft : "transparent"; border.color: AppPalette.border }
+                        }
+                    }
+                    Column {
+                        width: parent.width
+                        spacing: 6
+                        Eyebrow {
+                            caption: overview.conversation && overview.conversation.isGroup ? qsTr("Group conversation") : qsTr("Conversation with")
+                            color: AppPalette.accentBright
+                        }
+                        Text {
+                            objectName: "overviewTitle"
+                            width: parent.width
+                            text: overview.title
+                            textFormat: Text.PlainText
+                            color: AppPalette.ink
+                            font: Metrics.font(Design.Display, 32)
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: Math.round(font.pixelSize * 0.7)
+                        }
+                        Text {
+                            visible: text !== ""
+                            text: overview.conversation ? overview.conversation.firstToLastText : ""
+                            color: AppPalette.inkSecondary
+                            font: Metrics.font(Design.Regular, 15)
+                        }
+                        Row {
+                            visible: overview.conversation !== null && overview.conversation.isSample
+                            topPadding: 2
+                            spacing: 6
+                            Symbol { name: "sparkles"; size: 13; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: qsTr("Sample conversation. Everything in it is made up."); color: AppPalette.accent; font: Metrics.font(Design.Regular, 13) }
+                        }
+                    }
+                }
+            }
+
+            // The four numbers: one row when they fit, else two rows of two.
+            GridLayout {
+                id: tiles
+                objectName: "statTiles"
+                width: parent.width
+                // The four tiles' ideal widths side by side, measured as they change.
+                property real rowWidth: 0
+                function measure() {
+                    let w = 3 * Metrics.sm
+                    for (let i = 0; i < repeater.count; ++i) w += repeater.itemAt(i) ? repeater.itemAt(i).implicitWidth : 0
+                    rowWidth = w
+                }
+                columns: rowWidth <= width ? 4 : 2
+                rowSpacing: Metrics.sm
+                columnSpacing: Metrics.sm
+                Repeater {
+                    id: repeater
+                    model: overview.stats
+                    StatTile {
+                        required property var modelData
+                        value: modelData.value
+                        label: modelData.label
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
+                        onImplicitWidthChanged: tiles.measure()
+                        Component.onCompleted: tiles.measure()
+                    }
+                }
+            }
+
+            // Messages by month
+            Card {
+                width: parent.width
+                padding: Metrics.xl
+                implicitHeight: chart.implicitHeight + 2 * padding
+                Column {
+                    id: chart
+                    width: parent.width
+                    spacing: Metrics.md
+                    SectionHeader {
+                        caption: qsTr("Messages by month")
+                        action: qsTr("Open timeline")
+                        onTriggered: overview.conversationScreen.openTab("timeline")
+                    }
+                    MonthChart {
+                        objectName: "monthChart"
+                        width: parent.width
+                        height: 150
+                        conversation: overview.conversation
+                        Accessible.name: qsTr("Messages per month chart")
+                    }
+                    Button {
+                        objectName: "busiestDay"
+                        visible: overview.busiest.line !== undefined
+                        flat: true
+                        padding: 0
+                        onClicked: overview.conversationScreen.openMessage(overview.busiest.first)
+                        contentItem: Row {
+                            spacing: 6
+                            Symbol { name: "flame"; size: 13; color: AppPalette.inkSecondary; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: overview.busiest.line || ""; color: AppPalette.inkSecondary; font: Metrics.font(Design.Regular, 13) }
+                        }
+                        background: Item {}
+                    }
+                }
+            }
+
+            // Find again
+            Column {
+                width: parent.width
+                spacing: Metrics.md
+                Eyebrow { caption: qsTr("Find again"); color: AppPalette.accentBright }
+                Grid {
+                    id: findAgain
+                    objectName: "findAgain"
+                    width: parent.width
+                    columns: Math.max(1, Math.floor((width + 12) / 162))
+                    spacing: Metrics.md
+                    readonly property real tileWidth: (width - (columns - 1) * spacing) / columns
+                    Repeater {
+                        model: overview.conversation ? overview.conversation.collections : null
+                        CollectionTile {
+                            objectName: "tile_" + model.name
+                            width: findAgain.tileWidth
+                            title: model.title
+                            symbol: model.symbol
+                            tint: AppPalette.topicColors[model.tintIndex]
+                            countText: model.countText
+                            onClicked: overview.conversationScreen.show(model.value)
+                        }
+                    }
+                }
+            }
+
+            // What you talk about
+            Column {
+                width: parent.width
+                spacing: Metrics.md
+                SectionHeader {
+                    caption: qsTr("What you talk about")
+                    action: qsTr("All topics")
+                    onTriggered: overview.conversationScreen.openTab("topics")
+                }
+                Repeater {
+                    model: overview.topics
+                    Loader {
+                        required property var modelData
+                        width: parent ? parent.width : 0
+                        sourceComponent: overview.conversationScreen.topicCard
+                        onLoaded: {
+                            item.topicId = modelData.id
+                            item.topicTitle = modelData.title
+                            item.share = modelData.share
+                            item.clicked.connect(() => overview.conversationScreen.openTab("topics"))
+                        }
+                    }
+                }
+            }
+
+            // Actions on the whole conversation
+            Column {
+                width: parent.width
+                spacing: Metrics.md
+                PrimaryButton {
+                    objectName: "exportWhole"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Export the whole conversation")
+                    symbol: "square.and.arrow.up"
+                    color: AppPalette.accentFixed
+                    onClicked: overview.conversationScreen.presentExport(NavigationValues.exportWhole(overview.conversation))
+                }
+                SecondaryButton {
+                    objectName: "copyEverything"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Copy everything as text")
+                    symbol: "doc.on.doc"
+                    onClicked: OverviewStats.copyEverything(overview.conversation)
+                }
+                Loader {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    sourceComponent: overview.conversationScreen.sendButton
+                }
+            }
+
+            // Footer
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                topPadding: Metrics.md
+                bottomPadding: Metrics.md
+                spacing: Metrics.sm
+                Symbol { name: "lock.fill"; size: 12; color: AppPalette.inkMuted; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: qsTr("Kept on this device. Nothing is sent anywhere."); color: AppPalette.inkMuted; font: Metrics.font(Design.Regular, 13) }
+            }
+        }
+    }
+}

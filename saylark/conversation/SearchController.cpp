@@ -1,0 +1,136 @@
+#include "conversation/SearchController.hpp"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "conversation/ConversationModel.hpp"
+#include "conversation/NavigationValues.hpp"
+#include "conversation/SearchResultsModel.hpp"
+#include "design/Design.hpp"
+
+namespace saylark::app {
+
+SearchController::SearchController(QObject* parent) : QObject(parent), results_(new SearchResultsModel(this)) {
+    pause_.setSingleShot(true);
+    pause_.setInterval(pauseMs);
+    connect(&pause_, &QTimer::timeout, this, &SearchController::start);
+}
+
+SearchController::~SearchController() {
+    if (cancel_) cancel_->store(true);
+}
+
+void SearchController::setConversation(ConversationModel* model) {
+    if (conversation_ == model) return;
+    if (conversation_) disconnect(conversation_, nullptr, this, nullptr);
+    conversation_ = model;
+    results_->setConversation(model);
+    if (model) connect(model, &ConversationModel::meNameChanged, this, &SearchController::conversationChanged);
+    emit conversationChanged();
+    keyChanged();
+}
+
+void SearchController::setQuery(const QString& query) {
+    if (query == query_) return;
+    query_ = query;
+    emit queryChanged();
+    keyChanged();
+}
+
+void SearchController::setWho(int who) {
+    if (who == who_ || who < 0 || who > 2) return;
+    who_ = who;
+    emit whoChanged();
+    keyChanged();
+}
+
+void SearchController::setCollection(const QString& name) {
+    const QString chosen = collectionNamed(name) ? name : QString();
+    if (chosen == collection_) return;
+    collection_ = chosen;
+    emit collectionChanged();
+    keyChanged();
+}
+
+void SearchController::toggleCollection(const QString& name) { setCollection(name == collection_ ? QString() : name); }
+
+void SearchController::keyChanged() {
+    // A newer key makes every running scan stale.
+    ++generation_;
+    if (cancel_) cancel_->store(true);
+    cancel_.reset();
+    waiting_ = true;
+    pause_.start();
+    emit phaseChanged();
+}
+
+void SearchController::flush() {
+    if (pause_.isActive()) {
+        pause_.stop();
+        start();
+    }
+}
+
+void SearchController::start() {
+    const quint64 generation = ++generation_;
+    if (!conversation_ || (query_.isEmpty() && collection_.isEmpty())) {
+        apply(generation, {});
+        return;
+    }
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    cancel_ = cancel;
+    QPointer<SearchController> self(this);
+    const auto collection = collectionNamed(collection_);
+    QtConcurrent::run([self, generation, cancel, corpus = conversation_->searchCorpus(),
+                       words = SearchCorpus::words(query_), who = static_cast<SearchCorpus::Who>(who_), collection] {
+        SearchCorpus::Answer answer = corpus->search(words, who, collection, limit, cancel.get());
+        if (cancel->load()) return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, answer = std::move(answer)]() mutable {
+                if (self) self->apply(generation, std::move(answer));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SearchController::apply(quint64 generation, SearchCorpus::Answer answer) {
+    if (generation != generation_) return;  // a newer key came meanwhile
+    waiting_ = false;
+    cancel_.reset();
+    total_ = answer.total;
+    results_->setRows(std::move(answer.ids), query_);
+    emit answered();
+    emit phaseChanged();
+}
+
+QString SearchController::header() const {
+    const auto shown = static_cast<qint64>(results_->count());
+    if (shown < total_)
+        return tr("Showing the newest %1 of %2").arg(QLocale().toString(shown), QLocale().toString(total_));
+    return messageCountText(total_);
+}
+
+QString SearchController::phase() const {
+    if (query_.isEmpty() && collection_.isEmpty()) return QStringLiteral("start");
+    if (waiting_) return QStringLiteral("waiting");
+    return results_->count() > 0 ? QStringLiteral("results") : QStringLiteral("none");
+}
+
+QString SearchController::meLabel() const {
+    if (!conversation_) return tr("You");
+    const QString me = conversation_->meName();
+    return me == QLatin1String("Me") ? tr("You") : me;
+}
+
+QString SearchController::themLabel() const {
+    if (!conversation_) return tr("Them");
+    if (conversation_->isGroup()) return tr("Others");
+    const auto& people = conversation_->archive().participants;
+    if (people.empty()) return tr("Them");
+    const QStringList words = QString::fromStdString(people.front().name).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words.isEmpty() ? tr("Them") : words.front();
+}
+
+}  // namespace saylark::app

@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Saylark
+
+// Search every message: the field, the sender filter, the collection chips
+// and the hits, newest first; a hit opens its session. Also the overview's
+// collection pages, started on their collection. The state lives in a
+// SearchController of this view, gone with it.
+Rectangle {
+    id: search
+    objectName: "searchView"
+    property var conversationScreen
+    property ConversationModelType conversation
+    // A collection's raw value chosen when the view is first shown.
+    property string startCollection
+    property string title: qsTr("Search")
+    property var destinations: ({ SessionRoute: value => conversationScreen.sessionDestination(value) })
+    readonly property alias controller: controller
+    color: AppPalette.background
+
+    SearchController {
+        id: controller
+        conversation: search.conversation
+    }
+    Component.onCompleted: {
+        if (startCollection !== "" && controller.collection === "") controller.collection = startCollection
+        else Qt.callLater(() => { if (search.field) search.field.forceActiveFocus() })
+    }
+
+    component Segment: AbstractButton {
+        id: segment
+        property int value
+        checkable: true
+        checked: controller.who === value
+        onClicked: controller.who = value
+        implicitHeight: 30
+        Accessible.name: text
+        background: Rectangle { radius: 7; color: segment.checked ? AppPalette.surfaceRaised : "transparent"; border.color: segment.checked || segment.visualFocus ? AppPalette.border : "transparent" }
+        contentItem: Text {
+            text: segment.text
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            color: segment.checked ? AppPalette.ink : AppPalette.inkSecondary
+            font: Metrics.font(Design.Medium, 13)
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "searchResults"
+        anchors.fill: parent
+        anchors.leftMargin: Metrics.lg
+        anchors.rightMargin: Metrics.lg
+        clip: true
+        spacing: Metrics.sm
+        model: controller.results
+        ScrollBar.vertical: ScrollBar {}
+        header: Column {
+            width: list.width
+            spacing: Metrics.md
+            topPadding: Metrics.lg
+            bottomPadding: Metrics.md
+
+            TextField {
+                id: field
+                objectName: "searchField"
+                width: parent.width
+                placeholderText: qsTr("Words, names, places, links")
+                text: controller.query
+                onTextEdited: controller.query = text
+                leftPadding: 34
+                font: Metrics.font(Design.Regular, 15)
+                color: AppPalette.ink
+                placeholderTextColor: AppPalette.inkMuted
+                background: Rectangle { radius: 10; color: AppPalette.surface; border.color: field.activeFocus ? AppPalette.accent : AppPalette.border }
+                Symbol { x: 10; anchors.verticalCenter: parent.verticalCenter; name: "magnifyingglass"; size: 16; color: AppPalette.inkMuted }
+                Component.onCompleted: search.field = field
+            }
+            Rectangle {
+                objectName: "fromPicker"
+                width: Math.min(parent.width, 420)
+                height: 34
+                radius: 9
+                color: AppPalette.fill
+                border.color: AppPalette.border
+                Accessible.name: qsTr("From")
+                Row {
+                    anchors.fill: parent
+                    anchors.margins: 2
+                    Segment { width: parent.width / 3; value: 0; text: qsTr("Everyone"); objectName: "fromEveryone" }
+                    Segment { width: parent.width / 3; value: 1; text: controller.meLabel; objectName: "fromMe" }
+                    Segment { width: parent.width / 3; value: 2; text: controller.themLabel; objectName: "fromThem" }
+                }
+            }
+            Flickable {
+                width: parent.width
+                height: chips.height
+                contentWidth: chips.width
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Row {
+                    id: chips
+                    spacing: 6
+                    Repeater {
+                        model: search.conversation ? search.conversation.collections : null
+                        Chip {
+                            objectName: "chip_" + model.name
+                            text: model.title
+                            symbol: model.symbol
+                            tint: AppPalette.topicColors[model.tintIndex]
+                            selected: controller.collection === model.name
+                            TapHandler { onTapped: controller.toggleCollection(model.name) }
+                        }
+                    }
+                }
+            }
+            // Nothing asked yet
+            Column {
+                objectName: "searchStart"
+                visible: controller.phase === "start"
+                width: parent.width
+                topPadding: 40
+                bottomPadding: 40
+                spacing: Metrics.md
+                Symbol { anchors.horizontalCenter: parent.horizontalCenter; name: "magnifyingglass"; size: 34; color: AppPalette.accent }
+                Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("Search every message"); color: AppPalette.ink; font: Metrics.font(Design.Semibold, 17) }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: qsTr("Type any word, name, place or link. Or tap a filter above.")
+                    color: AppPalette.inkSecondary
+                    font: Metrics.font(Design.Regular, 15)
+                }
+            }
+            Text {
+                objectName: "resultsHeader"
+                visible: controller.phase === "results"
+                text: controller.header
+                color: AppPalette.inkMuted
+                font: Metrics.font(Design.Regular, 13)
+            }
+            Text {
+                objectName: "noMatches"
+                visible: controller.phase === "none"
+                width: parent.width
+                topPadding: 32
+                bottomPadding: 32
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("No messages match.")
+                color: AppPalette.inkSecondary
+                font: Metrics.font(Design.Regular, 15)
+            }
+        }
+        delegate: SearchResultRow {
+            width: list.width
+            onClicked: search.conversationScreen.show(route)
+        }
+        footer: Item { width: 1; height: Metrics.lg }
+    }
+    property Item field
+}

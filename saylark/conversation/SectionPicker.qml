@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Saylark
+
+// The "Section" picker: four checkable segments with symbol and label, one
+// per tab; the arrow keys move between them. The labels use the control font
+// at a fixed size, not the text-size step, so the bar keeps its width.
+FocusScope {
+    id: picker
+    objectName: "sectionPicker"
+    property string current: "overview"
+    signal picked(string tab)
+    readonly property var tabs: [
+        { tab: "overview", label: qsTr("Overview"), symbol: "square.grid.2x2" },
+        { tab: "timeline", label: qsTr("Messages"), symbol: "bubble.left.and.bubble.right" },
+        { tab: "topics", label: qsTr("Topics"), symbol: "tag" },
+        { tab: "search", label: qsTr("Search"), symbol: "magnifyingglass" }
+    ]
+    implicitWidth: Math.max(420, segments.implicitWidth + 4)
+    implicitHeight: 32
+    Accessible.role: Accessible.PageTabList
+    Accessible.name: qsTr("Section")
+
+    function step(by) {
+        const at = tabs.findIndex(t => t.tab === current)
+        const next = (at + by + tabs.length) % tabs.length
+        picked(tabs[next].tab)
+        segments.children[next].forceActiveFocus()
+    }
+    Keys.onLeftPressed: step(-1)
+    Keys.onRightPressed: step(1)
+
+    ButtonGroup { id: group; exclusive: true }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 9
+        color: AppPalette.fill
+        border.color: AppPalette.border
+        border.width: 1
+    }
+    Row {
+        id: segments
+        anchors.fill: parent
+        anchors.margins: 2
+        Repeater {
+            model: picker.tabs
+            AbstractButton {
+                id: segment
+                required property var modelData
+                objectName: "segment_" + modelData.tab
+                width: segments.width / picker.tabs.length
+                height: segments.height
+                checkable: true
+                checked: picker.current === modelData.tab
+                ButtonGroup.group: group
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData.label
+                onClicked: picker.picked(modelData.tab)
+                Keys.onLeftPressed: picker.step(-1)
+                Keys.onRightPressed: picker.step(1)
+                background: Rectangle {
+                    radius: 7
+                    color: segment.checked ? AppPalette.surfaceRaised : "transparent"
+                    border.color: segment.visualFocus ? AppPalette.accent : (segment.checked ? AppPalette.border : "transparent")
+                    border.width: segment.visualFocus ? 2 : 1
+                }
+                contentItem: Item {
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 6
+                        Symbol { name: segment.modelData.symbol; size: 13; color: segment.checked ? AppPalette.ink : AppPalette.inkSecondary; anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            text: segment.modelData.label
+                            color: segment.checked ? AppPalette.ink : AppPalette.inkSecondary
+                            font.family: Design.appFont(Design.Medium, 13).family
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
