@@ -68,10 +68,20 @@ void ExportSheetModel::setScope(std::vector<std::int64_t> ids, std::optional<QSt
     recount();
 }
 
-void ExportSheetModel::setScopeFromQml(const QList<qint64>& ids, const QVariant& label) {
-    std::optional<QString> text;
-    if (label.isValid() && !label.isNull()) text = label.toString();
-    setScope(std::vector<std::int64_t>(ids.begin(), ids.end()), std::move(text));
+void ExportSheetModel::setRequest(const ExportRequest& request) {
+    request_ = request;
+    // Requests carry their indices ascending; a shared list is taken as it is.
+    if (request.ids && std::is_sorted(request.ids->begin(), request.ids->end())) {
+        ids_ = request.ids;
+        label_ = request.label;
+        recount();
+    } else {
+        setScope(request.ids ? *request.ids : std::vector<std::int64_t>{}, request.label);
+    }
+}
+
+void ExportSheetModel::setRequestValue(const QVariant& request) {
+    if (request.canConvert<ExportRequest>()) setRequest(request.value<ExportRequest>());
 }
 
 void ExportSheetModel::recount() {

@@ -27,6 +27,7 @@
 #include "SaylarkCore/export/Exporter.hpp"
 #include "SaylarkCore/export/TranscriptStyle.hpp"
 #include "conversation/ConversationModel.hpp"
+#include "conversation/ExportRequest.hpp"
 
 namespace saylark::app {
 
@@ -34,6 +35,8 @@ class ExportSheetModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY scopeChanged)
+    // The ExportRequest the sheet answers (set once, by its presenter).
+    Q_PROPERTY(QVariant request READ request WRITE setRequestValue NOTIFY scopeChanged)
     Q_PROPERTY(QString scopeText READ scopeText NOTIFY scopeChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY scopeChanged)
     Q_PROPERTY(int format READ format NOTIFY formatChanged)
@@ -71,8 +74,9 @@ public:
     // The messages to export (any order; system messages included) and the
     // scope's label: none for the whole conversation.
     void setScope(std::vector<std::int64_t> ids, std::optional<QString> label);
-    // The same from QML: a null or undefined label is none.
-    Q_INVOKABLE void setScopeFromQml(const QList<qint64>& ids, const QVariant& label);
+    void setRequest(const ExportRequest& request);
+    void setRequestValue(const QVariant& request);
+    QVariant request() const { return QVariant::fromValue(request_); }
 
     QString scopeText() const;
     QString countText() const;
@@ -124,7 +128,8 @@ private:
     Exporting exporting_;
     Revealing revealing_;
     ConversationModel* conversation_ = nullptr;
-    std::shared_ptr<const std::vector<std::int64_t>> ids_ = std::make_shared<const std::vector<std::int64_t>>();
+    ExportRequest request_;
+    ExportRequest::Ids ids_ = std::make_shared<const std::vector<std::int64_t>>();
     std::optional<QString> label_;
     qint64 exportable_ = 0;
     ExportFormat format_ = ExportFormat::pdf;
