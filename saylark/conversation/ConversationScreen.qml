@@ -59,6 +59,7 @@ Item {
             Text {
                 objectName: "screenTitle"
                 width: Math.max(0, parent.width - (screen.canGoBack ? 36 : 0))
+                visible: width >= 40  // a title cut to a letter or two says nothing
                 anchors.verticalCenter: parent.verticalCenter
                 elide: Text.ElideRight
                 maximumLineCount: 1

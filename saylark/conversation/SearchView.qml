@@ -24,7 +24,7 @@ Rectangle {
     }
     Component.onCompleted: {
         if (startCollection !== "" && controller.collection === "") controller.collection = startCollection
-        else Qt.callLater(() => { if (search.field) search.field.forceActiveFocus() })
+        else Qt.callLater(() => field.forceActiveFocus())  // once the view is in the window
     }
 
     component Segment: AbstractButton {
@@ -47,118 +47,117 @@ Rectangle {
         }
     }
 
-    ListView {
-        id: list
-        objectName: "searchResults"
-        anchors.fill: parent
-        anchors.leftMargin: Metrics.lg
-        anchors.rightMargin: Metrics.lg
-        clip: true
-        spacing: Metrics.sm
-        model: controller.results
-        ScrollBar.vertical: ScrollBar {}
-        header: Column {
-            width: list.width
-            spacing: Metrics.md
-            topPadding: Metrics.lg
-            bottomPadding: Metrics.md
+    // The field, the sender filter and the chips stay; the hits scroll below.
+    Column {
+        id: filters
+        anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: Metrics.lg; rightMargin: Metrics.lg }
+        spacing: Metrics.md
+        topPadding: Metrics.lg
 
-            TextField {
-                id: field
-                objectName: "searchField"
-                width: parent.width
-                placeholderText: qsTr("Words, names, places, links")
-                text: controller.query
-                onTextEdited: controller.query = text
-                leftPadding: 34
-                font: Metrics.font(Design.Regular, 15)
-                color: AppPalette.ink
-                placeholderTextColor: AppPalette.inkMuted
-                background: Rectangle { radius: 10; color: AppPalette.surface; border.color: field.activeFocus ? AppPalette.accent : AppPalette.border }
-                Symbol { x: 10; anchors.verticalCenter: parent.verticalCenter; name: "magnifyingglass"; size: 16; color: AppPalette.inkMuted }
-                Component.onCompleted: search.field = field
+        TextField {
+            id: field
+            objectName: "searchField"
+            width: parent.width
+            placeholderText: qsTr("Words, names, places, links")
+            text: controller.query
+            onTextEdited: controller.query = text
+            leftPadding: 34
+            font: Metrics.font(Design.Regular, 15)
+            color: AppPalette.ink
+            placeholderTextColor: AppPalette.inkMuted
+            background: Rectangle { radius: 10; color: AppPalette.surface; border.color: field.activeFocus ? AppPalette.accent : AppPalette.border }
+            Symbol { x: 10; anchors.verticalCenter: parent.verticalCenter; name: "magnifyingglass"; size: 16; color: AppPalette.inkMuted }
+        }
+        Rectangle {
+            objectName: "fromPicker"
+            width: Math.min(parent.width, 420)
+            height: 34
+            radius: 9
+            color: AppPalette.fill
+            border.color: AppPalette.border
+            Accessible.name: qsTr("From")
+            Row {
+                anchors.fill: parent
+                anchors.margins: 2
+                Segment { width: parent.width / 3; value: 0; text: qsTr("Everyone"); objectName: "fromEveryone" }
+                Segment { width: parent.width / 3; value: 1; text: controller.meLabel; objectName: "fromMe" }
+                Segment { width: parent.width / 3; value: 2; text: controller.themLabel; objectName: "fromThem" }
             }
-            Rectangle {
-                objectName: "fromPicker"
-                width: Math.min(parent.width, 420)
-                height: 34
-                radius: 9
-                color: AppPalette.fill
-                border.color: AppPalette.border
-                Accessible.name: qsTr("From")
-                Row {
-                    anchors.fill: parent
-                    anchors.margins: 2
-                    Segment { width: parent.width / 3; value: 0; text: qsTr("Everyone"); objectName: "fromEveryone" }
-                    Segment { width: parent.width / 3; value: 1; text: controller.meLabel; objectName: "fromMe" }
-                    Segment { width: parent.width / 3; value: 2; text: controller.themLabel; objectName: "fromThem" }
-                }
-            }
-            Flickable {
-                width: parent.width
-                height: chips.height
-                contentWidth: chips.width
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                Row {
-                    id: chips
-                    spacing: 6
-                    Repeater {
-                        model: search.conversation ? search.conversation.collections : null
-                        Chip {
-                            objectName: "chip_" + model.name
-                            text: model.title
-                            symbol: model.symbol
-                            tint: AppPalette.topicColors[model.tintIndex]
-                            selected: controller.collection === model.name
-                            TapHandler { onTapped: controller.toggleCollection(model.name) }
-                        }
+        }
+        Flickable {
+            width: parent.width
+            height: chips.height
+            contentWidth: chips.width
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Row {
+                id: chips
+                spacing: 6
+                Repeater {
+                    model: search.conversation ? search.conversation.collections : null
+                    Chip {
+                        objectName: "chip_" + model.name
+                        text: model.title
+                        symbol: model.symbol
+                        tint: AppPalette.topicColors[model.tintIndex]
+                        selected: controller.collection === model.name
+                        TapHandler { onTapped: controller.toggleCollection(model.name) }
                     }
                 }
             }
-            // Nothing asked yet
-            Column {
-                objectName: "searchStart"
-                visible: controller.phase === "start"
-                width: parent.width
-                topPadding: 40
-                bottomPadding: 40
-                spacing: Metrics.md
-                Symbol { anchors.horizontalCenter: parent.horizontalCenter; name: "magnifyingglass"; size: 34; color: AppPalette.accent }
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("Search every message"); color: AppPalette.ink; font: Metrics.font(Design.Semibold, 17) }
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: qsTr("Type any word, name, place or link. Or tap a filter above.")
-                    color: AppPalette.inkSecondary
-                    font: Metrics.font(Design.Regular, 15)
-                }
-            }
+        }
+        // Nothing asked yet
+        Column {
+            objectName: "searchStart"
+            visible: controller.phase === "start"
+            width: parent.width
+            topPadding: 40
+            bottomPadding: 40
+            spacing: Metrics.md
+            Symbol { anchors.horizontalCenter: parent.horizontalCenter; name: "magnifyingglass"; size: 34; color: AppPalette.accent }
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("Search every message"); color: AppPalette.ink; font: Metrics.font(Design.Semibold, 17) }
             Text {
-                objectName: "resultsHeader"
-                visible: controller.phase === "results"
-                text: controller.header
-                color: AppPalette.inkMuted
-                font: Metrics.font(Design.Regular, 13)
-            }
-            Text {
-                objectName: "noMatches"
-                visible: controller.phase === "none"
                 width: parent.width
-                topPadding: 32
-                bottomPadding: 32
                 horizontalAlignment: Text.AlignHCenter
-                text: qsTr("No messages match.")
+                wrapMode: Text.Wrap
+                text: qsTr("Type any word, name, place or link. Or tap a filter above.")
                 color: AppPalette.inkSecondary
                 font: Metrics.font(Design.Regular, 15)
             }
         }
+        Text {
+            objectName: "resultsHeader"
+            visible: controller.phase === "results"
+            text: controller.header
+            color: AppPalette.inkMuted
+            font: Metrics.font(Design.Regular, 13)
+        }
+        Text {
+            objectName: "noMatches"
+            visible: controller.phase === "none"
+            width: parent.width
+            topPadding: 32
+            bottomPadding: 32
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTr("No messages match.")
+            color: AppPalette.inkSecondary
+            font: Metrics.font(Design.Regular, 15)
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "searchResults"
+        anchors { left: parent.left; right: parent.right; top: filters.bottom; bottom: parent.bottom; leftMargin: Metrics.lg; rightMargin: Metrics.lg; topMargin: Metrics.md }
+        clip: true
+        spacing: Metrics.sm
+        model: controller.results
+        currentIndex: -1
+        ScrollBar.vertical: ScrollBar {}
         delegate: SearchResultRow {
             width: list.width
             onClicked: search.conversationScreen.show(route)
         }
         footer: Item { width: 1; height: Metrics.lg }
     }
-    property Item field
 }

@@ -36,7 +36,10 @@ Item {
         visible: !avatar.showsPhoto
         text: Design.initials(avatar.name)
         color: "white"
-        font: Metrics.font(Design.Semibold, avatar.size * 0.38)
+        // Sized by the circle, not by the text-size step, so the letters stay inside it.
+        font.family: Design.appFont(Design.Semibold, 13).family
+        font.weight: Font.DemiBold
+        font.pixelSize: Math.round(avatar.size * 0.38)
     }
     Image {
         id: photo

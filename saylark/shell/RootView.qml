@@ -81,7 +81,8 @@ Item {
                     id: centreSlot
                     objectName: "toolbarCentre"
                     anchors.verticalCenter: parent.verticalCenter
-                    x: Math.max(leadingSlot.x + 120, Math.min((toolbar.width - width) / 2, displayControls.x - Metrics.md - width))
+                    // Centred when there is room, else as far right as the display controls allow.
+                    x: Math.max(leadingSlot.x, Math.min((toolbar.width - width) / 2, displayControls.x - Metrics.md - width))
                     sourceComponent: toolbar.shown && toolbar.shown.toolbarCentre ? toolbar.shown.toolbarCentre : null
                 }
                 Loader {

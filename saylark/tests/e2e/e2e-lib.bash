@@ -66,6 +66,8 @@ e2e_start() {
   done
   [ -n "$E2E_WIN" ] || { echo "no saylark window after 20 s" >&2; return 1; }
   sleep 1.5
+  # The window found first may be one that is gone by now: take the shown one.
+  E2E_WIN=$(xdotool search --onlyvisible --name '^saylark$' 2>/dev/null | head -1 || echo "$E2E_WIN")
 }
 
 # e2e_size W H: resizes the window (980 680 is the smallest).

@@ -1,0 +1,183 @@
+// The overview's numbers, its chart's marks and its copy of the whole
+// conversation, in the UTC time zone and C locale the tests run in.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "SaylarkCore/export/Transcript.hpp"
+#include "conversation/CollectionsModel.hpp"
+#include "conversation/ConversationModel.hpp"
+#include "conversation/MonthChart.hpp"
+#include "conversation/OverviewStats.hpp"
+#include "support/ArchiveSamples.hpp"
+
+namespace saylark::app {
+namespace {
+
+constexpr double kJan2024 = 725760000.0;
+constexpr double kDay = 86400.0;
+
+ThreadArchive archiveWithDates(std::vector<double> dates) {
+    ThreadArchive a;
+    a.title = "Jordan";
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        Message m;
+        m.id = static_cast<std::int64_t>(i);
+        m.date = Date{dates[i]};
+        m.text = "m";
+        a.messages.push_back(m);
+    }
+    return a;
+}
+
+TEST(OverviewStatsTest, SpanOfTheConversation) {
+    const struct {
+        double days;
+        const char* value;
+        const char* label;
+    } cases[] = {
+        {29, "1", "Months"}, {59, "1", "Months"}, {60, "2", "Months"}, {730, "24", "Months"},
+        {731, "2", "Years"}, {1095, "3", "Years"}, {0, "1", "Months"},
+    };
+    for (const auto& c : cases) {
+        // Plus a few hours: whole days are counted, the rest dropped.
+        const ThreadArchive a = archiveWithDates({kJan2024, kJan2024 + c.days * kDay + 5 * 3600});
+        const auto days = OverviewStats::daySpan(a);
+        EXPECT_EQ(days, static_cast<std::int64_t>(c.days));
+        EXPECT_EQ(OverviewStats::span(days), (OverviewStats::Statistic{c.value, c.label})) << c.days;
+    }
+    EXPECT_EQ(OverviewStats::daySpan(archiveWithDates({})), 0);
+}
+
+TEST(OverviewStatsTest, FromYouRoundsHalvesUp) {
+    const struct {
+        std::int64_t messages, fromMe;
+        int percent;
+    } cases[] = {{8, 1, 13}, {3, 2, 67}, {0, 0, 0}, {200, 1, 1}, {7, 7, 100}};
+    for (const auto& c : cases) EXPECT_EQ(OverviewStats::fromYouPercent(c.messages, c.fromMe), c.percent) << c.messages;
+}
+
+TEST(OverviewStatsTest, TheFourTilesAndAnEmptyConversation) {
+    ThreadArchive a = archiveWithDates({kJan2024, kJan2024 + 100 * kDay});
+    a.report.messages = 12345;
+    a.report.fromMe = 5000;
+    Attachment photo;
+    photo.kind = AttachmentKind::image;
+    a.messages[0].attachments = {photo, photo, photo};
+    const ConversationModel model(std::move(a), LibraryItem{}, "/nonexistent");
+    const auto stats = OverviewStats::statistics(model);
+    EXPECT_EQ(stats[0], (OverviewStats::Statistic{"12,345", "Messages"}));
+    EXPECT_EQ(stats[1], (OverviewStats::Statistic{"41%", "From you"}));
+    EXPECT_EQ(stats[2], (OverviewStats::Statistic{"1", "Photos"})) << "messages, not attachments";
+    EXPECT_EQ(stats[3], (OverviewStats::Statistic{"3", "Months"}));
+
+    const ConversationModel empty(archiveWithDates({}), LibraryItem{}, "/nonexistent");
+    const auto none = OverviewStats::statistics(empty);
+    EXPECT_EQ(none[0].value, "0");
+    EXPECT_EQ(none[1].value, "0%");
+    EXPECT_EQ(none[2].value, "0");
+    EXPECT_EQ(none[3], (OverviewStats::Statistic{"1", "Months"}));
+    EXPECT_FALSE(OverviewStats::busiestDay(empty.days()));
+}
+
+TEST(OverviewStatsTest, BusiestDayIsTheEarliestOfTheLargest) {
+    std::vector<double> dates;
+    for (int i = 0; i < 3; ++i) dates.push_back(kJan2024 + i);                // day 0: 3
+    for (int i = 0; i < 5; ++i) dates.push_back(kJan2024 + kDay + i);         // day 1: 5
+    for (int i = 0; i < 5; ++i) dates.push_back(kJan2024 + 3 * kDay + i);     // day 2: 5
+    const ConversationModel model(archiveWithDates(dates), LibraryItem{}, "/nonexistent");
+    const auto day = OverviewStats::busiestDay(model.days());
+    ASSERT_TRUE(day);
+    EXPECT_EQ(day->id, 1);
+    EXPECT_EQ(day->first, 3);
+    EXPECT_EQ(OverviewStats::busiestDayLine(*day), QStringLiteral("Busiest day: Jan 2, 2024 \u00B7 5 messages"));
+    const ConversationModel one(archiveWithDates({kJan2024}), LibraryItem{}, "/nonexistent");
+    EXPECT_TRUE(OverviewStats::busiestDayLine(one.days()[0]).endsWith(QStringLiteral("1 message")));
+}
+
+TEST(OverviewStatsTest, TopicShareCountsAnEmptyReportAsOne) {
+    Topic t;
+    t.messageCount = 250;
+    ExtractionReport r;
+    r.messages = 1000;
+    EXPECT_DOUBLE_EQ(OverviewStats::share(t, r), 0.25);
+    r.messages = 0;
+    EXPECT_DOUBLE_EQ(OverviewStats::share(t, r), 250.0);
+}
+
+TEST(MonthChartTest, ValueMarksAtOneTwoFiveTimesAPowerOfTen) {
+    const struct {
+        std::int64_t max;
+        std::vector<std::int64_t> marks;
+    } cases[] = {
+        {0, {0}},
+        {3, {0, 1, 2, 3}},
+        {7, {0, 2, 4, 6, 8}},
+        {95, {0, 50, 100}},
+        {240, {0, 100, 200, 300}},
+        {1234, {0, 500, 1000, 1500}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MonthChart::valueMarks(c.max), c.marks) << c.max;
+}
+
+TEST(MonthChartTest, YearsEveryYearUpToSixtyMonthsThenEverySecond) {
+    // Months from March 2019: January of each later year opens it.
+    const auto months = [](std::size_t count) {
+        std::vector<int> years;
+        std::vector<bool> starts;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t month = (2 + i) % 12;
+            years.push_back(2019 + static_cast<int>((2 + i) / 12));
+            starts.push_back(month == 0);
+        }
+        return std::pair{years, starts};
+    };
+    const auto [y60, s60] = months(60);
+    std::vector<int> labelled;
+    for (const auto& [index, year] : MonthChart::yearMarks(y60, s60)) labelled.push_back(year);
+    EXPECT_EQ(labelled, (std::vector<int>{2020, 2021, 2022, 2023, 2024}));
+    const auto [y61, s61] = months(61);
+    labelled.clear();
+    for (const auto& [index, year] : MonthChart::yearMarks(y61, s61)) labelled.push_back(year);
+    EXPECT_EQ(labelled, (std::vector<int>{2020, 2022, 2024}));
+    EXPECT_EQ(MonthChart::yearMarks(y60, s60).front().first, 10u) << "January 2020 is the eleventh month";
+}
+
+TEST(OverviewCopy, ThePasteboardHoldsTheTranscriptAlone) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    auto* html = new QMimeData();
+    html->setHtml(QStringLiteral("<b>before</b>"));
+    clipboard->setMimeData(html, QClipboard::Clipboard);
+
+    ThreadArchive a = saylark::test::sampleArchive(6, 40);
+    a.messages[3].kind = MessageKind::system;
+    const ConversationModel model(a, LibraryItem{}, "/nonexistent");
+    OverviewStatsHelper().copyEverything(const_cast<ConversationModel*>(&model));
+
+    TranscriptStyle style;
+    style.dayHeaders = style.attachments = style.reactions = true;
+    const QString expected = QString::fromStdString(Transcript::text(model.archive().messages, model.archive(), style));
+    const QMimeData* now = clipboard->mimeData(QClipboard::Clipboard);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->text(), expected);
+    EXPECT_FALSE(now->hasHtml()) << "the old content is gone";
+    EXPECT_FALSE(expected.isEmpty());
+}
+
+TEST(CollectionsModelTest, ListsOnlyCollectionsWithMembersInOrder) {
+    ThreadArchive a = archiveWithDates({kJan2024, kJan2024 + 1, kJan2024 + 2});
+    a.messages[0].flags = MessageFlags{MessageFlags::question};
+    a.messages[1].links = {"https://example.org"};
+    a.messages[2].links = {"https://example.com"};
+    const ConversationModel model(std::move(a), LibraryItem{}, "/nonexistent");
+    const CollectionsModel& list = *model.collectionList();
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.data(list.index(0), CollectionsModel::NameRole).toString(), QStringLiteral("links"));
+    EXPECT_EQ(list.data(list.index(0), CollectionsModel::CountRole).toLongLong(), 2);
+    EXPECT_EQ(list.data(list.index(1), CollectionsModel::TitleRole).toString(), QStringLiteral("Questions"));
+}
+
+}  // namespace
+}  // namespace saylark::app
