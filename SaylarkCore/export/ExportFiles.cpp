@@ -15,16 +15,8 @@
 namespace saylark::Exporter {
 
 std::filesystem::path exportFolder() {
-    const auto folder = PrivateTempDir::base() / "saylark-export";
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw std::system_error(errno, std::generic_category(), "cannot create " + folder.string());
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0)
-        throw std::system_error(errno, std::generic_category(), "cannot inspect " + folder.string());
     // Exports hold someone's messages: only a private folder of ours will do.
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
-        throw std::system_error(EACCES, std::generic_category(), "unsafe export folder " + folder.string());
-    return folder;
+    return PrivateTempDir::namedFolder("saylark-export");
 }
 
 std::filesystem::path exportMessages(const std::vector<Message>& messages, const ThreadArchive& archive,

@@ -42,16 +42,34 @@ bool processAlive(long pid) {
 
 }  // namespace
 
-fs::path base() {
-    const fs::path path = parentFolder() / ("saylark-" + std::to_string(::geteuid()));
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) fail(errno, "cannot create " + path.string());
+namespace {
 
-    // lstat, not stat: a symbolic link planted under this name is refused,
-    // never followed. The parent folders of temporary space are sticky, so
-    // once the folder is ours nobody else can replace it.
+// Makes `path` a folder (0700) when absent and checks that it is a private
+// folder of ours. lstat, not stat: a symbolic link planted under this name
+// is refused, never followed.
+void ensurePrivateFolder(const fs::path& path, const char* unsafe) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) fail(errno, "cannot create " + path.string());
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) fail(errno, "cannot inspect " + path.string());
-    if (!isPrivateFolder(st)) fail(EACCES, "unsafe temporary folder " + path.string());
+    if (!isPrivateFolder(st)) fail(EACCES, unsafe + path.string());
+}
+
+}  // namespace
+
+fs::path base() {
+    // The parent folders of temporary space are sticky, so once the folder
+    // is ours nobody else can replace it.
+    const fs::path path = parentFolder() / ("saylark-" + std::to_string(::geteuid()));
+    ensurePrivateFolder(path, "unsafe temporary folder ");
+    return path;
+}
+
+fs::path namedFolder(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) {
+        fail(EINVAL, "bad work folder name");
+    }
+    const fs::path path = base() / std::string(name);
+    ensurePrivateFolder(path, "unsafe work folder ");
     return path;
 }
 

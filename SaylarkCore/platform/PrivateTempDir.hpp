@@ -22,6 +22,12 @@ namespace saylark::PrivateTempDir {
 // symbolic link or not a folder).
 std::filesystem::path base();
 
+// The work folder `name` (one plain path component) below the base, kept
+// from run to run: created with mode 0700 when absent, and checked like the
+// base (a folder of ours that nobody else can enter, not a symbolic link).
+// Throws std::system_error.
+std::filesystem::path namedFolder(std::string_view name);
+
 // A new, empty work folder (mode 0700) below the base. Throws std::system_error.
 std::filesystem::path makeFolder(std::string_view prefix);
 

@@ -1,11 +1,5 @@
-// libvips first: glib's headers use names that Qt defines as macros.
-#include <vips/vips.h>
-
 #include "conversation/ConversationImages.hpp"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
 #include <QQmlEngine>
 #include <QQuickAsyncImageProvider>
 #include <QQuickImageResponse>
@@ -13,106 +7,18 @@
 #include <QRunnable>
 #include <QThreadPool>
 #include <atomic>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "SaylarkCore/platform/VipsRuntime.hpp"
+#include "conversation/AttachmentFiles.hpp"
 #include "design/BrandImages.hpp"
 
 namespace saylark::app {
 namespace fs = std::filesystem;
 namespace {
 
-bool isOneComponent(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
-// The whole file, when it is a regular file of at most maxFileBytes. Opened
-// without blocking, so a FIFO in its place answers at once.
-std::optional<QByteArray> readRegularFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= ConversationImages::maxFileBytes) {
-        QByteArray data(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
-        qsizetype done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + done, static_cast<std::size_t>(data.size() - done));
-            if (n <= 0) break;
-            done += n;
-        }
-        data.truncate(done);
-        bytes = std::move(data);
-    }
-    ::close(fd);
-    return bytes;
-}
-
-QSize fitted(QSize size, QSize requested) {
-    if (!requested.isValid() || requested.isEmpty()) return size;
-    if (size.width() <= requested.width() && size.height() <= requested.height()) return size;
-    return size.scaled(requested, Qt::KeepAspectRatio);
-}
-
-// What libvips can read and Qt cannot (HEIC among them), at most `requested`.
-QImage decodeWithVips(const QByteArray& data, QSize requested) {
-    if (!VipsRuntime::start()) return {};
-    VipsImage* header = vips_image_new_from_buffer(data.constData(), static_cast<std::size_t>(data.size()), "",
-                                                   "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
-    if (!header) {
-        vips_error_clear();
-        return {};
-    }
-    const std::int64_t pixels = std::int64_t{vips_image_get_width(header)} * vips_image_get_height(header);
-    const QSize target = fitted(QSize(vips_image_get_width(header), vips_image_get_height(header)), requested);
-    g_object_unref(header);
-    if (pixels <= 0 || pixels > ConversationImages::maxPixels) return {};
-    VipsImage* thumb = nullptr;
-    if (vips_thumbnail_buffer(const_cast<char*>(data.constData()), static_cast<std::size_t>(data.size()), &thumb,
-                              std::max(1, target.width()), "height", std::max(1, target.height()), "size",
-                              VIPS_SIZE_DOWN, nullptr) != 0) {
-        vips_error_clear();
-        return {};
-    }
-    VipsImage* srgb = nullptr;
-    VipsImage* rgb = nullptr;
-    QImage image;
-    if (vips_colourspace(thumb, &srgb, VIPS_INTERPRETATION_sRGB, nullptr) == 0 &&
-        vips_cast_uchar(srgb, &rgb, nullptr) == 0) {
-        const int bands = vips_image_get_bands(rgb);
-        std::size_t length = 0;
-        void* memory = vips_image_write_to_memory(rgb, &length);
-        if (memory && (bands == 3 || bands == 4)) {
-            const QImage view(static_cast<const uchar*>(memory), vips_image_get_width(rgb), vips_image_get_height(rgb),
-                              vips_image_get_width(rgb) * bands,
-                              bands == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-            image = view.copy();
-        }
-        g_free(memory);
-    }
-    vips_error_clear();
-    if (rgb) g_object_unref(rgb);
-    if (srgb) g_object_unref(srgb);
-    g_object_unref(thumb);
-    return image;
-}
-
-QImage decodeData(const QByteArray& data, QSize requested) {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    if (reader.canRead()) {
-        const QSize size = reader.size();
-        if (!size.isValid() || std::int64_t{size.width()} * size.height() > ConversationImages::maxPixels) return {};
-        reader.setScaledSize(fitted(size, requested));
-        return reader.read();
-    }
-    return decodeWithVips(data, requested);
+// The longer side asked for, else the viewer's full size.
+int longerSide(QSize requested) {
+    if (!requested.isValid() || requested.isEmpty()) return AttachmentFiles::fullImagePixels;
+    return std::min(std::max(requested.width(), requested.height()), AttachmentFiles::fullImagePixels);
 }
 
 }  // namespace
@@ -172,11 +78,22 @@ private:
             if (!ok || p < 0 || p >= static_cast<qsizetype>(files->pictures.size()) || !files->pictures[p]) return {};
             return ConversationImages::decodeBytes(*files->pictures[static_cast<std::size_t>(p)], requested_);
         }
-        if (kind == QLatin1String("preview") && parts.size() == 4) {
+        if ((kind == QLatin1String("preview") || kind == QLatin1String("full")) && parts.size() == 4) {
             bool okMessage = false, okIndex = false;
             const auto* a = files->attachment(parts[2].toLongLong(&okMessage), parts[3].toLongLong(&okIndex));
             if (!okMessage || !okIndex || !a) return {};
-            return ConversationImages::previewImage(files->folder, *a, requested_);
+            if (kind == QLatin1String("full")) return ConversationImages::fullImage(files->folder, *a);
+            // The revision plays no part in a preview: the key leaves it out.
+            const bool sized = requested_.isValid() && !requested_.isEmpty();
+            const QString key = QStringList(parts.mid(1)).join(QLatin1Char('/')) + QLatin1Char('@') +
+                                QString::number(requested_.width()) + QLatin1Char('x') + QString::number(requested_.height());
+            if (sized) {
+                if (auto cached = shared_->thumbnails.find(key)) return *cached;
+            }
+            if (cancelled_->load()) return {};
+            QImage image = ConversationImages::previewImage(files->folder, *a, requested_);
+            if (sized) shared_->thumbnails.insert(key, image);
+            return image;
         }
         return {};
     }
@@ -245,7 +162,8 @@ ConversationImages::ConversationImages(const ThreadArchive& archive, fs::path fo
     files->firstAttachment.reserve(archive.messages.size() + 1);
     for (const Message& m : archive.messages) {
         files->firstAttachment.push_back(files->attachments.size());
-        for (const Attachment& a : m.attachments) files->attachments.push_back({a.preview, a.path, a.kind, a.missing});
+        for (const Attachment& a : m.attachments)
+            files->attachments.push_back({a.preview, a.path, a.kind, a.missing, a.original});
     }
     files->firstAttachment.push_back(files->attachments.size());
     for (const Participant& p : archive.participants) files->pictures.push_back(p.imageData);
@@ -304,25 +222,36 @@ QUrl ConversationImages::preview(qint64 message, int attachment) const {
     return url(QStringLiteral("preview/%1/%2").arg(message).arg(attachment));
 }
 
+QUrl ConversationImages::fullPicture(qint64 message, int attachment) const {
+    return url(QStringLiteral("full/%1/%2").arg(message).arg(attachment));
+}
+
 QImage ConversationImages::previewImage(const fs::path& folder, const AttachmentFile& a, QSize requested) {
-    if (a.preview && isOneComponent(*a.preview)) {
-        QImage image = decodeFile(folder / "previews" / *a.preview, requested);
+    if (const auto stored = AttachmentFiles::storedFile(folder, a.preview)) {
+        QImage image = decodeFile(*stored, requested);
         if (!image.isNull()) return image;
     }
     if (a.missing || !a.path || a.kind != AttachmentKind::image) return {};
     return decodeFile(*a.path, requested);
 }
 
+QImage ConversationImages::fullImage(const fs::path& folder, const AttachmentFile& a) {
+    Attachment attachment;
+    attachment.original = a.original;
+    attachment.path = a.path;
+    attachment.preview = a.preview;
+    attachment.missing = a.missing;
+    const auto found = AttachmentFiles::find(folder, attachment);
+    return found ? AttachmentFiles::decodeImage(found->path.string(), AttachmentFiles::fullImagePixels) : QImage();
+}
+
 QImage ConversationImages::decodeFile(const fs::path& path, QSize requested) {
-    const auto data = readRegularFile(path);
-    return data ? decodeData(*data, requested) : QImage();
+    return AttachmentFiles::decodeImage(path.string(), longerSide(requested));
 }
 
 QImage ConversationImages::decodeBytes(const Bytes& bytes, QSize requested) {
     if (static_cast<std::int64_t>(bytes.size()) > maxFileBytes) return {};
-    return decodeData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<qsizetype>(bytes.size())),
-                      requested);
+    return AttachmentFiles::decodeImage(bytes, longerSide(requested));
 }
 
 }  // namespace saylark::app

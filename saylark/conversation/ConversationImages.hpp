@@ -9,6 +9,11 @@
 //   image://conversation-<n>/<revision>/them        the other side's photo
 //   image://conversation-<n>/<revision>/participant/<p>
 //   image://conversation-<n>/<revision>/preview/<message>/<attachment>
+//   image://conversation-<n>/<revision>/full/<message>/<attachment>
+//
+// Previews asked for at a size are kept in a bounded least-recently-used
+// cache (the grid's thumbnails), so a cell scrolled back in decodes nothing;
+// a request whose cell scrolls out or is reused is cancelled before it runs.
 //
 // People's pictures come as circles (the centre square), ready for avatars.
 // The revision goes up with each photo edit, so a changed photo gets a new
@@ -18,8 +23,8 @@
 // only. The provider never reads the model: it reads immutable copies (the
 // photos, the pictures, each attachment's file names), swapped whole under a
 // lock. Decoding opens regular files only (no FIFO, device or folder), at
-// most `maxFileBytes` long, and refuses images of more than `maxPixels`;
-// what Qt cannot read (HEIC) goes through the core's libvips.
+// most `maxFileBytes` long, through the core's one image decoder (which
+// refuses pictures of more than 120 megapixels).
 //
 // Others extend this provider: a new kind of image is one more path word in
 // ImageRequest::decode (see the .cpp), one getter here, and whatever it needs
@@ -40,6 +45,7 @@
 #include <vector>
 
 #include "SaylarkCore/archive/Records.hpp"
+#include "conversation/ImageCache.hpp"
 
 class QQmlEngine;
 
@@ -55,7 +61,6 @@ class ConversationImages : public QObject {
 
 public:
     static constexpr std::int64_t maxFileBytes = 256LL * 1024 * 1024;
-    static constexpr std::int64_t maxPixels = 120LL * 1000 * 1000;
 
     // What the provider needs of one attachment.
     struct AttachmentFile {
@@ -63,6 +68,7 @@ public:
         std::optional<std::string> path;     // the attachment's own file
         AttachmentKind kind = AttachmentKind::other;
         bool missing = false;
+        std::optional<std::string> original;  // a stored full-size copy in <folder>/previews/
     };
     // Fixed at opening.
     struct Files {
@@ -78,6 +84,7 @@ public:
     };
     // What the provider reads, under its lock.
     struct Shared {
+        ImageCache thumbnails;  // previews decoded at a size asked for
         std::mutex lock;
         std::shared_ptr<const Files> files;
         std::shared_ptr<const Photos> photos;
@@ -93,6 +100,10 @@ public:
     QUrl themPhoto() const;
     Q_INVOKABLE QUrl participantPicture(int participant) const;
     Q_INVOKABLE QUrl preview(qint64 message, int attachment) const;
+    // The viewer's full picture of an attachment (see fullImage).
+    Q_INVOKABLE QUrl fullPicture(qint64 message, int attachment) const;
+    // The thumbnails held for the grid, in bytes (for tests and benchmarks).
+    qsizetype cachedThumbnailBytes() const { return shared_->thumbnails.bytes(); }
     int revision() const { return revision_; }
     // The provider's name in the engine ("conversation-<n>").
     QString providerName() const { return name_; }
@@ -103,6 +114,9 @@ public:
     // path component and it loads, else (images only, not missing) its own file.
     static QImage previewImage(const std::filesystem::path& folder, const AttachmentFile& attachment,
                                QSize requested = {});
+    // The viewer's picture: the best file of the attachment (stored full-size
+    // copy, own file, stored preview), its longer side at most 4096.
+    static QImage fullImage(const std::filesystem::path& folder, const AttachmentFile& attachment);
     static QImage decodeFile(const std::filesystem::path& path, QSize requested = {});
     static QImage decodeBytes(const Bytes& bytes, QSize requested = {});
 

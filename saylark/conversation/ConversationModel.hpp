@@ -16,6 +16,8 @@
 // export) keeps reading the archive it was given, and taking one costs no
 // copy. Pointers the queries give lead into the archive of the moment.
 #include <QColor>
+#include <QImage>
+#include <QVariantMap>
 #include <QUrl>
 #include <QObject>
 #include <QString>
@@ -167,6 +169,23 @@ public:
     Q_INVOKABLE QString senderNameAt(qint64 i) const;
     Q_INVOKABLE qint64 dayOfMessageAt(qint64 i) const;
     Q_INVOKABLE qint64 dayIndexOnOrAfter(double secondsSinceReferenceDate) const;
+
+    // The files of an attachment (conversation/AttachmentFiles.cpp): the best
+    // file on this machine (stored full-size copy, own file, stored preview),
+    // its picture at most 4096 pixels long (decodes: for workers), and
+    // whether it is the picture itself rather than its preview.
+    std::optional<std::filesystem::path> fileURL(const Attachment& attachment) const;
+    QImage fullImage(const Attachment& attachment) const;
+    bool isOriginalFile(const Attachment& attachment) const;
+    // For the photo viewer, by message and attachment index: "filePath" (empty
+    // without a file), "name", "fileLine" (name · size · preview), "sender",
+    // "senderPhoto", "senderColor", "fromMe", "dateTime", "text".
+    Q_INVOKABLE QVariantMap viewerInfo(qint64 message, int attachment) const;
+    // The user's own name as set, empty when none was.
+    Q_PROPERTY(QString customMeName READ customMeName NOTIFY meNameChanged)
+    QString customMeName() const { return item_.meName.value_or(QString()); }
+    // Removes the user's (isMe) or the other side's photo.
+    Q_INVOKABLE bool removePhoto(bool isMe, saylark::app::LibraryStore* library);
 
     // Edits. Each keeps the new value in the model, saves it in the
     // conversation's folder and reloads the library list; when the file

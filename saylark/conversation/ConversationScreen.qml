@@ -17,7 +17,8 @@ import SaylarkApp
 // - Hooks: screen.openMessage(i) (stores the focus, then shows the Messages
 //   tab), screen.openTab(name), screen.show(value) (pushes the page for a
 //   navigation value), screen.back(), screen.presentExport(request),
-//   screen.presentPeopleEditor(). Values come from NavigationValues:
+//   screen.presentPeopleEditor(), screen.openPhoto(message, attachment,
+//   fromGrid) (the photo viewer; rows of the timeline pass false). Values come from NavigationValues:
 //   sessionRoute, topicRoute, collection, exportWhole/exportTopic.
 // - A page declares what it pushes: `property var destinations: ({ Kind:
 //   value => ({ component: someComponent, properties: {...} }) })`, Kind
@@ -97,6 +98,8 @@ Item {
         console.warn("no page shows a", kind)
         return false
     }
+    // Opens the photo viewer on an attachment; `fromGrid` offers "Show in conversation".
+    function openPhoto(message, attachment, fromGrid) { photoViewer.show(message, attachment, fromGrid === true) }
     function presentExport(request) { return present(exportSheet, { request: request }) }
     function presentPeopleEditor() { return present(peopleEditorSheet, {}) }
     // A sheet is made fresh for each request and gone once closed.
@@ -165,21 +168,21 @@ Item {
     }
     Component {
         id: placesPage
-        PlaceholderPage {
+        PlacesView {
             objectName: "placesPage"
             property var collection
-            title: qsTr("Places")
-            what: qsTr("The places of this conversation on a map, with their messages")
+            conversation: screen.conversation
             property var destinations: ({ SessionRoute: value => screen.sessionDestination(value) })
+            onOpenSession: (session, focus) => screen.show(NavigationValues.sessionRoute(session, focus))
         }
     }
     Component {
         id: photosPage
-        PlaceholderPage {
+        PhotosView {
             objectName: "photosPage"
             property var collection
-            title: qsTr("Photos")
-            what: qsTr("Every photo and video of this conversation, in a grid")
+            conversation: screen.conversation
+            onOpenPhoto: (message, attachment) => screen.openPhoto(message, attachment, true)
         }
     }
     Component {
@@ -221,13 +224,7 @@ Item {
         }
     }
     property Component sendButton: Component {
-        Text {
-            objectName: "sendButtonPlaceholder"
-            textFormat: Text.PlainText
-            text: qsTr("The button that sends this conversation to a phone")
-            color: AppPalette.inkMuted
-            font: Metrics.font(Design.Regular, 13)
-        }
+        SendButton { conversation: screen.conversation }
     }
 
     // Sheets
@@ -264,12 +261,13 @@ Item {
     }
     Component {
         id: peopleEditorSheet
-        PlaceholderPage {
-            objectName: "peopleEditorSheet"
-            signal closeRequested()
-            color: "transparent"
-            what: qsTr("The editor of shown names and photos")
-            value: screen.conversation ? qsTr("For “%1”.").arg(screen.conversation.title) : ""
-        }
+        PeopleEditor { conversation: screen.conversation }
+    }
+
+    // The one photo viewer of the screen.
+    PhotoViewer {
+        id: photoViewer
+        conversation: screen.conversation
+        onShowInConversation: message => screen.openMessage(message)
     }
 }

@@ -3,6 +3,8 @@ list(APPEND SAYLARK_QML_FILES
   conversation/OpeningView.qml conversation/ConversationScreen.qml conversation/SectionPicker.qml
   conversation/PlaceholderPage.qml conversation/OverviewView.qml conversation/StatTile.qml
   conversation/CollectionTile.qml conversation/SearchView.qml conversation/SearchResultRow.qml
+  conversation/PlacesView.qml conversation/SendButton.qml conversation/PhotosView.qml
+  conversation/PhotoViewer.qml conversation/PeopleEditor.qml
   conversation/ExportSheet.qml conversation/FormatOption.qml)
 list(APPEND SAYLARK_SOURCES
   conversation/ConversationModel.hpp conversation/ConversationModel.cpp
@@ -17,4 +19,17 @@ list(APPEND SAYLARK_SOURCES
   conversation/SearchController.hpp conversation/SearchController.cpp
   conversation/OverviewStats.hpp conversation/OverviewStats.cpp
   conversation/MonthChart.hpp conversation/MonthChart.cpp
+  conversation/AttachmentFiles.hpp conversation/AttachmentFiles.cpp conversation/ModelAttachmentFiles.cpp
+  conversation/AvatarPicture.hpp conversation/AvatarPicture.cpp
+  conversation/Coastlines.hpp conversation/Coastlines.cpp
+  conversation/MapCamera.hpp conversation/MapCamera.cpp
+  conversation/PlaceMap.hpp conversation/PlaceMap.cpp
+  conversation/PlacesModel.hpp conversation/PlacesModel.cpp
+  conversation/PhotoZoom.hpp conversation/PhotoZoom.cpp
+  conversation/PhonePack.hpp conversation/PhonePack.cpp
+  conversation/SendToiPhone.hpp conversation/SendToiPhone.cpp
+  conversation/PhotoGridModel.hpp conversation/PhotoGridModel.cpp
+  conversation/ImageCache.hpp conversation/ImageCache.cpp
+  conversation/PhotoCopy.hpp conversation/PhotoCopy.cpp
+  conversation/AvatarPicker.hpp conversation/AvatarPicker.cpp
   conversation/ExportSheetModel.hpp conversation/ExportSheetModel.cpp)

@@ -71,8 +71,14 @@ constexpr auto kTable = std::to_array<Entry>({
     {"person.crop.circle", 0xE853},               // account_circle
     {"face.smiling", 0xE7F2},                     // mood
     {"paperclip", 0xE226},                        // attach_file
+    {"camera.fill", 0xE412},                      // photo_camera
+    {"mappin", 0xE0C8},                           // location_on
+    {"location.fill", 0xE569},                    // near_me
+    {"icloud", 0xE2BD},                           // cloud
+    {"folder", 0xE2C7},                           // folder
+    {"square.and.arrow.down", 0xE2C4},            // file_download
+    {"iphone.and.arrow.forward", 0xF05C},         // send_to_mobile
     {"ellipsis.circle", 0xE5D3},                  // more_horiz
-    {"square.and.arrow.down", 0xF090},            // download
     {"text.line.first.and.arrowtriangle.forward", 0xEF6D},  // read_more
     {"tablecells", 0xE265},                       // table_chart
     {"doc.plaintext", 0xEF42},                    // article

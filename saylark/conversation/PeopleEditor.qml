@@ -1,0 +1,156 @@
+import QtCore
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import Saylark
+import SaylarkApp
+
+// The "Photos & names" sheet: the other side's shown name and photo, and the
+// user's. Names are stored on "Done"; a photo as soon as it is picked (made
+// into an avatar on a worker) or removed.
+Rectangle {
+    id: editor
+    objectName: "peopleEditor"
+    property ConversationModelType conversation
+    signal closeRequested()
+    implicitWidth: 480
+    implicitHeight: content.implicitHeight + 2 * Metrics.xl
+    color: "transparent"
+
+    AvatarPicker { id: picker; conversation: editor.conversation; library: Library }
+
+    // Fills the fields from the model each time the sheet opens.
+    Component.onCompleted: {
+        theirName.text = conversation ? conversation.title : ""
+        myName.text = conversation ? conversation.customMeName : ""
+    }
+
+    function applyNames() {
+        if (theirName.text !== conversation.title) conversation.setCustomTitleText(theirName.text, Library)
+        const trimmed = myName.text.replace(/^[ \t]+|[ \t]+$/g, "")
+        if (trimmed !== conversation.customMeName) conversation.setMeNameText(trimmed, Library)
+        editor.closeRequested()
+    }
+
+    FileDialog {
+        id: chooser
+        objectName: "photoChooser"
+        property bool forMe: false
+        title: qsTr("Choose a photo")
+        currentFolder: StandardPaths.writableLocation(StandardPaths.PicturesLocation)
+        nameFilters: [qsTr("Pictures (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.tif *.tiff *.avif)")]
+        onAccepted: picker.pick(selectedFile, forMe)
+    }
+
+    Column {
+        id: content
+        x: Metrics.xl
+        y: Metrics.xl
+        width: parent.width - 2 * Metrics.xl
+        spacing: Metrics.md
+
+        Item {
+            width: parent.width
+            height: Math.max(heading.implicitHeight, done.implicitHeight)
+            Text {
+                id: heading
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Photos & names")
+                color: AppPalette.ink
+                font: Metrics.font(Design.Semibold, 17)
+            }
+            Button {
+                id: done
+                objectName: "editorDone"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Done")
+                contentItem: Text { text: done.text; color: AppPalette.accent; font: Metrics.font(Design.Semibold, 17) }
+                background: Item {}
+                onClicked: editor.applyNames()
+            }
+        }
+
+        Eyebrow { caption: editor.conversation && editor.conversation.isGroup ? qsTr("The group") : qsTr("Them"); color: AppPalette.inkMuted }
+        PhotoRow {
+            objectName: "themRow"
+            name: editor.conversation ? editor.conversation.title : ""
+            photo: editor.conversation ? editor.conversation.images.themPhoto : ""
+            isMe: false
+        }
+        TextField {
+            id: theirName
+            objectName: "theirName"
+            width: parent.width
+            placeholderText: qsTr("Their name")
+            font: Metrics.font(Design.Regular, 17)
+            color: AppPalette.ink
+            placeholderTextColor: AppPalette.inkMuted
+            background: Rectangle { radius: 10; color: AppPalette.fill; border.color: theirName.activeFocus ? AppPalette.accent : AppPalette.border }
+        }
+
+        Eyebrow { caption: qsTr("You"); color: AppPalette.inkMuted }
+        PhotoRow {
+            objectName: "meRow"
+            name: editor.conversation ? editor.conversation.meName : ""
+            photo: editor.conversation ? editor.conversation.images.mePhoto : ""
+            isMe: true
+        }
+        TextField {
+            id: myName
+            objectName: "myName"
+            width: parent.width
+            placeholderText: qsTr("Your name (shown instead of “Me”)")
+            font: Metrics.font(Design.Regular, 17)
+            color: AppPalette.ink
+            placeholderTextColor: AppPalette.inkMuted
+            background: Rectangle { radius: 10; color: AppPalette.fill; border.color: myName.activeFocus ? AppPalette.accent : AppPalette.border }
+        }
+    }
+
+    // One side's avatar with "Add a photo" or "Change photo" and "Remove photo".
+    component PhotoRow: Row {
+        id: row
+        property string name
+        property url photo
+        property bool isMe
+        readonly property bool hasPhoto: photo.toString() !== ""
+        spacing: Metrics.lg
+        topPadding: Metrics.xs
+        bottomPadding: Metrics.xs
+        Avatar { size: 64; name: row.name; source: row.photo; isMe: row.isMe; anchors.verticalCenter: parent.verticalCenter }
+        Column {
+            spacing: Metrics.sm
+            anchors.verticalCenter: parent.verticalCenter
+            LinkButton {
+                objectName: row.objectName + "Pick"
+                symbol: "photo"
+                text: row.hasPhoto ? qsTr("Change photo") : qsTr("Add a photo")
+                onClicked: { chooser.forMe = row.isMe; chooser.open() }
+            }
+            LinkButton {
+                objectName: row.objectName + "Remove"
+                visible: row.hasPhoto
+                symbol: "trash"
+                tint: "#D64545"
+                text: qsTr("Remove photo")
+                onClicked: editor.conversation.removePhoto(row.isMe, Library)
+            }
+        }
+    }
+    component LinkButton: AbstractButton {
+        id: link
+        property string symbol
+        property color tint: AppPalette.accent
+        implicitHeight: 28
+        implicitWidth: linkRow.implicitWidth
+        Accessible.name: text
+        contentItem: Row {
+            id: linkRow
+            spacing: Metrics.xs + 2
+            Symbol { name: link.symbol; size: 16; color: link.tint; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: link.text; color: link.tint; font: Metrics.font(Design.Medium, 15); anchors.verticalCenter: parent.verticalCenter }
+        }
+        opacity: down ? 0.7 : 1
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The "Photos" page's cells: every image and video attachment of the photos
+// collection, oldest message first, a message's pictures in stored order.
+//
+// A cell names its picture by message and attachment index only; the
+// thumbnail comes from the open conversation's image provider, which never
+// reads this model.
+//
+// Main thread only, like the model it reads.
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "ConversationModel.hpp"
+
+namespace saylark::app {
+
+// The image and video attachments of one message, as (message, attachment) indices.
+std::vector<std::pair<std::int64_t, std::int64_t>> photoAttachments(const ThreadArchive& archive, std::int64_t message);
+
+// The cell width of an adaptive grid: as many columns of at least `minimum`
+// as fit `width` with `gap` between them, the gaps held inside the cells.
+double photoCellSize(double width, double minimum, double gap);
+
+class PhotoGridModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY changed)
+    Q_PROPERTY(int count READ count NOTIFY changed)
+
+public:
+    enum Role { messageRole = Qt::UserRole + 1, attachmentRole, videoRole, nameRole };
+
+    explicit PhotoGridModel(QObject* parent = nullptr);
+
+    ConversationModel* conversation() const { return conversation_; }
+    void setConversation(ConversationModel* conversation);
+    int count() const { return static_cast<int>(cells_.size()); }
+    const std::vector<std::pair<std::int64_t, std::int64_t>>& cells() const { return cells_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    Q_INVOKABLE double cellSize(double width) const { return photoCellSize(width, 104, 3); }
+
+signals:
+    void changed();
+
+private:
+    QPointer<ConversationModel> conversation_;
+    std::vector<std::pair<std::int64_t, std::int64_t>> cells_;
+};
+
+}  // namespace saylark::app

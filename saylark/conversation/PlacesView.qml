@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Saylark
+
+// The "Places" page: a map of the places that have coordinates, the note on
+// where places come from, and one row per place message, newest first. A row
+// opens the session of its message, focused on it.
+Rectangle {
+    id: page
+    objectName: "placesView"
+    property ConversationModelType conversation
+    readonly property string title: qsTr("Places")
+    signal openSession(int session, int focus)
+    color: AppPalette.background
+
+    PlacesModel { id: places; conversation: page.conversation }
+
+    ListView {
+        id: list
+        objectName: "placesList"
+        anchors.fill: parent
+        clip: true
+        model: places
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        header: Column {
+            width: list.width
+            Item {
+                objectName: "mapSection"
+                visible: places.hasPins
+                width: parent.width
+                height: visible ? 280 + 2 * Metrics.sm : 0
+                PlaceMap {
+                    id: map
+                    objectName: "placeMap"
+                    x: Metrics.lg
+                    y: Metrics.sm
+                    width: parent.width - 2 * Metrics.lg
+                    height: 280
+                    places: places
+                    radius: Metrics.cardRadius
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: qsTr("Map of the places")
+                    PinchHandler {
+                        target: null
+                        property real last: 1
+                        onActiveChanged: last = 1
+                        onActiveScaleChanged: {
+                            map.zoomAt(activeScale / last, centroid.position.x, centroid.position.y)
+                            last = activeScale
+                        }
+                    }
+                }
+                Rectangle {
+                    x: map.x - 2; y: map.y - 2; width: map.width + 4; height: map.height + 4
+                    radius: Metrics.cardRadius + 2
+                    color: "transparent"
+                    border.color: AppPalette.accent
+                    border.width: 2
+                    visible: map.activeFocus
+                }
+            }
+            Text {
+                objectName: "placesNote"
+                width: parent.width
+                leftPadding: Metrics.lg
+                rightPadding: Metrics.lg
+                topPadding: Metrics.md
+                bottomPadding: Metrics.md
+                wrapMode: Text.Wrap
+                text: qsTr("Apple does not save where someone was when they typed. These places come from the conversation itself: photos with a location, shared locations, and addresses written in messages.")
+                color: AppPalette.inkMuted
+                font: Metrics.font(Design.Regular, 13)
+            }
+        }
+        delegate: ItemDelegate {
+            id: row
+            required property int index
+            required property var messageIndex
+            required property var session
+            required property string title
+            required property string symbol
+            required property string line
+            width: list.width
+            leftPadding: Metrics.lg
+            rightPadding: Metrics.lg
+            topPadding: Metrics.sm + 2
+            bottomPadding: Metrics.sm + 2
+            Accessible.name: title + ", " + line
+            background: Rectangle {
+                color: row.down || row.hovered ? AppPalette.fill : AppPalette.surface
+                Rectangle { anchors.bottom: parent.bottom; x: Metrics.lg; width: parent.width - x; height: 1; color: AppPalette.border }
+                Rectangle { anchors.fill: parent; color: "transparent"; border.color: AppPalette.accent; border.width: 2; visible: row.visualFocus }
+            }
+            contentItem: Row {
+                spacing: Metrics.md
+                SymbolBadge { size: 36; symbol: row.symbol; tint: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+                Column {
+                    spacing: 2
+                    width: parent.width - 36 - Metrics.md
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        width: parent.width
+                        text: row.title
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        color: AppPalette.ink
+                        font: Metrics.font(Design.Medium, 15)
+                    }
+                    Text {
+                        width: parent.width
+                        text: row.line
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: AppPalette.inkMuted
+                        font: Metrics.font(Design.Medium, 12)
+                    }
+                }
+            }
+            onClicked: page.openSession(Number(session), Number(messageIndex))
+        }
+    }
+}

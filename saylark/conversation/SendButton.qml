@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Saylark
+
+// "Send to iPhone": packs the conversation into one file, with the full-size
+// photos or with the previews only, and shows it in the file manager. The
+// label shows the progress and then the outcome.
+Button {
+    id: button
+    objectName: "sendButton"
+    property ConversationModelType conversation
+    readonly property alias sender: send
+    enabled: !send.busy
+    implicitHeight: 44
+    leftPadding: Metrics.lg
+    rightPadding: Metrics.lg
+    text: send.label
+    ToolTip.visible: hovered
+    ToolTip.delay: 600
+    ToolTip.text: qsTr("Makes one saylark file of this conversation and shows it in your file manager. Copy it to your iPhone by cable or a sync tool and open it in saylark there.")
+    Accessible.name: send.label
+
+    SendToiPhone {
+        id: send
+        conversation: button.conversation
+        onReadyChanged: if (ready && button.asking) choice.open()
+    }
+    property bool asking: false
+
+    contentItem: Row {
+        spacing: Metrics.sm
+        Symbol { name: "iphone.and.arrow.forward"; size: 18; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+        Text {
+            objectName: "sendLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.text
+            textFormat: Text.PlainText
+            color: AppPalette.accent
+            font: Metrics.font(Design.Semibold, 15)
+        }
+    }
+    background: Rectangle { radius: 14; color: AppPalette.accentSoft; opacity: button.enabled ? (button.down ? 0.7 : 1) : 0.6 }
+
+    onClicked: {
+        asking = true
+        send.prepare()
+    }
+
+    Dialog {
+        id: choice
+        objectName: "sendChoice"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: Math.min(480, parent ? parent.width - 2 * Metrics.xxl : 480)
+        padding: Metrics.xl
+        onClosed: button.asking = false
+        background: Rectangle { radius: Metrics.cardRadius; color: AppPalette.surfaceRaised; border.color: AppPalette.border }
+        contentItem: Column {
+            spacing: Metrics.md
+            Text {
+                width: parent.width
+                text: qsTr("Send to iPhone")
+                color: AppPalette.ink
+                font: Metrics.font(Design.Semibold, 17)
+            }
+            Text {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: qsTr("Full-size keeps the real photos, so you can enlarge and save them on your iPhone. Previews make a much smaller file.")
+                color: AppPalette.inkSecondary
+                font: Metrics.font(Design.Regular, 13)
+            }
+            Item { width: 1; height: Metrics.xs }
+            PrimaryButton {
+                objectName: "sendFullSize"
+                visible: send.hasFullSize
+                width: parent.width
+                text: send.fullSizeText
+                onClicked: { choice.close(); send.makePack(true) }
+            }
+            SecondaryButton {
+                objectName: "sendPreviews"
+                width: parent.width
+                text: send.previewsText
+                onClicked: { choice.close(); send.makePack(false) }
+            }
+            Button {
+                objectName: "sendCancel"
+                width: parent.width
+                text: qsTr("Cancel")
+                flat: true
+                contentItem: Text {
+                    text: parent.text
+                    color: AppPalette.inkSecondary
+                    font: Metrics.font(Design.Medium, 15)
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                background: Item {}
+                onClicked: choice.close()
+            }
+        }
+    }
+}

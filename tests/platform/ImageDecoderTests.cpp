@@ -1,0 +1,91 @@
+// The shared decoder's own behaviour beyond what the preview tests show:
+// pictures held in memory, the alpha channel kept or flattened, the RGBA
+// pixels handed out, and crops.
+#include <gtest/gtest.h>
+#include <vips/vips.h>
+
+#include <vector>
+
+#include "SaylarkCore/platform/ImageDecoder.hpp"
+#include "SaylarkCore/platform/VipsRuntime.hpp"
+
+namespace saylark {
+namespace {
+
+// A w x h PNG whose pixels are all (r, g, b, a).
+Bytes png(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    EXPECT_TRUE(VipsRuntime::start());
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {r, g, b, a});
+    VipsImage* image = vips_image_new_from_memory_copy(pixels.data(), pixels.size(), w, h, 4, VIPS_FORMAT_UCHAR);
+    void* buffer = nullptr;
+    std::size_t length = 0;
+    EXPECT_EQ(vips_pngsave_buffer(image, &buffer, &length, nullptr), 0);
+    g_object_unref(image);
+    Bytes out(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
+    g_free(buffer);
+    return out;
+}
+
+std::vector<std::uint8_t> rgba(const ImageDecoder::Image& image) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(image.width()) * image.height() * 4);
+    EXPECT_TRUE(image.writeRGBA(out.data()));
+    return out;
+}
+
+TEST(ImageDecoder, KeepsOrFlattensHalfTransparentPixels) {
+    const Bytes half = png(6, 4, 0, 0, 0, 128);  // half-transparent black
+    const auto kept = ImageDecoder::fromBytes(half, 100, ImageDecoder::Alpha::keep);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->bands(), 4);
+    EXPECT_EQ((std::vector<int>{kept->width(), kept->height()}), (std::vector<int>{6, 4}));
+    const auto keptPixels = rgba(*kept);
+    EXPECT_EQ(keptPixels[0], 0);
+    EXPECT_EQ(keptPixels[3], 128);
+
+    const auto flat = ImageDecoder::fromBytes(half, 100, ImageDecoder::Alpha::flattenOnWhite);
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->bands(), 3);
+    const auto flatPixels = rgba(*flat);
+    EXPECT_NEAR(flatPixels[0], 127, 2);  // black over white at half strength
+    EXPECT_EQ(flatPixels[3], 255);       // opaque pictures come out with full alpha
+}
+
+TEST(ImageDecoder, ShrinksOnLoadAndNeverEnlarges) {
+    const Bytes picture = png(400, 100, 10, 20, 30, 255);
+    const auto small = ImageDecoder::fromBytes(picture, 40, ImageDecoder::Alpha::keep);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width(), 40);
+    EXPECT_EQ(small->height(), 10);
+    const auto same = ImageDecoder::fromBytes(picture, 4096, ImageDecoder::Alpha::keep);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->width(), 400);
+}
+
+TEST(ImageDecoder, CropsOnlyInsideThePicture) {
+    const auto image = ImageDecoder::fromBytes(png(10, 8, 1, 2, 3, 255), 100, ImageDecoder::Alpha::keep);
+    ASSERT_TRUE(image);
+    const struct {
+        int x, y, w, h;
+        bool inside;
+    } cases[] = {{1, 0, 8, 8, true}, {0, 0, 10, 8, true}, {3, 1, 8, 8, false},
+                 {-1, 0, 4, 4, false}, {0, 0, 0, 4, false}, {9, 7, 2, 1, false}};
+    for (const auto& c : cases) {
+        const auto crop = image->cropped(c.x, c.y, c.w, c.h);
+        EXPECT_EQ(crop.has_value(), c.inside) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+        if (crop) {
+            EXPECT_EQ(crop->width(), c.w);
+        }
+    }
+}
+
+TEST(ImageDecoder, BytesThatAreNoPictureGiveNothing) {
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>";
+    for (const Bytes& bytes : {Bytes{}, Bytes{'h', 'e', 'l', 'l', 'o'}, Bytes(svg.begin(), svg.end())}) {
+        EXPECT_FALSE(ImageDecoder::fromBytes(bytes, 100, ImageDecoder::Alpha::keep));
+    }
+    EXPECT_FALSE(ImageDecoder::fromBytes(png(4, 4, 0, 0, 0, 255), 0, ImageDecoder::Alpha::keep));
+}
+
+}  // namespace
+}  // namespace saylark
