@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +22,11 @@ namespace {
 // because the success path closes explicitly and checks.
 struct Descriptor {
     int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int f) : fd(f) {}
+    Descriptor(Descriptor&& other) noexcept : fd(other.release()) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() {
         if (fd >= 0) ::close(fd);
     }
@@ -55,9 +61,11 @@ bool isOneComponent(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-}  // namespace
-
-void writeInFolder(int folderFd, std::string_view name, std::span<const std::uint8_t> bytes, Protection protection) {
+// Makes a temporary file beside `target` in the folder, lets `fill` write it,
+// flushes it and renames it over the target, then flushes the folder. The
+// temporary goes again whenever anything fails.
+template <class Fill>
+void replaceInFolder(int folderFd, std::string_view name, Protection protection, Fill&& fill) {
     const std::string target(name);
     if (!isOneComponent(name)) fail(EINVAL, "cannot write a file named \"" + target + "\"");
     const mode_t mode = protection == Protection::complete ? 0600 : 0666;
@@ -73,7 +81,7 @@ void writeInFolder(int folderFd, std::string_view name, std::span<const std::uin
         // O_CREAT's mode is narrowed by the umask; complete protection must
         // not depend on it being strict enough, nor widen beyond 0600.
         if (protection == Protection::complete && ::fchmod(file.fd, 0600) != 0) fail(errno, "cannot protect " + target);
-        writeAll(file.fd, bytes, target);
+        fill(file.fd, target);
         if (::fsync(file.fd) != 0) fail(errno, "cannot write " + target);
         if (::close(file.release()) != 0) fail(errno, "cannot write " + target);
         if (::renameat(folderFd, temp.c_str(), folderFd, target.c_str()) != 0) fail(errno, "cannot replace " + target);
@@ -86,12 +94,48 @@ void writeInFolder(int folderFd, std::string_view name, std::span<const std::uin
     if (::fsync(folderFd) != 0 && errno != EINVAL && errno != EROFS) fail(errno, "cannot write " + target);
 }
 
-void write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, Protection protection) {
+Descriptor openFolderOf(const std::filesystem::path& path) {
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     Descriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.fd < 0) fail(errno, "cannot open the folder of " + path.string());
+    return dir;
+}
+
+}  // namespace
+
+void writeInFolder(int folderFd, std::string_view name, std::span<const std::uint8_t> bytes, Protection protection) {
+    replaceInFolder(folderFd, name, protection, [&](int fd, const std::string& target) { writeAll(fd, bytes, target); });
+}
+
+void write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, Protection protection) {
+    const Descriptor dir = openFolderOf(path);
     writeInFolder(dir.fd, path.filename().string(), bytes, protection);
+}
+
+void copyFile(const std::filesystem::path& source, const std::filesystem::path& destination, Protection protection) {
+    Descriptor in{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) fail(errno, "cannot read " + source.string());
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0) fail(errno, "cannot read " + source.string());
+    if (!S_ISREG(st.st_mode)) fail(EINVAL, source.string() + " is not a file");
+    const Descriptor dir = openFolderOf(destination);
+    // renameat would refuse a folder too, but only after the whole copy.
+    struct stat target {};
+    if (::fstatat(dir.fd, destination.filename().c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(target.st_mode))
+        fail(EISDIR, "cannot replace the folder " + destination.string());
+    replaceInFolder(dir.fd, destination.filename().string(), protection, [&](int fd, const std::string& name) {
+        std::vector<std::uint8_t> buffer(std::size_t(1) << 20);
+        for (;;) {
+            const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                fail(errno, "cannot read " + source.string());
+            }
+            if (n == 0) break;
+            writeAll(fd, std::span<const std::uint8_t>(buffer.data(), std::size_t(n)), name);
+        }
+    });
 }
 
 }  // namespace saylark::AtomicFile

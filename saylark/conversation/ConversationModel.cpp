@@ -91,11 +91,12 @@ bool belongs(const Message& m, Collection collection) {
 
 ConversationModel::ConversationModel(ThreadArchive archive, LibraryItem item, std::filesystem::path folder,
                                      QObject* parent)
-    : QObject(parent), archive_(std::move(archive)), item_(std::move(item)), folder_(std::move(folder)) {
-    if (item_.customTitle && !item_.customTitle->isEmpty()) archive_.title = item_.customTitle->toStdString();
-    if (item_.meName && !item_.meName->isEmpty()) archive_.meName = item_.meName->toStdString();
+    : QObject(parent), item_(std::move(item)), folder_(std::move(folder)) {
+    if (item_.customTitle && !item_.customTitle->isEmpty()) archive.title = item_.customTitle->toStdString();
+    if (item_.meName && !item_.meName->isEmpty()) archive.meName = item_.meName->toStdString();
+    archive_ = std::make_shared<const ThreadArchive>(std::move(archive));
     rebuild();
-    images_ = new ConversationImages(archive_, folder_, this);
+    images_ = new ConversationImages(*archive_, folder_, this);
     collectionList_ = new CollectionsModel(*this, this);
 }
 
@@ -137,26 +138,26 @@ void ConversationModel::photosEdited() {
 
 const Message* ConversationModel::messageAt(qint64 i) const {
     if (i < 0 || i >= count()) return nullptr;
-    return &archive_.messages[static_cast<std::size_t>(i)];
+    return &archive_->messages[static_cast<std::size_t>(i)];
 }
 
 const std::optional<Bytes>& ConversationModel::senderPhoto(const Message& m) const {
     static const std::optional<Bytes> none;
     if (m.fromMe) return mePhoto_;
-    if (!archive_.isGroup) {
+    if (!archive_->isGroup) {
         if (themPhoto_) return themPhoto_;
-        return archive_.participants.empty() ? none : archive_.participants.front().imageData;
+        return archive_->participants.empty() ? none : archive_->participants.front().imageData;
     }
-    const Participant* p = participantFor(archive_, m.handle);
+    const Participant* p = participantFor(*archive_, m.handle);
     return p ? p->imageData : none;
 }
 
 int ConversationModel::senderColorIndex(const Message& m) const {
     if (m.fromMe) return accentColor;
-    if (!archive_.isGroup) return 0;
-    const Participant* p = participantFor(archive_, m.handle);
+    if (!archive_->isGroup) return 0;
+    const Participant* p = participantFor(*archive_, m.handle);
     if (!p) return 0;
-    const auto& all = archive_.participants;
+    const auto& all = archive_->participants;
     const auto at = std::find(all.begin(), all.end(), *p);
     return static_cast<int>((at - all.begin()) % 8);
 }
@@ -188,13 +189,13 @@ const Topic* ConversationModel::topic(const Message& m) const {
 }
 
 const Topic* ConversationModel::topic(std::int64_t id) const {
-    if (id < 0 || id >= static_cast<std::int64_t>(archive_.topics.size())) return nullptr;
-    return &archive_.topics[static_cast<std::size_t>(id)];
+    if (id < 0 || id >= static_cast<std::int64_t>(archive_->topics.size())) return nullptr;
+    return &archive_->topics[static_cast<std::size_t>(id)];
 }
 
 const Session* ConversationModel::session(std::int64_t id) const {
-    if (id < 0 || id >= static_cast<std::int64_t>(archive_.sessions.size())) return nullptr;
-    return &archive_.sessions[static_cast<std::size_t>(id)];
+    if (id < 0 || id >= static_cast<std::int64_t>(archive_->sessions.size())) return nullptr;
+    return &archive_->sessions[static_cast<std::size_t>(id)];
 }
 
 std::optional<std::int64_t> ConversationModel::dayIndex(Date onOrAfter) const {
@@ -218,16 +219,16 @@ QUrl ConversationModel::senderPhotoAt(qint64 i) const {
     const Message* m = messageAt(i);
     if (!m) return {};
     if (m->fromMe) return images_->mePhoto();
-    if (!archive_.isGroup) return images_->themPhoto();
-    const Participant* p = participantFor(archive_, m->handle);
+    if (!archive_->isGroup) return images_->themPhoto();
+    const Participant* p = participantFor(*archive_, m->handle);
     if (!p || !p->imageData) return {};
-    const auto& all = archive_.participants;
+    const auto& all = archive_->participants;
     return images_->participantPicture(static_cast<int>(std::find(all.begin(), all.end(), *p) - all.begin()));
 }
 
 QString ConversationModel::senderNameAt(qint64 i) const {
     const Message* m = messageAt(i);
-    return m ? QString::fromStdString(senderName(archive_, *m)) : QString();
+    return m ? QString::fromStdString(senderName(*archive_, *m)) : QString();
 }
 
 qint64 ConversationModel::dayOfMessageAt(qint64 i) const {
@@ -245,11 +246,17 @@ bool ConversationModel::setStyle(std::optional<PresentationStyle> style, Library
     return library.saveMeta(item_);
 }
 
+void ConversationModel::editArchive(const std::function<void(ThreadArchive&)>& change) {
+    auto edited = std::make_shared<ThreadArchive>(*archive_);
+    change(*edited);
+    archive_ = std::move(edited);
+}
+
 bool ConversationModel::setCustomTitle(const QString& title, LibraryStore& library) {
     item_.customTitle = title;
     const std::string shown = (title.isEmpty() ? item_.title : title).toStdString();
-    if (shown != archive_.title) {
-        archive_.title = shown;
+    if (shown != archive_->title) {
+        editArchive([&](ThreadArchive& a) { a.title = shown; });
         emit titleChanged();
     }
     return library.saveMeta(item_);
@@ -258,8 +265,8 @@ bool ConversationModel::setCustomTitle(const QString& title, LibraryStore& libra
 bool ConversationModel::setMeName(const QString& name, LibraryStore& library) {
     item_.meName = name;
     const std::string shown = name.isEmpty() ? std::string("Me") : name.toStdString();
-    if (shown != archive_.meName) {
-        archive_.meName = shown;
+    if (shown != archive_->meName) {
+        editArchive([&](ThreadArchive& a) { a.meName = shown; });
         emit meNameChanged();
     }
     return library.saveMeta(item_);
@@ -302,7 +309,7 @@ std::string ConversationModel::searchText(const Message& m) {
 }
 
 void ConversationModel::rebuild() {
-    const auto& messages = archive_.messages;
+    const auto& messages = archive_->messages;
     const auto count = static_cast<std::int64_t>(messages.size());
     CalendarDays calendar;
 
@@ -348,7 +355,7 @@ void ConversationModel::rebuild() {
         }
     }
 
-    for (const Topic& topic : archive_.topics)
+    for (const Topic& topic : archive_->topics)
         for (std::int64_t session : topic.sessions) topicOfSession_[session] = topic.id;
 
     for (const Message& m : messages) {
@@ -375,7 +382,7 @@ SearchCorpus::Answer ConversationModel::search(const QString& query, Who who, st
 }
 
 QString ConversationModel::firstToLastText() const {
-    const auto first = archive_.firstDate(), last = archive_.lastDate();
+    const auto first = archive_->firstDate(), last = archive_->lastDate();
     if (!first || !last) return {};
     const DateFormats& formats = DateFormats::shared();
     return formats.mediumDate(*first) + QStringLiteral(" \u2013 ") + formats.mediumDate(*last);

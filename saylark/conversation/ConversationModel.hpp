@@ -10,7 +10,11 @@
 // (style, shown title, own name, photos), each saved through the library.
 //
 // Made, read and edited on the main thread only; the image provider reads its
-// own copies of the photos and attachment files (ConversationImages).
+// own copies of the photos and attachment files (ConversationImages). The
+// archive is held as an immutable shared value: an edit of the shown names
+// puts a changed copy in its place, so a worker that took `snapshot()` (an
+// export) keeps reading the archive it was given, and taking one costs no
+// copy. Pointers the queries give lead into the archive of the moment.
 #include <QColor>
 #include <QFuture>
 #include <QImage>
@@ -22,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -109,7 +114,9 @@ public:
     ConversationModel(ThreadArchive archive, LibraryItem item, std::filesystem::path folder, QObject* parent = nullptr);
     ~ConversationModel() override;
 
-    const ThreadArchive& archive() const { return archive_; }
+    const ThreadArchive& archive() const { return *archive_; }
+    // The archive as it is now, safe to read on any thread for as long as it is held.
+    std::shared_ptr<const ThreadArchive> snapshot() const { return archive_; }
     const LibraryItem& item() const { return item_; }
     const std::filesystem::path& folder() const { return folder_; }
     const std::optional<Bytes>& themPhoto() const { return themPhoto_; }
@@ -207,15 +214,15 @@ public:
     Q_INVOKABLE void copyEverything();
 
     QString itemIdText() const { return QString::fromStdString(item_.id.text()); }
-    QString title() const { return QString::fromStdString(archive_.title); }
-    QString meName() const { return QString::fromStdString(archive_.meName); }
+    QString title() const { return QString::fromStdString(archive_->title); }
+    QString meName() const { return QString::fromStdString(archive_->meName); }
     QString styleText() const;
     bool hasMePhoto() const { return mePhoto_.has_value(); }
     bool hasThemPhoto() const { return themPhoto_.has_value(); }
-    bool isGroup() const { return archive_.isGroup; }
+    bool isGroup() const { return archive_->isGroup; }
     bool isSample() const { return item_.isSample; }
     qint64 messageCount() const { return item_.messageCount; }
-    qint64 count() const { return static_cast<qint64>(archive_.messages.size()); }
+    qint64 count() const { return static_cast<qint64>(archive_->messages.size()); }
     QString dateRangeText() const;
     QString firstToLastText() const;
 
@@ -228,10 +235,12 @@ signals:
 
 private:
     void rebuild();
+    // Puts a changed copy of the archive in the place of the current one.
+    void editArchive(const std::function<void(ThreadArchive&)>& change);
     const Message* messageAt(qint64 i) const;
     void photosEdited();
 
-    ThreadArchive archive_;
+    std::shared_ptr<const ThreadArchive> archive_;
     LibraryItem item_;
     std::filesystem::path folder_;
     std::optional<Bytes> themPhoto_;

@@ -135,11 +135,10 @@ Item {
     }
     Component {
         id: topicsTab
-        PlaceholderPage {
+        TopicsView {
             objectName: "topicsTab"
-            title: qsTr("Topics")
-            what: qsTr("The topics of this conversation")
-            value: qsTr("Starts with the discussed topics.")
+            conversationScreen: screen
+            conversation: screen.conversation
             property var destinations: ({ TopicRoute: value => screen.topicDestination(value) })
         }
     }
@@ -181,24 +180,19 @@ Item {
     }
     Component {
         id: topicPage
-        PlaceholderPage {
+        TopicDetailView {
             objectName: "topicPage"
-            property var route
-            title: route.title
-            what: qsTr("The sessions of one topic")
-            value: qsTr("Topic %1 (“%2”)%3.").arg(route.topicId).arg(route.title).arg(route.general ? qsTr(", an area of life") : "")
+            conversationScreen: screen
+            conversation: screen.conversation
             property var destinations: ({ SessionRoute: value => screen.sessionDestination(value) })
         }
     }
     Component {
         id: sessionPage
-        PlaceholderPage {
+        SessionView {
             objectName: "sessionPage"
-            property var route
-            title: qsTr("Session")
-            what: qsTr("Every message of one session")
-            value: route.hasFocus ? qsTr("Session %1, message %2 in focus.").arg(route.session).arg(route.focus)
-                                  : qsTr("Session %1.").arg(route.session)
+            conversationScreen: screen
+            conversation: screen.conversation
         }
     }
 
@@ -256,15 +250,7 @@ Item {
     }
     Component {
         id: exportSheet
-        PlaceholderPage {
-            objectName: "exportSheet"
-            signal closeRequested()
-            property var request
-            color: "transparent"
-            what: qsTr("The export sheet")
-            value: request ? (request.hasLabel ? qsTr("%1 messages asked for, “%2”.").arg(request.count).arg(request.label)
-                                               : qsTr("The whole conversation, %1 messages.").arg(request.count)) : ""
-        }
+        ExportSheet { conversation: screen.conversation }
     }
     Component {
         id: peopleEditorSheet

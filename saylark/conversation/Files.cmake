@@ -4,7 +4,8 @@ list(APPEND SAYLARK_QML_FILES
   conversation/PlaceholderPage.qml conversation/OverviewView.qml conversation/StatTile.qml
   conversation/CollectionTile.qml conversation/SearchView.qml conversation/SearchResultRow.qml
   conversation/PlacesView.qml conversation/SendButton.qml conversation/PhotosView.qml
-  conversation/PhotoViewer.qml conversation/PeopleEditor.qml)
+  conversation/PhotoViewer.qml conversation/PeopleEditor.qml
+  conversation/ExportSheet.qml conversation/FormatOption.qml)
 list(APPEND SAYLARK_SOURCES
   conversation/ConversationModel.hpp conversation/ConversationModel.cpp
   conversation/TextFolding.hpp conversation/TextFolding.cpp
@@ -30,4 +31,5 @@ list(APPEND SAYLARK_SOURCES
   conversation/PhotoGridModel.hpp conversation/PhotoGridModel.cpp
   conversation/ImageCache.hpp conversation/ImageCache.cpp
   conversation/PhotoCopy.hpp conversation/PhotoCopy.cpp
-  conversation/AvatarPicker.hpp conversation/AvatarPicker.cpp)
+  conversation/AvatarPicker.hpp conversation/AvatarPicker.cpp
+  conversation/ExportSheetModel.hpp conversation/ExportSheetModel.cpp)

@@ -98,6 +98,11 @@ QString messageCountText(qint64 count) {
     return count == 1 ? QObject::tr("%1 message").arg(number) : QObject::tr("%1 messages").arg(number);
 }
 
+QString conversationCountText(qint64 count) {
+    const QString number = QLocale().toString(count);
+    return count == 1 ? QObject::tr("%1 conversation").arg(number) : QObject::tr("%1 conversations").arg(number);
+}
+
 QFont Design::appFont(int weight, double size) const {
     return saylark::app::appFont(static_cast<AppFontWeight>(std::clamp(weight, 0, 4)), size);
 }

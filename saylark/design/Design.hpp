@@ -45,6 +45,8 @@ QColor topicColor(const Topic& topic);
 
 // "1 message", "1,234 messages": the count with the user's locale's grouping.
 QString messageCountText(qint64 count);
+// "1 conversation", "12 conversations": the same for sessions.
+QString conversationCountText(qint64 count);
 
 class Design : public QObject {
     Q_OBJECT

@@ -30,6 +30,7 @@ const AdaptiveColor& Palette::values(Role role) {
         {0x15803D, 0x4ADE80},  // green
         {0x0369A1, 0x7DD3FC},  // sky
         {0xE11D48, 0xFB7185},  // rose
+        {0xC62828, 0xFF7A6E},  // errorRed
     }};
     return table[static_cast<std::size_t>(role)];
 }

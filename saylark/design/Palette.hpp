@@ -49,14 +49,16 @@ class Palette : public QObject {
     Q_PROPERTY(QColor green READ green NOTIFY changed)
     Q_PROPERTY(QColor sky READ sky NOTIFY changed)
     Q_PROPERTY(QColor rose READ rose NOTIFY changed)
+    Q_PROPERTY(QColor errorRed READ errorRed NOTIFY changed)
     Q_PROPERTY(QVariantList topicColors READ topicColors NOTIFY changed)
 
 public:
     enum class Role {
         background, surface, surfaceRaised, fill, border, ink, inkSecondary, inkMuted, accent, accentSoft, highlight,
         violet, teal, orange, orchid, amber, green, sky, rose,
+        errorRed,  // failure sentences
     };
-    static constexpr int roleCount = 19;
+    static constexpr int roleCount = 20;
     static constexpr int firstTopicRole = static_cast<int>(Role::violet);
 
     // The light and dark values of an adaptive role.
@@ -97,6 +99,7 @@ public:
     QColor green() const { return at(Role::green); }
     QColor sky() const { return at(Role::sky); }
     QColor rose() const { return at(Role::rose); }
+    QColor errorRed() const { return at(Role::errorRed); }
     QVariantList topicColors() const;
 
     // The topic colour at a position of the list of eight (taken modulo 8).

@@ -12,7 +12,8 @@ namespace {
 using Entry = std::pair<std::string_view, char32_t>;
 
 // Any order: sortedTable() sorts a copy once for the binary search.
-constexpr std::array<Entry, 81> kTable{{
+// No count to keep: each developer adds rows without touching a shared line.
+constexpr auto kTable = std::to_array<Entry>({
     {"airplane", 0xE539},                         // flight
     {"bag", 0xF1CC},                              // shopping_bag
     {"briefcase", 0xE8F9},                        // work
@@ -94,7 +95,10 @@ constexpr std::array<Entry, 81> kTable{{
     {"arrow.down.to.line", 0xE258},               // vertical_align_bottom
     {"mappin.circle.fill", 0xE0C8},               // location_on
     {"arrow.up.left.and.arrow.down.right", 0xF1CE},  // open_in_full
-}};
+    {"text.line.first.and.arrowtriangle.forward", 0xEF6D},  // read_more
+    {"tablecells", 0xE265},                       // table_chart
+    {"doc.plaintext", 0xEF42},                    // article
+});
 
 const std::array<Entry, kTable.size()>& sortedTable() {
     static const auto sorted = [] {

@@ -6,7 +6,9 @@ list(APPEND SAYLARK_QML_FILES
   reading/SymbolMenuItem.qml reading/SelectionBar.qml reading/CopyNote.qml
   reading/JumpSheet.qml reading/DateField.qml reading/MonthCell.qml
   reading/parts/MessageText.qml reading/parts/ReplyQuote.qml reading/parts/ReactionBadges.qml
-  reading/parts/AttachmentView.qml reading/parts/PlaceLine.qml reading/parts/SelectionMark.qml)
+  reading/parts/AttachmentView.qml reading/parts/PlaceLine.qml reading/parts/SelectionMark.qml
+  reading/TopicsView.qml reading/TopicCard.qml reading/TopicDetailView.qml reading/SessionRow.qml
+  reading/FlowChips.qml reading/SessionView.qml reading/SessionMessageRow.qml)
 list(APPEND SAYLARK_SOURCES
   reading/Routes.hpp
   reading/RowFacts.hpp reading/RowFacts.cpp
@@ -19,4 +21,8 @@ list(APPEND SAYLARK_SOURCES
   reading/TimelineController.hpp reading/TimelineController.cpp
   reading/RowData.hpp reading/RowData.cpp
   reading/BubbleShape.hpp reading/BubbleShape.cpp
-  reading/AttachmentOpener.hpp reading/AttachmentOpener.cpp)
+  reading/AttachmentOpener.hpp reading/AttachmentOpener.cpp
+  reading/TopicShare.hpp reading/TopicShare.cpp
+  reading/TopicListModel.hpp reading/TopicListModel.cpp
+  reading/TopicDetailModel.hpp reading/TopicDetailModel.cpp
+  reading/SessionPageModel.hpp reading/SessionPageModel.cpp)

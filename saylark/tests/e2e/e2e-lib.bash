@@ -19,12 +19,31 @@ e2e_main() {
   local app=$1 out=$2 dev=${3:-}
   mkdir -p "$out"
   E2E_HOME=$(mktemp -d)
+  export E2E_HOME
   trap 'rm -rf "$E2E_HOME"' EXIT
   export HOME=$E2E_HOME XDG_DATA_HOME=$E2E_HOME/data XDG_CONFIG_HOME=$E2E_HOME/config
   export XDG_RUNTIME_DIR=$E2E_HOME/runtime XDG_CACHE_HOME=$E2E_HOME/cache
   mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/saylark" "$XDG_DATA_HOME" && chmod 700 "$XDG_RUNTIME_DIR"
   export QT_QUICK_BACKEND=software LC_ALL=C.UTF-8 TZ=${TZ:-UTC}
   timeout "${E2E_TIMEOUT:-240}" xvfb-run -a -s "-screen 0 1400x1000x24" "$0" --inside "$app" "$out" "$dev"
+}
+
+# e2e_session_bus: runs the rest of the check on a private session bus of its
+# own (dbus-run-session), so nothing reaches the desktop's bus. Call it first
+# in e2e_run; it starts the check again inside the bus.
+e2e_session_bus() {
+  if [ -z "${E2E_BUS:-}" ]; then
+    E2E_BUS=1 exec dbus-run-session -- "$0" --inside "$E2E_APP" "$E2E_OUT" "$E2E_DEV"
+  fi
+}
+
+# e2e_stub_xdg_open: puts an xdg-open first on PATH that only appends its
+# arguments, one line per call, to $E2E_HOME/xdg-open.log.
+e2e_stub_xdg_open() {
+  mkdir -p "$E2E_HOME/stub-bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/xdg-open.log"\n' "$E2E_HOME" >"$E2E_HOME/stub-bin/xdg-open"
+  chmod +x "$E2E_HOME/stub-bin/xdg-open"
+  export PATH="$E2E_HOME/stub-bin:$PATH"
 }
 
 # e2e_prefs THEME [TEXT_STEP]: writes the display preferences read at start.

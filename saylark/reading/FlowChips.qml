@@ -1,0 +1,24 @@
+import QtQuick
+import Saylark
+
+// A row of keyword chips that scrolls sideways when it is wider than its place.
+Flickable {
+    id: chips
+    property var words: []
+    property color tint: "transparent"
+    implicitHeight: row.implicitHeight
+    contentWidth: row.implicitWidth
+    contentHeight: row.implicitHeight
+    flickableDirection: Flickable.HorizontalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+    interactive: contentWidth > width
+    Row {
+        id: row
+        spacing: 6
+        Repeater {
+            model: chips.words
+            Chip { required property string modelData; text: modelData; tint: chips.tint }
+        }
+    }
+}

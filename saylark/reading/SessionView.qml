@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Saylark
+
+// The page of one session: every message of it in the conversation's reading
+// style, the message in focus highlighted and centred, and a bar to copy the
+// session or go on to the same place in the timeline. A session that does not
+// exist shows an empty page with both buttons off.
+Rectangle {
+    id: page
+    objectName: "sessionView"
+    property var conversationScreen
+    property ConversationModelType conversation
+    property var route
+    property string title: session.titleText
+    readonly property bool transcript: conversation !== null && conversation.style === "transcript"
+    color: AppPalette.background
+
+    SessionPageModel {
+        id: session
+        objectName: "sessionPageModel"
+        conversation: page.conversation
+        sessionId: page.route ? page.route.session : -1
+        focus: page.route && page.route.hasFocus ? page.route.focus : -1
+    }
+
+    ListView {
+        id: list
+        objectName: "sessionMessages"
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bar.top }
+        clip: true
+        model: session
+        ScrollBar.vertical: ScrollBar {}
+        // Centred on the next turn, once the rows have their sizes; no animation.
+        Component.onCompleted: if (session.focusRow >= 0) Qt.callLater(() => list.positionViewAtIndex(session.focusRow, ListView.Center))
+        header: Column {
+            width: list.width
+            leftPadding: Metrics.lg
+            rightPadding: Metrics.lg
+            topPadding: Metrics.sm + Metrics.lg
+            bottomPadding: Metrics.sm
+            spacing: 4
+            Text {
+                objectName: "sessionDay"
+                width: parent.width - 2 * Metrics.lg
+                text: session.dayText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: AppPalette.ink
+                font: Metrics.font(Design.Semibold, 17)
+            }
+            Row {
+                objectName: "sessionTopic"
+                visible: session.hasTopic
+                spacing: 6
+                Symbol { name: session.topicSymbol; size: 13; color: session.topicTint; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: session.topicTitle
+                    textFormat: Text.PlainText
+                    color: session.topicTint
+                    font: Metrics.font(Design.Regular, 13)
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+        delegate: SessionMessageRow {
+            required property int messageIndex
+            required highlighted
+            required senderName
+            required previewText
+            width: list.width
+            conversation: page.conversation
+            index: messageIndex
+            transcript: page.transcript
+        }
+    }
+
+    Rectangle {
+        id: bar
+        objectName: "sessionBar"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: buttons.implicitHeight + 16
+        color: AppPalette.surfaceRaised
+        Rectangle { width: parent.width; height: 1; color: AppPalette.border }
+        Row {
+            id: buttons
+            anchors.verticalCenter: parent.verticalCenter
+            x: 16
+            spacing: Metrics.md
+            SecondaryButton {
+                objectName: "copySession"
+                text: session.copyLabel
+                enabled: session.valid
+                onClicked: session.copyAll()
+            }
+            PrimaryButton {
+                objectName: "showInTimeline"
+                text: qsTr("Show in timeline")
+                symbol: "text.line.first.and.arrowtriangle.forward"
+                enabled: session.valid
+                onClicked: if (page.conversationScreen) page.conversationScreen.openMessage(session.timelineTarget())
+            }
+        }
+    }
+}

@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Saylark
+
+// The page of one topic or area: its header, then its sessions by the year
+// they started, newest first; a session row pushes its session's page. The
+// "More" menu copies every message of the topic or exports them.
+Rectangle {
+    id: page
+    objectName: "topicDetailView"
+    property var conversationScreen
+    property ConversationModelType conversation
+    property var route
+    property string title: detail.title
+    color: AppPalette.background
+
+    TopicDetailModel {
+        id: detail
+        conversation: page.conversation
+        route: page.route
+    }
+
+    function exportTopic() {
+        const request = NavigationValues.exportTopic(page.conversation, page.route.topicId, page.route.general)
+        if (page.conversationScreen && request !== undefined) page.conversationScreen.presentExport(request)
+    }
+
+    // One entry of the "More" menu: its symbol beside its title.
+    component MoreMenuItem: MenuItem {
+        id: entry
+        property string symbol
+        implicitHeight: Math.max(40, label.implicitHeight + 16)
+        leftPadding: Metrics.md
+        rightPadding: Metrics.lg
+        contentItem: Row {
+            spacing: Metrics.sm
+            Symbol { name: entry.symbol; size: 16; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                id: label
+                text: entry.text
+                textFormat: Text.PlainText
+                color: AppPalette.ink
+                font: Metrics.font(Design.Regular, 15)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        background: Rectangle {
+            radius: 8
+            color: entry.highlighted ? AppPalette.accentSoft : "transparent"
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "sessionList"
+        anchors.fill: parent
+        clip: true
+        model: detail
+        spacing: 2
+        reuseItems: true
+        ScrollBar.vertical: ScrollBar {}
+        header: Item {
+            width: list.width
+            height: head.implicitHeight + 2 * Metrics.lg
+            Column {
+                id: head
+                x: Metrics.lg
+                y: Metrics.lg
+                width: parent.width - 2 * Metrics.lg
+                spacing: Metrics.md
+                Item {
+                    width: parent.width
+                    height: Math.max(badge.height, names.implicitHeight)
+                    SymbolBadge { id: badge; symbol: detail.symbol; size: 56; tint: detail.tint }
+                    Column {
+                        id: names
+                        x: badge.width + Metrics.lg
+                        width: parent.width - x - more.width - Metrics.sm
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        Text {
+                            objectName: "topicTitle"
+                            width: parent.width
+                            text: detail.title
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            color: AppPalette.ink
+                            font: Metrics.font(Design.Display, 24)
+                        }
+                        Text {
+                            width: parent.width
+                            text: detail.countsText
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            color: AppPalette.inkSecondary
+                            font: Metrics.font(Design.Regular, 15)
+                        }
+                    }
+                    ToolButton {
+                        id: more
+                        objectName: "moreButton"
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        width: 36; height: 36
+                        Accessible.name: qsTr("More")
+                        contentItem: Symbol { name: "ellipsis.circle"; size: 22; color: AppPalette.accent }
+                        background: Rectangle { radius: 10; color: more.down || menu.visible ? AppPalette.fill : "transparent" }
+                        onClicked: menu.open()
+                        Menu {
+                            id: menu
+                            objectName: "moreMenu"
+                            y: more.height + Metrics.xs
+                            x: more.width - width
+                            width: Math.min(page.width - 2 * Metrics.lg, Math.max(copyItem.implicitWidth, exportItem.implicitWidth))
+                            background: Rectangle {
+                                radius: 12
+                                color: AppPalette.surfaceRaised
+                                border.color: AppPalette.border
+                            }
+                            MoreMenuItem {
+                                id: copyItem
+                                objectName: "copyTopic"
+                                text: qsTr("Copy every message in this topic")
+                                symbol: "doc.on.doc"
+                                onTriggered: detail.copyAll()
+                            }
+                            MoreMenuItem {
+                                id: exportItem
+                                objectName: "exportTopic"
+                                text: qsTr("Export this topic…")
+                                symbol: "square.and.arrow.up"
+                                onTriggered: page.exportTopic()
+                            }
+                        }
+                    }
+                }
+                FlowChips {
+                    objectName: "keywordChips"
+                    width: parent.width
+                    visible: detail.chips.length > 0
+                    words: detail.chips
+                    tint: detail.tint
+                }
+            }
+        }
+        footer: Item { width: 1; height: Metrics.lg }
+        section.property: "year"
+        section.delegate: Item {
+            required property string section
+            width: list.width
+            height: caption.implicitHeight + Metrics.lg + Metrics.sm
+            Eyebrow {
+                id: caption
+                x: Metrics.lg
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: Metrics.sm
+                caption: parent.section
+                color: AppPalette.inkMuted
+            }
+        }
+        delegate: SessionRow {
+            required property int sessionId
+            required dayText
+            required sizeText
+            required headline
+            required hasHeadline
+            x: Metrics.lg
+            width: list.width - 2 * Metrics.lg
+            onClicked: if (page.conversationScreen) page.conversationScreen.show(NavigationValues.sessionRoute(sessionId, -1))
+        }
+    }
+}
