@@ -6,7 +6,7 @@
 
 #include "SaylarkCore/archive/Base64.hpp"
 #include "SaylarkCore/archive/UTF8.hpp"
-#include "SaylarkCore/extract/RegularFile.hpp"
+#include "SaylarkCore/platform/RegularFile.hpp"
 
 namespace saylark::VCardStore {
 namespace fs = std::filesystem;

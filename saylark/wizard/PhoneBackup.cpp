@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "SaylarkCore/extract/RegularFile.hpp"
+#include "SaylarkCore/platform/RegularFile.hpp"
 #include "SaylarkCore/platform/PropertyList.hpp"
 #include "shell/LibraryStore.hpp"
 
