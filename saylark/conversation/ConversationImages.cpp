@@ -50,7 +50,8 @@ private:
     // "<revision>/preview/<message>/<attachment>".
     QImage decode() const {
         const QStringList parts = id_.split(QLatin1Char('/'));
-        if (parts.size() < 2 || parts[1] == QLatin1String("preview")) return decodePart(parts);
+        if (parts.size() < 2 || parts[1] == QLatin1String("preview") || parts[1] == QLatin1String("full"))
+            return decodePart(parts);
         // People's pictures are shown as avatars: the centre square in a circle.
         const int side = requested_.width() > 0 ? std::min(requested_.width(), 1024) : 256;
         return circularPhoto(decodePart(parts), side);

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Dialogs
 import Saylark
 import SaylarkApp
@@ -16,10 +17,10 @@ Popup {
     property int attachmentIndex: -1
     property bool offersConversation: false
     signal showInConversation(int message)
-    readonly property var info: conversation && messageIndex >= 0 ? conversation.attachmentInfo(messageIndex, attachmentIndex) : ({})
+    readonly property var info: conversation && messageIndex >= 0 ? conversation.viewerInfo(messageIndex, attachmentIndex) : ({})
     readonly property bool hasFile: info.filePath !== undefined && info.filePath !== ""
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     modal: true
     anchors.centerIn: parent
     width: Math.max(720, parent ? parent.width - 2 * Metrics.xl : 720)

@@ -13,21 +13,21 @@ Rectangle {
     signal openSession(int session, int focus)
     color: AppPalette.background
 
-    PlacesModel { id: places; conversation: page.conversation }
+    PlacesModel { id: placesModel; conversation: page.conversation }
 
     ListView {
         id: list
         objectName: "placesList"
         anchors.fill: parent
         clip: true
-        model: places
+        model: placesModel
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         header: Column {
             width: list.width
             Item {
                 objectName: "mapSection"
-                visible: places.hasPins
+                visible: placesModel.hasPins
                 width: parent.width
                 height: visible ? 280 + 2 * Metrics.sm : 0
                 PlaceMap {
@@ -37,7 +37,7 @@ Rectangle {
                     y: Metrics.sm
                     width: parent.width - 2 * Metrics.lg
                     height: 280
-                    places: places
+                    places: placesModel
                     radius: Metrics.cardRadius
                     Accessible.role: Accessible.Graphic
                     Accessible.name: qsTr("Map of the places")

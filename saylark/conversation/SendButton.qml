@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Saylark
 
 // "Send to iPhone": packs the conversation into one file, with the full-size
@@ -49,7 +50,7 @@ Button {
     Dialog {
         id: choice
         objectName: "sendChoice"
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         anchors.centerIn: parent
         modal: true
         width: Math.min(480, parent ? parent.width - 2 * Metrics.xxl : 480)
