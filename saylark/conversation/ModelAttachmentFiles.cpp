@@ -33,7 +33,7 @@ QVariantMap ConversationModel::viewerInfo(qint64 message, int attachment) const 
         {QStringLiteral("filePath"), file ? QString::fromStdString(file->string()) : QString()},
         {QStringLiteral("name"), QString::fromStdString(a.name)},
         {QStringLiteral("fileLine"), line},
-        {QStringLiteral("sender"), QString::fromStdString(senderName(archive_, *m))},
+        {QStringLiteral("sender"), QString::fromStdString(senderName(*archive_, *m))},
         {QStringLiteral("senderPhoto"), senderPhotoAt(message)},
         {QStringLiteral("senderColor"), senderColor(*m)},
         {QStringLiteral("fromMe"), m->fromMe},
