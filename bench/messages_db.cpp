@@ -20,6 +20,7 @@
 
 #include "BenchSupport.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
+#include "tools/saylark-dev/makedb/Schema.hpp"
 
 namespace {
 
@@ -48,13 +49,12 @@ struct Statement {
 
 // Writes a database of `messages` messages in one transaction.
 void build(const fs::path& path, int messages) {
-    const auto schemaBytes = saylark::bench::readFile(saylark::bench::fixturesDir() / "schemas/modern.sql");
     const fs::path partial = path.string() + ".partial";
     fs::remove(partial);
     sqlite3* db = nullptr;
     check(sqlite3_open(partial.c_str(), &db), db, "open");
     exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-    exec(db, std::string(schemaBytes.begin(), schemaBytes.end()));
+    exec(db, std::string(saylark::makedb::schemaSQL("modern")));
     exec(db, "BEGIN");
     {
         Statement handle(db, "INSERT INTO handle(ROWID, id, service) VALUES (?, ?, ?)");

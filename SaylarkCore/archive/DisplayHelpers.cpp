@@ -1,9 +1,24 @@
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
 
-#include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/platform/ByteCount.hpp"
+#include "SaylarkCore/platform/TextForms.hpp"
 
 namespace saylark {
+
+std::string displayHandle(std::string_view text) {
+    if (text.find('@') != std::string_view::npos) return std::string(text);
+    const TextForms::Digits d = TextForms::digits(text);
+    auto run = [&](std::size_t from, std::size_t to) {
+        std::string out;
+        for (std::size_t i = from; i < to; ++i) out += d.at(i);
+        return out;
+    };
+    if (d.count() == 11 && d.at(0) == "1")
+        return "+1 (" + run(1, 4) + ") " + run(4, 7) + "-" + run(7, 11);
+    if (d.count() == 10 && !text.starts_with('+'))
+        return "(" + run(0, 3) + ") " + run(3, 6) + "-" + run(6, 10);
+    return std::string(text);
+}
 
 const Participant* participantFor(const ThreadArchive& archive, const std::optional<std::string>& handle) {
     const Participant* first = archive.participants.empty() ? nullptr : &archive.participants.front();
@@ -17,7 +32,7 @@ const Participant* participantFor(const ThreadArchive& archive, const std::optio
 std::string senderName(const ThreadArchive& archive, const Message& message) {
     if (message.fromMe) return archive.meName;
     if (const Participant* p = participantFor(archive, message.handle)) return p->name;
-    if (message.handle) return MessagesDatabase::displayHandle(*message.handle);
+    if (message.handle) return displayHandle(*message.handle);
     return "Them";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The one source of the texts that stand for the records on screen and in
-// exports: sender names, one-line previews, reaction verbs and glyphs,
+// exports: handles and sender names, one-line previews, reaction verbs and glyphs,
 // attachment labels, symbols and sizes, service labels. Fixed English texts,
 // no state; callable from any thread.
 
@@ -16,6 +16,11 @@ namespace saylark {
 // this text; with no handle, or none matching in a one-to-one conversation, the
 // first participant; in a group none.
 const Participant* participantFor(const ThreadArchive& archive, const std::optional<std::string>& handle);
+
+// How a handle is shown: +1 (AAA) BBB-CCCC for eleven digits starting with
+// 1, (AAA) BBB-CCCC for ten digits not written after a "+", anything else
+// (e-mail addresses included) as stored.
+std::string displayHandle(std::string_view address);
 
 // The name to show for a message's sender.
 std::string senderName(const ThreadArchive& archive, const Message& message);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "SaylarkCore/archive/DisplayHelpers.hpp"
 #include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/extract/AttachmentPlaces.hpp"
 #include "SaylarkCore/extract/CategoryEngine.hpp"
@@ -121,7 +122,7 @@ std::vector<Participant> makeParticipants(const PersonSummary& person) {
             continue;
         }
         const auto named = person.memberNames.find(address);
-        std::string name = named != person.memberNames.end() ? named->second : MessagesDatabase::displayHandle(address);
+        std::string name = named != person.memberNames.end() ? named->second : displayHandle(address);
         byKey.emplace(key, out.size());
         out.push_back(Participant{std::move(key), std::move(name), {address}, std::nullopt});
     }

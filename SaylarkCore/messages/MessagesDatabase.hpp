@@ -100,11 +100,6 @@ public:
     // text lower-cased.
     static std::string handleKey(std::string_view address);
 
-    // How a handle is shown: +1 (AAA) BBB-CCCC for eleven digits starting with
-    // 1, (AAA) BBB-CCCC for ten digits not written after a "+", anything else
-    // (e-mail addresses included) as stored.
-    static std::string displayHandle(std::string_view address);
-
     // The entries matching a query, best first (by name and by address); the
     // whole list, unchanged, for a blank query.
     static std::vector<PersonSummary> search(const std::vector<PersonSummary>& people, std::string_view query);

@@ -7,8 +7,9 @@
 
 #include "SaylarkCore/messages/AppleTime.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
+#include "SaylarkCore/archive/DisplayHelpers.hpp"
 #include "SaylarkCore/archive/RawValueMapping.hpp"
-#include "SaylarkCore/messages/TextForms.hpp"
+#include "SaylarkCore/platform/TextForms.hpp"
 
 namespace saylark {
 
@@ -63,7 +64,7 @@ PersonSummary groupEntry(const ChatRow& chat, const std::vector<std::int64_t>& m
         if (!entry.memberNames.contains(member.address)) {
             auto contact = lookUp(resolve, member.address);
             entry.memberNames.emplace(member.address,
-                                      contact ? contact->name : MessagesDatabase::displayHandle(member.address));
+                                      contact ? contact->name : displayHandle(member.address));
         }
         firstNames.push_back(firstName(entry.memberNames.at(member.address)));
     }
@@ -85,7 +86,7 @@ PersonSummary personEntry(const ChatRow& chat, const HandleInfo& handle, const C
         entry.imageData = contact->imageData;
     } else {
         entry.id = MessagesDatabase::handleKey(handle.address);
-        entry.name = MessagesDatabase::displayHandle(handle.address);
+        entry.name = displayHandle(handle.address);
     }
     entry.handles = {handle};
     entry.chatIDs = {chat.rowID};

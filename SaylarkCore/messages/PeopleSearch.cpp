@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
-#include "SaylarkCore/messages/TextForms.hpp"
+#include "SaylarkCore/platform/TextForms.hpp"
 
 namespace saylark {
 

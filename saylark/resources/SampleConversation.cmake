@@ -6,14 +6,6 @@
 # resources as :/saylark/Sample.saylark, where main.cpp looks for it.
 set(SAYLARK_SAMPLE_WORK ${CMAKE_CURRENT_BINARY_DIR}/sample)
 set(SAYLARK_SAMPLE_FILE ${CMAKE_CURRENT_BINARY_DIR}/sample-resource/Sample.saylark)
-# make-db reads the schema files of the fixtures folder; without them the
-# application is built without its sample (and installs none).
-file(GLOB SAYLARK_SAMPLE_SCHEMAS CONFIGURE_DEPENDS ${SAYLARK_FIXTURES_DIR}/schemas/*.sql)
-if(NOT SAYLARK_SAMPLE_SCHEMAS)
-  message(WARNING "saylark: no schema files in ${SAYLARK_FIXTURES_DIR}/schemas; the application has no sample conversation")
-  return()
-endif()
-
 add_custom_command(OUTPUT ${SAYLARK_SAMPLE_FILE}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${SAYLARK_SAMPLE_WORK}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SAYLARK_SAMPLE_WORK} ${CMAKE_CURRENT_BINARY_DIR}/sample-resource
@@ -22,7 +14,7 @@ add_custom_command(OUTPUT ${SAYLARK_SAMPLE_FILE}
           -o ${SAYLARK_SAMPLE_WORK}/extracted.saylark
   COMMAND saylark-dev previews ${SAYLARK_SAMPLE_WORK}/extracted.saylark ${SAYLARK_SAMPLE_WORK}/previews
           --pack ${SAYLARK_SAMPLE_FILE}
-  DEPENDS saylark-dev ${SAYLARK_SAMPLE_SCHEMAS}
+  DEPENDS saylark-dev
   COMMENT "Making the sample conversation"
   VERBATIM)
 

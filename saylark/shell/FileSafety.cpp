@@ -26,43 +26,7 @@ fs::path besides(const fs::path& path, const char* tag) {
     return path.parent_path() / name;
 }
 
-void writeAll(int fd, std::span<const std::uint8_t> bytes, const fs::path& path) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno, "cannot write " + path.string());
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
 }  // namespace
-
-void writeAtomically(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    const fs::path temp = besides(path, ".tmp-");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) fail(errno, "cannot create " + path.string());
-    try {
-        writeAll(fd, bytes, path);
-        if (::fsync(fd) != 0) fail(errno, "cannot write " + path.string());
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw;
-    }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        fail(error, "cannot write " + path.string());
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        fail(error, "cannot write " + path.string());
-    }
-}
 
 void makePrivateFolder(const fs::path& path) {
     if (path.empty()) return;

@@ -1,17 +1,10 @@
 #pragma once
-// File operations of the library: owner-only files and folders, atomic
-// writes, and putting a finished folder in place of an older one without a
-// moment in which neither exists.
+// Folder operations of the library: owner-only folders, and putting a
+// finished folder in place of an older one without a moment in which neither
+// exists. Files are written with the core's AtomicFile (complete protection).
 #include <filesystem>
-#include <span>
-#include <cstdint>
 
 namespace saylark::app::FileSafety {
-
-// Writes the bytes to a temporary file beside `path` (mode 0600), flushes it
-// and renames it over `path`. Throws std::system_error; the target is then
-// unchanged and the temporary file removed.
-void writeAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // Creates the folder and its missing parents with mode 0700. Throws
 // std::system_error.

@@ -16,6 +16,7 @@
 #include "SaylarkCore/archive/ArchiveCheck.hpp"
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/platform/AtomicFile.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "shell/FileSafety.hpp"
 
@@ -33,7 +34,7 @@ std::optional<Bytes> readWhole(const fs::path& path) {
 
 void writeQuietly(const fs::path& path, const Bytes& bytes) noexcept {
     try {
-        FileSafety::writeAtomically(path, bytes);
+        AtomicFile::write(path, bytes, AtomicFile::Protection::complete);
     } catch (...) {
     }
 }
@@ -153,7 +154,7 @@ bool LibraryStore::saveMeta(const LibraryItem& item) {
         const QByteArray json = item.toJSON();
         std::error_code ec;
         if (fs::is_directory(folderOf(item.id), ec)) {
-            FileSafety::writeAtomically(folderOf(item.id) / "meta.json", Bytes(json.begin(), json.end()));
+            AtomicFile::write(folderOf(item.id) / "meta.json", Bytes(json.begin(), json.end()), AtomicFile::Protection::complete);
             saved = true;
         }
     } catch (const std::exception&) {
@@ -168,7 +169,7 @@ bool LibraryStore::savePhoto(const LibraryItem& item, bool isMe, const std::opti
     bool saved = false;
     try {
         if (bytes) {
-            FileSafety::writeAtomically(file, *bytes);
+            AtomicFile::write(file, *bytes, AtomicFile::Protection::complete);
             saved = true;
         } else {
             std::error_code ec;
@@ -187,7 +188,7 @@ LibraryItem LibraryStore::finish(const ThreadArchive& archive, bool isSample, co
     const QByteArray json = item.toJSON();
     // Without its meta.json a copy would be invisible yet replace the old one:
     // a meta.json that cannot be written fails the whole operation.
-    FileSafety::writeAtomically(staging / "meta.json", Bytes(json.begin(), json.end()));
+    AtomicFile::write(staging / "meta.json", Bytes(json.begin(), json.end()), AtomicFile::Protection::complete);
     writePhotos(archive, staging);
     FileSafety::moveIntoPlace(staging, folderOf(archive.id));
     return item;
@@ -198,10 +199,10 @@ LibraryItem LibraryStore::save(const ThreadArchive& archive, const std::map<std:
     const fs::path staging = newStaging();
     try {
         FileSafety::makePrivateFolder(staging / "previews");
-        FileSafety::writeAtomically(staging / "conversation.saylark", ArchiveFile::data(archive));
+        AtomicFile::write(staging / "conversation.saylark", ArchiveFile::data(archive), AtomicFile::Protection::complete);
         for (const auto& [name, bytes] : previews) {
             if (!isPlainName(name)) throw SaylarkError::badArchive("a preview has the name \"" + name + "\"");
-            FileSafety::writeAtomically(staging / "previews" / name, bytes);
+            AtomicFile::write(staging / "previews" / name, bytes, AtomicFile::Protection::complete);
         }
         LibraryItem item = finish(archive, isSample, staging);
         reload();
@@ -218,7 +219,7 @@ std::optional<LibraryItem> LibraryStore::importArchive(const fs::path& file, boo
         FileSafety::makePrivateFolder(staging / "previews");
         const ThreadArchive archive = ArchiveFile::unpack(file, staging / "previews");
         requireInvariants(archive);
-        FileSafety::writeAtomically(staging / "conversation.saylark", ArchiveFile::data(archive));
+        AtomicFile::write(staging / "conversation.saylark", ArchiveFile::data(archive), AtomicFile::Protection::complete);
         LibraryItem item = finish(archive, isSample, staging);
         reload();
         setLastError({});

@@ -292,8 +292,7 @@ TEST(LibraryRoot, FollowsXdgDataHome) {
 // installs it on its first start: into an empty library under XDG_DATA_HOME,
 // as the only item, marked sample, with the previews of its photos.
 TEST(ShippedSample, InstallsIntoAnEmptyLibraryAsTheOnlyItem) {
-    if (!QFile::exists(QStringLiteral(":/saylark/Sample.saylark")))
-        GTEST_SKIP() << "built without the sample (no schema files in the fixtures folder)";
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/saylark/Sample.saylark"))) << "every build has its sample";
     TempDir dir;
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";
@@ -323,6 +322,24 @@ TEST(ShippedSample, InstallsIntoAnEmptyLibraryAsTheOnlyItem) {
         EXPECT_EQ(ArchiveCheck::firstViolation(model->archive()), std::nullopt);
     }
     if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+}
+
+// The shipped file travels to every user's machine: it names no file of the
+// machine that built it.
+TEST(ShippedSample, HoldsNoPathOfTheBuildMachine) {
+    QFile file(QStringLiteral(":/saylark/Sample.saylark"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const ArchiveFile::Contents contents =
+        ArchiveFile::read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()));
+    std::size_t attachments = 0;
+    for (const Message& m : contents.archive.messages)
+        for (const Attachment& a : m.attachments) {
+            ++attachments;
+            EXPECT_EQ(a.path, std::nullopt) << a.name;
+        }
+    EXPECT_GT(attachments, 10u);
+    EXPECT_EQ(saylark::test::absolutePathsIn(ArchiveFile::encodeJSON(contents.archive)), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "SaylarkCore/archive/UUID.hpp"
+#include "SaylarkCore/platform/AtomicFile.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "support/ArchiveSamples.hpp"
 #include "design/DisplayPrefs.hpp"
@@ -52,7 +53,7 @@ void writeItems(const std::filesystem::path& root) {
         const auto folder = root / r.id;
         FileSafety::makePrivateFolder(folder);
         const QByteArray json = item.toJSON();
-        FileSafety::writeAtomically(folder / "meta.json", Bytes(json.begin(), json.end()));
+        AtomicFile::write(folder / "meta.json", Bytes(json.begin(), json.end()), AtomicFile::Protection::complete);
     }
 }
 

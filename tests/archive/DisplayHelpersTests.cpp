@@ -45,6 +45,21 @@ TEST(DisplayHelpers, SenderNames) {
         EXPECT_EQ(senderName(*row.archive, row.message), row.name) << row.message.handle.value_or("(none)");
 }
 
+TEST(DisplayHelpers, DisplayFormsOfHandles) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"5551234567", "(555) 123-4567"},
+        {"+5551234567", "+5551234567"},  // ten digits after a "+" stay as stored
+        {"15551234567", "+1 (555) 123-4567"},
+        {"+1 555 123 4567", "+1 (555) 123-4567"},
+        {"25551234567", "25551234567"},  // eleven digits not starting with 1
+        {"555123456789", "555123456789"},
+        {"ann@example.com", "ann@example.com"},
+        {"555-1234", "555-1234"},
+        {"", ""},
+    };
+    for (const auto& [in, shown] : cases) EXPECT_EQ(displayHandle(in), shown) << in;
+}
+
 TEST(DisplayHelpers, PreviewTexts) {
     const Attachment sticker{.kind = AttachmentKind::sticker};
     const Attachment photo{.kind = AttachmentKind::image};

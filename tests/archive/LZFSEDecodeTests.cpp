@@ -12,7 +12,7 @@ using namespace test::lzfse;
 
 #define REQUIRE_VECTORS(vectors)                                              \
     const auto vectors = loadVectors();                                       \
-    if (vectors.empty()) GTEST_SKIP() << "the LZFSE fixtures are absent"
+    if (vectors.empty()) GTEST_SKIP() << test::missingFixture("lzfse")
 
 TEST(LZFSEDecode, EveryVectorDecodesToItsOriginal) {
     REQUIRE_VECTORS(vectors);

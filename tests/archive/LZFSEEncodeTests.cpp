@@ -14,7 +14,7 @@ using namespace test::lzfse;
 
 TEST(LZFSEEncode, ReproducesEveryReferenceVector) {
     const auto vectors = loadVectors();
-    if (vectors.empty()) GTEST_SKIP() << "the LZFSE fixtures are absent";
+    if (vectors.empty()) GTEST_SKIP() << test::missingFixture("lzfse");
     for (const auto& v : vectors) {
         if (!v.fromReferenceEncoder) continue;
         const Bytes ours = LZFSE::encode(v.original);

@@ -12,11 +12,13 @@
 
 #include <sqlite3.h>
 
+#include "SaylarkCore/archive/DisplayHelpers.hpp"
 #include "SaylarkCore/messages/AppleTime.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/messages/TypedStream.hpp"
 #include "support/GeneratedDatabase.hpp"
 #include "support/TestSupport.hpp"
+#include "tools/saylark-dev/makedb/Schema.hpp"
 
 namespace saylark {
 namespace {
@@ -115,7 +117,7 @@ TEST_P(GeneratedReader, PeopleWithoutAnAddressBookAreMergedByHandleKey) {
         EXPECT_FALSE(e->isNamed);
         EXPECT_EQ(asSet(e->chatIDs), chats) << key;
         EXPECT_EQ(e->messageCount, countByKey[key]) << key;
-        EXPECT_EQ(e->name, MessagesDatabase::displayHandle(e->handles.front().address));
+        EXPECT_EQ(e->name, displayHandle(e->handles.front().address));
         // The dates span the counted rows of those chats.
         std::int64_t low = INT64_MAX, high = INT64_MIN;
         for (const RawMessage& m : db.readThread({chats.begin(), chats.end()}).messages)
@@ -334,14 +336,9 @@ std::string caseName(const testing::TestParamInfo<std::tuple<std::string, bool>>
 INSTANTIATE_TEST_SUITE_P(Generations, GeneratedReader,
                          testing::Combine(testing::ValuesIn(test::kSchemaGenerations), testing::Bool()), caseName);
 
-// The list above must follow the fixtures: a new generation is tested too.
-TEST(GeneratedReaderSchemas, EveryGenerationOfTheFixturesIsListed) {
-    const auto dir = test::fixture("schemas");
-    if (!dir) GTEST_SKIP() << "fixture schemas is absent";
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(*dir))
-        if (entry.path().extension() == ".sql") names.insert(entry.path().stem().string());
-    EXPECT_EQ(names, std::set<std::string>(test::kSchemaGenerations.begin(), test::kSchemaGenerations.end()));
+// The list above must follow make-db's schemas: a new generation is tested too.
+TEST(GeneratedReaderSchemas, EveryGenerationOfTheGeneratorIsListed) {
+    EXPECT_EQ(test::kSchemaGenerations, makedb::schemaNames());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/archive/RawValueMapping.hpp"
-#include "SaylarkCore/messages/TextForms.hpp"
+#include "SaylarkCore/platform/TextForms.hpp"
 
 namespace saylark {
 namespace {
@@ -28,21 +28,6 @@ TEST(HandleKeys, NormaliseEveryWrittenFormOfAnAddress) {
         {"", "x:"},
     };
     for (const auto& [in, key] : cases) EXPECT_EQ(MessagesDatabase::handleKey(in), key) << in;
-}
-
-TEST(HandleKeys, DisplayFormsOfPhoneNumbers) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"5551234567", "(555) 123-4567"},
-        {"+5551234567", "+5551234567"},  // ten digits after a "+" stay as stored
-        {"15551234567", "+1 (555) 123-4567"},
-        {"+1 555 123 4567", "+1 (555) 123-4567"},
-        {"25551234567", "25551234567"},  // eleven digits not starting with 1
-        {"555123456789", "555123456789"},
-        {"ann@example.com", "ann@example.com"},
-        {"555-1234", "555-1234"},
-        {"", ""},
-    };
-    for (const auto& [in, shown] : cases) EXPECT_EQ(MessagesDatabase::displayHandle(in), shown) << in;
 }
 
 TEST(HandleKeys, ServiceNamesMapWholeIgnoringCase) {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "support/TestSupport.hpp"
+#include "tools/saylark-dev/makedb/Schema.hpp"
 
 namespace saylark::test {
 
@@ -40,15 +41,8 @@ std::string joined(const std::vector<std::string>& statements) {
 }  // namespace
 
 const std::vector<std::string>& schemaNames() {
-    static const std::vector<std::string> names{"ios6", "ios9", "ios10", "ios11", "ios14", "macos14", "modern"};
+    static const std::vector<std::string> names = makedb::schemaNames();
     return names;
-}
-
-std::string schemaSQL(std::string_view name) {
-    auto file = fixture("schemas/" + std::string(name) + ".sql");
-    if (!file) return {};
-    const auto bytes = readBytes(*file);
-    return {bytes.begin(), bytes.end()};
 }
 
 void runSQL(const fs::path& path, const std::string& sql) {
@@ -64,10 +58,7 @@ void runSQL(const fs::path& path, const std::string& sql) {
 
 void makeDatabase(const fs::path& path, std::string_view schema, const std::vector<std::string>& statements) {
     std::string sql;
-    if (!schema.empty()) {
-        sql = schemaSQL(schema);
-        if (sql.empty()) throw std::runtime_error("schema fixture " + std::string(schema) + " is absent");
-    }
+    if (!schema.empty()) sql = makedb::schemaSQL(std::string(schema));
     runSQL(path, sql + "BEGIN;\n" + joined(statements) + "COMMIT;");
 }
 

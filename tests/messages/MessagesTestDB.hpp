@@ -1,6 +1,6 @@
 #pragma once
 // Small Messages databases for the reader's tests, made from the schema of one
-// OS generation (fixtures/schemas/<name>.sql) and a list of statements.
+// OS generation (make-db's schema of that name) and a list of statements.
 
 #include <cstdint>
 #include <filesystem>
@@ -15,9 +15,6 @@ namespace saylark::test {
 
 // The schema generations, oldest first.
 const std::vector<std::string>& schemaNames();
-
-// The CREATE TABLE statements of a generation; empty when the fixture is absent.
-std::string schemaSQL(std::string_view name);
 
 // Runs SQL on a database file with plain SQLite, throwing std::runtime_error
 // with SQLite's message on failure.

@@ -39,7 +39,6 @@ std::vector<PersonSummary> listOf(std::string_view schema, const std::vector<std
 }
 
 TEST(PeopleList, MergesOnePersonsChatsAndSkipsWhatCannotBePlaced) {
-    SAYLARK_REQUIRE_FIXTURE(schema, "schemas/modern.sql");
     const std::vector<std::string> rows = {
         handleRow(1, "+15551234567", "iMessage"), handleRow(2, "5551234567", "SMS"),
         handleRow(3, "Ann@Example.com", "iMessage"), handleRow(4, "Support Team", "iMessage"),
@@ -107,7 +106,6 @@ TEST(PeopleList, MergesOnePersonsChatsAndSkipsWhatCannotBePlaced) {
 }
 
 TEST(PeopleList, NamesPeopleAndMembersFromTheAddressBook) {
-    SAYLARK_REQUIRE_FIXTURE(schema, "schemas/ios14.sql");
     const std::vector<std::string> rows = {
         handleRow(1, "+15551234567", "iMessage"), handleRow(2, "ann@example.com", "iMessage"),
         handleRow(3, "ben@example.com", "iMessage"), handleRow(4, "15557778888", "SMS"),
@@ -143,7 +141,6 @@ TEST(PeopleList, NamesPeopleAndMembersFromTheAddressBook) {
 }
 
 TEST(PeopleList, ReadsEveryGenerationWithItsTimeUnit) {
-    SAYLARK_REQUIRE_FIXTURE(schema, "schemas/modern.sql");
     for (const auto& schema : test::schemaNames()) {
         const bool seconds = schema == "ios6" || schema == "ios9" || schema == "ios10";
         const std::int64_t unit = seconds ? 1 : kNano;
@@ -164,7 +161,6 @@ TEST(PeopleList, ReadsEveryGenerationWithItsTimeUnit) {
 }
 
 TEST(PeopleList, SortsByCountThenByCodePoints) {
-    SAYLARK_REQUIRE_FIXTURE(schema, "schemas/ios10.sql");
     std::vector<std::string> rows;
     const char* names[] = {"adam", "Zoe", "Anna", "\xC3\x89mile", "Bob"};
     for (int i = 0; i < 5; ++i) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
-#include "SaylarkCore/messages/TextForms.hpp"
+#include "SaylarkCore/platform/TextForms.hpp"
 
 namespace saylark {
 namespace {

@@ -80,7 +80,6 @@ std::string attachmentRow(const ColumnSet& columns, std::int64_t rowID, std::int
 }
 
 TEST(ThreadReader, ReadsEveryColumnAGenerationHasAndDefaultsTheRest) {
-    SAYLARK_REQUIRE_FIXTURE(schema, "schemas/modern.sql");
     for (const auto& schema : test::schemaNames()) {
         TempDir dir;
         const fs::path file = dir / "chat.db";
@@ -117,7 +116,6 @@ TEST(ThreadReader, ReadsEveryColumnAGenerationHasAndDefaultsTheRest) {
 }
 
 TEST(ThreadReader, ReadsTheChosenChatsInDateOrderOnceEach) {
-    SAYLARK_REQUIRE_FIXTURE(schema, "schemas/ios11.sql");
     TempDir dir;
     const fs::path file = dir / "chat.db";
     test::makeDatabase(file, "ios11", {
@@ -192,7 +190,6 @@ TEST(ThreadReader, AdaptsToTablesWithoutOptionalColumns) {
 }
 
 TEST(ThreadReader, NeverWritesTheUsersDatabaseOrItsLog) {
-    SAYLARK_REQUIRE_FIXTURE(schema, "schemas/modern.sql");
     TempDir dir;
     const fs::path file = dir / "chat.db";
     test::makeDatabase(file, "modern", {handleRow(1, "a@x.org", "iMessage"), chatRow(1, "a@x.org", "iMessage"),

@@ -30,7 +30,7 @@ const RealBody& bodyNamed(const std::vector<RealBody>& bodies, const std::string
 
 #define REQUIRE_BODIES(var, loader)                                           \
     const std::vector<RealBody> var = loader();                              \
-    if (var.empty()) GTEST_SKIP() << "the real message body fixtures are absent"
+    if (var.empty()) GTEST_SKIP() << test::missingFixture("real/streamtyped")
 
 TEST(TypedStreamRealBodies, BothWaysGiveEveryExpectedText) {
     REQUIRE_BODIES(bodies, test::streamtypedBodies);

@@ -264,10 +264,6 @@ std::unique_ptr<GeneratedDatabase> make(const GenerateSettings& s, std::string& 
         whyNot = "SAYLARK_DEV is not set";
         return nullptr;
     }
-    if (!fixture("schemas/" + s.schema + ".sql")) {
-        whyNot = "schema " + s.schema + " is absent from the fixtures";
-        return nullptr;
-    }
     const std::string stamp = toolStamp(tool);
     if (stamp.empty()) {
         whyNot = std::string("the tool ") + tool + " is not there";

@@ -20,7 +20,7 @@
 
 namespace saylark::test {
 
-// The schema generations of the fixtures' schemas folder, oldest first.
+// make-db's schema generations, oldest first.
 inline const std::vector<std::string> kSchemaGenerations = {"ios6",  "ios9",    "ios10", "ios11",
                                                             "ios14", "macos14", "modern"};
 

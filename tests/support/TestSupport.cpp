@@ -4,9 +4,11 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,10 +32,48 @@ std::optional<fs::path> fixture(const std::string& relative) {
     return p;
 }
 
+std::string missingFixture(const std::string& relative) {
+    if (const auto dir = fixturesDir()) return "the real-data fixture " + (*dir / relative).string() + " is absent";
+    return std::string("the real-data fixtures folder ") + SAYLARK_FIXTURES_DIR + " is absent (it is optional)";
+}
+
 std::vector<unsigned char> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path.string());
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+namespace {
+
+void collectPaths(const rapidjson::Value& value, std::vector<std::string>& out) {
+    const auto check = [&](const rapidjson::Value& text) {
+        const std::string_view t(text.GetString(), text.GetStringLength());
+        if (t.starts_with('/') || t.starts_with("~/") || t.starts_with("file:")) out.emplace_back(t);
+    };
+    if (value.IsString()) {
+        check(value);
+    } else if (value.IsArray()) {
+        for (const auto& item : value.GetArray()) collectPaths(item, out);
+    } else if (value.IsObject()) {
+        for (const auto& member : value.GetObject()) {
+            check(member.name);
+            collectPaths(member.value, out);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> absolutePathsIn(const std::vector<std::uint8_t>& json) {
+    rapidjson::Document doc;
+    doc.Parse(reinterpret_cast<const char*>(json.data()), json.size());
+    std::vector<std::string> out;
+    if (doc.HasParseError()) {
+        ADD_FAILURE() << "not a JSON document";
+        return out;
+    }
+    collectPaths(doc, out);
+    return out;
 }
 
 void writeBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {

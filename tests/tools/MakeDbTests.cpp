@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,11 +81,6 @@ Manifest make(const fs::path& db, const std::string& schema, std::uint64_t seed,
     return generate(o);
 }
 
-std::vector<std::string> schemasOrSkip() {
-    auto names = schemaNames();
-    return names;
-}
-
 // The reaction, event and join conditions as SQL, for the columns a schema has.
 std::string reactionCondition(const Db& db) {
     return db.hasColumn("message", "associated_message_type")
@@ -97,9 +93,7 @@ std::string systemCondition(const Db& db) {
 }
 
 TEST(MakeDb, EverySchemaGivesADatabaseWhoseRowsMatchTheManifest) {
-    const auto names = schemasOrSkip();
-    if (names.empty()) GTEST_SKIP() << "no schema files";
-    for (const auto& name : names) {
+    for (const auto& name : schemaNames()) {
         SCOPED_TRACE(name);
         test::TempDir dir;
         const Manifest manifest = make(dir / "chat.db", name, 7, 1500);
@@ -404,7 +398,10 @@ TEST(MakeDb, TheManifestFileHoldsTheTotals) {
 
 TEST(MakeDb, BadRequestsFailWithAClearError) {
     test::TempDir dir;
-    EXPECT_THROW(make(dir / "a.db", "ios99", 1, 10), SaylarkError);
+    const SaylarkError unknown = test::caught([&] { make(dir / "a.db", "ios99", 1, 10); });
+    EXPECT_NE(std::string(unknown.what()).find("\"ios99\" (known: ios6, ios9, ios10, ios11, ios14, macos14, modern)"),
+              std::string::npos)
+        << unknown.what();
     EXPECT_THROW(make(dir / "b.db", "", 1, 10, false, "novel"), SaylarkError);
     make(dir / "c.db", "", 1, 10);
     try {
@@ -416,14 +413,21 @@ TEST(MakeDb, BadRequestsFailWithAClearError) {
     EXPECT_FALSE(fs::exists(dir / "a.db")) << "nothing left behind for an unknown schema";
 }
 
+// The tool's exit status for the arguments, run from `folder` with the
+// fixtures variable naming an empty folder; its error output goes to `errors`.
+int runTool(const char* tool, const test::TempDir& folder, const std::string& args, const fs::path& errors = "/dev/null") {
+    const std::string command = "cd '" + folder.path().string() + "' && SAYLARK_FIXTURES_DIR='" +
+                                (folder / "empty").string() + "' " + tool + " make-db " + args + " >/dev/null 2>'" +
+                                errors.string() + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(MakeDb, CommandLineReportsUsageAndErrors) {
     const char* tool = std::getenv("SAYLARK_DEV");
     if (!tool) GTEST_SKIP() << "SAYLARK_DEV is not set";
     test::TempDir dir;
-    const auto run = [&](const std::string& args) {
-        const int status = std::system((std::string(tool) + " make-db " + args + " >/dev/null 2>&1").c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
+    const auto run = [&](const std::string& args) { return runTool(tool, dir, args); };
     const std::string out = (dir / "x.db").string();
     EXPECT_EQ(run(""), 2);
     EXPECT_EQ(run(out + " --messages -5"), 2);
@@ -433,6 +437,25 @@ TEST(MakeDb, CommandLineReportsUsageAndErrors) {
     EXPECT_EQ(run(out + " --messages 50 --seed 3"), 0);
     EXPECT_EQ(Db(dir / "x.db").count("SELECT COUNT(*) FROM message"), 50);
     EXPECT_EQ(run(out + " --messages 50"), 1) << "the output exists now";
+}
+
+// The schemas are the tool's own: every generation is written from any
+// folder, with no fixtures folder about.
+TEST(MakeDb, CommandLineWritesEveryGenerationWithoutTheFixtures) {
+    const char* tool = std::getenv("SAYLARK_DEV");
+    if (!tool) GTEST_SKIP() << "SAYLARK_DEV is not set";
+    test::TempDir dir;
+    fs::create_directory(dir / "empty");
+    for (const auto& name : schemaNames()) {
+        EXPECT_EQ(runTool(tool, dir, name + ".db --schema " + name + " --messages 30"), 0) << name;
+        Db db(dir / (name + ".db"));
+        EXPECT_EQ(db.count("SELECT COUNT(*) FROM message"), 30) << name;
+        EXPECT_EQ(db.hasColumn("chat", "display_name"), name != "ios6") << name;
+    }
+    EXPECT_EQ(runTool(tool, dir, "x.db --schema ios5", dir / "errors.txt"), 1);
+    std::ifstream errors(dir / "errors.txt");
+    const std::string said((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("known: ios6, ios9, ios10, ios11, ios14, macos14, modern"), std::string::npos) << said;
 }
 
 }  // namespace

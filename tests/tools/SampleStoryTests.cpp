@@ -37,7 +37,6 @@ int runDev(const std::string& arguments) {
 }
 
 TEST(SampleStory, IsTheSameBytesEveryRunAndWritesOnEverySchema) {
-    if (makedb::schemaNames().empty()) GTEST_SKIP() << "no schema files in the fixtures folder";
     test::TempDir dir;
     const fs::path db = dir / "sample.db";
     makeStory(db);
@@ -68,11 +67,12 @@ TEST(SampleStory, IsTheSameBytesEveryRunAndWritesOnEverySchema) {
 class SampleArchive : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!std::getenv("SAYLARK_DEV") || makedb::schemaNames().empty()) return;
+        if (!std::getenv("SAYLARK_DEV")) return;
         dir_ = new test::TempDir;
         const fs::path db = *dir_ / "sample.db";
         manifest_ = new makedb::Manifest(makeStory(db));
         const std::string raw = (*dir_ / "raw.saylark").string();
+        raw_ = new fs::path(raw);
         packed_ = new fs::path(*dir_ / "Sample.saylark");
         if (runDev("extract " + db.string() + " --person p:4155550142 --name 'Tessa Marlow' -o " + raw) != 0) return;
         if (runDev("previews " + raw + " " + (*dir_ / "previews").string() + " --pack " + packed_->string()) != 0) return;
@@ -81,18 +81,19 @@ protected:
     static void TearDownTestSuite() {
         delete contents_;
         delete packed_;
+        delete raw_;
         delete manifest_;
         delete dir_;
         contents_ = nullptr;
     }
     void SetUp() override {
         if (!std::getenv("SAYLARK_DEV")) GTEST_SKIP() << "SAYLARK_DEV is not set";
-        if (makedb::schemaNames().empty()) GTEST_SKIP() << "no schema files in the fixtures folder";
         ASSERT_NE(contents_, nullptr) << "the dev tool failed to make the sample";
     }
 
     static inline test::TempDir* dir_ = nullptr;
     static inline makedb::Manifest* manifest_ = nullptr;
+    static inline fs::path* raw_ = nullptr;
     static inline fs::path* packed_ = nullptr;
     static inline ArchiveFile::Contents* contents_ = nullptr;
 };
@@ -172,6 +173,17 @@ TEST_F(SampleArchive, PackedPreviewsAreTheOnesTheToolWrites) {
         EXPECT_EQ(bytes[0], 0xFF);
         EXPECT_EQ(bytes[1], 0xD8);
     }
+}
+
+// The extraction points at the attachment files of this machine; the packed
+// file, which travels, names none of them, nor any other path.
+TEST_F(SampleArchive, PackedFileNamesNoPathOfTheMachineThatMadeIt) {
+    const ThreadArchive raw = ArchiveFile::read(*raw_).archive;
+    EXPECT_FALSE(test::absolutePathsIn(ArchiveFile::encodeJSON(raw)).empty()) << "the extraction has paths to clear";
+
+    for (const Message& m : contents_->archive.messages)
+        for (const Attachment& at : m.attachments) EXPECT_EQ(at.path, std::nullopt) << at.name;
+    EXPECT_EQ(test::absolutePathsIn(ArchiveFile::encodeJSON(contents_->archive)), std::vector<std::string>{});
 }
 
 }  // namespace

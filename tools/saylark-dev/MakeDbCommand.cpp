@@ -2,8 +2,8 @@
 //
 //   saylark-dev make-db OUT.db [--schema NAME] [--seed N] [--messages N] [--wal] [--story NAME]
 //
-// NAME of --schema is a file name (without .sql) of the fixtures' schemas
-// folder; the newest generation is the default. The attachment files go to
+// NAME of --schema is a file name (without .sql) of makedb/schemas/, built
+// into the tool; the newest generation is the default. The attachment files go to
 // OUT.attachments/ and a manifest of what was written to OUT.manifest.json.
 
 #include <chrono>

@@ -2,7 +2,9 @@
 // an archive's photos, as they would be embedded when the conversation is
 // saved, written into DIR. With --pack, also the archive itself with every
 // photo's preview named and the previews embedded: a file the library imports
-// as it imports any shared conversation.
+// as it imports any shared conversation. As in any packed conversation, the
+// attachments' source paths are cleared there: they name files of this
+// machine only.
 
 #include <cstdio>
 #include <filesystem>
@@ -38,7 +40,11 @@ int previewsCommand(const Args& args) {
         AtomicFile::write(folder / name, bytes);
         std::fprintf(stderr, "%s %zu\n", name.c_str(), bytes.size());
     }
-    if (!pack.empty()) ArchiveFile::write(archive, previews, pack);
+    if (!pack.empty()) {
+        for (Message& message : archive.messages)
+            for (Attachment& attachment : message.attachments) attachment.path.reset();
+        ArchiveFile::write(archive, previews, pack);
+    }
     std::printf("%zu previews\n", previews.size());
     return 0;
 }

@@ -19,12 +19,7 @@ namespace fs = std::filesystem;
 Manifest generate(const GenerateOptions& options) {
     if (!options.story.empty() && !isStory(options.story))
         throw SaylarkError::cannotOpen("unknown story \"" + options.story + "\" (known: sample)");
-    std::string schemaName = options.schema;
-    if (schemaName.empty()) {
-        const auto names = schemaNames();
-        if (names.empty()) throw SaylarkError::cannotOpen("no schema files in " + schemasDir().string());
-        schemaName = names.back();
-    }
+    const std::string schemaName = options.schema.empty() ? schemaNames().back() : options.schema;
     checkSchemaName(schemaName);  // before any file is made
     const fs::path database = fs::absolute(options.database);
     const fs::path attachments = attachmentsDirFor(database);

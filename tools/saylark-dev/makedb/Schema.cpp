@@ -1,17 +1,13 @@
 #include "tools/saylark-dev/makedb/Schema.hpp"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include <sqlite3.h>
 
 #include "SaylarkCore/archive/SaylarkError.hpp"
+#include "tools/saylark-dev/makedb/SchemaFiles.hpp"
 
 namespace saylark::makedb {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,13 +33,6 @@ int generationIndex(const std::string& name) {
     return static_cast<int>(std::size(kGenerations));
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::set<std::string> columnsOf(sqlite3* db, const std::string& table) {
     std::set<std::string> out;
     sqlite3_stmt* stmt = nullptr;
@@ -63,16 +52,9 @@ bool Schema::has(const std::string& table, const std::string& column) const {
     return it != columns.end() && it->second.contains(column);
 }
 
-fs::path schemasDir() {
-    if (const char* env = std::getenv("SAYLARK_FIXTURES_DIR"); env && *env) return fs::path(env) / "schemas";
-    return fs::path(SAYLARK_FIXTURES_DIR) / "schemas";
-}
-
 std::vector<std::string> schemaNames() {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(schemasDir(), ec))
-        if (entry.path().extension() == ".sql") names.push_back(entry.path().stem().string());
+    for (const SchemaFile& file : schemaFiles()) names.emplace_back(file.name);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         const int ga = generationIndex(a), gb = generationIndex(b);
         return ga != gb ? ga < gb : a < b;
@@ -80,18 +62,18 @@ std::vector<std::string> schemaNames() {
     return names;
 }
 
-void checkSchemaName(const std::string& name) {
-    const auto names = schemaNames();
-    if (std::find(names.begin(), names.end(), name) == names.end()) {
-        std::string known;
-        for (const auto& n : names) known += (known.empty() ? "" : ", ") + n;
-        throw SaylarkError::cannotOpen("unknown schema \"" + name + "\" (known: " + (known.empty() ? "none found in " + schemasDir().string() : known) + ")");
-    }
+std::string_view schemaSQL(const std::string& name) {
+    for (const SchemaFile& file : schemaFiles())
+        if (file.name == name) return file.sql;
+    std::string known;
+    for (const auto& n : schemaNames()) known += (known.empty() ? "" : ", ") + n;
+    throw SaylarkError::cannotOpen("unknown schema \"" + name + "\" (known: " + known + ")");
 }
 
+void checkSchemaName(const std::string& name) { schemaSQL(name); }
+
 Schema loadSchema(sqlite3* db, const std::string& name) {
-    checkSchemaName(name);
-    const std::string sql = readFile(schemasDir() / (name + ".sql"));
+    const std::string sql(schemaSQL(name));
     char* error = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         std::string message = error ? error : "cannot run the schema";

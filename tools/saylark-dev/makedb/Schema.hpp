@@ -1,13 +1,13 @@
 #pragma once
-// The Messages schemas make-db can write: the CREATE TABLE files of the
-// fixtures' schemas folder, each named by its file name (ios6, ..., modern).
+// The Messages schemas make-db can write: the CREATE TABLE files built into
+// the tool (SchemaFiles.hpp), each named by its file name (ios6, ..., modern).
 // Loading one runs its statements in the new database and records which
 // columns each table then has, so the generator fills exactly those.
 
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -24,12 +24,12 @@ struct Schema {
     bool has(const std::string& table, const std::string& column) const;
 };
 
-// The folder holding the schema files: $SAYLARK_FIXTURES_DIR/schemas when that
-// variable is set, otherwise the fixtures folder the build was configured with.
-std::filesystem::path schemasDir();
-
-// The schema names found there, oldest generation first; the last is the default.
+// The schema names, oldest generation first; the last is the default.
 std::vector<std::string> schemaNames();
+
+// The CREATE TABLE statements of the schema of that name. Throws
+// SaylarkError::cannotOpen, naming the known schemas, for an unknown name.
+std::string_view schemaSQL(const std::string& name);
 
 // Throws SaylarkError::cannotOpen, naming the known schemas, when there is
 // no schema of that name.

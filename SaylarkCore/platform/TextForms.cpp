@@ -1,4 +1,4 @@
-#include "SaylarkCore/messages/TextForms.hpp"
+#include "SaylarkCore/platform/TextForms.hpp"
 
 #include <algorithm>
 #include <memory>
