@@ -104,14 +104,16 @@ ConversationModel::~ConversationModel() { copying_.waitForFinished(); }
 
 void ConversationModel::copyEverything() {
     if (copying_.isRunning()) return;
-    // Everything but the messages, which the worker reads where they are.
+    // Everything but the messages, which the worker reads from the shared
+    // snapshot (an edit meanwhile replaces the model's pointer, not this one).
+    std::shared_ptr<const ThreadArchive> archive = archive_;
     ThreadArchive names;
-    names.title = archive_.title;
-    names.meName = archive_.meName;
-    names.isGroup = archive_.isGroup;
-    names.participants = archive_.participants;
-    copying_ = QtConcurrent::run([this, names = std::move(names)] {
-        QString text = OverviewStats::everythingAsText(archive_.messages, names);
+    names.title = archive->title;
+    names.meName = archive->meName;
+    names.isGroup = archive->isGroup;
+    names.participants = archive->participants;
+    copying_ = QtConcurrent::run([this, archive, names = std::move(names)] {
+        QString text = OverviewStats::everythingAsText(archive->messages, names);
         QMetaObject::invokeMethod(this, [this, text = std::move(text)] {
             Pasteboard::copyText(text);
             emit copiedEverything();

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "SaylarkCore/archive/DisplayHelpers.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "design/DateFormats.hpp"
 
@@ -51,7 +52,7 @@ QString PeoplePickModel::subtitle(const PersonSummary& person) {
         return parts.join(QStringLiteral(", "));
     }
     for (const std::string& address : person.addresses())
-        parts << QString::fromStdString(MessagesDatabase::displayHandle(address));
+        parts << QString::fromStdString(displayHandle(address));
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
