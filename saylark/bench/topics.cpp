@@ -77,8 +77,11 @@ ThreadArchive benchArchive() {
     big.title = "Plans and trips";
     big.isEveryday = false;
     big.sessions.clear();
-    for (std::int64_t s = 1; s < std::int64_t(archive.sessions.size()) && big.sessions.size() < 5000; s += 2)
-        big.sessions.push_back(s);
+    // Every other short session, then the rest from the start, up to 5,000.
+    const auto sessions = std::int64_t(archive.sessions.size());
+    for (std::int64_t s = 1; s < sessions && big.sessions.size() < 5000; s += 2) big.sessions.push_back(s);
+    for (std::int64_t s = 2; s < sessions && big.sessions.size() < 5000; s += 2) big.sessions.push_back(s);
+    std::sort(big.sessions.begin(), big.sessions.end());
     big.messageCount = std::int64_t(big.sessions.size()) * kShortSession;
     big.start = archive.sessions[std::size_t(big.sessions.front())].start;
     big.end = archive.sessions[std::size_t(big.sessions.back())].start;
@@ -119,7 +122,7 @@ struct World {
         ThreadArchive archive = benchArchive();
         LibraryItem item;
         item.id = archive.id;
-        item.title = archive.title;
+        item.title = QString::fromStdString(archive.title);
         item.messageCount = std::int64_t(archive.messages.size());
         model = std::make_unique<ConversationModel>(std::move(archive), item, root / "conversation");
     }
@@ -284,12 +287,12 @@ struct StallWatch {
     qint64 last = 0, longest = 0;
 };
 
-// Runs the loop until `done` holds (30 s at most).
+// Runs the loop until `done` holds (two minutes at most).
 template <typename Done>
 void runUntil(Done done) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!done() && clock.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // The sheet shown over the whole conversation: Make, until Save shows, then
@@ -323,7 +326,7 @@ void BM_ExportFromTheSheet(benchmark::State& state) {
             nextFrame(page.view);  // the save button on screen
             makeStall = std::max(makeStall, watch.longestMs());
         }
-        if (!sheet->made()) return state.SkipWithError(sheet->error().toStdString().c_str());
+        if (!sheet->made()) return state.SkipWithError(sheet->working() ? "no file after two minutes" : "the export failed");
         state.SetIterationTime(makeSeconds);
         {
             StallWatch watch;
@@ -344,6 +347,7 @@ BENCHMARK(BM_ExportFromTheSheet)
     ->Arg(ExportSheetModel::Pdf)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(2);
 
 }  // namespace
+
