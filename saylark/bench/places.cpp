@@ -165,6 +165,7 @@ GridWorld& gridWorld() {
 // The photos page in a 980 x 680 window, made and shown.
 struct GridWindow {
     explicit GridWindow(ConversationModel* model) {
+        engine.addImportPath(QStringLiteral("qrc:/"));  // where the module "Saylark" lies
         engine.rootContext()->setContextProperty(QStringLiteral("benchConversation"), model);
         addImageProviders(engine);
         engine.loadData(R"(
