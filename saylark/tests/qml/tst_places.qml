@@ -67,7 +67,7 @@ Item {
             keyClick(Qt.Key_Right)
             compare(grid.currentIndex, 2)
             keyClick(Qt.Key_Return)
-            const viewer = findChild(screen, "photoViewer")
+            const viewer = screen.pages().photoViewer
             tryCompare(viewer, "opened", true)
             compare(viewer.messageIndex, 2)
             verify(findChild(viewer, "viewerShowInConversation").visible)
