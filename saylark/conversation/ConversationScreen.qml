@@ -26,8 +26,8 @@ import Saylark
 //   "Collection"); the page nearest the top that declares the kind answers.
 //   An ExportRequest always opens the export sheet.
 // - A page's `title` is shown in the toolbar beside the back button.
-// - Pieces of the overview: `topicCard` (given topicId, topicTitle, share;
-//   its clicked() opens the Topics tab) and `sendButton`.
+// - Pieces of the overview: `topicCard` (given the fields of
+//   OverviewStats.topTopics; its clicked() opens the Topics tab) and `sendButton`.
 // - The destinations of the pages: collectionPage(value),
 //   sessionDestination(value), topicDestination(value).
 Item {
@@ -156,23 +156,7 @@ Item {
 
     // Parts of the overview that other views provide.
     property Component topicCard: Component {
-        AbstractButton {
-            objectName: "topicCardPlaceholder"
-            property var topicId
-            property string topicTitle
-            property real share
-            implicitHeight: 56
-            background: Rectangle { radius: 16; color: AppPalette.surface; border.color: AppPalette.border }
-            contentItem: Text {
-                leftPadding: Metrics.md
-                verticalAlignment: Text.AlignVCenter
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                text: qsTr("Topic card: %1, %2 % of the messages").arg(parent.topicTitle).arg(Math.round(parent.share * 100))
-                color: AppPalette.inkSecondary
-                font: Metrics.font(Design.Regular, 15)
-            }
-        }
+        TopicCard { property var topicId }
     }
     property Component sendButton: Component {
         SendButton { conversation: screen.conversation }

@@ -9,6 +9,7 @@
 #include "SaylarkCore/export/Transcript.hpp"
 #include "design/DateFormats.hpp"
 #include "design/Design.hpp"
+#include "reading/TopicListModel.hpp"
 
 namespace saylark::app::OverviewStats {
 namespace {
@@ -63,10 +64,6 @@ QString busiestDayLine(const DaySection& day) {
         .arg(DateFormats::shared().mediumDate(day.date), messageCountText(day.last - day.first + 1));
 }
 
-double share(const Topic& topic, const ExtractionReport& report) {
-    return static_cast<double>(topic.messageCount) / static_cast<double>(std::max<std::int64_t>(1, report.messages));
-}
-
 QString everythingAsText(const std::vector<Message>& messages, const ThreadArchive& names) {
     TranscriptStyle style;
     style.lines = TranscriptStyle::Lines::timeAndName;
@@ -96,9 +93,7 @@ QVariantList OverviewStatsHelper::topTopics(ConversationModel* model) const {
     const ThreadArchive& archive = model->archive();
     for (const Topic& t : archive.topics) {
         if (t.isEveryday) continue;
-        out.push_back(QVariantMap{{QStringLiteral("id"), QVariant::fromValue<qint64>(t.id)},
-                                  {QStringLiteral("title"), QString::fromStdString(t.title)},
-                                  {QStringLiteral("share"), OverviewStats::share(t, archive.report)}});
+        out.push_back(topicCardFields(t, archive.report, true));
         if (out.size() == 4) break;
     }
     return out;

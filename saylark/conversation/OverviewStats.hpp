@@ -39,9 +39,6 @@ std::array<Statistic, 4> statistics(const ConversationModel& model);
 std::optional<DaySection> busiestDay(const std::vector<DaySection>& days);
 // "Busiest day: Mar 4, 2024 · 1,234 messages".
 QString busiestDayLine(const DaySection& day);
-// A topic's share of the conversation: its message count over the report's
-// message count, which counts as at least 1.
-double share(const Topic& topic, const ExtractionReport& report);
 // The whole conversation as text, every message (system ones too) in order,
 // with day headers, time and name, attachments and reactions, no places;
 // `names` gives the conversation's names. Any thread.
@@ -56,7 +53,8 @@ class OverviewStatsHelper : public QObject {
     QML_SINGLETON
 public:
     static OverviewStatsHelper* create(QQmlEngine*, QJSEngine*) { return new OverviewStatsHelper(); }
-    // The first four topics that are not everyday ones: [{id, title, share}].
+    // The first four topics that are not everyday ones, each with the fields of
+    // its topic card (keywords shown).
     Q_INVOKABLE QVariantList topTopics(saylark::app::ConversationModel* model) const;
     // [{value, label}] × 4.
     Q_INVOKABLE QVariantList statistics(saylark::app::ConversationModel* model) const;

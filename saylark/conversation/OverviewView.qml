@@ -243,9 +243,7 @@ Rectangle {
                         width: parent ? parent.width : 0
                         sourceComponent: overview.conversationScreen.topicCard
                         onLoaded: {
-                            item.topicId = modelData.id
-                            item.topicTitle = modelData.title
-                            item.share = modelData.share
+                            for (const field in modelData) item[field] = modelData[field]
                             item.clicked.connect(() => overview.conversationScreen.openTab("topics"))
                         }
                     }

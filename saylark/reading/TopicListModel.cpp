@@ -57,6 +57,23 @@ const std::vector<Topic>& TopicListModel::topics() const {
 
 int TopicListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
+QString topicAccessibleText(const Topic& topic, bool showKeywords) {
+    QStringList parts{QString::fromStdString(topic.title), topicCountsText(topic)};
+    if (const QString keywords = topicKeywordsText(topic, showKeywords); !keywords.isEmpty()) parts << keywords;
+    return parts.join(QStringLiteral(", "));
+}
+
+QVariantMap topicCardFields(const Topic& topic, const ExtractionReport& report, bool showKeywords) {
+    return {{QStringLiteral("topicId"), qint64(topic.id)},
+            {QStringLiteral("title"), QString::fromStdString(topic.title)},
+            {QStringLiteral("symbol"), QString::fromStdString(topic.symbol)},
+            {QStringLiteral("tint"), topicColor(topic)},
+            {QStringLiteral("countsText"), topicCountsText(topic)},
+            {QStringLiteral("keywordsText"), topicKeywordsText(topic, showKeywords)},
+            {QStringLiteral("share"), topicShare(topic, report)},
+            {QStringLiteral("accessibleText"), topicAccessibleText(topic, showKeywords)}};
+}
+
 QVariant TopicListModel::data(const QModelIndex& index, int role) const {
     const auto& list = topics();
     if (!index.isValid() || index.row() < 0 || std::size_t(index.row()) >= list.size()) return {};
@@ -71,11 +88,7 @@ QVariant TopicListModel::data(const QModelIndex& index, int role) const {
     case KeywordsRole: return topicKeywordsText(topic, showKeywords);
     case ShareRole: return topicShare(topic, conversation_->archive().report);
     case EverydayRole: return topic.isEveryday;
-    case AccessibleRole: {
-        QStringList parts{QString::fromStdString(topic.title), topicCountsText(topic)};
-        if (const QString keywords = topicKeywordsText(topic, showKeywords); !keywords.isEmpty()) parts << keywords;
-        return parts.join(QStringLiteral(", "));
-    }
+    case AccessibleRole: return topicAccessibleText(topic, showKeywords);
     default: return {};
     }
 }

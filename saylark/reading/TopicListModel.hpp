@@ -9,6 +9,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
@@ -22,6 +23,12 @@ QString topicCountsText(const Topic& topic);
 // The keywords line: the first five keywords joined by " · ", or nothing for an
 // everyday topic, an area or when the card shows no keywords.
 QString topicKeywordsText(const Topic& topic, bool showKeywords);
+// What a reader hears for a card: title, counts line and keywords line.
+QString topicAccessibleText(const Topic& topic, bool showKeywords);
+// Every field a topic card draws, keyed by the card's property names
+// (topicId, title, symbol, tint, countsText, keywordsText, share,
+// accessibleText), for cards made outside this model.
+QVariantMap topicCardFields(const Topic& topic, const ExtractionReport& report, bool showKeywords);
 
 class TopicListModel : public QAbstractListModel {
     Q_OBJECT

@@ -22,6 +22,7 @@
 #include "conversation/ConversationModel.hpp"
 #include "conversation/MonthChart.hpp"
 #include "conversation/OverviewStats.hpp"
+#include "reading/TopicShare.hpp"
 #include "support/ArchiveSamples.hpp"
 
 Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
@@ -115,9 +116,40 @@ TEST(OverviewStatsTest, TopicShareCountsAnEmptyReportAsOne) {
     t.messageCount = 250;
     ExtractionReport r;
     r.messages = 1000;
-    EXPECT_DOUBLE_EQ(OverviewStats::share(t, r), 0.25);
+    EXPECT_DOUBLE_EQ(topicShare(t, r), 0.25);
     r.messages = 0;
-    EXPECT_DOUBLE_EQ(OverviewStats::share(t, r), 250.0);
+    EXPECT_DOUBLE_EQ(topicShare(t, r), 250.0);
+}
+
+// The overview's cards: the first four topics that are not everyday ones, in
+// stored order, each with what its card draws (keywords shown).
+TEST(OverviewStatsTest, TopTopicsAreTheFirstFourDiscussedWithTheirCardFields) {
+    ThreadArchive a = archiveWithDates({kJan2024});
+    a.report.messages = 200;
+    for (int i = 0; i < 7; ++i) {
+        Topic t;
+        t.id = i;
+        t.title = "T" + std::to_string(i);
+        t.messageCount = 10 * (i + 1);
+        t.sessions = {0};
+        t.start = t.end = Date{kJan2024};
+        t.keywords = {"lisbon", "tram"};
+        t.isEveryday = i == 1 || i == 3;
+        t.symbol = "heart";
+        a.topics.push_back(t);
+    }
+    ConversationModel model(a, LibraryItem{}, "/nonexistent");
+    const QVariantList cards = OverviewStatsHelper().topTopics(&model);
+    ASSERT_EQ(cards.size(), 4);
+    QStringList titles;
+    for (const QVariant& c : cards) titles << c.toMap().value(QStringLiteral("title")).toString();
+    EXPECT_EQ(titles, (QStringList{"T0", "T2", "T4", "T5"}));
+    const QVariantMap third = cards[1].toMap();
+    EXPECT_EQ(third.value(QStringLiteral("topicId")).toLongLong(), 2);
+    EXPECT_DOUBLE_EQ(third.value(QStringLiteral("share")).toDouble(), 0.15);
+    EXPECT_EQ(third.value(QStringLiteral("keywordsText")).toString(), QStringLiteral("lisbon \u00B7 tram"));
+    EXPECT_EQ(third.value(QStringLiteral("symbol")).toString(), QStringLiteral("heart"));
+    EXPECT_TRUE(third.value(QStringLiteral("accessibleText")).toString().startsWith(QStringLiteral("T2, ")));
 }
 
 TEST(MonthChartTest, ValueMarksAtOneTwoFiveTimesAPowerOfTen) {
