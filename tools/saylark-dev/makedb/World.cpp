@@ -92,10 +92,11 @@ std::size_t addDirectChat(RowWriter& writer, Manifest& manifest, const Person& p
     return chat;
 }
 
-World makeWorld(Random& random, RowWriter& writer, std::int64_t messages, Manifest& manifest) {
+World makeWorld(Random& random, RowWriter& writer, std::int64_t messages, std::int64_t people, Manifest& manifest) {
     World world;
     std::set<std::string> used;  // every address once: handles are unique per service
-    const auto peopleCount = static_cast<std::size_t>(std::clamp<std::int64_t>(6 + messages / 4000, 6, 48));
+    const auto peopleCount =
+        static_cast<std::size_t>(people > 0 ? people : std::clamp<std::int64_t>(6 + messages / 4000, 6, 48));
     for (std::size_t i = 0; i < peopleCount; ++i) {
         Person p;
         // The first four speak one language each, so every history has all four.
