@@ -1,32 +1,53 @@
-// The places map and packing for the phone: the map's first paint and its
-// pan and zoom frames with 2,000 places at 600 x 280 (software painting),
-// and packing 500 photos of a 20,000-message conversation with previews only
-// and with the full-size files.
+// The places map, the photos grid and packing for the phone: the map's
+// first paint and its pan and zoom frames with 2,000 places at 600 x 280
+// (software painting); the photos grid of 5,000 photos in a 980 x 680 window
+// (software renderer): its first frame, the time until every visible cell
+// shows its thumbnail, the frames of a flick from top to bottom and the
+// thumbnail cache after it; and packing 500 photos of a 20,000-message
+// conversation with previews only and with the full-size files.
 #include <benchmark/benchmark.h>
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 
 #include "BenchSupport.hpp"
+#include "conversation/ConversationImages.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "conversation/PhonePack.hpp"
 #include "conversation/PlaceMap.hpp"
 #include "conversation/PlacesModel.hpp"
+#include "shell/AppSetup.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
+
+Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
 
 namespace saylark::app {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 QGuiApplication& application() {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("QT_QUICK_BACKEND", "software", 1);
     static QGuiApplication app(argc, argv);
+    static const bool configured = (configureApplication(), true);
+    (void)configured;
     return app;
 }
 
@@ -91,8 +112,7 @@ void BM_MapPanAndZoomFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MapPanAndZoomFrame)->Unit(benchmark::kMillisecond);
 
-// A 20,000-message conversation with 500 photos, each with a preview of
-// about 60 KB and a full-size file of `fullBytes`.
+// A folder of this run below the private temporary folder, removed at the end.
 struct Folder {
     std::filesystem::path path_ = PrivateTempDir::makeFolder("bench-places-");
     ~Folder() { std::filesystem::remove_all(path_); }
@@ -100,6 +120,150 @@ struct Folder {
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 };
 
+// 5,000 photo messages, each with a stored preview: a 480 x 360 JPEG of
+// about 40 KB, one file under 5,000 names (hard links), so every cell
+// decodes a picture of its own while the disk holds one.
+struct GridWorld {
+    Folder dir;
+    ThreadArchive archive;
+    GridWorld() {
+        application();
+        std::filesystem::create_directories(dir / "previews");
+        QImage picture(480, 360, QImage::Format_RGB32);
+        std::mt19937 random(3);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x / 2 + static_cast<int>(random() % 24), y / 2, 160 + static_cast<int>(random() % 64)));
+        const std::filesystem::path first = dir / "previews" / "p0-0.jpg";
+        picture.save(QString::fromStdString(first.string()), "JPEG", 85);
+        archive.title = "Photos";
+        for (int i = 0; i < 5000; ++i) {
+            Message m;
+            m.id = i;
+            m.date = Date{700000000.0 + i * 600.0};
+            Attachment a;
+            a.kind = AttachmentKind::image;
+            a.name = "IMG_" + std::to_string(i) + ".jpg";
+            a.preview = "p" + std::to_string(i) + "-0.jpg";
+            a.bytes = 2000000;
+            if (i > 0) std::filesystem::create_hard_link(first, dir / "previews" / *a.preview);
+            m.attachments.push_back(a);
+            archive.messages.push_back(m);
+        }
+    }
+    // A model of its own for each window: its thumbnail cache starts empty.
+    std::unique_ptr<ConversationModel> model() const {
+        return std::make_unique<ConversationModel>(archive, LibraryItem{}, dir.path());
+    }
+};
+
+GridWorld& gridWorld() {
+    static GridWorld world;
+    return world;
+}
+
+// The photos page in a 980 x 680 window, made and shown.
+struct GridWindow {
+    explicit GridWindow(ConversationModel* model) {
+        engine.rootContext()->setContextProperty(QStringLiteral("benchConversation"), model);
+        addImageProviders(engine);
+        engine.loadData(R"(
+            import QtQuick
+            import QtQuick.Window
+            import Saylark
+            Window {
+                width: 980; height: 680; visible: true
+                PhotosView { anchors.fill: parent; conversation: benchConversation }
+            })");
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+        grid = window ? window->findChild<QQuickItem*>(QStringLiteral("photoGrid")) : nullptr;
+    }
+    void nextFrame() {
+        QEventLoop loop;
+        auto done = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        window->requestUpdate();
+        loop.exec();
+        QObject::disconnect(done);
+    }
+    // Whether every thumbnail inside the window has its picture.
+    bool visibleThumbnailsReady() const {
+        const QRectF shown(0, 0, window->width(), window->height());
+        int visible = 0, ready = 0;
+        std::vector<QQuickItem*> items{grid};
+        while (!items.empty()) {
+            QQuickItem* item = items.back();
+            items.pop_back();
+            for (QQuickItem* child : item->childItems()) items.push_back(child);
+            if (item->objectName() != QLatin1String("photoThumb") || !item->isVisible()) continue;
+            if (!item->mapRectToScene(item->boundingRect()).intersects(shown)) continue;
+            ++visible;
+            if (item->property("status").toInt() == 1) ++ready;  // Image.Ready
+        }
+        return visible > 0 && ready == visible;
+    }
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    QQuickItem* grid = nullptr;
+};
+
+void BM_GridFirstFrame(benchmark::State& state) {
+    GridWorld& world = gridWorld();
+    for (auto _ : state) {
+        auto model = world.model();
+        const auto start = Clock::now();
+        GridWindow window(model.get());
+        window.nextFrame();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_GridFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// From making the window until every cell in it shows its thumbnail.
+void BM_GridVisibleThumbnails(benchmark::State& state) {
+    GridWorld& world = gridWorld();
+    for (auto _ : state) {
+        auto model = world.model();
+        const auto start = Clock::now();
+        GridWindow window(model.get());
+        while (!window.visibleThumbnailsReady() && Clock::now() - start < std::chrono::seconds(10)) window.nextFrame();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_GridVisibleThumbnails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A flick from top to bottom, 160 px a frame (about 10,000 px/s at 60 frames
+// a second); the counters give the median and 95th percentile frame and the
+// thumbnail cache once the flick is over.
+void BM_GridFlick(benchmark::State& state) {
+    GridWorld& world = gridWorld();
+    auto model = world.model();
+    GridWindow window(model.get());
+    window.nextFrame();
+    std::vector<double> frames;
+    for (auto _ : state) {
+        window.grid->setProperty("contentY", 0);
+        window.nextFrame();
+        const double end = window.grid->property("contentHeight").toDouble() - window.grid->height();
+        const auto flick = Clock::now();
+        for (double y = 160; y < end + 160; y += 160) {
+            const auto start = Clock::now();
+            window.grid->setProperty("contentY", std::min(y, end));
+            window.nextFrame();
+            frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - flick).count());
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["p95_ms"] = frames[frames.size() * 95 / 100];
+    state.counters["cache_MB"] = static_cast<double>(model->images()->cachedThumbnailBytes()) / 1e6;
+}
+BENCHMARK(BM_GridFlick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A 20,000-message conversation with 500 photos, each with a preview of
+// about 60 KB and a full-size file of `fullBytes`.
 struct PackRig {
     Folder dir;
     ThreadArchive archive;

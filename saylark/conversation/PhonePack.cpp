@@ -11,6 +11,7 @@
 
 #include "AttachmentFiles.hpp"
 #include "SaylarkCore/archive/ArchiveFile.hpp"
+#include "SaylarkCore/export/FileNames.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
 
 namespace saylark::app::PhonePack {
@@ -85,15 +86,9 @@ fs::path sendFolder() {
     return PrivateTempDir::namedFolder("saylark-send");
 }
 
-std::string fileName(const std::string& title) {
-    std::string name = title;
-    std::replace(name.begin(), name.end(), '/', '-');
-    return name + ".saylark";
-}
-
 fs::path write(const Pack& pack, const std::string& title, const fs::path& folder, const Progress& progress,
                const Writer& writer) {
-    const fs::path destination = folder / fileName(title);
+    const fs::path destination = folder / FileNames::make(title, ".saylark");
     std::string temporary = (folder / ".pack-XXXXXX").string();
     const int fd = ::mkstemp(temporary.data());  // 0600, a name no other pack has
     if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot create a file in " + folder.string());

@@ -66,10 +66,8 @@ Pack make(ThreadArchive archive, const Photos& photos, const std::filesystem::pa
 // The checked work folder "saylark-send". Throws std::system_error.
 std::filesystem::path sendFolder();
 
-// The pack's file name for a conversation title.
-std::string fileName(const std::string& title);
-
-// Writes the pack into `folder` as fileName(title) and returns its path.
+// Writes the pack into `folder`, named after `title` by the file-name rules
+// exports follow (FileNames::make with ".saylark"), and returns its path.
 // Throws what the writer throws (the temporary file is removed first) and
 // std::system_error when the folder is unusable.
 std::filesystem::path write(const Pack& pack, const std::string& title, const std::filesystem::path& folder,

@@ -19,6 +19,7 @@ Popup {
     signal showInConversation(int message)
     readonly property var info: conversation && messageIndex >= 0 ? conversation.viewerInfo(messageIndex, attachmentIndex) : ({})
     readonly property bool hasFile: info.filePath !== undefined && info.filePath !== ""
+    readonly property alias zoomState: zoom
 
     parent: T.Overlay.overlay
     modal: true

@@ -11,6 +11,7 @@ Button {
     objectName: "sendButton"
     property ConversationModelType conversation
     readonly property alias sender: send
+    readonly property alias choice: choice
     enabled: !send.busy
     implicitHeight: 44
     leftPadding: Metrics.lg

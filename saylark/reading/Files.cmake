@@ -8,7 +8,7 @@ list(APPEND SAYLARK_QML_FILES
   reading/parts/MessageText.qml reading/parts/ReplyQuote.qml reading/parts/ReactionBadges.qml
   reading/parts/AttachmentView.qml reading/parts/PlaceLine.qml reading/parts/SelectionMark.qml
   reading/TopicsView.qml reading/TopicCard.qml reading/TopicDetailView.qml reading/SessionRow.qml
-  reading/FlowChips.qml reading/SessionView.qml reading/SessionMessageRow.qml)
+  reading/FlowChips.qml reading/SessionView.qml)
 list(APPEND SAYLARK_SOURCES
   reading/Routes.hpp
   reading/RowFacts.hpp reading/RowFacts.cpp
@@ -16,6 +16,7 @@ list(APPEND SAYLARK_SOURCES
   reading/JumpSheetFacts.hpp reading/JumpSheetFacts.cpp
   reading/JumpSheetData.hpp reading/JumpSheetData.cpp
   reading/TimelineCopy.hpp reading/TimelineCopy.cpp
+  reading/MessageMenuItems.hpp reading/MessageMenuItems.cpp
   reading/Scheduler.hpp reading/Scheduler.cpp
   reading/TimelineRowsModel.hpp reading/TimelineRowsModel.cpp
   reading/TimelineController.hpp reading/TimelineController.cpp

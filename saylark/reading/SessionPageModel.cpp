@@ -1,10 +1,10 @@
 #include "reading/SessionPageModel.hpp"
 
-#include "SaylarkCore/archive/DisplayHelpers.hpp"
-#include "SaylarkCore/export/Transcript.hpp"
 #include "design/DateFormats.hpp"
 #include "design/Design.hpp"
 #include "design/Palette.hpp"
+#include "reading/MessageMenuItems.hpp"
+#include "reading/TimelineCopy.hpp"
 #include "shell/Pasteboard.hpp"
 
 namespace saylark::app {
@@ -87,11 +87,7 @@ int SessionPageModel::focusRow() const {
 
 QString SessionPageModel::copyText() const {
     const Session* s = session();
-    if (!s) return {};
-    const ThreadArchive& archive = conversation_->archive();
-    const std::vector<Message> messages(archive.messages.begin() + s->first, archive.messages.begin() + s->last + 1);
-    const TranscriptStyle style{TranscriptStyle::Lines::timeAndName, false, true, true, false};
-    return QString::fromStdString(Transcript::text(messages, archive, style));
+    return s ? TimelineCopy::session(conversation_->archive(), *s) : QString();
 }
 
 void SessionPageModel::copyAll() {
@@ -103,6 +99,19 @@ void SessionPageModel::copyAll() {
 void SessionPageModel::setNote(const QString& note) {
     note_ = note;
     emit noteChanged();
+}
+
+QVariantList SessionPageModel::menuItems(qint64 message) const {
+    const Session* s = session();
+    if (!s || message < s->first || message > s->last) return {};
+    return MessageMenuItems::items(*conversation_, message);
+}
+
+void SessionPageModel::runMenuItem(qint64 message, const QString& action) {
+    const Session* s = session();
+    if (!s || message < s->first || message > s->last) return;
+    // "Select…" has nothing to select on this page.
+    if (const auto note = MessageMenuItems::copy(*conversation_, message, action)) setNote(*note);
 }
 
 qint64 SessionPageModel::timelineTarget() const {
@@ -123,18 +132,13 @@ QVariant SessionPageModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case MessageIndexRole: return message;
     case HighlightedRole: return focus_ && *focus_ == message;
-    case SenderNameRole:
-        return QString::fromStdString(senderName(conversation_->archive(), conversation_->archive().messages[std::size_t(message)]));
-    case PreviewRole: return QString::fromStdString(previewText(conversation_->archive().messages[std::size_t(message)]));
     default: return {};
     }
 }
 
 QHash<int, QByteArray> SessionPageModel::roleNames() const {
     return {{MessageIndexRole, "messageIndex"},
-            {HighlightedRole, "highlighted"},
-            {SenderNameRole, "senderName"},
-            {PreviewRole, "previewText"}};
+            {HighlightedRole, "highlighted"}};
 }
 
 }  // namespace saylark::app

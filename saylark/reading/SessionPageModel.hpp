@@ -1,13 +1,15 @@
 #pragma once
 // The page of one session: its title and header (the day, and its discussed
 // topic when it has one), its rows (message indices first through last, no
-// message copied), the row in focus, the copy button's label and the copy.
+// message copied), the row in focus, the copy button's label, the copy and
+// the rows' menus.
 // An id that names no session gives an empty page whose actions do nothing.
 //
 // Main thread only.
 #include <QAbstractListModel>
 #include <QColor>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
@@ -36,7 +38,7 @@ class SessionPageModel : public QAbstractListModel {
     Q_PROPERTY(QString copyLabel READ copyLabel NOTIFY noteChanged)
 
 public:
-    enum Role { MessageIndexRole = Qt::UserRole + 1, HighlightedRole, SenderNameRole, PreviewRole };
+    enum Role { MessageIndexRole = Qt::UserRole + 1, HighlightedRole };
 
     explicit SessionPageModel(QObject* parent = nullptr);
 
@@ -65,6 +67,10 @@ public:
     Q_INVOKABLE void copyAll();
     // A copy made from a row's menu names itself on the copy button.
     Q_INVOKABLE void setNote(const QString& note);
+    // A row's menu: the timeline's entries; a copy names itself on the copy
+    // button, "Select…" does nothing here. None for a message outside the session.
+    Q_INVOKABLE QVariantList menuItems(qint64 message) const;
+    Q_INVOKABLE void runMenuItem(qint64 message, const QString& action);
     // The message "Show in timeline" opens: the focus, else the first; -1 for none.
     Q_INVOKABLE qint64 timelineTarget() const;
 

@@ -30,6 +30,8 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bar.top }
         clip: true
         model: session
+        focus: true
+        boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         // Centred on the next turn, once the rows have their sizes; no animation.
         Component.onCompleted: if (session.focusRow >= 0) Qt.callLater(() => list.positionViewAtIndex(session.focusRow, ListView.Center))
@@ -63,17 +65,59 @@ Rectangle {
                 }
             }
         }
-        delegate: SessionMessageRow {
-            required property int messageIndex
-            required highlighted
-            required senderName
-            required previewText
-            width: list.width
-            conversation: page.conversation
-            index: messageIndex
-            transcript: page.transcript
+        // The menu key opens the menu of the row in the middle of the list.
+        Keys.onMenuPressed: {
+            const row = itemAt(width / 2, contentY + height / 2)
+            if (row && row.messageIndex !== undefined) menu.openFor(row.messageIndex)
         }
+        // Each message as the timeline draws it in this style; a right click opens its menu.
+        delegate: Item {
+            id: row
+            objectName: "sessionMessage"
+            required property int messageIndex
+            required property bool highlighted
+            readonly property string kind: page.transcript ? "transcript" : "bubble"
+            width: list.width
+            height: rowLoader.item ? rowLoader.item.implicitHeight : 1
+
+            Loader {
+                id: rowLoader
+                width: row.width
+                sourceComponent: page.transcript ? transcriptRow : bubbleRow
+            }
+            Component {
+                id: bubbleRow
+                BubbleRow {
+                    width: row.width
+                    model: page.conversation
+                    message: row.messageIndex
+                    highlighted: row.highlighted
+                    selecting: false
+                    selected: false
+                    onPhotoTapped: (m, a) => { if (page.conversationScreen) page.conversationScreen.openPhoto(m, a, false) }
+                    onFileTapped: (m, a) => RowData.openAttachment(page.conversation, m, a)
+                }
+            }
+            Component {
+                id: transcriptRow
+                TranscriptRow {
+                    width: row.width
+                    model: page.conversation
+                    message: row.messageIndex
+                    highlighted: row.highlighted
+                    selecting: false
+                    selected: false
+                    onPhotoTapped: (m, a) => { if (page.conversationScreen) page.conversationScreen.openPhoto(m, a, false) }
+                }
+            }
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: menu.openFor(row.messageIndex)
+            }
+        }
+        footer: Item { width: 1; height: Metrics.sm }
     }
+    MessageMenu { id: menu; objectName: "messageMenu"; controller: session }
 
     Rectangle {
         id: bar
@@ -90,6 +134,7 @@ Rectangle {
             SecondaryButton {
                 objectName: "copySession"
                 text: session.copyLabel
+                symbol: "doc.on.doc"
                 enabled: session.valid
                 onClicked: session.copyAll()
             }

@@ -4,22 +4,12 @@
 #include <algorithm>
 
 #include "conversation/ConversationModel.hpp"
+#include "reading/MessageMenuItems.hpp"
 #include "reading/TimelineCopy.hpp"
 #include "shell/LibraryStore.hpp"
 #include "shell/Pasteboard.hpp"
 
 namespace saylark::app {
-namespace {
-
-// Menu titles are read for mnemonics: a literal "&" is written twice.
-QString menuTitle(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
-
-QVariantMap menuItem(const QString& title, const QString& symbol, const QString& action, bool enabled = true) {
-    return {{QStringLiteral("title"), menuTitle(title)}, {QStringLiteral("symbol"), symbol},
-            {QStringLiteral("action"), action}, {QStringLiteral("enabled"), enabled}};
-}
-
-}  // namespace
 
 TimelineController* TimelineController::of(ConversationModel* conversation, LibraryStore* library) {
     if (!conversation) return nullptr;
@@ -237,38 +227,15 @@ void TimelineController::showNote(const QString& text) {
 }
 
 QVariantList TimelineController::menuItems(qint64 message) const {
-    if (!conversation_ || message < 0 || message >= messageCount()) return {};
-    const Message& m = conversation_->archive().messages[static_cast<std::size_t>(message)];
-    QVariantList items{menuItem(QStringLiteral("Copy words"), QStringLiteral("doc.on.doc"), QStringLiteral("words")),
-                       menuItem(QStringLiteral("Copy with name and time"), QStringLiteral("person.text.rectangle"),
-                                QStringLiteral("nameAndTime"))};
-    if (conversation_->session(m.session))
-        items << menuItem(QStringLiteral("Copy this conversation"), QStringLiteral("text.bubble"),
-                          QStringLiteral("session"));
-    items << menuItem(QStringLiteral("Select…"), QStringLiteral("checkmark.circle"), QStringLiteral("select"));
-    if (const Topic* topic = conversation_->topic(m))
-        items << menuItem(QStringLiteral("Topic: ") + QString::fromStdString(topic->title), {}, QStringLiteral("topic"),
-                          false);
-    return items;
+    return conversation_ ? MessageMenuItems::items(*conversation_, message) : QVariantList{};
 }
 
 void TimelineController::runMenuItem(qint64 message, const QString& action) {
     if (!conversation_ || message < 0 || message >= messageCount()) return;
-    const ThreadArchive& archive = conversation_->archive();
-    const Message& m = archive.messages[static_cast<std::size_t>(message)];
-    if (action == QLatin1String("words")) {
-        Pasteboard::copyText(TimelineCopy::words(m));
-        showNote(QStringLiteral("Words copied"));
-    } else if (action == QLatin1String("nameAndTime")) {
-        Pasteboard::copyText(TimelineCopy::withNameAndTime(archive, m));
-        showNote(QStringLiteral("Copied with name and time"));
-    } else if (action == QLatin1String("session")) {
-        if (const Session* session = conversation_->session(m.session)) {
-            Pasteboard::copyText(TimelineCopy::session(archive, *session));
-            showNote(QStringLiteral("Conversation of that day copied"));
-        }
-    } else if (action == QLatin1String("select")) {
+    if (action == QLatin1String("select")) {
         selectOnly(message);
+    } else if (const auto note = MessageMenuItems::copy(*conversation_, message, action)) {
+        showNote(*note);
     }
 }
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
-#include "SaylarkCore/export/Transcript.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"
 #include "conversation/ExportRequest.hpp"
 #include "design/DateFormats.hpp"
 #include "design/Design.hpp"
 #include "design/Palette.hpp"
+#include "reading/TimelineCopy.hpp"
 #include "shell/Pasteboard.hpp"
 
 namespace saylark::app {
@@ -119,15 +119,7 @@ QList<qint64> TopicDetailModel::messageIdList() const {
 }
 
 QString TopicDetailModel::copyText() const {
-    if (!conversation_) return {};
-    const ThreadArchive& archive = conversation_->archive();
-    std::vector<Message> messages;
-    const auto ids = messageIds();
-    messages.reserve(ids.size());
-    for (std::int64_t i : ids)
-        if (i >= 0 && std::size_t(i) < archive.messages.size()) messages.push_back(archive.messages[std::size_t(i)]);
-    const TranscriptStyle style{TranscriptStyle::Lines::timeAndName, true, true, true, false};
-    return QString::fromStdString(Transcript::text(messages, archive, style));
+    return conversation_ ? TimelineCopy::transcript(conversation_->archive(), messageIds(), true) : QString();
 }
 
 void TopicDetailModel::copyAll() const { Pasteboard::copyText(copyText()); }

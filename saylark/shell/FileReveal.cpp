@@ -23,10 +23,13 @@ QString folderOf(const QString& path) {
 }
 
 void reveal(const QString& path, std::function<void(bool started)> done) {
+    reveal(path, std::move(done), QDBusConnection::sessionBus());
+}
+
+void reveal(const QString& path, std::function<void(bool started)> done, QDBusConnection bus) {
     const auto finish = [done](bool started) {
         if (done) done(started);
     };
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         finish(openFolder(path));
         return;

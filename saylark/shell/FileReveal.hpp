@@ -7,6 +7,7 @@
 // Main thread only. The D-Bus call is asynchronous: `done`, when given, is
 // called later on the main thread with whether a file manager or xdg-open
 // was started. Nothing is reported to the user on failure.
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -19,6 +20,8 @@ namespace saylark::app::FileReveal {
 
 // Reveals `path` (an absolute path of a file or folder).
 void reveal(const QString& path, std::function<void(bool started)> done = {});
+// The same over a given bus connection (the session bus above).
+void reveal(const QString& path, std::function<void(bool started)> done, QDBusConnection bus);
 
 // The folder xdg-open is given for `path`: its parent folder.
 QString folderOf(const QString& path);

@@ -1,16 +1,22 @@
 // Qt Quick Test cases of the sidebar, the display controls and the
 // conversation screen, over a library in a private temporary folder. The
 // singleton Fixtures of the module "SaylarkTest" makes open conversations.
+#include <QImage>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtQuickTest/quicktest.h>
 #include <QtQml/QQmlExtensionPlugin>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
+#include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/archive/UUID.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
 #include "conversation/ConversationModel.hpp"
+#include "conversation/SendToiPhone.hpp"
 #include "support/ArchiveSamples.hpp"
 #include "design/DisplayPrefs.hpp"
 #include "shell/AppSetup.hpp"
@@ -92,9 +98,84 @@ public:
         router_->finishLoad(item.id, std::make_shared<ConversationModel>(std::move(archive), item, "/nonexistent"));
     }
 
+    // A conversation whose first messages carry the photos and the place the
+    // tests name; its folder holds the stored previews:
+    //   0: "kept.jpg", 12,345 bytes, only its stored preview on disk
+    //   1: "zero.png", 0 bytes, its own file at its path when `ownFile`
+    //   2: "cloud.heic", in iCloud, no preview
+    //   3: "a.jpg" and "b.mov", previews stored
+    //   4: a place, with coordinates when `placed`, else an address without
+    // No other message has an attachment or a place.
+    Q_INVOKABLE saylark::app::ConversationModel* photoConversation(bool ownFile, bool placed) {
+        ThreadArchive archive = test::sampleArchive(2, 40);
+        for (Message& m : archive.messages) {
+            m.attachments.clear();
+            m.place.reset();
+        }
+        const std::filesystem::path folder = dir_.filePath(QString::number(models_.size())).toStdString();
+        std::filesystem::create_directories(folder / "previews");
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(QColor(0x5B, 0x7C, 0xFA));
+        const auto save = [&](const std::filesystem::path& path) { picture.save(QString::fromStdString(path.string())); };
+        const auto attach = [&](std::size_t message, const char* name, AttachmentKind kind, std::int64_t bytes) -> Attachment& {
+            Message& m = archive.messages.at(message);
+            m.kind = MessageKind::text;
+            m.unsent = false;
+            Attachment a;
+            a.name = name;
+            a.kind = kind;
+            a.bytes = bytes;
+            m.attachments.push_back(a);
+            return m.attachments.back();
+        };
+        const auto stored = [&](Attachment& a, const std::string& preview) {
+            a.preview = preview;
+            save(folder / "previews" / preview);
+        };
+        Attachment& kept = attach(0, "kept.jpg", AttachmentKind::image, 12345);
+        kept.path = (folder / "gone.jpg").string();
+        stored(kept, "p0-0.jpg");
+        Attachment& zero = attach(1, "zero.png", AttachmentKind::image, 0);
+        zero.path = (folder / "zero.png").string();
+        if (ownFile) save(folder / "zero.png");
+        attach(2, "cloud.heic", AttachmentKind::image, 2000000).missing = true;
+        stored(attach(3, "a.jpg", AttachmentKind::image, 5000), "p3-0.jpg");
+        stored(attach(3, "b.mov", AttachmentKind::video, 90000), "p3-1.jpg");
+        Message& m = archive.messages.at(4);
+        m.kind = MessageKind::text;
+        m.place = Place{};
+        m.place->label = "Harbour Street 4";
+        if (placed) {
+            m.place->latitude = 48.2;
+            m.place->longitude = 16.37;
+        }
+        LibraryItem item = LibraryItem::from(archive, false);
+        models_.push_back(std::make_shared<ConversationModel>(std::move(archive), item, folder));
+        QQmlEngine::setObjectOwnership(models_.back().get(), QQmlEngine::CppOwnership);
+        return models_.back().get();
+    }
+    // Makes a send button's packs wait (at most five seconds) until
+    // releasePacking, then fail, in a folder of this run.
+    Q_INVOKABLE void holdPacking(QObject* sender) {
+        auto* send = qobject_cast<SendToiPhone*>(sender);
+        if (!send) return;
+        *held_ = true;
+        const std::filesystem::path folder = dir_.filePath(QStringLiteral("send")).toStdString();
+        std::filesystem::create_directories(folder);
+        send->setFolder([folder] { return folder; });
+        send->setWriter([held = held_](const ThreadArchive&, const PhonePack::Files&, const std::filesystem::path&,
+                                        const PhonePack::Progress&) {
+            for (int i = 0; i < 500 && *held; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            throw saylark::SaylarkError::badArchive("held");
+        });
+    }
+    Q_INVOKABLE void releasePacking() { *held_ = false; }
+
 private:
     MacRouter* router_;
     std::vector<std::shared_ptr<ConversationModel>> models_;
+    QTemporaryDir dir_;
+    std::shared_ptr<std::atomic<bool>> held_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 class Setup : public QObject {

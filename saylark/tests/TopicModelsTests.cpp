@@ -1,6 +1,7 @@
 // The topics tab, a topic's page and a session's page over a small
 // conversation in UTC: shares, counts and keyword lines, sessions by year,
-// the copies, the headline's escaping, pages for sessions that do not exist,
+// the copies, the headline's escaping, a session's topic line and row menus,
+// pages for sessions that do not exist,
 // and the symbols the views name.
 #include <gtest/gtest.h>
 
@@ -202,6 +203,48 @@ TEST(SessionPage, RowsFocusCopyAndTarget) {
     EXPECT_TRUE(page.data(page.index(1), SessionPageModel::HighlightedRole).toBool());
     EXPECT_FALSE(page.data(page.index(0), SessionPageModel::HighlightedRole).toBool());
     EXPECT_EQ(page.timelineTarget(), 7);
+}
+
+// The header names the session's discussed topic, and only when it has one;
+// the rows' menus copy and name the copy on the button, only inside the session.
+TEST(SessionPage, TopicLineAndRowMenus) {
+    const auto model = conversation();
+    ThreadArchive untopical = model->archive();
+    untopical.topics.clear();
+    ConversationModel none(std::move(untopical), LibraryItem{}, "/tmp");
+    struct Case {
+        ConversationModel* conversation;
+        qint64 session;
+        QString topic;  // empty for no topic line
+    };
+    for (const Case& c : {Case{model.get(), 0, "Trips"}, Case{model.get(), 4, "Everyday"}, Case{&none, 0, ""}}) {
+        SessionPageModel page;
+        page.setConversation(c.conversation);
+        page.setSessionId(c.session);
+        EXPECT_EQ(page.hasTopic(), !c.topic.isEmpty()) << c.session;
+        EXPECT_EQ(page.topicTitle(), c.topic);
+    }
+
+    SessionPageModel page;
+    page.setConversation(model.get());
+    page.setSessionId(1);  // messages 3 to 5
+    EXPECT_TRUE(page.menuItems(2).isEmpty()) << "the message before the session";
+    EXPECT_TRUE(page.menuItems(6).isEmpty()) << "the message after it";
+    QStringList actions;
+    for (const QVariant& item : page.menuItems(4)) actions << item.toMap().value("action").toString();
+    EXPECT_EQ(actions, (QStringList{"words", "nameAndTime", "session", "select", "topic"}));
+
+    page.runMenuItem(4, "select");
+    page.runMenuItem(4, "topic");
+    EXPECT_EQ(page.copyLabel(), "Copy all") << "nothing to select, the topic line copies nothing";
+    page.runMenuItem(4, "words");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "s1 m1");
+    EXPECT_EQ(page.copyLabel(), "Words copied");
+    page.runMenuItem(2, "nameAndTime");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "s1 m1") << "a message outside the session";
+    page.runMenuItem(3, "session");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), page.copyText());
+    EXPECT_EQ(page.copyLabel(), "Conversation of that day copied");
 }
 
 TEST(SessionPage, AnIdNamingNoSessionGivesAnEmptyPage) {

@@ -22,7 +22,9 @@ TEST(FileNames, TitlesLoseWhatWouldHideOrDisguiseTheFile) {
         {"zero-width space and byte order mark", "\uFEFFA\u200Bna", std::nullopt, "Ana.saylark"},
         {"line separators and controls", "A\u2028n\u2029a\n\t\x01", std::nullopt, "Ana.saylark"},
         {"leading dots and outer spaces", " .. .hidden  ", std::nullopt, "hidden.saylark"},
+        {"a hidden name", ".x", std::nullopt, "x.saylark"},
         {"only dots", "..", std::nullopt, "Conversation.saylark"},
+        {"a tab and a line break only", "\n\t", std::nullopt, "Conversation.saylark"},
         {"empty", "", std::nullopt, "Conversation.saylark"},
         {"controls only", "\x01\x02\u202E", std::nullopt, "Conversation.saylark"},
         {"empty with a suffix", " ", "June", "Conversation (June).saylark"},
@@ -34,14 +36,25 @@ TEST(FileNames, TitlesLoseWhatWouldHideOrDisguiseTheFile) {
 }
 
 TEST(FileNames, LongTitlesAreCutToFitTheTail) {
-    std::string title;
-    for (int i = 0; i < 200; ++i) title += "\u00E9";  // two bytes each
-    const std::string tail = " \u2014 saylark 2024-05-01.pdf";
-    const std::string name = FileNames::make(title, tail);
-    EXPECT_LE(name.size(), 255u);
-    EXPECT_GT(name.size(), 250u);
-    EXPECT_TRUE(name.ends_with(tail));
-    EXPECT_EQ((name.size() - tail.size()) % 2, 0u) << "never cut inside a character";
+    std::string accented;
+    for (int i = 0; i < 200; ++i) accented += "\u00E9";  // two bytes each
+    const struct {
+        const char* name;
+        std::string title, tail;
+        std::size_t atLeast;  // bytes of the whole name
+    } rows[] = {
+        {"an export of two-byte characters", accented, " \u2014 saylark 2024-05-01.pdf", 254},
+        {"a pack of 300 bytes", std::string(300, 'a'), ".saylark", 255},
+    };
+    for (const auto& row : rows) {
+        const std::string name = FileNames::make(row.title, row.tail);
+        EXPECT_LE(name.size(), 255u) << row.name;
+        EXPECT_GE(name.size(), row.atLeast) << row.name;
+        ASSERT_TRUE(name.ends_with(row.tail)) << row.name;
+        const std::size_t head = name.size() - row.tail.size();
+        EXPECT_EQ(name.substr(0, head), row.title.substr(0, head)) << row.name;
+        EXPECT_NE(static_cast<unsigned char>(row.title[head]) & 0xC0, 0x80) << row.name << ": never cut inside a character";
+    }
 }
 
 }  // namespace

@@ -12,7 +12,6 @@ Item {
     height: 760
 
     Component { id: screenComponent; ConversationScreen { anchors.fill: parent } }
-    Component { id: rowComponent; SessionMessageRow { width: 400 } }
     Component { id: pageModel; SessionPageModel {} }
 
     TestCase {
@@ -50,30 +49,98 @@ Item {
             compare(findChild(page(), "topicsMode").current, 1, "a new tab starts on Discussed again")
         }
 
-        function test_aCardPushesItsRouteAndASessionRowItsSession() {
-            mouseClick(findFirstCard())
+        function test_aCardPushesItsRouteAndASessionRowItsSession_data() {
+            return [{ tag: "discussed", segment: 1, general: false }, { tag: "general", segment: 0, general: true }]
+        }
+        function test_aCardPushesItsRouteAndASessionRowItsSession(row) {
+            mouseClick(findChild(page(), "segment_" + row.segment))
+            tryVerify(() => cards().length > 0)
+            const card = findFirstCard()
+            mouseClick(card)
             compare(page().objectName, "topicPage")
-            compare(page().route.topicId, 0)
-            verify(!page().route.general)
+            compare(page().route.title, card.title)
+            compare(page().route.general, row.general)
             const list = findChild(page(), "sessionList")
             tryVerify(() => list.count > 0)
-            const row = findChild(list, "sessionRow")
-            verify(row)
-            mouseClick(row)
+            const session = findChild(list, "sessionRow")
+            verify(session)
+            mouseClick(session)
             compare(page().objectName, "sessionPage")
             verify(!page().route.hasFocus)
         }
+
+        // "Show in timeline" opens the focused message, else the session's first.
+        function test_showInTimeline_data() {
+            return [{ tag: "focused", focused: true }, { tag: "no focus", focused: false }]
+        }
+        function test_showInTimeline(row) {
+            const probe = createTemporaryObject(pageModel, root, { conversation: screen.conversation, sessionId: 1 })
+            const focus = row.focused ? probe.timelineTarget() + probe.rowCount() - 1 : -1
+            screen.openTab("search")
+            screen.show(NavigationValues.sessionRoute(1, focus))
+            const asked = []
+            const record = () => asked.push(screen.timelineFocus)
+            screen.timelineFocusChanged.connect(record)
+            mouseClick(findChild(page(), "showInTimeline"))
+            screen.timelineFocusChanged.disconnect(record)
+            compare(screen.tab, "timeline")
+            compare(asked[0], row.focused ? focus : probe.timelineTarget())
+        }
         function findFirstCard() { return cards()[0] }
 
-        function test_rowKindFollowsTheStyle() {
-            const bubble = createTemporaryObject(rowComponent, root, { transcript: false, senderName: "<b>x</b>", previewText: "hi" })
-            compare(bubble.item.objectName, "bubbleRow")
-            const transcript = createTemporaryObject(rowComponent, root, { transcript: true })
-            compare(transcript.item.objectName, "transcriptRow")
+        // The session page's rows are the timeline's rows of the reading style.
+        function messageRows(page) {
+            const list = findChild(page, "sessionMessages")
+            const found = []
+            const kids = list.contentItem.children
+            for (let i = 0; i < kids.length; ++i)
+                if (kids[i].objectName === "sessionMessage") found.push(kids[i])
+            return found
+        }
+        function test_rowKindFollowsTheStyle_data() {
+            return [
+                { tag: "bubbles", style: "bubbles", kind: "bubble" },
+                { tag: "transcript", style: "transcript", kind: "transcript" },
+                { tag: "journal", style: "journal", kind: "bubble" },
+                { tag: "none stored", style: "", kind: "bubble" },
+            ]
+        }
+        function test_rowKindFollowsTheStyle(row) {
+            screen.conversation.setStyleName(row.style, Library)
             screen.openTab("search")  // the search pushes session pages
             screen.show(NavigationValues.sessionRoute(0))
             compare(page().objectName, "sessionPage")
-            compare(page().transcript, screen.conversation.style === "transcript")
+            tryVerify(() => messageRows(page()).length > 0)
+            for (const message of messageRows(page())) {
+                compare(message.kind, row.kind)
+                const drawn = message.children[0].item
+                verify(drawn.facts !== undefined && drawn.message === message.messageIndex, "drawn by the timeline's row")
+                compare(drawn.highlighted, false)
+            }
+        }
+
+        // A right click opens the timeline's message menu; "Select…" does nothing
+        // here, a copy names itself on the copy button.
+        function test_aRowMenuCopiesAndNamesTheCopyOnTheButton() {
+            screen.openTab("search")
+            screen.show(NavigationValues.sessionRoute(0))
+            tryVerify(() => messageRows(page()).length > 0)
+            waitForRendering(page())
+            const message = messageRows(page()).sort((a, b) => a.y - b.y)[0]
+            const menu = findChild(page(), "messageMenu")
+            const entry = title => {
+                mouseClick(message, message.width / 2, message.height / 2, Qt.RightButton)
+                tryVerify(() => menu.opened)
+                for (let i = 0; i < menu.count; ++i)
+                    if (menu.itemAt(i).text === title) return menu.itemAt(i)
+                fail("no " + title)
+            }
+            entry("Select…").triggered()
+            menu.close()
+            compare(findChild(page(), "copySession").text, "Copy all")
+            entry("Copy words").triggered()
+            menu.close()
+            compare(findChild(page(), "copySession").text, "Words copied")
         }
 
         function test_focusIsHighlightedAndCentred() {
@@ -92,7 +159,7 @@ Item {
                 const kids = list.contentItem.children
                 for (let i = 0; i < kids.length; ++i) {
                     const child = kids[i]
-                    if (child.highlighted && child.index === focus) {
+                    if (child.highlighted && child.messageIndex === focus) {
                         const middle = child.y + child.height / 2 - list.contentY
                         return Math.abs(middle - list.height / 2) < child.height
                     }

@@ -1,0 +1,153 @@
+import QtQuick
+import QtTest
+import Saylark
+import SaylarkApp
+import SaylarkTest
+
+// The places page, the photos grid, the photo viewer and the send button
+// over a made-up conversation whose first messages carry known photos and a
+// place (see Fixtures.photoConversation).
+Item {
+    id: root
+    width: 1000
+    height: 760
+
+    Component { id: screenComponent; ConversationScreen { anchors.fill: parent } }
+    Component { id: placesComponent; PlacesView { anchors.fill: parent } }
+    Component { id: photosComponent; PhotosView { height: 400 } }
+    Component { id: sendComponent; SendButton {} }
+
+    TestCase {
+        name: "Places"
+        when: windowShown
+
+        function test_mapOnlyWithCoordinates() {
+            for (const placed of [false, true]) {
+                const page = createTemporaryObject(placesComponent, root, { conversation: Fixtures.photoConversation(false, placed) })
+                const list = findChild(page, "placesList")
+                compare(list.count, 1, "the place keeps its row either way")
+                compare(findChild(page, "mapSection").visible, placed)
+                verify(findChild(page, "placesNote").visible)
+            }
+        }
+    }
+
+    TestCase {
+        name: "PhotosGrid"
+        when: windowShown
+
+        // One more column from the width where one more cell of 104 and its gap fit.
+        function test_columnsAtTheWidthsWhereOneMoreFits() {
+            const conversation = Fixtures.photoConversation(true, false)
+            for (const [width, columns] of [[104, 1], [210, 1], [211, 2], [318, 3]]) {
+                const page = createTemporaryObject(photosComponent, root, { conversation: conversation, width: width })
+                const grid = page.grid
+                compare(grid.count, 5)
+                tryVerify(() => grid.itemAtIndex(columns) !== null, 2000, "width " + width)
+                compare(page.columns, columns, "width " + width)
+                compare(grid.itemAtIndex(columns - 1).y, 0, "width " + width + ": the row is full")
+                verify(grid.itemAtIndex(columns).y > 0, "width " + width + ": the next cell wraps")
+                verify(grid.itemAtIndex(columns - 1).x + page.cellSize - 3 <= width, "width " + width + ": inside the page")
+            }
+        }
+    }
+
+    TestCase {
+        name: "PhotoViewer"
+        when: windowShown
+        property var screen
+        property var viewer
+
+        function init() {
+            screen = createTemporaryObject(screenComponent, root, { conversation: Fixtures.photoConversation(true, true) })
+            viewer = findChild(screen, "photoViewer")
+            verify(viewer)
+        }
+        function open(message, attachment, fromGrid) {
+            screen.openPhoto(message, attachment, fromGrid)
+            tryCompare(viewer, "opened", true)
+        }
+
+        function test_fileLineAndFileActions() {
+            const cases = [
+                // message, attachment, file line, a file to save or show
+                [0, 0, "kept.jpg · 12 KB · preview", true],   // only the stored preview
+                [1, 0, "zero.png", true],                      // its own file, 0 bytes: no size
+                [2, 0, "cloud.heic · 2 MB · preview", false],  // in iCloud: nothing on disk
+            ]
+            for (const [message, attachment, line, hasFile] of cases) {
+                open(message, attachment, false)
+                compare(findChild(viewer, "viewerFileLine").text, line)
+                compare(findChild(viewer, "viewerSaveCopy").visible, hasFile, line)
+                compare(findChild(viewer, "viewerShowInFolder").visible, hasFile, line)
+                // The picture once decoded, else the notice.
+                tryCompare(findChild(viewer, "iCloudNotice"), "visible", !hasFile, 3000, line)
+                viewer.close()
+                tryCompare(viewer, "opened", false)
+            }
+        }
+
+        function test_showInConversationOnlyFromTheGrid() {
+            open(3, 1, false)
+            verify(!findChild(viewer, "viewerShowInConversation").visible)
+            viewer.close()
+            tryCompare(viewer, "opened", false)
+            open(3, 1, true)
+            const button = findChild(viewer, "viewerShowInConversation")
+            verify(button.visible)
+            mouseClick(button)
+            tryCompare(viewer, "opened", false)
+            compare(screen.tab, "timeline")
+            tryCompare(screen.stack.currentItem.controller, "highlighted", 3)
+        }
+
+        function test_escapeClosesAndZoomKeys() {
+            open(0, 0, false)
+            const zoom = viewer.zoomState
+            keyClick(Qt.Key_Plus)
+            verify(zoom.scale > 1)
+            keyClick(Qt.Key_0)
+            compare(zoom.scale, 1)
+            keyClick(Qt.Key_Escape)
+            tryCompare(viewer, "opened", false)
+        }
+    }
+
+    TestCase {
+        name: "SendButton"
+        when: windowShown
+
+        function choiceOf(button) {
+            mouseClick(button)
+            tryCompare(button.sender, "ready", true)
+            const choice = button.choice
+            tryCompare(choice, "opened", true)
+            return choice
+        }
+
+        function test_fullSizeOnlyWithCandidates() {
+            for (const ownFile of [false, true]) {
+                const button = createTemporaryObject(sendComponent, root, { conversation: Fixtures.photoConversation(ownFile, false) })
+                const choice = choiceOf(button)
+                compare(findChild(choice.contentItem, "sendFullSize").visible, ownFile)
+                verify(findChild(choice.contentItem, "sendPreviews").text.startsWith("Small previews (about "))
+                mouseClick(findChild(choice.contentItem, "sendCancel"))
+                tryCompare(choice, "opened", false)
+            }
+        }
+
+        function test_disabledWhilePacking() {
+            const button = createTemporaryObject(sendComponent, root, { conversation: Fixtures.photoConversation(false, false) })
+            Fixtures.holdPacking(button.sender)
+            const choice = choiceOf(button)
+            findChild(choice.contentItem, "sendPreviews").clicked()
+            verify(!button.enabled)
+            compare(findChild(button, "sendLabel").text, "Packing…")
+            mouseClick(button)
+            compare(choice.opened, false, "a click while packing opens nothing")
+            Fixtures.releasePacking()
+            tryCompare(button, "enabled", true, 6000)
+            compare(findChild(button, "sendLabel").text, "Could not prepare the file")
+        }
+    }
+}
