@@ -12,7 +12,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QQmlEngine>
-#include <QQuickView>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QSGRendererInterface>
 #include <QtQml/QQmlExtensionPlugin>
 #include <memory>
@@ -23,6 +26,8 @@
 #include "conversation/SearchCorpus.hpp"
 #include "conversation/SearchResultsModel.hpp"
 #include "shell/AppSetup.hpp"
+#include "shell/LibraryStore.hpp"
+#include "shell/MacRouter.hpp"
 #include "shell/Pasteboard.hpp"
 #include "support/ArchiveSamples.hpp"
 
@@ -36,18 +41,30 @@ using namespace saylark::app;
 constexpr std::size_t kMessages = 100'000;
 constexpr double kDay = 86400.0;
 
-QGuiApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
+// The application with its shared objects, as the window has them.
+struct Application {
+    Application() {
+        static int argc = 1;
+        static char name[] = "bench";
+        static char* argv[] = {name, nullptr};
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        auto* a = new QGuiApplication(argc, argv);
+        app = std::make_unique<QGuiApplication>(argc, argv);
         configureApplication();
-        return a;
-    }();
-    return *app;
+        library = std::make_unique<LibraryStore>(dir.path().toStdString());
+        router = std::make_unique<MacRouter>(library.get());
+        registerAppObjects(library.get(), router.get());
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<QGuiApplication> app;
+    std::unique_ptr<LibraryStore> library;
+    std::unique_ptr<MacRouter> router;
+};
+
+// Never destroyed: Qt's own exit routines run after static destructors.
+QGuiApplication& application() {
+    static Application* a = new Application;
+    return *a->app;
 }
 
 // 100,000 messages over 3,000 days.
@@ -72,30 +89,52 @@ QString twoWords() {
     return QStringLiteral("the and");
 }
 
-// From making the screen with the model to its first frame on screen.
+// From making the screen with the model to its first frame on screen, in
+// one window with one engine, as the application shows one conversation
+// after another: the first screen also loads the screen's types.
 void BM_ScreenFirstFrame(benchmark::State& state) {
     ConversationModel& conversation = model();
-    double first = -1;
+    QQuickWindow window;
+    window.resize(680, 584);
+    QQmlEngine engine;
+    addImageProviders(engine);
+    QQmlComponent component(&engine);
+    double first = -1, later = 0;
+    int laterCount = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        QQuickView view;
-        addImageProviders(*view.engine());
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(680, 584);
-        view.setInitialProperties({{QStringLiteral("conversation"), QVariant::fromValue(&conversation)}});
-        view.setSource(QUrl(QStringLiteral("qrc:/Saylark/ConversationScreen.qml")));
+        if (component.status() == QQmlComponent::Null)
+            component.loadUrl(QUrl(QStringLiteral("qrc:/Saylark/ConversationScreen.qml")));
+        std::unique_ptr<QObject> screen(component.createWithInitialProperties(
+            {{QStringLiteral("conversation"), QVariant::fromValue(&conversation)}}));
+        auto* item = qobject_cast<QQuickItem*>(screen.get());
+        if (!item) {
+            state.SkipWithError(component.errorString().toUtf8().constData());
+            return;
+        }
+        item->setSize(window.size());
+        item->setParentItem(window.contentItem());
         QEventLoop loop;
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        view.show();
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        window.show();
+        window.requestUpdate();
         loop.exec();
         const double seconds = clock.nsecsElapsed() / 1e9;
-        if (first < 0) first = seconds * 1e3;
+        if (first < 0) {
+            first = seconds * 1e3;
+        } else {
+            later += seconds * 1e3;
+            ++laterCount;
+        }
         state.SetIterationTime(seconds);
+        screen.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.counters["first_screen_ms"] = first;
+    state.counters["later_ms"] = laterCount ? later / laterCount : 0;
 }
-BENCHMARK(BM_ScreenFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_ScreenFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 void BM_SearchTwoWords(benchmark::State& state) {
     const auto& corpus = *model().searchCorpus();
@@ -113,11 +152,11 @@ BENCHMARK(BM_SearchTwoWords)->Unit(benchmark::kMillisecond);
 void BM_SearchTwoWordsMillion(benchmark::State& state) {
     // The 100,000 texts ten times over.
     static const SearchCorpus million = [] {
-        std::vector<std::string> folded;
+        FoldedTexts folded;
         std::vector<SearchCorpus::Entry> entries;
         for (int k = 0; k < 10; ++k)
             for (std::size_t i = 0; i < kMessages; ++i) {
-                folded.push_back(model().folded()[i]);
+                folded.append(model().folded()[i]);
                 entries.push_back({false, i % 2 == 0});
             }
         return SearchCorpus(std::move(folded), std::move(entries), {});

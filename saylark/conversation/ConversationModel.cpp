@@ -366,12 +366,12 @@ void ConversationModel::rebuild() {
             if (belongs(m, c)) collections_[c].push_back(m.id);
     }
 
-    std::vector<std::string> folded;
+    FoldedTexts folded;
     std::vector<SearchCorpus::Entry> entries;
-    folded.reserve(messages.size());
+    folded.reserve(messages.size(), messages.size() * 48);
     entries.reserve(messages.size());
     for (const Message& m : messages) {
-        folded.push_back(searchText(m));
+        folded.append(searchText(m));
         entries.push_back({m.kind == MessageKind::system, m.fromMe});
     }
     corpus_ = std::make_shared<const SearchCorpus>(std::move(folded), std::move(entries), collections_);

@@ -135,7 +135,7 @@ public:
     bool hasEntry(Collection collection) const { return collections_.count(collection) != 0; }
     const std::map<std::int64_t, std::int64_t>& topicOfSession() const { return topicOfSession_; }
     const std::vector<std::int64_t>& dayOfMessage() const { return dayOfMessage_; }
-    const std::vector<std::string>& folded() const { return corpus_->folded(); }
+    const FoldedTexts& folded() const { return corpus_->folded(); }
     // What every search scans, shared with the workers that scan it.
     const std::shared_ptr<const SearchCorpus>& searchCorpus() const { return corpus_; }
     // The newest `limit` hits of the query (trimmed, folded, split at spaces)

@@ -8,8 +8,9 @@ import Saylark
 // whenever the tab changes; sheets over it. Made fresh for each opened item.
 //
 // How a view plugs in:
-// - A tab or page is one Component below. Replace its PlaceholderPage
-//   with the real view, e.g. for the Messages tab
+// - The Overview tab is one Component below; every other tab or page is one
+//   Component in ScreenPages.qml (made on first use, so the first frame
+//   loads only the overview's types), e.g. for the Messages tab
 //       TimelineView { conversation: screen.conversation; pendingFocus: screen.timelineFocus; onFocusConsumed: screen.timelineFocus = -1 }
 //   Every view gets `conversationScreen` (this object) for the hooks and
 //   `conversation`.
@@ -98,9 +99,9 @@ Item {
         return false
     }
     // Opens the photo viewer on an attachment; `fromGrid` offers "Show in conversation".
-    function openPhoto(message, attachment, fromGrid) { photoViewer.show(message, attachment, fromGrid === true) }
-    function presentExport(request) { return present(exportSheet, { request: request }) }
-    function presentPeopleEditor() { return present(peopleEditorSheet, {}) }
+    function openPhoto(message, attachment, fromGrid) { pages().photoViewer.show(message, attachment, fromGrid === true) }
+    function presentExport(request) { return present(pages().exportSheet, { request: request }) }
+    function presentPeopleEditor() { return present(pages().peopleEditorSheet, {}) }
     // A sheet is made fresh for each request and gone once closed.
     function present(content, properties) {
         const sheet = sheetFrame.createObject(screen, { content: content, contentProperties: properties })
@@ -119,82 +120,36 @@ Item {
         onShownChanged: { active = false; active = true }
         sourceComponent: StackView {
             objectName: "tabStack"
-            initialItem: ({ overview: overviewTab, timeline: timelineTab, topics: topicsTab, search: searchTab })[screen.tab]
+            Component.onCompleted: push(screen.tabComponent(screen.tab))
             pushEnter: null; pushExit: null; popEnter: null; popExit: null; replaceEnter: null; replaceExit: null
         }
     }
 
-    // The tabs
+    // The first tab is made with the screen; everything else comes from
+    // ScreenPages.qml, made when first asked for (its types load then).
     Component {
         id: overviewTab
         OverviewView { conversationScreen: screen; conversation: screen.conversation }
     }
-    Component {
-        id: timelineTab
-        TimelineView { objectName: "timelineTab"; conversationScreen: screen; conversation: screen.conversation; pendingFocus: screen.timelineFocus; onFocusConsumed: screen.timelineFocus = -1 }
-    }
-    Component {
-        id: topicsTab
-        TopicsView {
-            objectName: "topicsTab"
-            conversationScreen: screen
-            conversation: screen.conversation
-            property var destinations: ({ TopicRoute: value => screen.topicDestination(value) })
+    property Item pagesItem: null
+    function pages() {
+        if (!pagesItem) {
+            const made = Qt.createComponent("ScreenPages.qml")
+            pagesItem = made.createObject(screen, { screen: screen })
+            if (!pagesItem) console.warn(made.errorString())
         }
+        return pagesItem
     }
-    Component {
-        id: searchTab
-        SearchView { conversationScreen: screen; conversation: screen.conversation }
-    }
+    function tabComponent(name) { return name === "overview" ? overviewTab : pages()[name + "Tab"] }
 
     // Pages pushed from the tabs, by the kind of value.
     function collectionPage(value) {
-        if (value.name === "places") return { component: placesPage, properties: { collection: value } }
-        if (value.name === "photos") return { component: photosPage, properties: { collection: value } }
-        return { component: collectionSearchPage, properties: { startCollection: value.name, title: value.title } }
+        if (value.name === "places") return { component: pages().placesPage, properties: { collection: value } }
+        if (value.name === "photos") return { component: pages().photosPage, properties: { collection: value } }
+        return { component: pages().collectionSearchPage, properties: { startCollection: value.name, title: value.title } }
     }
-    function sessionDestination(value) { return { component: sessionPage, properties: { route: value } } }
-    function topicDestination(value) { return { component: topicPage, properties: { route: value } } }
-    Component {
-        id: collectionSearchPage
-        SearchView { conversationScreen: screen; conversation: screen.conversation }
-    }
-    Component {
-        id: placesPage
-        PlacesView {
-            objectName: "placesPage"
-            property var collection
-            conversation: screen.conversation
-            property var destinations: ({ SessionRoute: value => screen.sessionDestination(value) })
-            onOpenSession: (session, focus) => screen.show(NavigationValues.sessionRoute(session, focus))
-        }
-    }
-    Component {
-        id: photosPage
-        PhotosView {
-            objectName: "photosPage"
-            property var collection
-            conversation: screen.conversation
-            onOpenPhoto: (message, attachment) => screen.openPhoto(message, attachment, true)
-        }
-    }
-    Component {
-        id: topicPage
-        TopicDetailView {
-            objectName: "topicPage"
-            conversationScreen: screen
-            conversation: screen.conversation
-            property var destinations: ({ SessionRoute: value => screen.sessionDestination(value) })
-        }
-    }
-    Component {
-        id: sessionPage
-        SessionView {
-            objectName: "sessionPage"
-            conversationScreen: screen
-            conversation: screen.conversation
-        }
-    }
+    function sessionDestination(value) { return { component: pages().sessionPage, properties: { route: value } } }
+    function topicDestination(value) { return { component: pages().topicPage, properties: { route: value } } }
 
     // Parts of the overview that other views provide.
     property Component topicCard: Component {
@@ -247,20 +202,5 @@ Item {
                 }
             }
         }
-    }
-    Component {
-        id: exportSheet
-        ExportSheet { conversation: screen.conversation }
-    }
-    Component {
-        id: peopleEditorSheet
-        PeopleEditor { conversation: screen.conversation }
-    }
-
-    // The one photo viewer of the screen.
-    PhotoViewer {
-        id: photoViewer
-        conversation: screen.conversation
-        onShowInConversation: message => screen.openMessage(message)
     }
 }

@@ -1,6 +1,6 @@
 # The open conversation's model and the screen around it.
 list(APPEND SAYLARK_QML_FILES
-  conversation/OpeningView.qml conversation/ConversationScreen.qml conversation/SectionPicker.qml
+  conversation/OpeningView.qml conversation/ConversationScreen.qml conversation/ScreenPages.qml conversation/SectionPicker.qml
   conversation/PlaceholderPage.qml conversation/OverviewView.qml conversation/StatTile.qml
   conversation/CollectionTile.qml conversation/SearchView.qml conversation/SearchResultRow.qml
   conversation/PlacesView.qml conversation/SendButton.qml conversation/PhotosView.qml
@@ -19,6 +19,7 @@ list(APPEND SAYLARK_SOURCES
   conversation/SearchController.hpp conversation/SearchController.cpp
   conversation/OverviewStats.hpp conversation/OverviewStats.cpp
   conversation/MonthChart.hpp conversation/MonthChart.cpp
+  conversation/MonthChartAccessible.hpp conversation/MonthChartAccessible.cpp
   conversation/AttachmentFiles.hpp conversation/AttachmentFiles.cpp conversation/ModelAttachmentFiles.cpp
   conversation/AvatarPicture.hpp conversation/AvatarPicture.cpp
   conversation/Coastlines.hpp conversation/Coastlines.cpp

@@ -28,16 +28,19 @@ void MonthChart::setConversation(ConversationModel* model) {
     std::vector<std::int64_t> counts;
     std::vector<int> years;
     std::vector<bool> startsYear;
+    std::vector<Date> months;
     if (model) {
         const CurrentCalendar calendar;
         for (const MonthCount& m : model->monthCounts()) {
             counts.push_back(m.count);
+            months.push_back(m.month);
             years.push_back(calendar.year(m.month));
             // A month opens its year when the day before it lies in another.
             startsYear.push_back(calendar.year(Date{m.month.secondsSinceReferenceDate - 3600.0}) != years.back());
         }
     }
     setCounts(std::move(counts), std::move(years), std::move(startsYear));
+    months_ = std::move(months);
     emit conversationChanged();
 }
 
@@ -47,6 +50,8 @@ void MonthChart::setCounts(std::vector<std::int64_t> counts, std::vector<int> ye
     startsYear_ = std::move(startsYear);
     years_.resize(counts_.size());
     startsYear_.resize(counts_.size());
+    months_.clear();
+    ++revision_;
     update();
 }
 
@@ -79,50 +84,77 @@ std::vector<std::pair<std::size_t, int>> MonthChart::yearMarks(const std::vector
     return marks;
 }
 
+QFont MonthChart::labelFont(QFont base) {
+    base.setPixelSize(11);
+    return base;
+}
+
+MonthChart::Plot MonthChart::plot(const QFontMetricsF& metrics) const {
+    Plot p{};
+    const std::int64_t max = counts_.empty() ? 0 : *std::max_element(counts_.begin(), counts_.end());
+    p.marks = valueMarks(max);
+    p.top = metrics.height() / 2;
+    p.bottom = height() - kBottomLabels;
+    p.labelWidth = 0;
+    for (std::int64_t m : p.marks) p.labelWidth = std::max(p.labelWidth, metrics.horizontalAdvance(QString::number(m)));
+    p.left = p.labelWidth + 6;
+    p.width = std::max(1.0, width() - p.left);
+    p.height = std::max(1.0, p.bottom - p.top);
+    p.scaleMax = static_cast<double>(std::max<std::int64_t>(1, p.marks.back()));
+    p.slot = counts_.empty() ? 0 : p.width / static_cast<double>(counts_.size());
+    p.barWidth = std::max(1.0, p.slot * 0.7);
+    return p;
+}
+
+QRectF MonthChart::barRect(const Plot& p, std::size_t index) const {
+    const double h = p.height * static_cast<double>(std::max<std::int64_t>(0, counts_[index])) / p.scaleMax;
+    return {p.left + p.slot * static_cast<double>(index) + (p.slot - p.barWidth) / 2, p.bottom - h, p.barWidth, h};
+}
+
+QRectF MonthChart::barRect(std::size_t index) const {
+    if (index >= counts_.size()) return {};
+    return barRect(plot(QFontMetricsF(labelFont(QFont()))), index);
+}
+
+std::int64_t MonthChart::scaleTop() const {
+    const std::int64_t max = counts_.empty() ? 0 : *std::max_element(counts_.begin(), counts_.end());
+    return valueMarks(max).back();
+}
+
+QString MonthChart::barName(std::size_t index) const {
+    if (index >= months_.size()) return {};
+    return QString::fromStdString(DateFormatter::fromTemplate("MMMMy").string(months_[index]));
+}
+
 void MonthChart::paint(QPainter* painter) {
     const Palette& palette = *Palette::instance();
     painter->setRenderHint(QPainter::Antialiasing);
-    QFont font = painter->font();
-    font.setPixelSize(11);
+    const QFont font = labelFont(painter->font());
     painter->setFont(font);
     const QFontMetricsF metrics(font);
-
-    const std::int64_t max = counts_.empty() ? 0 : *std::max_element(counts_.begin(), counts_.end());
-    const std::vector<std::int64_t> marks = valueMarks(max);
-    const double top = metrics.height() / 2;
-    const double plotBottom = height() - kBottomLabels;
-    double labelWidth = 0;
-    for (std::int64_t m : marks) labelWidth = std::max(labelWidth, metrics.horizontalAdvance(QString::number(m)));
-    const double left = labelWidth + 6;
-    const double plotWidth = std::max(1.0, width() - left);
-    const double plotHeight = std::max(1.0, plotBottom - top);
-    const double scaleMax = static_cast<double>(std::max<std::int64_t>(1, marks.back()));
+    const Plot p = plot(metrics);
 
     // Value marks and grid lines.
-    painter->setPen(QPen(palette.border(), 1));
-    for (std::int64_t m : marks) {
-        const double y = std::round(plotBottom - plotHeight * static_cast<double>(m) / scaleMax) + 0.5;
+    for (std::int64_t m : p.marks) {
+        const double y = std::round(p.bottom - p.height * static_cast<double>(m) / p.scaleMax) + 0.5;
         painter->setPen(QPen(palette.border(), 1));
-        painter->drawLine(QPointF(left, y), QPointF(width(), y));
+        painter->drawLine(QPointF(p.left, y), QPointF(width(), y));
         painter->setPen(palette.inkMuted());
-        painter->drawText(QRectF(0, y - metrics.height() / 2, labelWidth, metrics.height()),
+        painter->drawText(QRectF(0, y - metrics.height() / 2, p.labelWidth, metrics.height()),
                           Qt::AlignRight | Qt::AlignVCenter, QString::number(m));
     }
     if (counts_.empty()) return;
 
     // Bars.
-    const double slot = plotWidth / static_cast<double>(counts_.size());
-    const double barWidth = std::max(1.0, slot * 0.7);
     const QColor accent = palette.accentFixed();
-    QLinearGradient gradient(0, top, 0, plotBottom);
+    QLinearGradient gradient(0, p.top, 0, p.bottom);
     gradient.setColorAt(0, accent.lighter(125));
     gradient.setColorAt(1, accent);
     painter->setPen(Qt::NoPen);
     painter->setBrush(gradient);
     for (std::size_t i = 0; i < counts_.size(); ++i) {
         if (counts_[i] <= 0) continue;
-        const double h = plotHeight * static_cast<double>(counts_[i]) / scaleMax;
-        const QRectF bar(left + slot * static_cast<double>(i) + (slot - barWidth) / 2, plotBottom - h, barWidth, h);
+        const QRectF bar = barRect(p, i);
         const double radius = std::min({2.0, bar.width() / 2, bar.height() / 2});
         painter->drawRoundedRect(bar, radius, radius);
     }
@@ -132,7 +164,7 @@ void MonthChart::paint(QPainter* painter) {
     double lastEnd = -1e9;
     for (const auto& [index, year] : yearMarks(years_, startsYear_)) {
         const QString text = QString::number(year);
-        const double x = left + slot * static_cast<double>(index);
+        const double x = p.left + p.slot * static_cast<double>(index);
         if (x < lastEnd + 4) continue;  // never over the one before
         painter->drawText(QPointF(x, height() - 4), text);
         lastEnd = x + metrics.horizontalAdvance(text);

@@ -180,7 +180,6 @@ Rectangle {
                         width: parent.width
                         height: 150
                         conversation: overview.conversation
-                        Accessible.name: qsTr("Messages per month chart")
                     }
                     Button {
                         objectName: "busiestDay"

@@ -1,12 +1,37 @@
 #include "conversation/SearchCorpus.hpp"
 
-#include <string_view>
+#include <string.h>
+
+#include <algorithm>
 
 #include "conversation/TextFolding.hpp"
 
 namespace saylark::app {
+namespace {
 
-SearchCorpus::SearchCorpus(std::vector<std::string> folded, std::vector<Entry> entries,
+bool holds(std::string_view text, const std::string& word) {
+    return ::memmem(text.data(), text.size(), word.data(), word.size()) != nullptr;
+}
+
+}  // namespace
+
+void FoldedTexts::reserve(std::size_t texts, std::size_t bytes) {
+    starts_.reserve(texts + 1);
+    buffer_.reserve(bytes);
+}
+
+void FoldedTexts::append(std::string_view text) {
+    buffer_.append(text);
+    buffer_.push_back('\0');
+    starts_.push_back(buffer_.size());
+}
+
+std::size_t FoldedTexts::textAt(std::size_t offset, std::size_t from) const {
+    const auto after = std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(from) + 1, starts_.end(), offset);
+    return static_cast<std::size_t>(after - starts_.begin()) - 1;
+}
+
+SearchCorpus::SearchCorpus(FoldedTexts folded, std::vector<Entry> entries,
                            std::map<Collection, std::vector<std::int64_t>> collections)
     : folded_(std::move(folded)), entries_(std::move(entries)), collections_(std::move(collections)) {}
 
@@ -22,36 +47,82 @@ std::vector<std::string> SearchCorpus::words(const QString& query) {
     return out;
 }
 
+bool SearchCorpus::wanted(std::size_t i, Who who) const {
+    if (i >= entries_.size() || i >= folded_.size()) return false;
+    const Entry& e = entries_[i];
+    return !e.system && !(who == Who::me && !e.fromMe) && !(who == Who::them && e.fromMe);
+}
+
+void SearchCorpus::scanRange(std::size_t from, std::size_t to, const std::vector<std::string>& words, Who who,
+                             std::vector<std::int64_t>& hits) const {
+    // The buffer is searched for the longest word, the likeliest to be rare;
+    // each text found is then tested for the other words.
+    const auto lead = std::max_element(words.begin(), words.end(),
+                                       [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    const char* buffer = folded_.data();
+    std::size_t at = folded_.start(from);
+    const std::size_t end = folded_.start(to);
+    std::size_t text = from;
+    while (at < end) {
+        const void* found = ::memmem(buffer + at, end - at, lead->data(), lead->size());
+        if (!found) break;
+        const auto offset = static_cast<std::size_t>(static_cast<const char*>(found) - buffer);
+        text = folded_.textAt(offset, text);
+        const std::size_t textEnd = folded_.start(text + 1) - 1;  // its '\0'
+        if (offset + lead->size() > textEnd) {  // across the end of the text
+            at = offset + 1;
+            continue;
+        }
+        at = textEnd + 1;
+        if (!wanted(text, who)) continue;
+        const std::string_view textOf = folded_[text];
+        if (std::all_of(words.begin(), words.end(), [&](const std::string& w) { return &w == &*lead || holds(textOf, w); }))
+            hits.push_back(static_cast<std::int64_t>(text));
+    }
+}
+
 SearchCorpus::Answer SearchCorpus::search(const std::vector<std::string>& words, Who who,
                                           std::optional<Collection> collection, std::size_t limit,
                                           const std::atomic_bool* cancelled) const {
     constexpr std::size_t kCheckEvery = 4096;
+    const auto stop = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
     Answer answer;
     answer.ids.reserve(std::min<std::size_t>(limit, 4096));
-    const std::vector<std::int64_t>* members = nullptr;
-    if (collection) {
-        const auto it = collections_.find(*collection);
-        if (it == collections_.end()) return answer;
-        members = &it->second;
-    }
-    const std::size_t count = members ? members->size() : folded_.size();
-    // Newest first: walk the candidates from the end.
-    for (std::size_t k = count; k-- > 0;) {
-        if ((count - k) % kCheckEvery == 0 && cancelled && cancelled->load(std::memory_order_relaxed)) break;
-        const std::int64_t i = members ? (*members)[k] : static_cast<std::int64_t>(k);
-        if (i < 0 || static_cast<std::size_t>(i) >= entries_.size()) continue;
-        const Entry& e = entries_[static_cast<std::size_t>(i)];
-        if (e.system || (who == Who::me && !e.fromMe) || (who == Who::them && e.fromMe)) continue;
-        const std::string_view text = folded_[static_cast<std::size_t>(i)];
-        bool all = true;
-        for (const std::string& w : words)
-            if (text.find(w) == std::string_view::npos) {
-                all = false;
-                break;
-            }
-        if (!all) continue;
+    const auto take = [&](std::int64_t i) {
         ++answer.total;
         if (answer.ids.size() < limit) answer.ids.push_back(i);
+    };
+
+    if (collection || words.empty()) {
+        const std::vector<std::int64_t>* members = nullptr;
+        if (collection) {
+            const auto it = collections_.find(*collection);
+            if (it == collections_.end()) return answer;
+            members = &it->second;
+        }
+        const std::size_t count = members ? members->size() : folded_.size();
+        // Newest first: walk the candidates from the end.
+        for (std::size_t k = count; k-- > 0;) {
+            if ((count - k) % kCheckEvery == 0 && stop()) break;
+            const std::int64_t i = members ? (*members)[k] : static_cast<std::int64_t>(k);
+            if (i < 0 || !wanted(static_cast<std::size_t>(i), who)) continue;
+            const std::string_view text = folded_[static_cast<std::size_t>(i)];
+            if (std::all_of(words.begin(), words.end(), [&](const std::string& w) { return holds(text, w); })) take(i);
+        }
+        return answer;
+    }
+
+    // Newest first: the buffer in pieces from its end, each piece scanned
+    // forwards and its hits taken backwards.
+    std::vector<std::int64_t> hits;
+    const std::size_t count = std::min(folded_.size(), entries_.size());
+    for (std::size_t to = count; to > 0;) {
+        if (to != count && stop()) break;
+        const std::size_t from = to > kCheckEvery ? to - kCheckEvery : 0;
+        hits.clear();
+        scanRange(from, to, words, who, hits);
+        for (auto it = hits.rbegin(); it != hits.rend(); ++it) take(*it);
+        to = from;
     }
     return answer;
 }

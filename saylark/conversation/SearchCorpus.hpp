@@ -4,17 +4,49 @@
 // and the collections' members. Built once when the conversation opens and
 // never changed afterwards, so any number of workers may scan it at once
 // while the main thread goes on.
+//
+// The folded texts lie one after another in one buffer, each ended by a
+// '\0', so a search runs over the whole buffer at memory speed instead of
+// message by message.
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace saylark::app {
 
 enum class Collection;
+
+// The folded texts of the messages, in message order, in one buffer.
+class FoldedTexts {
+public:
+    FoldedTexts() = default;
+    void reserve(std::size_t texts, std::size_t bytes);
+    // Adds the next message's text.
+    void append(std::string_view text);
+
+    std::size_t size() const { return starts_.size() - 1; }
+    bool empty() const { return size() == 0; }
+    std::string_view operator[](std::size_t i) const {
+        return {buffer_.data() + starts_[i], starts_[i + 1] - starts_[i] - 1};
+    }
+    // The whole buffer: every text followed by its '\0'.
+    std::string_view buffer() const { return buffer_; }
+    const char* data() const { return buffer_.data(); }
+    // Where text i starts in the buffer; start(size()) is the buffer's end.
+    std::size_t start(std::size_t i) const { return starts_[i]; }
+    // The text holding the buffer's byte at `offset`, given that it is text
+    // `from` or a later one.
+    std::size_t textAt(std::size_t offset, std::size_t from = 0) const;
+
+private:
+    std::string buffer_;
+    std::vector<std::size_t> starts_{0};
+};
 
 class SearchCorpus {
 public:
@@ -29,10 +61,10 @@ public:
         friend bool operator==(const Answer&, const Answer&) = default;
     };
 
-    SearchCorpus(std::vector<std::string> folded, std::vector<Entry> entries,
+    SearchCorpus(FoldedTexts folded, std::vector<Entry> entries,
                  std::map<Collection, std::vector<std::int64_t>> collections);
 
-    const std::vector<std::string>& folded() const { return folded_; }
+    const FoldedTexts& folded() const { return folded_; }
     const std::map<Collection, std::vector<std::int64_t>>& collections() const { return collections_; }
 
     // The query trimmed, folded like the texts and split at spaces into words
@@ -47,7 +79,12 @@ public:
                   std::size_t limit, const std::atomic_bool* cancelled = nullptr) const;
 
 private:
-    std::vector<std::string> folded_;
+    // The hits of text positions [from, to), oldest first, into `hits`.
+    void scanRange(std::size_t from, std::size_t to, const std::vector<std::string>& words, Who who,
+                   std::vector<std::int64_t>& hits) const;
+    bool wanted(std::size_t i, Who who) const;
+
+    FoldedTexts folded_;
     std::vector<Entry> entries_;
     std::map<Collection, std::vector<std::int64_t>> collections_;
 };

@@ -144,7 +144,7 @@ Item {
                         y: 9
                         maxWidth: line.columnMax - 28
                         text: row.facts.hasText ? row.facts.text : ""
-                        font.italic: row.facts.italic
+                        italic: row.facts.italic
                         color: row.facts.fromMe ? "white" : (row.facts.textMuted ? AppPalette.inkMuted : AppPalette.ink)
                     }
                 }

@@ -1,5 +1,6 @@
 #include "shell/AppSetup.hpp"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFont>
 #include <QQmlEngine>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <QtQml/qqml.h>
 
+#include "conversation/MonthChartAccessible.hpp"
 #include "design/BrandImages.hpp"
 #include "design/Design.hpp"
 #include "design/DisplayPrefs.hpp"
@@ -25,6 +27,7 @@ void configureApplication() {
     Fonts::registerBrandFonts();
     Symbols::registerFont();
     QFont::insertSubstitution(QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji"));
+    QAccessible::installFactory(monthChartAccessible);
 }
 
 void registerAppObjects(LibraryStore* library, MacRouter* router) {

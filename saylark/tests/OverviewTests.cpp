@@ -2,6 +2,7 @@
 // conversation, in the UTC time zone and C locale the tests run in.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -146,6 +147,48 @@ TEST(MonthChartTest, YearsEveryYearUpToSixtyMonthsThenEverySecond) {
     for (const auto& [index, year] : MonthChart::yearMarks(y61, s61)) labelled.push_back(year);
     EXPECT_EQ(labelled, (std::vector<int>{2020, 2022, 2024}));
     EXPECT_EQ(MonthChart::yearMarks(y60, s60).front().first, 10u) << "January 2020 is the eleventh month";
+}
+
+// The chart paints its bars itself; assistive technology still reads each
+// one as a child of the chart, named by its month and valued by its count.
+TEST(MonthChartTest, AssistiveTechnologyReadsEveryBar) {
+    ConversationModel model(archiveWithDates({kJan2024 + 4 * kDay, kJan2024 + 5 * kDay, kJan2024 + 62 * kDay}),
+                            LibraryItem{}, "/nonexistent");
+    MonthChart chart;
+    chart.setSize(QSizeF(600, 150));
+    chart.setConversation(&model);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&chart);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Chart);
+    EXPECT_EQ(a->text(QAccessible::Name), "Messages per month chart");
+    const struct {
+        const char* month;
+        qlonglong count;
+    } bars[] = {{"January 2024", 2}, {"February 2024", 0}, {"March 2024", 1}};
+    ASSERT_EQ(a->childCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* bar = a->child(i);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->text(QAccessible::Name), bars[i].month);
+        EXPECT_EQ(bar->text(QAccessible::Value), QStringLiteral("Messages: %1").arg(bars[i].count));
+        ASSERT_NE(bar->valueInterface(), nullptr);
+        EXPECT_EQ(bar->valueInterface()->currentValue().toLongLong(), bars[i].count);
+        EXPECT_EQ(a->indexOfChild(bar), i);
+        EXPECT_EQ(bar->parent(), a);
+    }
+    EXPECT_GT(chart.barRect(0).height(), chart.barRect(2).height());
+    EXPECT_GT(chart.barRect(2).height(), 0);
+    EXPECT_EQ(chart.barRect(1).height(), 0) << "an empty month has a bar of no height";
+
+    // Another conversation: the children follow it.
+    QAccessibleInterface* oldBar = a->child(0);
+    const QAccessible::Id oldId = QAccessible::uniqueId(oldBar);
+    ConversationModel other(archiveWithDates({kJan2024 + 40 * kDay}), LibraryItem{}, "/nonexistent");
+    chart.setConversation(&other);
+    EXPECT_EQ(a->indexOfChild(oldBar), -1);
+    ASSERT_EQ(a->childCount(), 1);
+    EXPECT_EQ(a->child(0)->text(QAccessible::Name), "February 2024");
+    EXPECT_EQ(QAccessible::accessibleInterface(oldId), nullptr) << "the old bars are gone";
 }
 
 TEST(OverviewCopy, ThePasteboardHoldsTheTranscriptAlone) {

@@ -2,6 +2,8 @@
 // pause, generations and workers, the snippet and its highlight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QSignalSpy>
@@ -82,6 +84,43 @@ TEST(Search, KeepsTheNewestHitsUnderTheLimitAndCountsThemAll) {
     ASSERT_EQ(answer.ids.size(), 3000u);
     EXPECT_EQ(answer.ids.front(), 3599);
     EXPECT_TRUE(std::is_sorted(answer.ids.rbegin(), answer.ids.rend()));
+}
+
+// The scan runs over all texts at once, in pieces from the newest: it must
+// agree with a text-by-text check, never match across two texts (one ending
+// "pla", the next starting "n"), count a text once however often it holds a
+// word, and keep the newest-first order across its pieces.
+TEST(Search, AgreesWithATextByTextCheckAcrossThePieces) {
+    const std::vector<std::string> vocabulary{"plan", "pla", "n", "dinner", "planet", "tonight", "plan plan"};
+    std::vector<Message> ms;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 10'000; ++i) {
+        std::string text;
+        for (int k = 0; k <= i % 3; ++k)
+            text += (k ? " " : "") + vocabulary[static_cast<std::size_t>((i * 7 + k * 13) % 7)];
+        texts.push_back(text);
+        ms.push_back(message(i, text, i % 5 == 0, i % 97 == 0 ? MessageKind::system : MessageKind::text));
+    }
+    const auto model = modelOf(ms);
+    const struct {
+        const char* query;
+        Who who;
+    } cases[] = {{"plan", Who::everyone}, {"planet plan", Who::everyone}, {"n pla", Who::me},
+                 {"dinner tonight", Who::them}, {"tonight dinner planet", Who::everyone}, {"plann", Who::everyone}};
+    for (const auto& c : cases) {
+        const auto words = QString::fromUtf8(c.query).split(QLatin1Char(' '));
+        std::vector<std::int64_t> expected;
+        for (int i = 9'999; i >= 0; --i) {
+            const Message& m = ms[static_cast<std::size_t>(i)];
+            if (m.kind == MessageKind::system || (c.who == Who::me && !m.fromMe) || (c.who == Who::them && m.fromMe)) continue;
+            if (std::all_of(words.begin(), words.end(),
+                            [&](const QString& w) { return texts[static_cast<std::size_t>(i)].find(w.toStdString()) != std::string::npos; }))
+                expected.push_back(i);
+        }
+        const auto answer = model->search(QString::fromUtf8(c.query), c.who, std::nullopt, 100'000);
+        EXPECT_EQ(answer.ids, expected) << c.query;
+        EXPECT_EQ(answer.total, static_cast<std::int64_t>(expected.size())) << c.query;
+    }
 }
 
 TEST(Search, CollectionsLimitTheCandidates) {

@@ -6,6 +6,9 @@ import Saylark
 TextEdit {
     id: text
     property real maxWidth: 400
+    // Set here, not as font.italic by a user: a binding on a part of the font
+    // would drop the whole font binding, and with it the text size.
+    property bool italic: false
     width: Math.min(implicitWidth, maxWidth)
     readOnly: true
     selectByMouse: true
@@ -14,6 +17,10 @@ TextEdit {
     persistentSelection: false
     selectionColor: Qt.alpha(AppPalette.accent, 0.35)
     selectedTextColor: color
-    font: Metrics.font(Design.Regular, 17)
+    font: {
+        const f = Metrics.font(Design.Regular, 17)
+        f.italic = italic
+        return f
+    }
     activeFocusOnPress: false
 }

@@ -12,8 +12,8 @@ source "$(dirname "$0")/e2e-lib.bash"
 
 # Points of the 980 x 680 window (the sidebar is 300 wide, the toolbar 56 high).
 FIRST_CARD="640 250"
-GENERAL="500 96"
-DISCUSSED="720 96"
+GENERAL="422 128"
+DISCUSSED="630 128"
 MORE="946 130"
 SESSION_MESSAGE="480 303"
 MAKE="490 579"      # with the line choice shown
@@ -45,6 +45,9 @@ tour() {
   e2e_shot "$name-export"
   e2e_click 490 "$PLAIN_TEXT_Y"
   e2e_shot "$name-export-text"
+  for _ in 1 2 3 4 5 6; do xdotool mousemove --window "$E2E_WIN" 490 400 click 5; done
+  sleep 0.6
+  e2e_shot "$name-export-text-end"
   [ "${2:-}" = save ] || return 0
   e2e_click $MAKE
   sleep 1
@@ -86,7 +89,7 @@ e2e_run() {
   e2e_stop
   check_saved || return 1
 
-  SESSION_Y=360 PLAIN_TEXT_Y=448
+  SESSION_Y=360 PLAIN_TEXT_Y=555
   e2e_prefs dark 8
   e2e_start
   e2e_size 980 680

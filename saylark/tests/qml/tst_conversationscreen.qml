@@ -40,6 +40,20 @@ Item {
             }
         }
 
+        // The overview shows without the later tabs, pages and sheets; they
+        // are made once, when first asked for, and then serve every request.
+        function test_theLaterPagesWaitForTheirFirstUse() {
+            tryVerify(() => page() && page().objectName === "overviewView")
+            compare(screen.pagesItem, null)
+            screen.show(NavigationValues.collection("links"))
+            const pages = screen.pagesItem
+            verify(pages)
+            screen.back()
+            screen.openTab("timeline")
+            compare(page().objectName, "timelineTab")
+            compare(screen.pagesItem, pages)
+        }
+
         function test_aTabChangeDropsPagesAndTheQuery() {
             screen.openTab("search")
             page().controller.query = "zzz"

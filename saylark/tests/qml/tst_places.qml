@@ -60,7 +60,7 @@ Item {
 
         function init() {
             screen = createTemporaryObject(screenComponent, root, { conversation: Fixtures.photoConversation(true, true) })
-            viewer = findChild(screen, "photoViewer")
+            viewer = screen.pages().photoViewer  // made with the screen's later pages, on first use
             verify(viewer)
         }
         function open(message, attachment, fromGrid) {
