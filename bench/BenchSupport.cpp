@@ -64,15 +64,21 @@ std::size_t peakRSSSinceReset() {
 struct AnonymousPeak::State {
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> peak{0};
+    std::atomic<std::chrono::steady_clock::rep> peakTime{0};
     std::thread watcher;
+
+    void see(std::size_t bytes) {
+        if (bytes <= peak) return;
+        peak = bytes;
+        peakTime = std::chrono::steady_clock::now().time_since_epoch().count();
+    }
 };
 
 AnonymousPeak::AnonymousPeak() : state_(std::make_unique<State>()) {
-    state_->peak = anonymousBytes();
+    state_->see(anonymousBytes());
     state_->watcher = std::thread([s = state_.get()] {
         while (!s->stop) {
-            const std::size_t now = anonymousBytes();
-            if (now > s->peak) s->peak = now;
+            s->see(anonymousBytes());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
@@ -83,7 +89,14 @@ AnonymousPeak::~AnonymousPeak() {
     state_->watcher.join();
 }
 
-std::size_t AnonymousPeak::bytes() const { return std::max(state_->peak.load(), anonymousBytes()); }
+std::size_t AnonymousPeak::bytes() const {
+    state_->see(anonymousBytes());
+    return state_->peak;
+}
+
+std::chrono::steady_clock::time_point AnonymousPeak::when() const {
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(state_->peakTime.load()));
+}
 
 std::int64_t stepAll(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* s = nullptr;
@@ -107,14 +120,15 @@ std::int64_t stepAll(sqlite3* db, const std::string& sql) {
 
 std::vector<std::string> threadStatements(const std::string& chatList) {
     return {
-        "SELECT DISTINCT m.ROWID, m.guid, m.text, m.attributedBody, m.date,\n"
+        "SELECT m.ROWID, m.guid, m.text, m.attributedBody, m.date,\n"
         "       m.date_edited, m.date_retracted, m.is_from_me, m.handle_id,\n"
         "       m.service, m.associated_message_guid, m.associated_message_type,\n"
         "       m.associated_message_emoji, m.item_type, m.group_action_type,\n"
         "       m.thread_originator_guid, m.balloon_bundle_id, m.expressive_send_style_id,\n"
         "       m.is_audio_message, m.subject, m.message_summary_info\n"
-        "FROM message m JOIN chat_message_join cmj ON cmj.message_id = m.ROWID\n"
-        "WHERE cmj.chat_id IN (" + chatList + ")\nORDER BY m.date, m.ROWID",
+        "FROM message m\n"
+        "WHERE m.ROWID IN (SELECT message_id FROM chat_message_join WHERE chat_id IN (" + chatList + "))\n"
+        "ORDER BY m.date, m.ROWID",
         "SELECT DISTINCT maj.message_id, a.ROWID, a.filename, a.mime_type, a.uti,\n"
         "       a.transfer_name, a.total_bytes, a.is_sticker, a.hide_attachment\n"
         "FROM message_attachment_join maj\nJOIN attachment a ON a.ROWID = maj.attachment_id\n"

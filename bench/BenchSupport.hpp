@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the benchmarks.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -39,8 +40,9 @@ public:
     ~AnonymousPeak();
     AnonymousPeak(const AnonymousPeak&) = delete;
     AnonymousPeak& operator=(const AnonymousPeak&) = delete;
-    // The highest figure so far, in bytes.
+    // The highest figure so far, in bytes, and when it was first seen.
     std::size_t bytes() const;
+    std::chrono::steady_clock::time_point when() const;
 
 private:
     struct State;

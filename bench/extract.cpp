@@ -12,7 +12,8 @@
 // categories run), the
 // archive write, the peak resident set size of the iteration (peak_MB, which
 // counts the pages of the database's memory map that the read touched, and
-// peak_anon_MB, the process's own memory without them), the process's CPU
+// peak_anon_MB, the process's own memory without them, and peak_phase, the
+// number of the phase that saw it, 5 for the write), the process's CPU
 // time and page faults, and the rows and messages of the conversation. The databases are made once with
 // `saylark-dev make-db --seed 1` and cached in the build's bench-cache folder.
 
@@ -126,6 +127,7 @@ void BM_Extract(benchmark::State& state) {
     const fs::path out = fs::temp_directory_path() / ("bench-extract-" + std::to_string(getpid()) + ".saylark");
     double read = 0, decode = 0, detect = 0, organise = 0, topics = 0, categories = 0, sessions = 0, write = 0;
     std::size_t peak = 0, anonymous = 0, messages = 0, rowsRead = 0;
+    int peakPhase = 0;  // the counter number of the phase that saw peak_anon_MB
     double cpu = 0, faults = 0;
     for (auto _ : state) {
         saylark::bench::resetPeakRSS();
@@ -139,7 +141,12 @@ void BM_Extract(benchmark::State& state) {
         saylark::ArchiveFile::write(archive, {}, out);
         const auto written = Clock::now();
         peak = std::max(peak, saylark::bench::peakRSSSinceReset());
-        anonymous = std::max(anonymous, watch.bytes());
+        if (watch.bytes() > anonymous) {
+            anonymous = watch.bytes();
+            const Clock::time_point starts[] = {start, marks.phase[1], marks.phase[2], marks.phase[3], extracted};
+            peakPhase = 0;
+            for (const auto& at : starts) peakPhase += watch.when() >= at ? 1 : 0;
+        }
         const saylark::bench::Usage after = saylark::bench::usage();
         cpu += after.cpuSeconds - before.cpuSeconds;
         faults += double(after.pageFaults - before.pageFaults);
@@ -168,6 +175,7 @@ void BM_Extract(benchmark::State& state) {
     state.counters["5_write"] = benchmark::Counter(write, avg);
     state.counters["peak_MB"] = double(peak) / 1e6;
     state.counters["peak_anon_MB"] = double(anonymous) / 1e6;
+    state.counters["peak_phase"] = peakPhase;
     state.counters["cpu_s"] = benchmark::Counter(cpu, avg);
     state.counters["faults"] = benchmark::Counter(faults, avg);
     state.counters["rows"] = double(rowsRead);

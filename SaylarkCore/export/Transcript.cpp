@@ -81,9 +81,12 @@ std::vector<std::string> messageLines(const Message& m, const ThreadArchive& arc
     }
     const std::string text = body(m);
     const auto pieces = Text::split(text, '\n');
-    const std::string indent(std::min<std::size_t>(Text::characterCount(head), 4), ' ');
     out.push_back(head + std::string(pieces.front()));
-    for (std::size_t i = 1; i < pieces.size(); ++i) out.push_back(indent + std::string(pieces[i]));
+    if (pieces.size() > 1) {
+        // Later lines are indented by the head's width, four characters at most.
+        const std::string indent(std::min<std::size_t>(Text::characterCount(head), 4), ' ');
+        for (std::size_t i = 1; i < pieces.size(); ++i) out.push_back(indent + std::string(pieces[i]));
+    }
     appendDetails(out, m, archive, attachments, reactions, places);
     return out;
 }

@@ -78,7 +78,7 @@ PreparedRows readAndPrepare(MessagesDatabase& database, const std::vector<std::i
                 } release{free};
                 batch.prepared.reserve(batch.raw.size());
                 for (RawMessage& row : batch.raw) batch.prepared.push_back(prepareRow(std::move(row), context));
-                batch.raw = {};
+                batch.raw = std::vector<RawMessage>();  // `= {}` would keep the storage
             });
         });
     } catch (...) {

@@ -71,10 +71,14 @@ std::string selectList(const Item (&items)[N], const ColumnSet& columns, const c
     return out;
 }
 
+// Each message once, even when it sits in several of the chats, without a
+// DISTINCT: that would make SQLite keep a temporary index over whole rows
+// (bodies included), spilled to disk for a long conversation, where the IN
+// list holds only the message ROWIDs.
 std::string messageStatement(const ColumnSet& columns, const std::string& chatList) {
-    return "SELECT DISTINCT m.ROWID, " + selectList(kMessageItems, columns, "m", {5, 9, 12, 15, 18}) +
-           "\nFROM message m JOIN chat_message_join cmj ON cmj.message_id = m.ROWID\nWHERE cmj.chat_id IN (" +
-           chatList + ")\nORDER BY " + (columns.contains("date") ? "m.date" : "m.ROWID") + ", m.ROWID";
+    return "SELECT m.ROWID, " + selectList(kMessageItems, columns, "m", {5, 9, 12, 15, 18}) +
+           "\nFROM message m\nWHERE m.ROWID IN (SELECT message_id FROM chat_message_join WHERE chat_id IN (" +
+           chatList + "))\nORDER BY " + (columns.contains("date") ? "m.date" : "m.ROWID") + ", m.ROWID";
 }
 
 std::string attachmentStatement(const ColumnSet& columns, const std::string& chatList) {

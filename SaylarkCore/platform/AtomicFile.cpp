@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "SaylarkCore/platform/PathComponent.hpp"
+
 namespace saylark::AtomicFile {
 
 namespace {
@@ -56,18 +58,13 @@ std::string temporaryName(std::string_view name) {
     return out;
 }
 
-bool isOneComponent(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
-
 // Makes a temporary file beside `target` in the folder, lets `fill` write it,
 // flushes it and renames it over the target, then flushes the folder. The
 // temporary goes again whenever anything fails.
 template <class Fill>
 void replaceInFolder(int folderFd, std::string_view name, Protection protection, Fill&& fill) {
     const std::string target(name);
-    if (!isOneComponent(name)) fail(EINVAL, "cannot write a file named \"" + target + "\"");
+    if (!PathComponent::isPlain(name)) fail(EINVAL, "cannot write a file named \"" + target + "\"");
     const mode_t mode = protection == Protection::complete ? 0600 : 0666;
 
     std::string temp;

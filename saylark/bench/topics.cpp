@@ -16,7 +16,8 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
+#include <QQmlComponent>
+#include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,8 +32,6 @@
 #include "reading/TopicDetailModel.hpp"
 #include "reading/TopicListModel.hpp"
 #include "shell/AppSetup.hpp"
-#include "shell/LibraryStore.hpp"
-#include "shell/MacRouter.hpp"
 #include "support/ArchiveSamples.hpp"
 
 Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
@@ -115,21 +114,16 @@ struct World {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         app = std::make_unique<QGuiApplication>(argc, argv);
         configureApplication();
-        const std::filesystem::path root = dir.path().toStdString();
-        library = std::make_unique<LibraryStore>(root / "Library");
-        router = std::make_unique<MacRouter>(library.get());
-        registerAppObjects(library.get(), router.get());
+        // The pages need no library: they are given their conversation.
         ThreadArchive archive = benchArchive();
         LibraryItem item;
         item.id = archive.id;
         item.title = QString::fromStdString(archive.title);
         item.messageCount = std::int64_t(archive.messages.size());
-        model = std::make_unique<ConversationModel>(std::move(archive), item, root / "conversation");
+        model = std::make_unique<ConversationModel>(std::move(archive), item, dir.filePath("conversation").toStdString());
     }
     QTemporaryDir dir;
     std::unique_ptr<QGuiApplication> app;
-    std::unique_ptr<LibraryStore> library;
-    std::unique_ptr<MacRouter> router;
     std::unique_ptr<ConversationModel> model;
 };
 
@@ -147,22 +141,40 @@ void nextFrame(QQuickWindow& window) {
     loop.exec();
 }
 
-// One view of the app's QML over the conversation, the size of the content
-// area beside the sidebar at the smallest window.
+// One window and engine for every page, as in the app, where a tab or page
+// is made in a running window: the content area beside the sidebar at the
+// smallest window.
+struct Stage {
+    Stage() {
+        addImageProviders(engine);
+        window.resize(680, 584);
+        window.show();
+        nextFrame(window);
+    }
+    QQmlEngine engine;
+    QQuickWindow window;
+};
+
+Stage& stage() {
+    static Stage s;
+    return s;
+}
+
+// A page of the app's QML over the conversation, made in the stage's window.
 struct Page {
     Page(const char* source, QVariantMap properties) {
-        addImageProviders(*view.engine());
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(680, 584);
+        world();
+        Stage& s = stage();
+        QQmlComponent component(&s.engine, QUrl(QStringLiteral("qrc:/Saylark/") + QLatin1String(source)));
         properties.insert(QStringLiteral("conversation"), QVariant::fromValue(world().model.get()));
-        view.setInitialProperties(properties);
-        view.setSource(QUrl(QStringLiteral("qrc:/Saylark/") + QLatin1String(source)));
+        item.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
+        if (!item) qFatal("%s", qPrintable(component.errorString()));
+        item->setSize(QSizeF(s.window.width(), s.window.height()));
+        item->setParentItem(s.window.contentItem());
     }
-    void show() {
-        view.show();
-        nextFrame(view);
-    }
-    QQuickView view;
+    void show() { nextFrame(stage().window); }
+    QQuickItem* root() const { return item.get(); }
+    std::unique_ptr<QQuickItem> item;
 };
 
 void BM_TopicsTabFirstFrame(benchmark::State& state) {
@@ -180,13 +192,13 @@ BENCHMARK(BM_TopicsTabFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime(
 void BM_TopicsModeSwitch(benchmark::State& state) {
     Page page("TopicsView.qml", {});
     page.show();
-    auto* topics = page.view.rootObject()->findChild<TopicListModel*>();
+    auto* topics = page.root()->findChild<TopicListModel*>();
     if (!topics) return state.SkipWithError("no topic list");
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         topics->setMode(topics->mode() == TopicListModel::General ? TopicListModel::Discussed : TopicListModel::General);
-        nextFrame(page.view);
+        page.show();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }
@@ -252,12 +264,11 @@ void BM_LongSessionFocusCentred(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         Page page("SessionView.qml", {{QStringLiteral("route"), route}});
-        page.view.show();
-        auto* list = page.view.rootObject()->findChild<QQuickItem*>(QStringLiteral("sessionMessages"));
+        auto* list = page.root()->findChild<QQuickItem*>(QStringLiteral("sessionMessages"));
         if (!list) return state.SkipWithError("no session list");
         frames = 0;
         do {
-            nextFrame(page.view);
+            page.show();
             ++frames;
             centred = focusCentred(list, int(focus));
         } while (!centred && frames < 20);
@@ -307,7 +318,7 @@ void BM_ExportFromTheSheet(benchmark::State& state) {
         Page page("ExportSheet.qml",
                   {{QStringLiteral("request"), QVariant::fromValue(ExportRequest::whole(kMessages))}});
         page.show();
-        auto* sheet = page.view.rootObject()->findChild<ExportSheetModel*>();
+        auto* sheet = page.root()->findChild<ExportSheetModel*>();
         if (!sheet) return state.SkipWithError("no sheet");
         sheet->chooseFormat(format);
         bool closed = false;
@@ -323,7 +334,7 @@ void BM_ExportFromTheSheet(benchmark::State& state) {
             startMs = std::max(startMs, double(start.nsecsElapsed()) / 1e6);
             runUntil([&] { return !sheet->working(); });
             makeSeconds = double(clock.nsecsElapsed()) / 1e9;
-            nextFrame(page.view);  // the save button on screen
+            page.show();  // the save button on screen
             makeStall = std::max(makeStall, watch.longestMs());
         }
         if (!sheet->made()) return state.SkipWithError(sheet->working() ? "no file after two minutes" : "the export failed");
@@ -344,10 +355,16 @@ BENCHMARK(BM_ExportFromTheSheet)
     ->ArgName("format")
     ->Arg(ExportSheetModel::Csv)
     ->Arg(ExportSheetModel::Text)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+// A PDF of 100,000 messages takes about a minute: reported once.
+BENCHMARK(BM_ExportFromTheSheet)
+    ->ArgName("format")
     ->Arg(ExportSheetModel::Pdf)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(2);
+    ->Iterations(1);
 
 }  // namespace
 

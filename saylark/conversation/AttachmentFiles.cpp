@@ -5,13 +5,9 @@
 #include <cstring>
 
 #include "SaylarkCore/platform/ImageDecoder.hpp"
+#include "SaylarkCore/platform/PathComponent.hpp"
 
 namespace saylark::app::AttachmentFiles {
-
-bool isPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
 
 bool isRegularFile(const std::filesystem::path& path) {
     struct stat st {};
@@ -20,7 +16,7 @@ bool isRegularFile(const std::filesystem::path& path) {
 
 std::optional<std::filesystem::path> storedFile(const std::filesystem::path& folder,
                                                 const std::optional<std::string>& name) {
-    if (!name || !isPlainName(*name)) return std::nullopt;
+    if (!name || !PathComponent::isPlain(*name)) return std::nullopt;
     std::filesystem::path path = folder / "previews" / *name;
     if (!isRegularFile(path)) return std::nullopt;
     return path;

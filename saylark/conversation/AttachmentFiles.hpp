@@ -32,9 +32,6 @@ struct Found {
 // The longer side of the viewer's full picture.
 inline constexpr int fullImagePixels = 4096;
 
-// Whether `name` is one plain path component.
-bool isPlainName(const std::string& name);
-
 // Whether a regular file lies at `path` (following a symbolic link).
 bool isRegularFile(const std::filesystem::path& path);
 

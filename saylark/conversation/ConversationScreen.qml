@@ -67,7 +67,10 @@ Item {
                 textFormat: Text.PlainText
                 text: screen.shownTitle
                 color: AppPalette.ink
-                font: Metrics.font(Design.Semibold, 15)
+                // Toolbar text, like the section picker: one size at every text step.
+                font.family: Design.appFont(Design.Semibold, 15).family
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
             }
         }
     }

@@ -16,6 +16,14 @@ QRect onScreen(const MonthChart& chart, const QRectF& local) {
     return QRectF(chart.mapToGlobal(local.topLeft()), local.size()).toAlignedRect();
 }
 
+// Read only; invisible while the chart is hidden or gone.
+QAccessible::State shownState(const MonthChart* chart) {
+    QAccessible::State s;
+    s.readOnly = true;
+    s.invisible = !chart || !chart->isVisible();
+    return s;
+}
+
 // One bar: its month as the name, its count as the value.
 class BarAccessible : public QAccessibleInterface, public QAccessibleValueInterface {
 public:
@@ -39,12 +47,7 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return isValid() ? onScreen(*chart_, chart_->barRect(index_)) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Graphic; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        s.readOnly = true;
-        s.invisible = !chart_ || !chart_->isVisible();
-        return s;
-    }
+    QAccessible::State state() const override { return shownState(chart_); }
     void* interface_cast(QAccessible::InterfaceType type) override {
         return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
     }
@@ -99,12 +102,7 @@ public:
     }
     QRect rect() const override { return chart_ ? onScreen(*chart_, QRectF(0, 0, chart_->width(), chart_->height())) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Chart; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        s.readOnly = true;
-        s.invisible = !chart_ || !chart_->isVisible();
-        return s;
-    }
+    QAccessible::State state() const override { return shownState(chart_); }
 
 private:
     void forgetBars() const {

@@ -180,6 +180,9 @@ Rectangle {
                         width: parent.width
                         height: 150
                         conversation: overview.conversation
+                        // Puts the chart in the accessibility tree; its name and its
+                        // bars come from the chart's own interface.
+                        Accessible.role: Accessible.Chart
                     }
                     Button {
                         objectName: "busiestDay"

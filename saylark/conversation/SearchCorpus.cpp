@@ -106,8 +106,12 @@ SearchCorpus::Answer SearchCorpus::search(const std::vector<std::string>& words,
             if ((count - k) % kCheckEvery == 0 && stop()) break;
             const std::int64_t i = members ? (*members)[k] : static_cast<std::int64_t>(k);
             if (i < 0 || !wanted(static_cast<std::size_t>(i), who)) continue;
-            const std::string_view text = folded_[static_cast<std::size_t>(i)];
-            if (std::all_of(words.begin(), words.end(), [&](const std::string& w) { return holds(text, w); })) take(i);
+            if (!words.empty()) {
+                const std::string_view text = folded_[static_cast<std::size_t>(i)];
+                if (!std::all_of(words.begin(), words.end(), [&](const std::string& w) { return holds(text, w); }))
+                    continue;
+            }
+            take(i);
         }
         return answer;
     }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "SaylarkCore/platform/PathComponent.hpp"
+
 namespace saylark::app::AttachmentOpener {
 namespace {
 
@@ -72,11 +74,6 @@ std::optional<fs::path> resolved(const fs::path& path) {
 
 }  // namespace
 
-bool isPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
 Check check(const std::optional<fs::path>& candidate, const fs::path& folder, const Attachment& attachment) {
     if (!candidate) return {Verdict::missing, {}};
     const auto file = resolved(*candidate);
@@ -84,7 +81,7 @@ Check check(const std::optional<fs::path>& candidate, const fs::path& folder, co
     bool placeAllowed = false;
     if (const auto previews = resolved(folder / "previews"); previews && file->parent_path() == *previews)
         for (const auto& name : {attachment.preview, attachment.original})
-            if (name && isPlainName(*name) && file->filename() == *name) placeAllowed = true;
+            if (name && PathComponent::isPlain(*name) && file->filename() == *name) placeAllowed = true;
     if (!placeAllowed && attachment.path)
         if (const auto source = resolved(*attachment.path); source && *source == *file) placeAllowed = true;
     if (!placeAllowed || !isRegularNotExecutable(*file) || !safeType(*file)) return {Verdict::refused, *file};

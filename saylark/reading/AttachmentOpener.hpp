@@ -26,9 +26,6 @@ struct Check {
     std::filesystem::path file;
 };
 
-// Whether a stored name (preview, original copy) is one plain path component.
-bool isPlainName(const std::string& name);
-
 // Judges `candidate` (the attachment's best file, none when it has none) for
 // an attachment of the conversation stored in `folder`.
 Check check(const std::optional<std::filesystem::path>& candidate, const std::filesystem::path& folder,

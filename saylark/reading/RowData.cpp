@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
+#include "SaylarkCore/platform/PathComponent.hpp"
 #include "conversation/ConversationImages.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "design/DateFormats.hpp"
@@ -27,7 +28,7 @@ bool isRegularFile(const fs::path& path) {
 // stored names and a stat of the files, as the image provider will look
 // for them, so the row's height is known before anything is decoded.
 bool hasPicture(const fs::path& folder, const Attachment& a) {
-    if (a.preview && AttachmentOpener::isPlainName(*a.preview) && isRegularFile(folder / "previews" / *a.preview))
+    if (a.preview && PathComponent::isPlain(*a.preview) && isRegularFile(folder / "previews" / *a.preview))
         return true;
     return !a.missing && a.path && a.kind == AttachmentKind::image && isRegularFile(*a.path);
 }

@@ -19,6 +19,7 @@
 #include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
 #include "SaylarkCore/platform/FileBytes.hpp"
+#include "SaylarkCore/platform/PathComponent.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "shell/FileSafety.hpp"
 
@@ -72,11 +73,6 @@ void requireInvariants(const ThreadArchive& archive) {
                                           last->secondsSinceReferenceDate <= kLatestDate);
     if (!ArchiveCheck::holdsInvariants(archive) || !datesShowable)
         throw SaylarkError::badArchive("the conversation data is damaged");
-}
-
-bool isPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
 }
 
 std::vector<LibraryItem> sorted(std::vector<LibraryItem> items) {
@@ -217,7 +213,7 @@ StagedSave LibraryStore::stage(const ThreadArchive& archive, const std::map<std:
         FileSafety::makePrivateFolder(staging / "previews");
         AtomicFile::write(staging / "conversation.saylark", ArchiveFile::data(archive), AtomicFile::Protection::complete);
         for (const auto& [name, bytes] : previews) {
-            if (!isPlainName(name)) throw SaylarkError::badArchive("a preview has the name \"" + name + "\"");
+            if (!PathComponent::isPlain(name)) throw SaylarkError::badArchive("a preview has the name \"" + name + "\"");
             AtomicFile::write(staging / "previews" / name, bytes, AtomicFile::Protection::complete);
         }
         return StagedSave(staging, completeStaging(archive, isSample, staging));

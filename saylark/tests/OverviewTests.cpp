@@ -6,6 +6,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+#include <functional>
+#include <memory>
 #include <QSignalSpy>
 
 #include "AppTestSupport.hpp"
@@ -16,6 +23,8 @@
 #include "conversation/MonthChart.hpp"
 #include "conversation/OverviewStats.hpp"
 #include "support/ArchiveSamples.hpp"
+
+Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
 
 namespace saylark::app {
 namespace {
@@ -189,6 +198,34 @@ TEST(MonthChartTest, AssistiveTechnologyReadsEveryBar) {
     ASSERT_EQ(a->childCount(), 1);
     EXPECT_EQ(a->child(0)->text(QAccessible::Name), "February 2024");
     EXPECT_EQ(QAccessible::accessibleInterface(oldId), nullptr) << "the old bars are gone";
+}
+
+// Assistive technology walks the window's tree: the overview's chart must
+// stand in it with its bars.
+TEST(MonthChartTest, TheOverviewOffersItsChartToAssistiveTechnology) {
+    ConversationModel model(archiveWithDates({kJan2024, kJan2024 + 40 * kDay}), LibraryItem{}, "/nonexistent");
+    QQuickWindow window;
+    window.resize(700, 1400);
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Saylark/OverviewView.qml")));
+    std::unique_ptr<QObject> view(
+        component.createWithInitialProperties({{QStringLiteral("conversation"), QVariant::fromValue(&model)}}));
+    auto* item = qobject_cast<QQuickItem*>(view.get());
+    ASSERT_NE(item, nullptr) << component.errorString().toStdString();
+    item->setSize(window.size());
+    item->setParentItem(window.contentItem());
+    const std::function<QAccessibleInterface*(QAccessibleInterface*)> findChart = [&](QAccessibleInterface* node) {
+        if (!node) return static_cast<QAccessibleInterface*>(nullptr);
+        if (node->role() == QAccessible::Chart) return node;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface* found = findChart(node->child(i))) return found;
+        return static_cast<QAccessibleInterface*>(nullptr);
+    };
+    QAccessibleInterface* chart = findChart(QAccessible::queryAccessibleInterface(&window));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->text(QAccessible::Name), "Messages per month chart");
+    ASSERT_EQ(chart->childCount(), 2);
+    EXPECT_EQ(chart->child(1)->text(QAccessible::Name), "February 2024");
 }
 
 TEST(OverviewCopy, ThePasteboardHoldsTheTranscriptAlone) {

@@ -95,7 +95,7 @@ struct StreamEncoder::State {
             } release{free};
             segment.output.reserve(segment.input.size() / 2);
             appendLzfseBlocks(segment.input, segment.output);
-            segment.input = {};
+            segment.input = std::vector<std::uint8_t>();  // frees it (`= {}` would keep the storage)
         });
     }
 };
@@ -130,7 +130,7 @@ std::vector<std::uint8_t> StreamEncoder::finish() {
     out.reserve(total);
     for (auto& segment : s.started) {
         out.insert(out.end(), segment.output.begin(), segment.output.end());
-        segment.output = {};
+        segment.output = std::vector<std::uint8_t>();
     }
     appendU32(out, kMagicEnd);
     return out;

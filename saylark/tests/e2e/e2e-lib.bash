@@ -106,3 +106,28 @@ e2e_tab() {
   esac
   sleep 0.6
 }
+
+# e2e_pixel X Y: the colour of one point of the window, as ImageMagick writes it.
+e2e_pixel() { import -window "$E2E_WIN" -crop "1x1+$1+$2" txt:- 2>/dev/null | tail -1 | awk '{print $3}'; }
+
+# e2e_wait_change X Y [SECONDS] [BEFORE]: waits until the colour at a point
+# of the window differs from BEFORE (its colour now unless given), at most
+# SECONDS (30 unless given).
+e2e_wait_change() {
+  local before=${4:-$(e2e_pixel "$1" "$2")}
+  for _ in $(seq 1 $((${3:-30} * 4))); do
+    [ "$(e2e_pixel "$1" "$2")" != "$before" ] && { sleep 0.3; return 0; }
+    sleep 0.25
+  done
+  echo "nothing changed at $1,$2 in ${3:-30} s" >&2
+  return 1
+}
+
+# e2e_click_and_wait X Y PX PY: clicks at X,Y, then waits until the point
+# PX,PY shows another colour (the click's effect is on screen).
+e2e_click_and_wait() {
+  local before
+  before=$(e2e_pixel "$3" "$4")
+  xdotool mousemove --window "$E2E_WIN" "$1" "$2" click 1
+  e2e_wait_change "$3" "$4" 15 "$before"
+}

@@ -23,7 +23,12 @@ new_msgs, new_sessions = [], []
 for k in range(copies):
     mo, so = k * len(msgs), k * len(sessions)
     for m in msgs:
-        m = json.loads(json.dumps(m))
+        # A shallow copy: only the fields changed below get copies of their own.
+        m = dict(m)
+        if "r" in m:
+            m["r"] = [dict(r) for r in m["r"]]
+        if "a" in m:
+            m["a"] = [dict(att) for att in m["a"]]
         m["i"] += mo
         m["g"] = str(uuid.UUID(int=mo + m["i"] + 1)).upper()
         m["d"] = shifted(m["d"], k)

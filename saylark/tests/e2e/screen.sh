@@ -2,63 +2,76 @@
 # The conversation screen in the real application: the sample and a
 # 100,000-message conversation, every tab, a search and its session page, a
 # "Find again" page and back, "Copy everything as text" read back from the
-# clipboard; light and dark, at 980 x 680 and at the largest text step.
-set -uo pipefail
+# clipboard; light at the usual text size and dark at the largest text step,
+# at 980 x 680.
+set -euo pipefail
 source "$(dirname "$0")/e2e-lib.bash"
 
-# Points of the 980 x 680 window (the sidebar at its usual width).
-SAMPLE_ROW="150 250"
-TAB_OVERVIEW="464 68"; TAB_MESSAGES="568 68"; TAB_TOPICS="672 68"; TAB_SEARCH="776 68"
-BACK="318 68"
-CONTENT="640 400"
-TILE="560 805"          # "Links" in a window 1000 high
-COPY_BUTTON="640 549"   # at the end of the overview
+# Points of the 980 x 680 window: the section picker's segments sit centred
+# in the toolbar under the menu bar (their labels keep one size at every text
+# step); the first search result lies under the field, the sender filter, the
+# chips and the header.
+declare -A SEGMENT=([overview]="464 68" [messages]="570 68" [topics]="672 68" [search]="776 68")
+PICKER_TOP="700 57"     # inside the picker, above the labels: drawn once a conversation shows
+FIRST_RESULT="640 310"
+TILE="560 805"          # "Links", in a window 1000 high
+COPY_BUTTON="640 840"   # at the end of the overview, in a window 1000 high
 
-scroll_down() { for _ in $(seq 1 "$1"); do xdotool mousemove --window "$E2E_WIN" $CONTENT click 5; done; sleep 0.6; }
+# A segment, then the frame that shows it chosen (its background changes
+# with the tab's content).
+segment() {
+  local x y
+  read -r x y <<<"${SEGMENT[$1]}"
+  e2e_click_and_wait "$x" "$y" $((x - 40)) 57
+}
 
-# The overview, every tab, a search with its session page, a tile page.
-tour() {
-  local name=$1
-  e2e_click $SAMPLE_ROW
-  sleep 1
-  e2e_shot "$name-overview"
-  scroll_down 6
-  e2e_shot "$name-overview-middle"
-  scroll_down 30
-  e2e_shot "$name-overview-end"
-  e2e_click $TAB_MESSAGES
-  e2e_shot "$name-messages"
-  e2e_click $TAB_TOPICS
-  e2e_shot "$name-topics"
-  e2e_click $TAB_SEARCH
-  e2e_type "run"
-  sleep 0.6
-  e2e_shot "$name-search"
-  e2e_click 640 $SEARCH_FIRST_ROW_Y
-  e2e_shot "$name-session"
-  e2e_click $BACK
-  e2e_shot "$name-search-back"
-  e2e_click $TAB_OVERVIEW
+# The overview and every tab as reached, the search with its hits; with
+# "session", a hit's session page and back to the search by Alt+Left.
+tour() {  # NAME QUERY [session]
+  e2e_shot "$1-overview"
+  segment messages
+  e2e_shot "$1-messages"
+  segment topics
+  e2e_shot "$1-topics"
+  segment search
+  e2e_type "$2"
+  e2e_shot "$1-search"
+  if [ "${3:-}" = session ]; then
+    e2e_click $FIRST_RESULT
+    e2e_shot "$1-session"
+    e2e_key alt+Left
+    e2e_shot "$1-search-back"
+  fi
+  segment overview
+}
+
+# The large conversation's file, made while the sample is driven.
+make_large() {
+  local sample=$HOME/sample.json
+  "$E2E_DEV" archive dump "$(dirname "$E2E_APP")/../saylark/sample-resource/Sample.saylark" >"$sample" 2>/dev/null &&
+    python3 "$(dirname "$0")/large-conversation.py" "$sample" 100000 "$HOME/large.json" &&
+    "$E2E_DEV" archive pack "$HOME/large.json" "$HOME/Large.saylark" >/dev/null
 }
 
 e2e_run() {
-  SEARCH_FIRST_ROW_Y=330
+  E2E_SETTLE=0.4
+  local maker=""
+  if [ -n "$E2E_DEV" ]; then make_large & maker=$!; fi
+
   e2e_prefs light
   e2e_start
   e2e_size 980 680
-  tour light
-  # A "Find again" tile and back, in a taller window that shows the tiles
-  # without scrolling (wheel steps land on no exact place).
+  e2e_open_sample
+  tour light lisbon session
+  # A "Find again" tile and back, then "Copy everything as text", in a
+  # window tall enough to show them without exact scrolling.
   e2e_size 980 1000
-  e2e_shot light-tall-overview
   e2e_click $TILE
   e2e_shot light-tile-page
   e2e_key alt+Left
-  e2e_shot light-tile-back
-  # Copy everything, read back from the clipboard.
-  e2e_size 980 680
-  scroll_down 40
-  sleep 1
+  xdotool mousemove --window "$E2E_WIN" 640 500 click --repeat 30 --delay 15 5
+  sleep 0.5
+  e2e_shot light-overview-end
   e2e_click $COPY_BUTTON
   xclip -selection clipboard -o >"$E2E_OUT/copied.txt"
   grep -q "^— " "$E2E_OUT/copied.txt" || { echo "the copy has no day header" >&2; return 1; }
@@ -68,23 +81,21 @@ e2e_run() {
   e2e_prefs dark 8
   e2e_start
   e2e_size 980 680
-  tour dark-large-text
+  e2e_open_sample
+  tour dark-largest-text lisbon session
   e2e_stop
 
-  # A 100,000-message conversation, opened from its file.
-  if [ -n "$E2E_DEV" ]; then
-    local sample=$HOME/sample.json big=$HOME/Large.saylark
-    "$E2E_DEV" archive dump "$(dirname "$E2E_APP")/../saylark/sample-resource/Sample.saylark" >"$sample" 2>/dev/null
-    python3 "$(dirname "$0")/large-conversation.py" "$sample" 100000 "$HOME/large.json"
-    "$E2E_DEV" archive pack "$HOME/large.json" "$big" >/dev/null
+  # The 100,000-message conversation, opened from its file.
+  if [ -n "$maker" ]; then
+    wait "$maker" || { echo "the large conversation was not made" >&2; return 1; }
     e2e_prefs light
-    e2e_start "$big"
+    e2e_start "$HOME/Large.saylark"
     e2e_size 980 680
-    sleep 2
+    e2e_wait_change $PICKER_TOP 60 || return 1
     e2e_shot large-overview
-    e2e_click $TAB_SEARCH
-    e2e_type "the"
-    sleep 1
+    segment search
+    e2e_type "running miles"
+    sleep 0.5
     e2e_shot large-search
     e2e_stop
   fi
