@@ -1,13 +1,12 @@
 // The places map, the photos grid and packing for the phone: the map's
 // first paint and its pan and zoom frames with 2,000 places at 600 x 280
 // (software painting); the photos grid of 5,000 photos in a 980 x 680 window
-// (software renderer): its first frame, the time until every visible cell
+// (software renderer): its first frame and the time until every visible cell
 // shows its thumbnail, the frames of a flick from top to bottom and the
 // thumbnail cache after it; and packing 500 photos of a 20,000-message
 // conversation with previews only and with the full-size files.
 #include <benchmark/benchmark.h>
 
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -15,7 +14,6 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 #include <algorithm>
 #include <chrono>
@@ -24,6 +22,7 @@
 #include <random>
 
 #include "BenchSupport.hpp"
+#include "bench/QuickFrames.hpp"
 #include "conversation/ConversationImages.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "conversation/PhonePack.hpp"
@@ -165,6 +164,7 @@ GridWorld& gridWorld() {
 // The photos page in a 980 x 680 window, made and shown.
 struct GridWindow {
     explicit GridWindow(ConversationModel* model) {
+        engine.addImportPath(QStringLiteral("qrc:/"));  // where the module "Saylark" lies
         engine.rootContext()->setContextProperty(QStringLiteral("benchConversation"), model);
         addImageProviders(engine);
         engine.loadData(R"(
@@ -178,14 +178,7 @@ struct GridWindow {
         window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
         grid = window ? window->findChild<QQuickItem*>(QStringLiteral("photoGrid")) : nullptr;
     }
-    void nextFrame() {
-        QEventLoop loop;
-        auto done = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-        window->requestUpdate();
-        loop.exec();
-        QObject::disconnect(done);
-    }
+    void nextFrame() { QuickFrames::next(window); }
     // Whether every thumbnail inside the window has its picture.
     bool visibleThumbnailsReady() const {
         const QRectF shown(0, 0, window->width(), window->height());
@@ -207,30 +200,23 @@ struct GridWindow {
     QQuickItem* grid = nullptr;
 };
 
-void BM_GridFirstFrame(benchmark::State& state) {
+// From making the window to its first frame (the counter first_frame_ms),
+// and until every cell in it shows its thumbnail (the time).
+void BM_GridOpen(benchmark::State& state) {
     GridWorld& world = gridWorld();
+    double firstFrames = 0;
     for (auto _ : state) {
         auto model = world.model();
         const auto start = Clock::now();
         GridWindow window(model.get());
         window.nextFrame();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-}
-BENCHMARK(BM_GridFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// From making the window until every cell in it shows its thumbnail.
-void BM_GridVisibleThumbnails(benchmark::State& state) {
-    GridWorld& world = gridWorld();
-    for (auto _ : state) {
-        auto model = world.model();
-        const auto start = Clock::now();
-        GridWindow window(model.get());
+        firstFrames += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         while (!window.visibleThumbnailsReady() && Clock::now() - start < std::chrono::seconds(10)) window.nextFrame();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
+    state.counters["first_frame_ms"] = firstFrames / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_GridVisibleThumbnails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A flick from top to bottom, 160 px a frame (about 10,000 px/s at 60 frames
 // a second); the counters give the median and 95th percentile frame and the

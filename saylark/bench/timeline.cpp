@@ -22,6 +22,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "bench/QuickFrames.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "reading/TimelineController.hpp"
 #include "reading/TimelineCopy.hpp"
@@ -110,14 +111,7 @@ struct Window {
         list = window ? window->findChild<QQuickItem*>(QStringLiteral("timelineList")) : nullptr;
     }
     // Runs the loop until the next frame is on screen.
-    void nextFrame() {
-        QEventLoop loop;
-        auto done = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-        window->requestUpdate();
-        loop.exec();
-        QObject::disconnect(done);
-    }
+    void nextFrame() { QuickFrames::next(window); }
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
     QQuickItem* list = nullptr;

@@ -189,7 +189,7 @@ Item {
             parent: T.Overlay.overlay
             modal: true
             anchors.centerIn: parent
-            width: Math.min(560, parent.width - 2 * Metrics.xxxl)
+            width: Math.min(Math.max(560, loader.implicitWidth), parent.width - 2 * Metrics.xxxl)
             height: Math.min(Math.max(loader.implicitHeight, 240), parent.height - 2 * Metrics.xxxl)
             padding: 0
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -273,6 +273,7 @@ Rectangle {
                 }
                 Loader {
                     anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(implicitWidth, parent.width)  // a long outcome wraps
                     sourceComponent: overview.conversationScreen.sendButton
                 }
             }

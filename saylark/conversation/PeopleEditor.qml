@@ -13,7 +13,8 @@ Rectangle {
     objectName: "peopleEditor"
     property ConversationModelType conversation
     signal closeRequested()
-    implicitWidth: 480
+    // Wide enough for the own-name field's hint at every text size.
+    implicitWidth: Math.max(480, hint.advanceWidth + myName.leftPadding + myName.rightPadding + 2 * Metrics.xl + 2)
     implicitHeight: content.implicitHeight + 2 * Metrics.xl
     color: "transparent"
 
@@ -31,6 +32,8 @@ Rectangle {
         if (trimmed !== conversation.customMeName) conversation.setMeNameText(trimmed, Library)
         editor.closeRequested()
     }
+
+    TextMetrics { id: hint; font: myName.font; text: myName.placeholderText }
 
     FileDialog {
         id: chooser

@@ -260,11 +260,10 @@ Popup {
         id: pill
         property string symbol
         implicitHeight: 44
-        implicitWidth: pillRow.implicitWidth + 2 * Metrics.lg
+        horizontalPadding: Metrics.lg
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
         Accessible.name: text
         contentItem: Row {
-            id: pillRow
-            anchors.centerIn: parent
             spacing: Metrics.xs + 2
             Symbol { name: pill.symbol; size: 17; color: "white"; anchors.verticalCenter: parent.verticalCenter }
             Text { text: pill.text; color: "white"; font: Metrics.font(Design.Semibold, 15); anchors.verticalCenter: parent.verticalCenter }

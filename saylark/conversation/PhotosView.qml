@@ -5,8 +5,9 @@ import Saylark
 // The "Photos" page: every photo and video of the conversation as square
 // thumbnails, oldest first, in as many columns of at least 104 points as fit,
 // 3 points apart (the gap is part of each cell). Arrows move the current cell,
-// Return or a click opens it in the viewer.
-Rectangle {
+// Return or a click opens it in the viewer. The page takes the focus when it
+// shows and hands it to the grid, so the keys work at once.
+FocusScope {
     id: page
     objectName: "photosView"
     property ConversationModelType conversation
@@ -16,9 +17,11 @@ Rectangle {
     readonly property alias grid: grid
     // Opens the viewer of a cell: message index, attachment index.
     signal openPhoto(int message, int attachment)
-    color: AppPalette.background
+
+    Rectangle { anchors.fill: parent; color: AppPalette.background }
 
     PhotoGridModel { id: cells; conversation: page.conversation }
+    StackView.onActivated: page.forceActiveFocus()
 
     GridView {
         id: grid

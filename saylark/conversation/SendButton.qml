@@ -13,7 +13,6 @@ Button {
     readonly property alias sender: send
     readonly property alias choice: choice
     enabled: !send.busy
-    implicitHeight: 44
     leftPadding: Metrics.lg
     rightPadding: Metrics.lg
     text: send.label
@@ -29,14 +28,25 @@ Button {
     }
     property bool asking: false
 
-    contentItem: Row {
-        spacing: Metrics.sm
-        Symbol { name: "iphone.and.arrow.forward"; size: 18; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+    // The label wraps when the button is given less than its natural width.
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(44, implicitContentHeight + topPadding + bottomPadding)
+    topPadding: Metrics.sm
+    bottomPadding: Metrics.sm
+    contentItem: Item {
+        implicitWidth: icon.width + Metrics.sm + label.implicitWidth
+        implicitHeight: Math.max(icon.height, label.height)
+        Symbol { id: icon; name: "iphone.and.arrow.forward"; size: 18; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
         Text {
+            id: label
             objectName: "sendLabel"
+            x: icon.width + Metrics.sm
+            width: parent.width - x
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
             color: AppPalette.accent
             font: Metrics.font(Design.Semibold, 15)
         }
@@ -54,7 +64,10 @@ Button {
         parent: T.Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        width: Math.min(480, parent ? parent.width - 2 * Metrics.xxl : 480)
+        // Wide enough for the choices' labels at every text size.
+        width: Math.min(Math.max(480, fullSize.implicitWidth + leftPadding + rightPadding,
+                                 previews.implicitWidth + leftPadding + rightPadding),
+                        parent ? parent.width - 2 * Metrics.xxl : 480)
         padding: Metrics.xl
         onClosed: button.asking = false
         background: Rectangle { radius: Metrics.cardRadius; color: AppPalette.surfaceRaised; border.color: AppPalette.border }
@@ -75,6 +88,7 @@ Button {
             }
             Item { width: 1; height: Metrics.xs }
             PrimaryButton {
+                id: fullSize
                 objectName: "sendFullSize"
                 visible: send.hasFullSize
                 width: parent.width
@@ -82,6 +96,7 @@ Button {
                 onClicked: { choice.close(); send.makePack(true) }
             }
             SecondaryButton {
+                id: previews
                 objectName: "sendPreviews"
                 width: parent.width
                 text: send.previewsText

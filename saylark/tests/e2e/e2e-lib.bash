@@ -70,6 +70,10 @@ e2e_start() {
   E2E_WIN=$(xdotool search --onlyvisible --name '^saylark$' 2>/dev/null | head -1 || echo "$E2E_WIN")
 }
 
+# e2e_focus: gives the window the keyboard focus (there is no window manager
+# to do it), so the focused item takes keys, not only the window's shortcuts.
+e2e_focus() { xdotool windowfocus --sync "$E2E_WIN"; sleep 0.3; }
+
 # e2e_size W H: resizes the window (980 680 is the smallest).
 e2e_size() { xdotool windowsize "$E2E_WIN" "$1" "$2"; sleep 0.8; }
 

@@ -1,104 +1,93 @@
 #!/usr/bin/env bash
-# The places page, the photos grid, an open viewer, the people and photos
-# editor, and the send dialog with its outcome, on the sample; light and
-# dark, at 980 x 680, and the places page and the grid at the largest text
-# step. The made pack is checked
-# on disk, and a stub xdg-open (no file manager on the bus) receives its folder.
+# The sample's places page (a pin's title shown), the photos grid, an open
+# viewer, the people and photos editor, and the send dialog with its outcome,
+# at 980 x 680: once light, once dark at the largest text step. The pack each
+# pass makes is checked on disk, and a stub xdg-open (no file manager on the
+# check's own session bus) receives its folder.
 set -uo pipefail
 source "$(dirname "$0")/e2e-lib.bash"
 
-# Points of the window at 980 x 1000, where the overview's tiles show.
 SAMPLE_ROW="150 250"
-BACK="318 68"
+TAB_OVERVIEW="464 68"; TAB_MESSAGES="568 68"
 CONTENT="640 400"
-PHOTOS_TILE="395 805"
-PLACES_TILE="725 805"
-PEOPLE_BUTTON="867 163"
-SEND_BUTTON="640 901"   # at the end of the overview
-FIRST_CELL="360 150"
-SMALL_PREVIEWS="490 558"
+PIN="540 189"            # a pin of the sample's first framing
 scroll_down() { for _ in $(seq 1 "$1"); do xdotool mousemove --window "$E2E_WIN" $CONTENT click 5; done; sleep 0.6; }
 
-TAB_OVERVIEW="464 68"; TAB_MESSAGES="568 68"
-TEXT_SMALLER="861 68"; TEXT_LARGER="901 68"
-
-# shot NAME: saves the window; in the dark pass also at the largest text
-# step (the text-size buttons change it in place), then back.
-shot() {
-  e2e_shot "$1"
-  if [ "$BIG" = 1 ]; then
-    for _ in $(seq 1 8); do xdotool mousemove --window "$E2E_WIN" $TEXT_LARGER click 1; sleep 0.15; done
-    sleep 0.8
-    e2e_shot "$1-largest-text"
-    for _ in $(seq 1 8); do xdotool mousemove --window "$E2E_WIN" $TEXT_SMALLER click 1; sleep 0.15; done
-    sleep 0.8
-  fi
-}
-
-# The send dialog first (the overview scrolled to its end), then a fresh
-# overview for the places page, the grid, the viewer and the editor.
+# tour NAME: one pass over the screens, the window 1000 high where the
+# overview's tiles must show and 980 x 680 for every screenshot. Points of
+# the pass's text step: PHOTOS_TILE and PLACES_TILE (1000 high, the overview
+# at its top), SEND (680 high, the overview at its end), PREVIEWS (the
+# dialog's "Small previews"), PEOPLE ("Photos & names").
 tour() {
   local name=$1
-  e2e_size 980 1000
+  e2e_size 980 680
   e2e_click $SAMPLE_ROW
   sleep 1
   scroll_down 40
-  e2e_click $SEND_BUTTON
+  e2e_click $SEND
   sleep 1
   e2e_shot "$name-send-dialog"
-  if [ "$name" = light ]; then
-    e2e_click $SMALL_PREVIEWS
-    sleep 2
-    e2e_shot "$name-send-outcome"
-  else
-    e2e_key Escape
-  fi
+  e2e_click $PREVIEWS
+  sleep 2
+  e2e_shot "$name-send-outcome"
+  # A fresh overview, at its top.
   e2e_click $TAB_MESSAGES
   e2e_click $TAB_OVERVIEW
+
+  e2e_size 980 1000
   e2e_click $PLACES_TILE
-  sleep 0.5
   e2e_size 980 680
-  xdotool mousemove --window "$E2E_WIN" 640 250; sleep 0.4
-  shot "$name-places"
-  e2e_click $BACK
+  xdotool mousemove --window "$E2E_WIN" $PIN; sleep 0.6
+  e2e_shot "$name-places"
+  e2e_key alt+Left
+
   e2e_size 980 1000
   e2e_click $PHOTOS_TILE
   e2e_size 980 680
+  e2e_shot "$name-grid"
+  e2e_key Return           # the first cell, current once the page shows
   sleep 1
-  shot "$name-grid"
-  e2e_click $FIRST_CELL
-  sleep 1.5
   e2e_shot "$name-viewer"
   e2e_key Escape
-  e2e_click $BACK
-  e2e_size 980 1000
-  e2e_click $PEOPLE_BUTTON
-  e2e_size 980 680
+  e2e_key alt+Left
+
+  e2e_click $PEOPLE
   e2e_shot "$name-editor"
   e2e_key Escape
 }
 
-e2e_run() {
-  export TMPDIR=$HOME/tmp PATH=$HOME/bin:$PATH
-  mkdir -p "$TMPDIR" "$HOME/bin"
-  printf '#!/bin/sh\necho "$@" >>"%s/xdg-open.log"\n' "$HOME" >"$HOME/bin/xdg-open"
-  chmod +x "$HOME/bin/xdg-open"
+# check_pack: the pack of the sample lies in the private send folder, 0600,
+# with no temporary file beside it (a second pack replaces the first), and
+# xdg-open was given that folder in this pass.
+check_pack() {
+  local folder="$TMPDIR/saylark-$(id -u)/saylark-send"
+  [ -s "$folder/Tessa Marlow.saylark" ] || { echo "no pack in $folder" >&2; ls -la "$folder" >&2; return 1; }
+  [ "$(stat -c %a "$folder/Tessa Marlow.saylark")" = 600 ] || { echo "the pack is not 0600" >&2; return 1; }
+  [ "$(ls -A "$folder" | wc -l)" = 1 ] || { echo "more than the pack in $folder" >&2; ls -la "$folder" >&2; return 1; }
+  [ "$(tail -1 "$E2E_HOME/xdg-open.log" 2>/dev/null)" = "$folder" ] || { echo "xdg-open was not given $folder" >&2; return 1; }
+}
 
-  BIG=0
+e2e_run() {
+  e2e_session_bus
+  e2e_stub_xdg_open
+  export TMPDIR=$E2E_HOME/tmp
+  mkdir -p "$TMPDIR"
+
+  PHOTOS_TILE="395 805" PLACES_TILE="725 805" SEND="640 581" PREVIEWS="490 365" PEOPLE="867 163"
   e2e_prefs light
   e2e_start
+  e2e_focus
   tour light
   e2e_stop
+  check_pack || return 1
 
-  local pack="$TMPDIR/saylark-$(id -u)/saylark-send/Tessa Marlow.saylark"
-  [ -s "$pack" ] || { echo "no pack at $pack" >&2; ls -laR "$TMPDIR" >&2; return 1; }
-  [ "$(stat -c %a "$pack")" = 600 ] || { echo "the pack is not 0600" >&2; return 1; }
-  grep -q "saylark-send" "$HOME/xdg-open.log" || { echo "xdg-open was not given the folder" >&2; return 1; }
-
-  BIG=1
-  e2e_prefs dark
+  PHOTOS_TILE="395 950" PLACES_TILE="725 950" SEND="640 569" PREVIEWS="490 393" PEOPLE="820 163"
+  rm -f "$E2E_HOME/xdg-open.log"
+  e2e_prefs dark 8
   e2e_start
-  tour dark
+  e2e_focus
+  tour dark-largest-text
   e2e_stop
+  check_pack || return 1
 }
 e2e_main "$@"

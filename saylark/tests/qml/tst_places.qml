@@ -53,6 +53,28 @@ Item {
     }
 
     TestCase {
+        name: "PhotosPage"
+        when: windowShown
+
+        // Shown from a tile, the grid takes the arrows and Return at once.
+        function test_arrowsAndReturnOpenTheCurrentCell() {
+            const screen = createTemporaryObject(screenComponent, root, { conversation: Fixtures.photoConversation(true, false) })
+            verify(screen.show(NavigationValues.collection("photos")))
+            const grid = screen.stack.currentItem.grid
+            tryVerify(() => grid.activeFocus)
+            compare(grid.currentIndex, 0)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            compare(grid.currentIndex, 2)
+            keyClick(Qt.Key_Return)
+            const viewer = screen.pages().photoViewer
+            tryCompare(viewer, "opened", true)
+            compare(viewer.messageIndex, 2)
+            verify(findChild(viewer, "viewerShowInConversation").visible)
+        }
+    }
+
+    TestCase {
         name: "PhotoViewer"
         when: windowShown
         property var screen
