@@ -14,6 +14,7 @@
 #include "SaylarkCore/extract/RowWalk.hpp"
 #include "SaylarkCore/extract/TopicEngine.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
+#include "SaylarkCore/platform/LargeBuffers.hpp"
 
 namespace saylark::Extractor {
 
@@ -98,6 +99,8 @@ ThreadArchive archiveOf(PreparedRows&& rows, const HandleRows& handles, const Pe
     ExtractionReport counters;
     counters.rowsRead = static_cast<std::int64_t>(rows.size());
     std::vector<Message> messages = messagesOf(std::move(rows), handles, counters, progress);
+    // The prepared rows are gone; what they held is not kept beside what comes next.
+    LargeBuffers::returnFreedMemory();
 
     // The detectors ran on each message as its row was prepared.
     report(progress, Phase::detecting, 0);
@@ -108,6 +111,7 @@ ThreadArchive archiveOf(PreparedRows&& rows, const HandleRows& handles, const Pe
     std::vector<Topic> topics = TopicEngine::topics(messages, sessions, language, topicProgress(progress));
     std::vector<Topic> categories = CategoryEngine::categorize(messages, sessions);
     report(progress, Phase::organizing, 1.0);
+    LargeBuffers::returnFreedMemory();  // the topic engine's tokens, before the archive is written
     report(progress, Phase::finishing, 0);
 
     countResults(messages, sessions.size(), topics.size(), counters);

@@ -282,11 +282,17 @@ Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& pro
     std::vector<std::size_t> left(rows.batchCount(), kBatchRows);
     if (!left.empty()) left.back() = rows.size() - (left.size() - 1) * kBatchRows;
     const double total = static_cast<double>(std::max<std::size_t>(rows.size(), 1));
+    // Freed batches go back to the system now and then, so that the messages
+    // taken from them can grow into that memory rather than beside it.
+    constexpr std::size_t kReleasesBetweenReturns = 64;
+    std::size_t released = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (progress && i % kProgressRowStep == 0) progress(Phase::decoding, static_cast<double>(i) / total);
         walker.take(rows[order[i]]);
         const std::size_t batch = rows.batchOf(order[i]);
-        if (--left[batch] == 0) rows.release(batch);
+        if (--left[batch] != 0) continue;
+        rows.release(batch);
+        if (++released % kReleasesBetweenReturns == 0) LargeBuffers::returnFreedMemory();
     }
     return walker.finish();
 }

@@ -4,6 +4,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace saylark::LargeBuffers {
 
 void adviseHugePages(void* data, std::size_t bytes) {
@@ -18,6 +22,12 @@ void adviseHugePages(void* data, std::size_t bytes) {
 #else
     (void)data;
     (void)bytes;
+#endif
+}
+
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    (void)::malloc_trim(0);
 #endif
 }
 

@@ -39,6 +39,15 @@ void reserve(std::vector<T>& list, std::size_t count) {
     list.swap(larger);
 }
 
+// Hands the free memory of the allocator's arenas back to the system. A
+// large piece of work frees much of what it built on the way (rows once
+// their messages exist, batches once walked), and the allocator keeps that
+// memory for later requests, spread over the arenas of the threads that
+// freed it; without this, the next step's fresh allocations come on top of
+// it and the process's resident size is the sum of both. Costs a walk over
+// the free lists: call it after such a step, not in a loop.
+void returnFreedMemory();
+
 // Room for one more element, growing by doubling as std::vector does; a list
 // that stays small is left to grow by itself.
 template <class T>

@@ -1,7 +1,7 @@
-// Opening a saved conversation of 100,000 messages from the library: the
-// whole open (archive read, decompression, decoding, the damage check and the
-// model's indexes) with the page faults it takes, each part alone, and the
-// memory the open model holds.
+// Opening a saved conversation of 100,000 (and, for the whole open and its
+// memory, 500,000) messages from the library: the whole open (archive read,
+// decompression, decoding, the damage check and the model's indexes) with the
+// page faults it takes, each part alone, and the memory the open model holds.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -25,6 +25,7 @@ using namespace saylark;
 using namespace saylark::app;
 
 constexpr std::size_t kMessages = 100'000;
+constexpr std::size_t kLargest = 500'000;
 
 // A library in a private temporary folder holding the one large conversation.
 struct BigLibrary {
@@ -33,9 +34,10 @@ struct BigLibrary {
     LibraryItem item;
     ThreadArchive archive;
 
-    BigLibrary() {
-        dir = std::filesystem::temp_directory_path() / ("saylark-bench-open-" + std::to_string(::getpid()));
-        archive = test::sampleArchive(42, {.messages = kMessages, .group = true});
+    explicit BigLibrary(std::size_t messages) {
+        dir = std::filesystem::temp_directory_path() /
+              ("saylark-bench-open-" + std::to_string(::getpid()) + "-" + std::to_string(messages));
+        archive = test::sampleArchive(42, {.messages = messages, .group = true});
         store = std::make_unique<LibraryStore>(dir / "Library");
         item = store->save(archive, {}, false);
     }
@@ -47,9 +49,14 @@ struct BigLibrary {
     std::filesystem::path file() const { return dir / "Library" / item.id.text() / "conversation.saylark"; }
 };
 
-BigLibrary& library() {
-    static BigLibrary big;
-    return big;
+// The library of `messages` messages, made on first use; one at a time.
+BigLibrary& library(std::size_t messages = kMessages) {
+    static std::unique_ptr<BigLibrary> big;
+    if (!big || big->archive.messages.size() != messages) {
+        big.reset();
+        big = std::make_unique<BigLibrary>(messages);
+    }
+    return *big;
 }
 
 // Resident memory now (not the peak), in bytes.
@@ -72,7 +79,7 @@ double pageFaults() {
 
 // The clock stops while the previous model is freed: closing is not opening.
 void BM_OpenConversation(benchmark::State& state) {
-    BigLibrary& big = library();
+    BigLibrary& big = library(std::size_t(state.range(0)));
     std::shared_ptr<ConversationModel> model;
     double faults = 0;
     for (auto _ : state) {
@@ -84,10 +91,10 @@ void BM_OpenConversation(benchmark::State& state) {
         benchmark::DoNotOptimize(model.get());
         faults += pageFaults() - before;
     }
-    state.counters["messages"] = double(kMessages);
+    state.counters["messages"] = double(big.archive.messages.size());
     state.counters["faults_per_open"] = faults / double(state.iterations());
 }
-BENCHMARK(BM_OpenConversation)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_OpenConversation)->Arg(kMessages)->Arg(kLargest)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_ReadLibraryCopy(benchmark::State& state) {
     BigLibrary& big = library();
@@ -120,7 +127,7 @@ BENCHMARK(BM_DeriveModel)->Unit(benchmark::kMillisecond)->MinTime(3);
 // open minus before it, with freed temporaries handed back to the system
 // before each reading.
 void BM_OpenModelMemory(benchmark::State& state) {
-    BigLibrary& big = library();
+    BigLibrary& big = library(std::size_t(state.range(0)));
     double delta = 0;
     for (auto _ : state) {
         ::malloc_trim(0);
@@ -131,8 +138,8 @@ void BM_OpenModelMemory(benchmark::State& state) {
         benchmark::DoNotOptimize(model.get());
     }
     state.counters["rss_delta_MB"] = delta / 1e6;
-    state.counters["bytes_per_message"] = delta / double(kMessages);
+    state.counters["bytes_per_message"] = delta / double(big.archive.messages.size());
 }
-BENCHMARK(BM_OpenModelMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenModelMemory)->Arg(kMessages)->Arg(kLargest)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
