@@ -25,7 +25,7 @@
 
 namespace saylark::ImageDecoder {
 
-inline constexpr std::int64_t maxPixels = 120LL * 1000 * 1000;
+inline constexpr std::int64_t maxPixels = 64LL * 1000 * 1000;
 
 enum class Alpha {
     flattenOnWhite,  // transparent parts become white; 3 bands out

@@ -4,9 +4,11 @@
 // 10,000 vCards (2,000 with photos) and resolving a handle, and a save
 // through the flow against the bare extraction of the same conversation.
 //
-// The database is made by make-db once per run: SAYLARK_BENCH_WIZARD_DB names
-// one to use instead, SAYLARK_BENCH_WIZARD_MESSAGES sets the size of the one
-// made (default 200,000 rows; a million takes minutes to make).
+// Two databases are made by make-db and kept from run to run in the private
+// temporary folder (a million rows take minutes to make): for opening, a
+// million rows in about 5,000 conversations (SAYLARK_BENCH_WIZARD_MESSAGES
+// sets another size); for saving, one whose busiest person has about 100,000
+// messages. SAYLARK_BENCH_WIZARD_DB names one database to use for both.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@
 #include "SaylarkCore/archive/Base64.hpp"
 #include "SaylarkCore/extract/Extractor.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
+#include "SaylarkCore/platform/PrivateTempDir.hpp"
 #include "shell/LibraryStore.hpp"
 #include "wizard/ContactsResolver.hpp"
 #include "wizard/ExtractFlow.hpp"
@@ -38,21 +41,19 @@ namespace fs = std::filesystem;
 using namespace saylark;
 using namespace saylark::app;
 
-fs::path workDir() {
-    static const fs::path dir = [] {
-        const fs::path d = fs::temp_directory_path() / ("saylark-bench-wizard-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
-struct Cleanup {
-    ~Cleanup() {
+// This run's folder, removed at exit.
+struct WorkDir {
+    fs::path path = PrivateTempDir::makeFolder("bench-wizard-");
+    ~WorkDir() {
         std::error_code ec;
-        fs::remove_all(workDir(), ec);
+        fs::remove_all(path, ec);
     }
-} cleanup;
+};
+
+const fs::path& workDir() {
+    static const WorkDir dir;
+    return dir.path;
+}
 
 QCoreApplication& app() {
     static int argc = 1;
@@ -63,16 +64,38 @@ QCoreApplication& app() {
     return instance;
 }
 
-fs::path database() {
+// A make-db database of `messages` rows and `people` people (0: as make-db
+// picks), made once and kept under a name that says what it holds.
+fs::path database(const std::string& messages, const std::string& people) {
+    if (const char* given = std::getenv("SAYLARK_BENCH_WIZARD_DB")) return fs::path(given);
+    const fs::path out = PrivateTempDir::namedFolder("bench-wizard-databases") /
+                         ("seed3-" + messages + "-" + people + ".db");
+    if (fs::exists(out)) return out;
+    // Made under another name and renamed when complete; its attachment folder
+    // and manifest take their final names from it (the rows point there).
+    const fs::path part = out.string() + ".part";
+    std::error_code ec;
+    for (const char* extension : {".part", ".attachments", ".manifest.json"})
+        fs::remove_all(fs::path(part).replace_extension(extension), ec);
+    const std::string command = std::string(SAYLARK_DEV_EXECUTABLE) + " make-db '" + part.string() + "' --seed 3 --messages " +
+                                messages + (people == "0" ? "" : " --people " + people) + " > /dev/null";
+    if (std::system(command.c_str()) != 0) std::abort();
+    fs::rename(part, out);
+    return out;
+}
+
+// A million rows in about 5,000 conversations.
+const fs::path& openingDatabase() {
     static const fs::path db = [] {
-        if (const char* given = std::getenv("SAYLARK_BENCH_WIZARD_DB")) return fs::path(given);
         const char* size = std::getenv("SAYLARK_BENCH_WIZARD_MESSAGES");
-        const fs::path out = workDir() / "chat.db";
-        const std::string command = std::string(SAYLARK_DEV_EXECUTABLE) + " make-db '" + out.string() +
-                                    "' --seed 3 --messages " + (size ? size : "200000") + " > /dev/null";
-        if (std::system(command.c_str()) != 0) std::abort();
-        return out;
+        return database(size ? size : "1000000", "3400");
     }();
+    return db;
+}
+
+// Its busiest person has about 100,000 messages.
+const fs::path& savingDatabase() {
+    static const fs::path db = database("640000", "0");
     return db;
 }
 
@@ -96,20 +119,24 @@ double longestStallMs(const std::function<bool()>& done) {
 
 void BM_OpenSourceToPeople(benchmark::State& state) {
     app();
-    const fs::path db = database();
+    const fs::path db = openingDatabase();
     LibraryStore library(workDir() / "Library");
     ExtractFlow::Environment env;
     env.contactsFolder = workDir() / "NoContacts";
     double stall = 0;
     std::size_t people = 0;
+    std::int64_t messages = 0;  // group chats count their own
     for (auto _ : state) {
         ExtractFlow flow(&library, LaunchOptions{{}, db, false}, env);
         flow.handleAppear();
         stall = std::max(stall, longestStallMs([&] { return flow.step() == ExtractFlow::Pick || !flow.error().isEmpty(); }));
         people = flow.people().size();
+        messages = 0;
+        for (const PersonSummary& p : flow.people()) messages += p.messageCount;
     }
     state.counters["stall_ms"] = stall;
     state.counters["people"] = static_cast<double>(people);
+    state.counters["messages"] = static_cast<double>(messages);
 }
 BENCHMARK(BM_OpenSourceToPeople)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -201,7 +228,7 @@ PersonSummary busiest(MessagesDatabase& db) {
 }
 
 void BM_SaveBareExtract(benchmark::State& state) {
-    MessagesDatabase db(database(), SourceInfo::Kind::testData);
+    MessagesDatabase db(savingDatabase(), SourceInfo::Kind::testData);
     const PersonSummary person = busiest(db);
     for (auto _ : state) benchmark::DoNotOptimize(Extractor::extract(person, db, SaveRun::options()));
     state.counters["messages"] = static_cast<double>(person.messageCount);
@@ -210,7 +237,7 @@ BENCHMARK(BM_SaveBareExtract)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 void BM_SaveThroughTheFlow(benchmark::State& state) {
     app();
-    auto db = std::make_shared<MessagesDatabase>(database(), SourceInfo::Kind::testData);
+    auto db = std::make_shared<MessagesDatabase>(savingDatabase(), SourceInfo::Kind::testData);
     const PersonSummary person = busiest(*db);
     LibraryStore library(workDir() / "SaveLibrary");
     double stall = 0;

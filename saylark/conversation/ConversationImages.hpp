@@ -24,7 +24,7 @@
 // photos, the pictures, each attachment's file names), swapped whole under a
 // lock. Decoding opens regular files only (no FIFO, device or folder), at
 // most `maxFileBytes` long, through the core's one image decoder (which
-// refuses pictures of more than 120 megapixels).
+// refuses pictures of more than 64 megapixels).
 //
 // Others extend this provider: a new kind of image is one more path word in
 // ImageRequest::decode (see the .cpp), one getter here, and whatever it needs

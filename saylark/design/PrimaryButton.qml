@@ -2,12 +2,15 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Saylark
 
-// The filled main action of a screen.
+// The filled main action of a screen. Where it is narrower than its label
+// (a sidebar at a large text step), the label wraps and the button grows.
 Button {
     id: button
     property color color: AppPalette.accentFixed
     property string symbol
-    implicitHeight: 56
+    // The natural width, never the wrapped one (no loop through the label's width).
+    implicitWidth: leftPadding + rightPadding + (icon.visible ? icon.width + Metrics.sm : 0) + label.implicitWidth
+    implicitHeight: Math.max(56, contentItem.implicitHeight + 2 * Metrics.md)
     leftPadding: Metrics.xl
     rightPadding: Metrics.xl
     scale: down ? 0.985 : 1
@@ -15,8 +18,17 @@ Button {
     contentItem: Row {
         spacing: Metrics.sm
         anchors.centerIn: parent
-        Symbol { visible: button.symbol !== ""; name: button.symbol; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-        Text { text: button.text; color: "white"; font: Metrics.font(Design.Semibold, 17); anchors.verticalCenter: parent.verticalCenter }
+        Symbol { id: icon; visible: button.symbol !== ""; name: button.symbol; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+        Text {
+            id: label
+            width: Math.min(implicitWidth, button.availableWidth - (icon.visible ? icon.width + parent.spacing : 0))
+            text: button.text
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: "white"
+            font: Metrics.font(Design.Semibold, 17)
+            anchors.verticalCenter: parent.verticalCenter
+        }
     }
     background: Rectangle {
         radius: 16

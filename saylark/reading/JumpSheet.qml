@@ -46,6 +46,7 @@ Dialog {
         contentWidth: availableWidth
         ScrollBar.vertical.policy: ScrollBar.AsNeeded
         Column {
+            id: body
             width: scroll.availableWidth
             padding: Metrics.xl
             spacing: Metrics.xxl
@@ -65,7 +66,7 @@ Dialog {
                 }
             }
             Card {
-                width: parent.inner
+                width: body.inner
                 padding: Metrics.xl
                 height: goColumn.implicitHeight + 2 * padding
                 Column {
@@ -90,7 +91,8 @@ Dialog {
                 Column {
                     id: section
                     required property var modelData
-                    width: parent.inner
+                    // A repeated item has no parent yet while its bindings first run.
+                    width: body.inner
                     spacing: Metrics.md
                     Text {
                         text: String(section.modelData.year)
@@ -98,6 +100,7 @@ Dialog {
                         font: Metrics.font(Design.Bold, 20)
                     }
                     Grid {
+                        id: monthGrid
                         columns: 4
                         columnSpacing: 8
                         rowSpacing: 8
@@ -107,7 +110,7 @@ Dialog {
                             MonthCell {
                                 required property var modelData
                                 cell: modelData
-                                width: parent.cellWidth
+                                width: monthGrid.cellWidth
                                 onPicked: seconds => {
                                     const day = sheetData.monthIndex(seconds)
                                     if (day >= 0) sheet.pickedDay(day)

@@ -45,8 +45,10 @@ Rectangle {
                 width: parent.width
                 text: row.title
                 textFormat: Text.PlainText
-                elide: Text.ElideMiddle
-                maximumLineCount: 1
+                // Two lines before an ending is cut: long names stay readable at large text.
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                maximumLineCount: 2
                 color: AppPalette.ink
                 font: Metrics.font(Design.Semibold, 17)
             }
@@ -54,8 +56,9 @@ Rectangle {
                 width: parent.width
                 objectName: "metaLine"
                 text: row.meta
+                wrapMode: Text.Wrap
                 elide: Text.ElideRight
-                maximumLineCount: 1
+                maximumLineCount: 2
                 color: AppPalette.inkMuted
                 font: Metrics.font(Design.Regular, 13)
             }

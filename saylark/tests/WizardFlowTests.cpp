@@ -19,6 +19,7 @@
 #include "shell/LibraryStore.hpp"
 #include "design/Design.hpp"
 #include "wizard/ExtractFlow.hpp"
+#include "wizard/PickRowsModel.hpp"
 
 namespace saylark::app {
 namespace {
@@ -269,6 +270,41 @@ TEST(WizardPick, SearchChoicesAndTotals) {
     h.flow->startSave(false);
     EXPECT_EQ(h.flow->step(), Step::Pick);
     EXPECT_FALSE(h.flow->saving());
+}
+
+// The one list of the lazily built pick step: people first, then groups,
+// whichever section was handed over first; a new search in either passes
+// through with the count, and the section roles stay readable.
+TEST(WizardPick, BothSectionsAsOneList) {
+    std::vector<PersonSummary> people(5);
+    for (int i = 0; i < 5; ++i) {
+        people[i].id = "p:" + std::to_string(i);
+        people[i].name = "Entry " + std::to_string(i);
+        people[i].isGroup = i % 2 == 1;
+    }
+    std::unordered_set<std::string> chosen;
+    PeoplePickModel persons(&people, &chosen, "image://wizard/"), groups(&people, &chosen, "image://wizard/");
+    PeoplePickModel::fillSections(persons, groups, people, "");
+    PickRowsModel rows;
+    rows.setGroups(&groups);
+    rows.setPeople(&persons);
+    const auto names = [&] {
+        QStringList out;
+        for (int i = 0; i < rows.rowCount(); ++i)
+            out << rows.index(i, 0).data(PeoplePickModel::NameRole).toString() +
+                       (rows.index(i, 0).data(PeoplePickModel::IsGroupRole).toBool() ? "*" : "");
+        return out;
+    };
+    EXPECT_EQ(names(), QStringList({"Entry 0", "Entry 2", "Entry 4", "Entry 1*", "Entry 3*"}));
+    EXPECT_TRUE(rows.roleNames().values().contains("isGroup"));
+
+    QSignalSpy counted(&rows, &PickRowsModel::countChanged);
+    PeoplePickModel::fillSections(persons, groups, people, "Entry 3");
+    EXPECT_EQ(names(), QStringList({"Entry 3*"}));
+    EXPECT_EQ(rows.count(), 1);
+    EXPECT_GE(counted.count(), 1);
+    PeoplePickModel::fillSections(persons, groups, people, "nobody");
+    EXPECT_EQ(rows.count(), 0);
 }
 
 TEST(WizardPick, RowLimitsAndTexts) {

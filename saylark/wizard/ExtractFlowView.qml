@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import Saylark
 
 // The save wizard's frame: one step at a time in a scrolled column at most
-// 720 wide, centred, with the last failure's sentence under the step. All
-// state is the flow's; this view can be rebuilt at any time.
+// 720 wide, centred, with the last failure's sentence under the step (the
+// pick step is a list of its own, spanning the frame, with the same column).
+// All state is the flow's; this view can be rebuilt at any time.
 Rectangle {
     id: view
     objectName: "extractFlowView"
@@ -24,8 +25,12 @@ Rectangle {
     Component.onCompleted: flow.handleAppear()
     Component.onDestruction: flow.handleDisappear()
 
+    readonly property bool picking: flow.step === ExtractFlowType.Pick
+    readonly property real columnWidth: Math.min(width, 720) - 2 * Metrics.xxxl
+
     ScrollView {
         id: scroll
+        visible: !view.picking
         anchors.fill: parent
         contentWidth: availableWidth
         Item {
@@ -35,30 +40,35 @@ Rectangle {
                 id: column
                 x: Math.max(0, (parent.width - width) / 2)
                 y: Metrics.xxxl
-                width: Math.min(parent.width, 720) - 2 * Metrics.xxxl
+                width: view.columnWidth
                 spacing: Metrics.xxl
                 Loader {
                     id: stepLoader
                     objectName: "stepLoader"
                     width: parent.width
-                    sourceComponent: [welcome, access, pick, working, done][view.flow.step]
+                    sourceComponent: [welcome, access, null, working, done][view.flow.step]
                 }
-                Text {
-                    objectName: "errorNote"
-                    visible: view.flow.error !== ""
+                ErrorNote {
                     width: parent.width
                     text: view.flow.error
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: AppPalette.dark ? "#FF9A6B" : "#B4421A"
-                    font: Metrics.font(Design.Medium, 15)
                 }
             }
         }
     }
+    // The pick step scrolls itself: its rows are made only where they show.
+    Loader {
+        objectName: "pickLoader"
+        anchors.fill: parent
+        active: view.picking
+        sourceComponent: PickStep {
+            flow: view.flow
+            columnWidth: view.columnWidth
+            topInset: Metrics.xxxl
+            bottomInset: Metrics.xxxl
+        }
+    }
     Component { id: welcome; WelcomeStep { flow: view.flow } }
     Component { id: access; AccessStep { flow: view.flow } }
-    Component { id: pick; PickStep { flow: view.flow } }
     Component { id: working; WorkingStep { flow: view.flow } }
     Component { id: done; DoneStep { flow: view.flow } }
 }

@@ -13,13 +13,15 @@ Rectangle {
     required property bool isGroup
     required property string photo
     required property string accessibleName
+    // The row the arrow keys are on.
+    property bool current: false
     signal toggled()
 
     implicitHeight: content.implicitHeight + 2 * Metrics.md
     radius: 16
     color: selected ? AppPalette.accentSoft : AppPalette.surface
-    border.width: 1
-    border.color: selected ? Qt.alpha(AppPalette.accentFixed, 0.6) : AppPalette.border
+    border.width: current ? 2 : 1
+    border.color: current ? AppPalette.accentFixed : selected ? Qt.alpha(AppPalette.accentFixed, 0.6) : AppPalette.border
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
     Accessible.onPressAction: row.toggled()

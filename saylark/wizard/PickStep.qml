@@ -3,160 +3,244 @@ import QtQuick.Controls.Basic
 import Saylark
 
 // Choosing who to save: the search field over the source's people and group
-// chats, the two sections, and the selection panel below them.
-Column {
+// chats, the two sections, and the selection panel below them. The step is
+// one list spanning the wizard's frame (the wheel scrolls it anywhere), its
+// content in a centred column of `columnWidth`; rows are made only where
+// they show, so a long address book stays quick to type over.
+// Keys: Down from the search field enters the rows, Up and Down move,
+// Space toggles the current row, Up from the first row returns to the field.
+ListView {
     id: step
     objectName: "pickStep"
     // The flow (an ExtractFlowType; tests hand in a stand-in).
     required property var flow
-    spacing: Metrics.xl
+    property real columnWidth: width
+    // Room above the title and below the panel, inside the scrolled content.
+    property real topInset: 0
+    property real bottomInset: 0
+    readonly property real columnX: Math.max(0, (width - columnWidth) / 2)
+    clip: true
+    spacing: Metrics.sm
+    boundsBehavior: Flickable.StopAtBounds
+    keyNavigationEnabled: true
+    currentIndex: -1
+    highlightMoveDuration: 0
+    ScrollBar.vertical: ScrollBar {}
     Keys.onReturnPressed: if (flow.chosenFound === 1) flow.startSave(true)
-
-    Column {
-        width: parent.width
-        spacing: Metrics.sm
-        Text {
-            width: parent.width
-            text: qsTr("Who do you want to save?")
-            wrapMode: Text.Wrap
-            color: AppPalette.ink
-            font: Metrics.font(Design.Display, 32)
-            Accessible.role: Accessible.Heading
-        }
-        Text {
-            objectName: "pickSubtitle"
-            width: parent.width
-            text: step.flow.pickSubtitle
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: AppPalette.inkMuted
-            font: Metrics.font(Design.Regular, 15)
-        }
+    Keys.onSpacePressed: if (currentItem) currentItem.row.toggled()
+    // Whether the keys move over the rows (else the search field has them).
+    property bool inRows: false
+    Keys.onUpPressed: event => {
+        if (currentIndex <= 0) headerItem.focusField()
+        else decrementCurrentIndex()
     }
 
-    Rectangle {
-        width: parent.width
-        implicitHeight: Math.max(56, field.implicitHeight + Metrics.md)
-        radius: 16
-        color: AppPalette.surface
-        border.color: Qt.alpha(AppPalette.accentFixed, 0.45)
-        border.width: 1.5
-        Symbol {
-            id: glass
-            name: "magnifyingglass"
-            size: 18
-            color: AppPalette.inkMuted
-            anchors { left: parent.left; leftMargin: Metrics.lg; verticalCenter: parent.verticalCenter }
-        }
-        TextField {
-            id: field
-            objectName: "searchField"
-            anchors { left: glass.right; leftMargin: Metrics.md; right: clear.visible ? clear.left : parent.right; rightMargin: Metrics.md; verticalCenter: parent.verticalCenter }
-            placeholderText: qsTr("Type a name, number or email")
-            placeholderTextColor: AppPalette.inkMuted
-            color: AppPalette.ink
-            font: Metrics.font(Design.Regular, 20)
-            background: null
-            focus: true
-            text: step.flow.query
-            onTextEdited: step.flow.query = text
-            // Return picks the best match; it never starts a save.
-            Keys.onReturnPressed: event => { step.flow.submitSearch(); event.accepted = true }
-            Keys.onEnterPressed: event => { step.flow.submitSearch(); event.accepted = true }
-            Component.onCompleted: forceActiveFocus()
-        }
-        Symbol {
-            id: clear
-            objectName: "clearSearch"
-            name: "xmark.circle.fill"
-            size: 20
-            color: AppPalette.inkMuted
-            visible: step.flow.query !== ""
-            anchors { right: parent.right; rightMargin: Metrics.lg; verticalCenter: parent.verticalCenter }
-            MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: step.flow.query = "" }
-        }
-    }
+    model: PickRowsModel { people: step.flow.peopleRows; groups: step.flow.groupRows }
 
-    Column {
-        objectName: "contactsNote"
-        visible: step.flow.showContactsNote
-        width: parent.width
-        spacing: Metrics.xs
-        Row {
-            width: parent.width
-            spacing: Metrics.sm
-            Symbol { id: noteSymbol; name: "person.crop.circle.badge.questionmark"; size: 16; color: AppPalette.inkMuted }
-            Text {
-                width: parent.width - noteSymbol.width - Metrics.sm
-                text: qsTr("Names come from your Contacts. Without them you\u2019ll see numbers, which still works.") + " "
-                      + qsTr("Put your contacts as .vcf files in ~/.local/share/saylark/Contacts.")
-                wrapMode: Text.Wrap
-                color: AppPalette.inkMuted
-                font: Metrics.font(Design.Regular, 13)
-            }
+    header: Item {
+        id: pickHeader
+        width: step.width
+        implicitHeight: headerColumn.implicitHeight + step.topInset + Metrics.xl
+        function focusField() { field.forceActiveFocus() }
+        function enterRows() {
+            if (step.count === 0) return
+            field.focus = false
+            step.currentIndex = 0
+            step.inRows = true
+            step.forceActiveFocus()
+            step.positionViewAtIndex(0, ListView.Contain)
         }
-        LinkButton {
-            objectName: "openContactsFolder"
-            x: noteSymbol.width + Metrics.sm
-            text: qsTr("Open the folder")
-            font: Metrics.font(Design.Regular, 13)
-            onClicked: step.flow.showContactsFolder()
-        }
-    }
-
-    Card {
-        objectName: "notFound"
-        visible: step.flow.noResults
-        width: parent.width
-        padding: Metrics.xl
-        implicitHeight: notFoundColumn.implicitHeight + 2 * padding
         Column {
-            id: notFoundColumn
-            width: parent.width
-            spacing: Metrics.sm
-            Text {
-                objectName: "notFoundTitle"
-                width: parent.width
-                text: qsTr("No conversation found for \u201C") + step.flow.query + "\u201D"
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: AppPalette.ink
-                font: Metrics.font(Design.Semibold, 17)
-            }
-            Text {
-                width: parent.width
-                text: qsTr("Check the spelling or the number. If the person is missing, make sure Messages in iCloud is on: open Messages, then Settings, then iMessage.")
-                wrapMode: Text.Wrap
-                color: AppPalette.inkSecondary
-                font: Metrics.font(Design.Regular, 15)
-            }
-        }
-    }
+            id: headerColumn
+            x: step.columnX
+            y: step.topInset
+            width: step.columnWidth
+            spacing: Metrics.xl
 
-    Repeater {
-        model: [
-            { title: qsTr("People"), rows: step.flow.peopleRows },
-            { title: qsTr("Group chats"), rows: step.flow.groupRows }
-        ]
-        delegate: Column {
-            required property var modelData
-            visible: modelData.rows.count > 0
-            width: step.width
-            spacing: Metrics.sm
-            Eyebrow { caption: modelData.title; color: AppPalette.accentBright }
-            Repeater {
-                model: modelData.rows
-                delegate: PersonPickRow {
-                    width: step.width
-                    onToggled: step.flow.toggleChosen(entryId)
+            Column {
+                width: parent.width
+                spacing: Metrics.sm
+                Text {
+                    width: parent.width
+                    text: qsTr("Who do you want to save?")
+                    wrapMode: Text.Wrap
+                    color: AppPalette.ink
+                    font: Metrics.font(Design.Display, 32)
+                    Accessible.role: Accessible.Heading
+                }
+                Text {
+                    objectName: "pickSubtitle"
+                    width: parent.width
+                    text: step.flow.pickSubtitle
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: AppPalette.inkMuted
+                    font: Metrics.font(Design.Regular, 15)
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                implicitHeight: Math.max(56, field.implicitHeight + Metrics.md)
+                radius: 16
+                color: AppPalette.surface
+                border.color: Qt.alpha(AppPalette.accentFixed, 0.45)
+                border.width: 1.5
+                Symbol {
+                    id: glass
+                    name: "magnifyingglass"
+                    size: 18
+                    color: AppPalette.inkMuted
+                    anchors { left: parent.left; leftMargin: Metrics.lg; verticalCenter: parent.verticalCenter }
+                }
+                TextField {
+                    id: field
+                    objectName: "searchField"
+                    anchors { left: glass.right; leftMargin: Metrics.md; right: clear.visible ? clear.left : parent.right; rightMargin: Metrics.md; verticalCenter: parent.verticalCenter }
+                    placeholderText: qsTr("Type a name, number or email")
+                    placeholderTextColor: AppPalette.inkMuted
+                    color: AppPalette.ink
+                    font: Metrics.font(Design.Regular, 20)
+                    background: null
+                    focus: true
+                    text: step.flow.query
+                    onTextEdited: step.flow.query = text
+                    // Return picks the best match; it never starts a save.
+                    Keys.onReturnPressed: event => { step.flow.submitSearch(); event.accepted = true }
+                    Keys.onEnterPressed: event => { step.flow.submitSearch(); event.accepted = true }
+                    Keys.onDownPressed: pickHeader.enterRows()
+                    onActiveFocusChanged: if (activeFocus) step.inRows = false
+                    Component.onCompleted: forceActiveFocus()
+                }
+                Symbol {
+                    id: clear
+                    objectName: "clearSearch"
+                    name: "xmark.circle.fill"
+                    size: 20
+                    color: AppPalette.inkMuted
+                    visible: step.flow.query !== ""
+                    anchors { right: parent.right; rightMargin: Metrics.lg; verticalCenter: parent.verticalCenter }
+                    MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: step.flow.query = "" }
+                }
+            }
+
+            Column {
+                objectName: "contactsNote"
+                visible: step.flow.showContactsNote
+                width: parent.width
+                spacing: Metrics.xs
+                Row {
+                    width: parent.width
+                    spacing: Metrics.sm
+                    Symbol { id: noteSymbol; name: "person.crop.circle.badge.questionmark"; size: 16; color: AppPalette.inkMuted }
+                    Text {
+                        width: parent.width - noteSymbol.width - Metrics.sm
+                        text: qsTr("Names come from your Contacts. Without them you\u2019ll see numbers, which still works.") + " "
+                              + qsTr("Put your contacts as .vcf files in ~/.local/share/saylark/Contacts.")
+                        wrapMode: Text.Wrap
+                        color: AppPalette.inkMuted
+                        font: Metrics.font(Design.Regular, 13)
+                    }
+                }
+                LinkButton {
+                    objectName: "openContactsFolder"
+                    x: noteSymbol.width + Metrics.sm
+                    text: qsTr("Open the folder")
+                    font: Metrics.font(Design.Regular, 13)
+                    onClicked: step.flow.showContactsFolder()
+                }
+            }
+
+            Card {
+                objectName: "notFound"
+                visible: step.flow.noResults
+                width: parent.width
+                padding: Metrics.xl
+                implicitHeight: notFoundColumn.implicitHeight + 2 * padding
+                Column {
+                    id: notFoundColumn
+                    width: parent.width
+                    spacing: Metrics.sm
+                    Text {
+                        objectName: "notFoundTitle"
+                        width: parent.width
+                        text: qsTr("No conversation found for \u201C") + step.flow.query + "\u201D"
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: AppPalette.ink
+                        font: Metrics.font(Design.Semibold, 17)
+                    }
+                    Text {
+                        width: parent.width
+                        text: qsTr("Check the spelling or the number. If the person is missing, make sure Messages in iCloud is on: open Messages, then Settings, then iMessage.")
+                        wrapMode: Text.Wrap
+                        color: AppPalette.inkSecondary
+                        font: Metrics.font(Design.Regular, 15)
+                    }
                 }
             }
         }
     }
 
-    SelectionPanel {
-        visible: step.flow.chosenCount > 0
-        width: parent.width
-        flow: step.flow
+    // A row that opens its section ("People", then "Group chats") carries the caption above it.
+    delegate: Column {
+        id: entry
+        objectName: "pickEntry"
+        readonly property alias row: pickRow
+        required property var model
+        required property int index
+        readonly property bool opensSection: index === 0 || index === step.flow.peopleRows.count
+        x: step.columnX
+        width: step.columnWidth
+        Item {
+            visible: entry.opensSection
+            width: parent.width
+            // The group chats keep the step's gap from the rows above them.
+            implicitHeight: caption.implicitHeight + Metrics.sm + (entry.index > 0 ? Metrics.xl - Metrics.sm : 0)
+            Eyebrow {
+                id: caption
+                objectName: "sectionCaption"
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: Metrics.sm
+                caption: entry.model.isGroup ? qsTr("Group chats") : qsTr("People")
+                color: AppPalette.accentBright
+            }
+        }
+        PersonPickRow {
+            id: pickRow
+            width: parent.width
+            entryId: entry.model.entryId
+            name: entry.model.name
+            subtitle: entry.model.subtitle
+            countText: entry.model.countText
+            lastText: entry.model.lastText
+            selected: entry.model.selected
+            isGroup: entry.model.isGroup
+            photo: entry.model.photo
+            accessibleName: entry.model.accessibleName
+            current: entry.ListView.isCurrentItem && step.inRows && step.activeFocus
+            onToggled: step.flow.toggleChosen(entryId)
+        }
+    }
+
+    footer: Item {
+        width: step.width
+        implicitHeight: footerColumn.implicitHeight + step.bottomInset
+        Column {
+            id: footerColumn
+            x: step.columnX
+            width: step.columnWidth
+            topPadding: Metrics.xl
+            spacing: Metrics.xxl
+            SelectionPanel {
+                visible: step.flow.chosenCount > 0
+                width: parent.width
+                flow: step.flow
+            }
+            ErrorNote {
+                width: parent.width
+                text: step.flow.error
+            }
+        }
     }
 }

@@ -79,6 +79,35 @@ TEST(ImageDecoder, CropsOnlyInsideThePicture) {
     }
 }
 
+// A uniform w x h JPEG: small on disk whatever its size, and quick to shrink.
+Bytes jpeg(int w, int h) {
+    EXPECT_TRUE(VipsRuntime::start());
+    VipsImage* image = nullptr;
+    EXPECT_EQ(vips_black(&image, w, h, nullptr), 0);
+    void* buffer = nullptr;
+    std::size_t length = 0;
+    EXPECT_EQ(vips_jpegsave_buffer(image, &buffer, &length, nullptr), 0);
+    g_object_unref(image);
+    Bytes out(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
+    g_free(buffer);
+    return out;
+}
+
+TEST(ImageDecoder, RefusesPicturesOverSixtyFourMegapixels) {
+    Bytes picture = jpeg(8000, 8000);  // exactly the limit
+    const auto atLimit = ImageDecoder::fromBytes(picture, 80, ImageDecoder::Alpha::keep);
+    ASSERT_TRUE(atLimit);
+    EXPECT_EQ(atLimit->width(), 80);
+
+    // The same data with one more row in its frame header: refused on the header alone.
+    std::size_t frame = 0;
+    while (frame + 8 < picture.size() && !(picture[frame] == 0xFF && picture[frame + 1] == 0xC0)) ++frame;
+    ASSERT_LT(frame + 8, picture.size());
+    picture[frame + 5] = 8001 >> 8;
+    picture[frame + 6] = 8001 & 0xFF;
+    EXPECT_FALSE(ImageDecoder::fromBytes(picture, 80, ImageDecoder::Alpha::keep));
+}
+
 TEST(ImageDecoder, BytesThatAreNoPictureGiveNothing) {
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>";
     for (const Bytes& bytes : {Bytes{}, Bytes{'h', 'e', 'l', 'l', 'o'}, Bytes(svg.begin(), svg.end())}) {

@@ -396,6 +396,22 @@ TEST(MakeDb, TheManifestFileHoldsTheTotals) {
     EXPECT_EQ(doc["totals"]["rows"].GetInt64(), 700);
 }
 
+// A large address book (thousands of conversations) is asked for, not
+// inferred from the size; every person gets a chat of their own, and more
+// people than the 800 US numbers kept for fiction still get numbers.
+TEST(MakeDb, ThePeopleCountCanBeSet) {
+    test::TempDir dir;
+    GenerateOptions o;
+    o.database = dir / "chat.db";
+    o.messages = 3000;
+    o.people = 2500;
+    const Manifest manifest = generate(o);
+    EXPECT_EQ(manifest.people.size(), 2500u);
+    EXPECT_GT(manifest.chats.size(), 2500u);
+    EXPECT_EQ(Db(dir / "chat.db").count("SELECT COUNT(*) FROM message"), 3000);
+    EXPECT_EQ(make(dir / "default.db", "", 1, 3000).people.size(), 6u + 3000 / 4000);
+}
+
 TEST(MakeDb, BadRequestsFailWithAClearError) {
     test::TempDir dir;
     const SaylarkError unknown = test::caught([&] { make(dir / "a.db", "ios99", 1, 10); });

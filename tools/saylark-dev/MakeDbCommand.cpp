@@ -1,9 +1,10 @@
 // make-db: writes a realistic Messages database for tests and benchmarks.
 //
-//   saylark-dev make-db OUT.db [--schema NAME] [--seed N] [--messages N] [--wal] [--story NAME]
+//   saylark-dev make-db OUT.db [--schema NAME] [--seed N] [--messages N] [--people N] [--wal] [--story NAME]
 //
 // NAME of --schema is a file name (without .sql) of makedb/schemas/, built
-// into the tool; the newest generation is the default. The attachment files go to
+// into the tool; the newest generation is the default. --people sets how many
+// people a random history has (by default 6 to 48, growing with its size). The attachment files go to
 // OUT.attachments/ and a manifest of what was written to OUT.manifest.json.
 
 #include <chrono>
@@ -45,6 +46,8 @@ int makeDbCommand(const Args& args) {
             options.seed = number(args, i, a, UINT64_MAX);
         } else if (a == "--messages") {
             options.messages = static_cast<std::int64_t>(number(args, i, a, 100'000'000));
+        } else if (a == "--people") {
+            options.people = static_cast<std::int64_t>(number(args, i, a, 100'000));
         } else if (a == "--wal") {
             options.wal = true;
         } else if (a.starts_with("-")) {

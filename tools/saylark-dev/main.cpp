@@ -19,7 +19,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"lzfse", "lzfse -encode|-decode -i IN -o OUT", saylark::dev::lzfseCommand},
     {"archive", "archive dump FILE | pack JSON OUT [NAME=FILE ...] | unpack FILE DIR", saylark::dev::archiveCommand},
-    {"make-db", "make-db OUT.db [--schema NAME] [--seed N] [--messages N] [--wal] [--story NAME]", saylark::dev::makeDbCommand},
+    {"make-db", "make-db OUT.db [--schema NAME] [--seed N] [--messages N] [--people N] [--wal] [--story NAME]", saylark::dev::makeDbCommand},
     {"people", "people DB", saylark::dev::peopleCommand},
     {"rows", "rows DB --chats 1,2", saylark::dev::rowsCommand},
     {"extract", "extract DB (--person ID | --list) -o OUT.saylark [--name NAME] [--progress]", saylark::dev::extractCommand},

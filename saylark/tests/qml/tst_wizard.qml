@@ -55,10 +55,12 @@ Item {
         ListElement { entryId: "p:1"; name: "Ann <b>Lee</b>"; subtitle: "+1 (555) 123-4567"; countText: "1,234"; lastText: "Jan 2, 2024"; selected: true; isGroup: false; photo: ""; accessibleName: "Ann, 1234 messages, chosen" }
     }
     ListModel { id: groups }
+    ListModel { id: many }
+    ListModel { id: manyGroups }
 
     Component { id: welcomeStep; WelcomeStep { width: 700; flow: fake } }
     Component { id: accessStep; AccessStep { width: 700; flow: fake } }
-    Component { id: pickStep; PickStep { width: 700; flow: fake } }
+    Component { id: pickStep; PickStep { width: 700; height: 900; flow: fake } }
     Component { id: workingStep; WorkingStep { width: 700; flow: fake } }
     Component { id: doneStep; DoneStep { width: 700; flow: fake } }
     Component { id: frame; ExtractFlowView { anchors.fill: parent; flow: Router.flow } }
@@ -69,6 +71,8 @@ Item {
 
         function init() {
             fake.calls = []
+            fake.peopleRows = people
+            fake.groupRows = groups
             fake.loading = false
             fake.query = ""
             fake.chosenCount = 0
@@ -144,6 +148,43 @@ Item {
             compare(fake.calls[3], "startSave:false")
             fake.chosenCount = 0
             verify(!panel.visible)
+
+            // Down enters the rows, Space toggles the current one, Up at the top returns to the field.
+            fake.calls = []
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(step.currentIndex, 0)
+            verify(step.currentItem.row.current)
+            keyClick(Qt.Key_Space)
+            compare(fake.calls, ["toggle:p:1"])
+            keyClick(Qt.Key_Up)
+            verify(field.activeFocus)
+            verify(!step.currentItem.row.current)
+        }
+
+        // Rows are made where they show: 400 entries make a screenful of rows, not 400.
+        function test_pickRowsAreMadeLazily() {
+            many.clear()
+            manyGroups.clear()
+            for (let i = 0; i < 400; ++i)
+                (i < 300 ? many : manyGroups).append({ entryId: "p:" + i, name: "Person " + i, subtitle: "", countText: "1", lastText: "",
+                                                       selected: i % 2 === 0, isGroup: i >= 300, photo: "", accessibleName: "Person " + i })
+            fake.peopleRows = many
+            fake.groupRows = manyGroups
+            const step = createTemporaryObject(pickStep, root)
+            compare(step.count, 400)
+            const made = () => Array.from(step.contentItem.children).filter(c => c.objectName === "pickEntry" && c.visible).length
+            verify(made() > 3)
+            verify(made() < 60, "rows made: " + made())
+            // Each section's first row carries its caption, chosen or not.
+            compare(findChild(step.itemAtIndex(0), "sectionCaption").caption, "People")
+            verify(!step.itemAtIndex(1).opensSection)
+            step.positionViewAtIndex(300, ListView.Beginning)
+            verify(step.itemAtIndex(300).opensSection)
+            compare(findChild(step.itemAtIndex(300), "sectionCaption").caption, "Group chats")
+            verify(!step.itemAtIndex(301).opensSection)
+            step.positionViewAtEnd()
+            verify(made() < 60, "rows made after scrolling: " + made())
         }
 
         function test_working() {

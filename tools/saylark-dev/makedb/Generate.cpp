@@ -57,7 +57,7 @@ Manifest generate(const GenerateOptions& options) {
         } else {
             Random random(options.seed);
             Random worldRandom = random.fork(1);
-            World world = makeWorld(worldRandom, writer, options.messages, manifest);
+            World world = makeWorld(worldRandom, writer, options.messages, options.people, manifest);
             Random historyRandom = random.fork(2);
             writeHistory(historyRandom, writer, world, files, options.messages);
         }

@@ -14,11 +14,14 @@ std::string digits(Random& random, int n) {
 }
 
 // A mobile number in E.164 form for the language's usual country; US
-// numbers use the 555-01xx range kept for fiction.
-std::string phoneNumber(Random& random, Language language) {
+// numbers use the 555-01xx range kept for fiction, which holds only 800:
+// `wide` draws from all of 555 once that range is used up (large worlds).
+std::string phoneNumber(Random& random, Language language, bool wide) {
     static constexpr std::string_view kAreas[] = {"415", "212", "617", "312", "206", "503", "718", "213"};
     switch (language) {
-    case Language::english: return "+1" + std::string(random.pick(std::span<const std::string_view>(kAreas))) + "55501" + digits(random, 2);
+    case Language::english:
+        return "+1" + std::string(random.pick(std::span<const std::string_view>(kAreas))) +
+               (wide ? "555" + digits(random, 4) : "55501" + digits(random, 2));
     case Language::spanish: return "+346" + digits(random, 8);
     case Language::portuguese: return random.permille(600) ? "+55119" + digits(random, 8) : "+3519" + digits(random, 8);
     case Language::french: return "+336" + digits(random, 8);
@@ -92,18 +95,19 @@ std::size_t addDirectChat(RowWriter& writer, Manifest& manifest, const Person& p
     return chat;
 }
 
-World makeWorld(Random& random, RowWriter& writer, std::int64_t messages, Manifest& manifest) {
+World makeWorld(Random& random, RowWriter& writer, std::int64_t messages, std::int64_t people, Manifest& manifest) {
     World world;
     std::set<std::string> used;  // every address once: handles are unique per service
-    const auto peopleCount = static_cast<std::size_t>(std::clamp<std::int64_t>(6 + messages / 4000, 6, 48));
+    const auto peopleCount =
+        static_cast<std::size_t>(people > 0 ? people : std::clamp<std::int64_t>(6 + messages / 4000, 6, 48));
     for (std::size_t i = 0; i < peopleCount; ++i) {
         Person p;
         // The first four speak one language each, so every history has all four.
         p.language = i < 4 ? static_cast<Language>(i) : pickLanguage(random);
         p.first = std::string(firstName(random, p.language));
         p.last = std::string(lastName(random, p.language));
-        do p.phone = phoneNumber(random, p.language);
-        while (!used.insert(p.phone).second);
+        for (int tries = 0; !used.insert(p.phone = phoneNumber(random, p.language, tries >= 64)).second; ++tries) {
+        }
         p.manifestIndex = manifest.people.size();
         manifest.people.push_back({p.first + " " + p.last, std::string(languageCode(p.language)), {}, {}});
         world.people.push_back(std::move(p));

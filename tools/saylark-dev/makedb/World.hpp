@@ -41,8 +41,9 @@ struct World {
 };
 
 // Makes the people and chats for a history of about `messages` rows, writes
-// their handle and chat rows, and lists the people in the manifest.
-World makeWorld(Random& random, RowWriter& writer, std::int64_t messages, Manifest& manifest);
+// their handle and chat rows, and lists the people in the manifest. `people`
+// above 0 sets how many people there are; else it follows the size.
+World makeWorld(Random& random, RowWriter& writer, std::int64_t messages, std::int64_t people, Manifest& manifest);
 
 // A person's handle for one service, written by the writer; records it in the manifest.
 std::int64_t addPersonHandle(RowWriter& writer, Manifest& manifest, Person& person, const std::string& id,
