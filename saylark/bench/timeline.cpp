@@ -98,6 +98,7 @@ struct Window {
     explicit Window(World& w) {
         engine.rootContext()->setContextProperty(QStringLiteral("benchConversation"), w.model.get());
         addImageProviders(engine);
+        engine.addImportPath(QStringLiteral("qrc:/"));  // where the module "Saylark" lies
         engine.loadData(R"(
             import QtQuick
             import QtQuick.Window
@@ -109,6 +110,7 @@ struct Window {
             })");
         window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
         list = window ? window->findChild<QQuickItem*>(QStringLiteral("timelineList")) : nullptr;
+        if (!list) qFatal("the timeline did not load");
     }
     // Runs the loop until the next frame is on screen.
     void nextFrame() { QuickFrames::next(window); }

@@ -99,8 +99,9 @@ e2e_stop() {
   wait "$E2E_PID" 2>/dev/null || true
 }
 
-# e2e_open_sample: opens the sample conversation, the library's first row.
-e2e_open_sample() { e2e_click 150 268; sleep 1.5; }
+# e2e_open_sample: opens the sample conversation, the library's first row
+# (a point inside it at every text step, the largest wrapping its title).
+e2e_open_sample() { e2e_click 150 300; sleep 1.5; }
 
 # e2e_tab NAME: picks a tab of the open conversation (overview, messages, topics, search).
 e2e_tab() {

@@ -7,7 +7,7 @@
 set -uo pipefail
 source "$(dirname "$0")/e2e-lib.bash"
 
-SAMPLE_ROW="150 250"
+SAMPLE_ROW="150 300"
 TAB_OVERVIEW="464 68"; TAB_MESSAGES="568 68"
 CONTENT="640 400"
 PIN="540 189"            # a pin of the sample's first framing

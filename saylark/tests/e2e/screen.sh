@@ -62,6 +62,7 @@ e2e_run() {
   e2e_start
   e2e_size 980 680
   e2e_open_sample
+  local picker; picker=$(e2e_pixel $PICKER_TOP)
   tour light lisbon session
   # A "Find again" tile and back, then "Copy everything as text", in a
   # window tall enough to show them without exact scrolling.
@@ -91,7 +92,13 @@ e2e_run() {
     e2e_prefs light
     e2e_start "$HOME/Large.saylark"
     e2e_size 980 680
-    e2e_wait_change $PICKER_TOP 60 || return 1
+    # The picker's colour as the sample showed it: the large file may open
+    # before the first look, so waiting for a change could wait forever.
+    local waited=0
+    until [ "$(e2e_pixel $PICKER_TOP)" = "$picker" ]; do
+      [ $waited -lt 120 ] || { echo "the large conversation did not open" >&2; return 1; }
+      sleep 0.5; waited=$((waited + 1))
+    done
     e2e_shot large-overview
     segment search
     e2e_type "running miles"
