@@ -161,12 +161,13 @@ void BM_SearchKeystroke(benchmark::State& state) {
     const auto people = manyPeople(5000);
     std::unordered_set<std::string> chosen;
     PeoplePickModel persons(&people, &chosen, "image://wizard/"), groups(&people, &chosen, "image://wizard/");
+    const PeopleSearchIndex index(people);  // made once, as the flow's load does
     const QString typed = QStringLiteral("ana bensonx5551000");
     std::vector<double> times;
     int i = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        PeoplePickModel::fillSections(persons, groups, people, typed.left(1 + i++ % typed.size()));
+        PeoplePickModel::fillSections(persons, groups, people, index, typed.left(1 + i++ % typed.size()));
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());

@@ -284,7 +284,8 @@ TEST(WizardPick, BothSectionsAsOneList) {
     }
     std::unordered_set<std::string> chosen;
     PeoplePickModel persons(&people, &chosen, "image://wizard/"), groups(&people, &chosen, "image://wizard/");
-    PeoplePickModel::fillSections(persons, groups, people, "");
+    const PeopleSearchIndex index(people);
+    PeoplePickModel::fillSections(persons, groups, people, index, "");
     PickRowsModel rows;
     rows.setGroups(&groups);
     rows.setPeople(&persons);
@@ -299,12 +300,45 @@ TEST(WizardPick, BothSectionsAsOneList) {
     EXPECT_TRUE(rows.roleNames().values().contains("isGroup"));
 
     QSignalSpy counted(&rows, &PickRowsModel::countChanged);
-    PeoplePickModel::fillSections(persons, groups, people, "Entry 3");
+    PeoplePickModel::fillSections(persons, groups, people, index, "Entry 3");
     EXPECT_EQ(names(), QStringList({"Entry 3*"}));
     EXPECT_EQ(rows.count(), 1);
     EXPECT_GE(counted.count(), 1);
-    PeoplePickModel::fillSections(persons, groups, people, "nobody");
+    PeoplePickModel::fillSections(persons, groups, people, index, "nobody");
     EXPECT_EQ(rows.count(), 0);
+}
+
+// A new search changes the rows in place, removes or inserts only the
+// difference, never resets: a view following the signals (here a mirror of
+// the row names) ends with the new rows.
+TEST(WizardPick, NewRowsArriveAsChangesNotAReset) {
+    std::vector<PersonSummary> people(8);
+    for (int i = 0; i < 8; ++i) people[i].name = std::string(1, char('a' + i));
+    std::unordered_set<std::string> chosen;
+    PeoplePickModel rows(&people, &chosen, "image://wizard/");
+    QStringList mirror;
+    const auto name = [&](int row) { return rows.data(rows.index(row), PeoplePickModel::NameRole).toString(); };
+    int resets = 0;
+    QObject::connect(&rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&rows, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
+        mirror.remove(first, last - first + 1);
+    });
+    QObject::connect(&rows, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+        for (int row = first; row <= last; ++row) mirror.insert(row, name(row));
+    });
+    QObject::connect(&rows, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        for (int row = from.row(); row <= to.row(); ++row) mirror[row] = name(row);
+    });
+    const std::vector<std::vector<std::size_t>> steps = {
+        {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2}, {0, 7, 2}, {5, 0, 7, 2, 6}, {6}, {}, {3, 4}, {4, 3, 2, 1, 0},
+    };
+    for (const auto& step : steps) {
+        rows.setRows(step, PeoplePickModel::kRowLimit);
+        QStringList expected;
+        for (std::size_t position : step) expected << QString::fromStdString(people[position].name);
+        EXPECT_EQ(mirror, expected);
+    }
+    EXPECT_EQ(resets, 0);
 }
 
 TEST(WizardPick, RowLimitsAndTexts) {

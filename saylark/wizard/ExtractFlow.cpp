@@ -54,6 +54,7 @@ struct ExtractFlow::LoadResult {
     Outcome outcome = Outcome::failed;
     std::shared_ptr<MessagesDatabase> db;
     std::vector<PersonSummary> people;
+    PeopleSearchIndex peopleIndex;
     std::shared_ptr<const ContactsResolver> contacts;
     QString error;
 };
@@ -300,6 +301,7 @@ void ExtractFlow::startLoading(const fs::path& url) {
             if (!isTest) result.contacts = ContactsResolver::load(contactsFolder);
             result.db = std::make_shared<MessagesDatabase>(url, kind);
             result.people = result.db->listPeople(ContactsResolver::lookup(result.contacts));
+            result.peopleIndex = PeopleSearchIndex(result.people);
             result.outcome = LoadResult::Outcome::loaded;
         } catch (const SaylarkError& error) {
             result.db.reset();
@@ -326,6 +328,7 @@ void ExtractFlow::applyLoad(LoadResult result) {
     case LoadResult::Outcome::loaded:
         db_ = std::move(result.db);
         people_ = std::move(result.people);
+        peopleIndex_ = std::move(result.peopleIndex);
         chosen_.clear();
         chosenSet_.clear();
         emit peopleChanged();
@@ -367,7 +370,7 @@ void ExtractFlow::setQuery(const QString& query) {
 
 void ExtractFlow::updateResults() {
     const bool wasEmpty = noResults();
-    PeoplePickModel::fillSections(*peopleRows_, *groupRows_, people_, query_);
+    PeoplePickModel::fillSections(*peopleRows_, *groupRows_, people_, peopleIndex_, query_);
     if (wasEmpty != noResults()) emit resultsChanged();
 }
 

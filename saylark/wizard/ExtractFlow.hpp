@@ -208,6 +208,7 @@ private:
     Source source_;
     std::shared_ptr<MessagesDatabase> db_;
     std::vector<PersonSummary> people_;
+    PeopleSearchIndex peopleIndex_;  // of people_
     std::shared_ptr<const ContactsResolver> contacts_;
     QString query_;
     std::vector<std::string> chosen_;

@@ -15,9 +15,10 @@ PeoplePickModel::PeoplePickModel(const std::vector<PersonSummary>* people,
     : QAbstractListModel(parent), people_(people), chosen_(chosen), photoPrefix_(std::move(photoPrefix)) {}
 
 void PeoplePickModel::fillSections(PeoplePickModel& persons, PeoplePickModel& groups,
-                                   const std::vector<PersonSummary>& people, const QString& query) {
+                                   const std::vector<PersonSummary>& people, const PeopleSearchIndex& index,
+                                   const QString& query) {
     std::vector<std::size_t> personRows, groupRows;
-    for (std::size_t position : MessagesDatabase::searchPositions(people, query.toStdString()))
+    for (std::size_t position : index.positions(query.toStdString()))
         (people[position].isGroup ? groupRows : personRows).push_back(position);
     // The untrimmed query: spaces alone already raise the limit.
     const int limit = query.isEmpty() ? kRowLimit : kQueryRowLimit;
@@ -28,11 +29,29 @@ void PeoplePickModel::fillSections(PeoplePickModel& persons, PeoplePickModel& gr
 void PeoplePickModel::setRows(std::vector<std::size_t> rows, int limit) {
     if (rows.size() > static_cast<std::size_t>(limit)) rows.resize(static_cast<std::size_t>(limit));
     if (rows == rows_) return;
-    const bool countChange = rows.size() != rows_.size();
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-    if (countChange) emit countChanged();
+    // The common head and tail; between them `changed` rows are replaced in
+    // place and the rest of the longer list removed or inserted.
+    const auto head = static_cast<int>(std::mismatch(rows.begin(), rows.end(), rows_.begin(), rows_.end()).first - rows.begin());
+    int tail = 0;
+    const int oldSize = static_cast<int>(rows_.size()), newSize = static_cast<int>(rows.size());
+    while (tail < oldSize - head && tail < newSize - head && rows_[oldSize - 1 - tail] == rows[newSize - 1 - tail]) ++tail;
+    const int oldMiddle = oldSize - head - tail, newMiddle = newSize - head - tail;
+    const int changed = std::min(oldMiddle, newMiddle);
+    const auto at = [&](int i) { return rows.begin() + i; };
+    if (oldMiddle > newMiddle) {
+        beginRemoveRows({}, head + changed, head + oldMiddle - 1);
+        rows_.erase(rows_.begin() + head + changed, rows_.begin() + head + oldMiddle);
+        endRemoveRows();
+    } else if (newMiddle > oldMiddle) {
+        beginInsertRows({}, head + changed, head + newMiddle - 1);
+        rows_.insert(rows_.begin() + head + changed, at(head + changed), at(head + newMiddle));
+        endInsertRows();
+    }
+    if (changed > 0) {
+        std::copy(at(head), at(head + changed), rows_.begin() + head);
+        emit dataChanged(index(head), index(head + changed - 1));
+    }
+    if (oldSize != newSize) emit countChanged();
 }
 
 void PeoplePickModel::chosenChanged() {

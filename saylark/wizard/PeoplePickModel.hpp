@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "SaylarkCore/messages/PeopleSearchIndex.hpp"
 #include "SaylarkCore/messages/PersonSummary.hpp"
 
 namespace saylark::app {
@@ -39,12 +40,15 @@ public:
     PeoplePickModel(const std::vector<PersonSummary>* people, const std::unordered_set<std::string>* chosen,
                     QString photoPrefix, QObject* parent = nullptr);
 
-    // The search of `query` over `people`, split into the two sections: the
-    // people and the group chats, each cut at its limit.
+    // The search of `query` over `people` (through its `index`), split into
+    // the two sections: the people and the group chats, each cut at its limit.
     static void fillSections(PeoplePickModel& persons, PeoplePickModel& groups, const std::vector<PersonSummary>& people,
-                             const QString& query);
+                             const PeopleSearchIndex& index, const QString& query);
 
-    // Replaces the rows by the first `limit` of `rows` (positions in people).
+    // Replaces the rows by the first `limit` of `rows` (positions in people):
+    // the rows both lists begin and end with stay, the differing rows between
+    // are changed in place and the surplus removed or inserted, so a view
+    // keeps its delegates and its place.
     void setRows(std::vector<std::size_t> rows, int limit);
     // The chosen ids changed: every row's `selected` is redrawn.
     void chosenChanged();
