@@ -9,12 +9,13 @@
 namespace saylark::app::QuickFrames {
 
 // Asks for a frame and runs the event loop until it is on screen, or two
-// seconds have passed.
+// seconds have passed. update(), not requestUpdate(): the scene graph draws
+// a frame only when it was told something may have changed.
 inline void next(QQuickWindow* window) {
     QEventLoop loop;
     auto done = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    window->requestUpdate();
+    window->update();
     loop.exec();
     QObject::disconnect(done);
 }

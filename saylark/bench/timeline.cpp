@@ -1,6 +1,7 @@
 // The timeline on a 100,000-message group conversation with previews, in a
 // 1200 × 780 window with the software renderer (on the X display when
-// DISPLAY is set, as under Xvfb; offscreen otherwise): the first frame in
+// DISPLAY is set, as under Xvfb; offscreen otherwise), made in one running
+// window and engine as the app makes its tab: the first frame in
 // each reading style, a jump 40,000 rows away to the frame that shows it
 // (no glide), frames while scrolling 48 px a frame, the memory the view adds
 // over the model and after scrolling far and back, and copying the whole
@@ -9,8 +10,8 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include "bench/QuickFrames.hpp"
+#include "conversation/ConversationImages.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "reading/TimelineController.hpp"
 #include "reading/TimelineCopy.hpp"
@@ -88,42 +90,91 @@ struct World {
     std::size_t before = 0, withModel = 0;
 };
 
+// Made once and left to the end of the process: tearing the window down in
+// the exit handlers crashes under X.
 World& world() {
-    static World w;
-    return w;
+    static World* w = new World;
+    return *w;
 }
 
-// A window with the timeline, made and shown.
-struct Window {
-    explicit Window(World& w) {
-        engine.rootContext()->setContextProperty(QStringLiteral("benchConversation"), w.model.get());
+// One engine and one 1200 × 780 window for every benchmark, as in the app,
+// where the Messages tab is made in a running window.
+struct Stage {
+    explicit Stage(World& w) {
         addImageProviders(engine);
-        engine.addImportPath(QStringLiteral("qrc:/"));  // where the module "Saylark" lies
-        engine.loadData(R"(
-            import QtQuick
-            import QtQuick.Window
-            import Saylark
-            Window {
-                width: 1200; height: 780; visible: true
-                property alias view: view
-                TimelineView { id: view; anchors.fill: parent; conversation: benchConversation }
-            })");
-        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-        list = window ? window->findChild<QQuickItem*>(QStringLiteral("timelineList")) : nullptr;
-        if (!list) qFatal("the timeline did not load");
+        w.model->images()->attach(&engine);  // as the screen does when it shows the conversation
+        window.resize(1200, 780);
+        window.show();
+        QuickFrames::next(&window);
+        shown = residentBytes();
+    }
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::size_t shown = 0;  // resident bytes with the empty window on screen
+};
+
+Stage& stage() {
+    static Stage* s = new Stage(world());
+    return *s;
+}
+
+// The timeline made in the stage's window over the conversation.
+struct Window {
+    explicit Window(World& w) : window(&stage().window) {
+        QQmlComponent component(&stage().engine, QUrl(QStringLiteral("qrc:/Saylark/TimelineView.qml")));
+        view.reset(qobject_cast<QQuickItem*>(
+            component.createWithInitialProperties({{QStringLiteral("conversation"), QVariant::fromValue(w.model.get())}})));
+        if (!view) qFatal("the timeline did not load: %s", qPrintable(component.errorString()));
+        view->setSize(QSizeF(window->width(), window->height()));
+        view->setParentItem(window->contentItem());
+        list = view->findChild<QQuickItem*>(QStringLiteral("timelineList"));
+        if (!list) qFatal("the timeline has no list");
     }
     // Runs the loop until the next frame is on screen.
     void nextFrame() { QuickFrames::next(window); }
-    QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
+    std::unique_ptr<QQuickItem> view;
     QQuickItem* list = nullptr;
 };
 
 void setStyle(World& w, PresentationStyle style) { w.model->setStyle(style, *w.library); }
 
+// Resident memory the view adds over the model in a running window, and what
+// scrolling 20,000 rows away and back leaves behind. It runs first, so no
+// earlier view's freed memory hides what this one takes; its first frame is
+// also the process's first making of the timeline (its QML types load then).
+void BM_Memory(benchmark::State& state) {
+    World& w = world();
+    const std::size_t empty = stage().shown;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Window window(w);
+        window.nextFrame();
+        window.nextFrame();
+        state.counters["first_view_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const std::size_t shown = residentBytes();
+        auto* controller = TimelineController::of(w.model.get(), w.library.get());
+        const int from = controller->rows()->rowOf(w.model->count() - 1);
+        for (int row = from; row > from - 20000; row -= 400) {
+            QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, row), Q_ARG(QVariant, 1), Q_ARG(QVariant, false));
+            window.nextFrame();
+        }
+        QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, from), Q_ARG(QVariant, 2), Q_ARG(QVariant, false));
+        window.nextFrame();
+        const std::size_t back = residentBytes();
+        state.counters["model_MB"] = static_cast<double>(w.withModel - w.before) / 1e6;
+        state.counters["window_MB"] = static_cast<double>(empty - w.withModel) / 1e6;
+        state.counters["view_MB"] = static_cast<double>(shown - empty) / 1e6;
+        state.counters["growth_MB"] = (static_cast<double>(back) - static_cast<double>(shown)) / 1e6;
+        state.counters["thumbnails_MB"] = static_cast<double>(w.model->images()->cachedThumbnailBytes()) / 1e6;
+    }
+}
+BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_FirstFrame(benchmark::State& state) {
     World& w = world();
     setStyle(w, allPresentationStyles[static_cast<std::size_t>(state.range(0))]);
+    stage();
     for (auto _ : state) {
         const auto start = Clock::now();
         Window window(w);
@@ -186,30 +237,6 @@ void BM_ScrollFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3000);
 
-// Resident memory the view adds over the model, and what scrolling 20,000
-// rows away and back leaves behind.
-void BM_Memory(benchmark::State& state) {
-    World& w = world();
-    for (auto _ : state) {
-        Window window(w);
-        window.nextFrame();
-        window.nextFrame();
-        const std::size_t shown = residentBytes();
-        auto* controller = TimelineController::of(w.model.get(), w.library.get());
-        const int from = controller->rows()->rowOf(w.model->count() - 1);
-        for (int row = from; row > from - 20000; row -= 400) {
-            QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, row), Q_ARG(QVariant, 1), Q_ARG(QVariant, false));
-            window.nextFrame();
-        }
-        QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, from), Q_ARG(QVariant, 2), Q_ARG(QVariant, false));
-        window.nextFrame();
-        const std::size_t back = residentBytes();
-        state.counters["model_MB"] = static_cast<double>(w.withModel - w.before) / 1e6;
-        state.counters["view_MB"] = static_cast<double>(shown - w.withModel) / 1e6;
-        state.counters["growth_MB"] = (static_cast<double>(back) - static_cast<double>(shown)) / 1e6;
-    }
-}
-BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CopyWholeConversation(benchmark::State& state) {
     World& w = world();

@@ -46,6 +46,8 @@ Item {
     // The toolbar's slots, shown by the window's detail toolbar.
     property Component toolbarLeading: Component {
         Row {
+            // The width that shows the whole title.
+            readonly property real naturalWidth: (screen.canGoBack ? 36 : 0) + titleText.implicitWidth
             spacing: Metrics.xs
             ToolButton {
                 objectName: "backButton"
@@ -58,6 +60,7 @@ Item {
                 onClicked: screen.back()
             }
             Text {
+                id: titleText
                 objectName: "screenTitle"
                 width: Math.max(0, parent.width - (screen.canGoBack ? 36 : 0))
                 visible: width >= 40  // a title cut to a letter or two says nothing

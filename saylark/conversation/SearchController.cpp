@@ -11,11 +11,7 @@
 
 namespace saylark::app {
 
-SearchController::SearchController(QObject* parent) : QObject(parent), results_(new SearchResultsModel(this)) {
-    pause_.setSingleShot(true);
-    pause_.setInterval(pauseMs);
-    connect(&pause_, &QTimer::timeout, this, &SearchController::start);
-}
+SearchController::SearchController(QObject* parent) : QObject(parent), results_(new SearchResultsModel(this)) {}
 
 SearchController::~SearchController() {
     if (cancel_) cancel_->store(true);
@@ -61,15 +57,18 @@ void SearchController::keyChanged() {
     if (cancel_) cancel_->store(true);
     cancel_.reset();
     waiting_ = true;
-    pause_.start();
+    // Each key restarts the pause: only the step of the latest key starts a scan.
+    const quint64 key = pausing_ = generation_;
+    scheduler_->after(pauseMs / 1000.0, this, [this, key] {
+        if (pausing_ == key) flush();
+    });
     emit phaseChanged();
 }
 
 void SearchController::flush() {
-    if (pause_.isActive()) {
-        pause_.stop();
-        start();
-    }
+    if (pausing_ == 0) return;
+    pausing_ = 0;
+    start();
 }
 
 void SearchController::start() {
@@ -82,7 +81,7 @@ void SearchController::start() {
     cancel_ = cancel;
     QPointer<SearchController> self(this);
     const auto collection = collectionNamed(collection_);
-    QtConcurrent::run([self, generation, cancel, corpus = conversation_->searchCorpus(),
+    (void)QtConcurrent::run([self, generation, cancel, corpus = conversation_->searchCorpus(),
                        words = SearchCorpus::words(query_), who = static_cast<SearchCorpus::Who>(who_), collection] {
         SearchCorpus::Answer answer = corpus->search(words, who, collection, limit, cancel.get());
         if (cancel->load()) return;

@@ -5,16 +5,18 @@
 // immutable search corpus, while the window goes on. Each scan carries a
 // generation: an answer of an older one, or one that arrives after the
 // controller is gone, is dropped; a newer key also tells the older scan to
-// stop. Lives on the main thread and is used only there.
+// stop. The pause runs on a Scheduler (the event loop's timers unless a
+// test gives its manual clock). Lives on the main thread and is used only
+// there.
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <memory>
 
 #include "conversation/SearchCorpus.hpp"
+#include "reading/Scheduler.hpp"
 
 namespace saylark::app {
 
@@ -67,6 +69,8 @@ public:
     QString meLabel() const;
     QString themLabel() const;
 
+    // Where the pause is timed; none gives back the event loop's timers.
+    void setScheduler(Scheduler* scheduler) { scheduler_ = scheduler ? scheduler : &loop_; }
     // Runs the pending search now instead of after the pause (tests, benchmarks).
     void flush();
     // The scan's generation; an answer is stored only for the latest.
@@ -92,7 +96,10 @@ private:
     SearchResultsModel* results_;
     qint64 total_ = 0;
     bool waiting_ = false;
-    QTimer pause_;
+    EventLoopScheduler loop_;
+    Scheduler* scheduler_ = &loop_;
+    // The generation of the key change whose pause is running; 0 for none.
+    quint64 pausing_ = 0;
     quint64 generation_ = 0;
     std::shared_ptr<std::atomic_bool> cancel_;
 };

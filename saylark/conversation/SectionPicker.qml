@@ -1,10 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Saylark
 
 // The "Section" picker: four checkable segments with symbol and label, one
 // per tab; the arrow keys move between them. The labels use the control font
 // at a fixed size, not the text-size step, so the bar keeps its width.
+// It would be 420 wide; where the toolbar has less room, it can be given any
+// width down to `compactWidth`, each segment just holding its label.
 FocusScope {
     id: picker
     objectName: "sectionPicker"
@@ -16,7 +19,8 @@ FocusScope {
         { tab: "topics", label: qsTr("Topics"), symbol: "tag" },
         { tab: "search", label: qsTr("Search"), symbol: "magnifyingglass" }
     ]
-    implicitWidth: Math.max(420, segments.implicitWidth + 4)
+    readonly property real compactWidth: segments.implicitWidth + 4
+    implicitWidth: Math.max(420, compactWidth)
     implicitHeight: 32
     Accessible.role: Accessible.PageTabList
     Accessible.name: qsTr("Section")
@@ -25,7 +29,7 @@ FocusScope {
         const at = tabs.findIndex(t => t.tab === current)
         const next = (at + by + tabs.length) % tabs.length
         picked(tabs[next].tab)
-        segments.children[next].forceActiveFocus()
+        segmentList.itemAt(next).forceActiveFocus()
     }
     Keys.onLeftPressed: step(-1)
     Keys.onRightPressed: step(1)
@@ -39,18 +43,22 @@ FocusScope {
         border.color: AppPalette.border
         border.width: 1
     }
-    Row {
+    RowLayout {
         id: segments
         anchors.fill: parent
         anchors.margins: 2
+        spacing: 0
         Repeater {
+            id: segmentList
             model: picker.tabs
             AbstractButton {
                 id: segment
                 required property var modelData
                 objectName: "segment_" + modelData.tab
-                width: segments.width / picker.tabs.length
-                height: segments.height
+                implicitWidth: label.implicitWidth + 2 * Metrics.sm
+                Layout.minimumWidth: implicitWidth
+                Layout.fillWidth: true
+                Layout.fillHeight: true
                 checkable: true
                 checked: picker.current === modelData.tab
                 ButtonGroup.group: group
@@ -68,6 +76,7 @@ FocusScope {
                 }
                 contentItem: Item {
                     Row {
+                        id: label
                         anchors.centerIn: parent
                         spacing: 6
                         Symbol { name: segment.modelData.symbol; size: 13; color: segment.checked ? AppPalette.ink : AppPalette.inkSecondary; anchors.verticalCenter: parent.verticalCenter }

@@ -217,12 +217,22 @@ Item {
         controller: view.controller
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: Metrics.md; rightMargin: Metrics.md; bottomMargin: Metrics.sm }
     }
-    JumpSheet {
+    // The jump sheet is made when first asked for: its year sections of
+    // month cells take longer to make than the rest of the view.
+    Loader {
         id: jumpSheet
-        conversation: view.conversation
-        onPickedDay: day => {
-            jumpSheet.close()
-            view.controller.jumpToDay(day)
+        active: false
+        sourceComponent: JumpSheet {
+            parent: view
+            conversation: view.conversation
+            onPickedDay: day => {
+                close()
+                view.controller.jumpToDay(day)
+            }
+        }
+        function open() {
+            active = true
+            item.open()
         }
     }
 }

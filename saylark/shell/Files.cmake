@@ -1,6 +1,6 @@
 # The window, the router, the library store and the other shell services.
 list(APPEND SAYLARK_QML_FILES
-  shell/Main.qml shell/RootView.qml shell/LibraryList.qml shell/LibraryRow.qml)
+  shell/Main.qml shell/RootView.qml shell/DetailToolbar.qml shell/LibraryList.qml shell/LibraryRow.qml)
 list(APPEND SAYLARK_SOURCES
   shell/MacRouter.hpp shell/MacRouter.cpp
   shell/LibraryItem.hpp shell/LibraryItem.cpp

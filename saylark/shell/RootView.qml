@@ -68,40 +68,10 @@ Item {
             SplitView.fillWidth: true
             color: AppPalette.background
 
-            Rectangle {
+            DetailToolbar {
                 id: toolbar
                 anchors { left: parent.left; right: parent.right; top: parent.top }
-                height: 56
-                color: AppPalette.background
-                // The shown view's slots: a leading one (back button, title)
-                // and a centre one (the section picker), never over the
-                // display controls.
-                readonly property var shown: detailLoader.item
-                Loader {
-                    id: centreSlot
-                    objectName: "toolbarCentre"
-                    anchors.verticalCenter: parent.verticalCenter
-                    // Centred when there is room, else as far right as the display controls allow.
-                    x: Math.max(leadingSlot.x, Math.min((toolbar.width - width) / 2, displayControls.x - Metrics.md - width))
-                    sourceComponent: toolbar.shown && toolbar.shown.toolbarCentre ? toolbar.shown.toolbarCentre : null
-                }
-                Loader {
-                    id: leadingSlot
-                    objectName: "toolbarLeading"
-                    x: Metrics.lg
-                    width: Math.max(0, (centreSlot.item ? centreSlot.x : displayControls.x) - x - Metrics.md)
-                    anchors.verticalCenter: parent.verticalCenter
-                    sourceComponent: toolbar.shown && toolbar.shown.toolbarLeading ? toolbar.shown.toolbarLeading : null
-                    onLoaded: item.width = Qt.binding(() => leadingSlot.width)
-                }
-                DisplayControls {
-                    id: displayControls
-                    objectName: "displayControls"
-                    anchors.right: parent.right
-                    anchors.rightMargin: Metrics.lg
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppPalette.border }
+                shown: detailLoader.item
             }
 
             // Rebuilt when the text-size step changes, so every font in it is

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include <QElapsedTimer>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -136,6 +135,9 @@ TEST(Search, CollectionsLimitTheCandidates) {
 
 // The controller
 
+// The pause runs on a manual clock; a scan's answer is in once the worker
+// pool is idle and the posted answer delivered, so nothing here waits on
+// wall time.
 struct ControllerTest : ::testing::Test {
     std::unique_ptr<ConversationModel> model = [] {
         std::vector<Message> ms;
@@ -143,21 +145,38 @@ struct ControllerTest : ::testing::Test {
         ms.push_back(message(3512, "only once"));
         return modelOf(std::move(ms));
     }();
+    ManualClock clock;
     SearchController controller;
-    void SetUp() override { controller.setConversation(model.get()); }
-    bool settle() {
-        return test::waitUntil([&] { return controller.phase() != QLatin1String("waiting"); });
+    void SetUp() override {
+        controller.setScheduler(&clock);
+        controller.setConversation(model.get());
+    }
+    // Every scan started so far has answered, and its answer was handed over.
+    void settle() {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
+    // The pause runs out, then the scan it started answers.
+    void pauseAndSettle() {
+        clock.advance(SearchController::pauseMs / 1000.0);
+        settle();
     }
 };
 
 TEST_F(ControllerTest, PausesThenAnswersWithItsHeader) {
     EXPECT_EQ(controller.phase(), QStringLiteral("start"));
-    QElapsedTimer clock;
-    clock.start();
     controller.setQuery(QStringLiteral("plan"));
     EXPECT_EQ(controller.phase(), QStringLiteral("waiting"));
-    ASSERT_TRUE(settle());
-    EXPECT_GE(clock.elapsed(), SearchController::pauseMs);
+    clock.advance(0.139);
+    settle();
+    EXPECT_EQ(controller.phase(), QStringLiteral("waiting")) << "no scan before the pause is over";
+    controller.setQuery(QStringLiteral("plan "));  // a key restarts the pause
+    clock.advance(0.139);
+    settle();
+    EXPECT_EQ(controller.phase(), QStringLiteral("waiting")) << "the pause restarts with each key";
+    clock.advance(0.001);
+    settle();
+    EXPECT_EQ(controller.phase(), QStringLiteral("results"));
     EXPECT_EQ(controller.results()->count(), 3000);
     EXPECT_EQ(controller.total(), 3512);
     EXPECT_EQ(controller.header(), QStringLiteral("Showing the newest %1 of %2")
@@ -165,11 +184,11 @@ TEST_F(ControllerTest, PausesThenAnswersWithItsHeader) {
     EXPECT_EQ(controller.results()->rows().front(), 3511);
 
     controller.setQuery(QStringLiteral("once"));
-    ASSERT_TRUE(settle());
+    pauseAndSettle();
     EXPECT_EQ(controller.header(), QStringLiteral("1 message"));
 
     controller.setQuery(QStringLiteral("nothing like it"));
-    ASSERT_TRUE(settle());
+    pauseAndSettle();
     EXPECT_EQ(controller.phase(), QStringLiteral("none"));
 
     // The chosen chip again clears it; with an empty query the start returns.
@@ -183,9 +202,13 @@ TEST_F(ControllerTest, PausesThenAnswersWithItsHeader) {
 
 TEST_F(ControllerTest, OnlyTheLastOfAQuickSeriesIsStored) {
     QSignalSpy answers(&controller, &SearchController::answered);
-    for (const char* q : {"p", "pl", "pla", "plan 35"}) controller.setQuery(QString::fromUtf8(q));
-    ASSERT_TRUE(settle());
-    test::waitUntil([] { return false; });  // let any stray answer arrive
+    for (const char* q : {"p", "pl", "pla", "plan 35"}) {
+        controller.setQuery(QString::fromUtf8(q));
+        clock.advance(0.1);
+    }
+    pauseAndSettle();
+    clock.advance(1);  // the pauses of the earlier keys ran out long ago
+    settle();
     EXPECT_EQ(answers.count(), 1);
     // Two words, each anywhere: every "plan <n>" whose number holds 35.
     std::int64_t expected = 0;
@@ -197,8 +220,7 @@ TEST_F(ControllerTest, AStaleAnswerIsNeverStored) {
     controller.setQuery(QStringLiteral("plan"));
     controller.flush();  // the scan is on its way
     controller.setWho(1);  // a newer key before its answer arrives
-    ASSERT_TRUE(settle());
-    test::waitUntil([] { return false; });
+    pauseAndSettle();
     EXPECT_EQ(controller.total(), 1171) << "the user's messages only";
 }
 

@@ -2,6 +2,7 @@
 
 #include "SaylarkCore/export/Exporter.hpp"
 #include "SaylarkCore/export/Transcript.hpp"
+#include "support/ArchiveSamples.hpp"
 #include "support/IcuScope.hpp"
 
 namespace saylark {
@@ -116,6 +117,45 @@ TEST_F(TranscriptTest, SingleMessageCopyCarriesDateAndTime) {
     m.attachments = {Attachment{.name = "n.txt", .bytes = 10, .kind = AttachmentKind::document}};
     EXPECT_EQ(Transcript::messageText(m, archive, TranscriptStyle::singleMessage()),
               "[Mar 5, 2024, 10:00\u202FAM] Ana: hello\n    [Document: n.txt, 10 bytes]");
+}
+
+// Large transcripts stay the same byte for byte: the digests were taken from
+// an implementation that built every line as a string of its own and joined
+// them, over samples with several scripts, line breaks, system messages,
+// attachments, reactions and places, in every line style.
+std::uint64_t digest(std::string_view text) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ULL;
+    return h;
+}
+
+TEST(LargeTranscript, BytesMatchRecordedDigests) {
+    test::IcuScope scope{"en_US", "America/Los_Angeles"};
+    struct Case {
+        std::uint64_t seed;
+        TranscriptStyle style;
+        std::size_t size;
+        std::uint64_t digest;
+    };
+    const std::vector<Case> cases{
+        {7, {Lines::timeAndName, true, true, true, false}, 1621754, 0x9a4bbf6b0a5516ddULL},
+        {8, {Lines::timeAndName, true, true, true, true}, 1587951, 0xe1a1c1a22327dde2ULL},
+        {8, {Lines::timeAndName, false, true, true, true}, 1796136, 0xe2a0241d255d34e4ULL},
+        {7, {Lines::name, false, true, false, true}, 1252726, 0x2affdbaafd403901ULL},
+        {8, {Lines::textOnly, true, false, true, false}, 920850, 0x793f491e790b2590ULL},
+        {7, {Lines::textOnly, false, false, false, false}, 761704, 0x868f19fce23a84a3ULL},
+    };
+    for (const Case& c : cases) {
+        const ThreadArchive archive = test::sampleArchive(c.seed, {.messages = 20'000, .group = c.seed % 2 == 0});
+        const std::string text = Transcript::text(archive.messages, archive, c.style);
+        EXPECT_EQ(text.size(), c.size) << "seed " << c.seed << ", lines " << int(c.style.lines);
+        EXPECT_EQ(digest(text), c.digest) << "seed " << c.seed << ", lines " << int(c.style.lines);
+    }
+    const ThreadArchive archive = test::sampleArchive(8, {.messages = 2'000, .group = true});
+    std::string each;
+    for (const Message& m : archive.messages) each += Transcript::messageText(m, archive, TranscriptStyle::singleMessage()) + "\n";
+    EXPECT_EQ(each.size(), 166517u);
+    EXPECT_EQ(digest(each), 0x80ff91b150b57344ULL);
 }
 
 }  // namespace

@@ -103,12 +103,16 @@ e2e_stop() {
 # (a point inside it at every text step, the largest wrapping its title).
 e2e_open_sample() { e2e_click 150 300; sleep 1.5; }
 
+# Where e2e_tab clicks: the middle of each segment of the section picker in
+# the 980-wide window with the sample open (the picker gives up width to the
+# title, so a longer title moves them). Its labels keep one size at every
+# text step.
+declare -A E2E_TAB_POINT=([overview]="485 68" [messages]="594 68" [topics]="694 68" [search]="784 68")
+
 # e2e_tab NAME: picks a tab of the open conversation (overview, messages, topics, search).
 e2e_tab() {
-  case "$1" in
-    overview) e2e_click 490 68 ;; messages) e2e_click 595 68 ;;
-    topics) e2e_click 700 68 ;; search) e2e_click 800 68 ;;
-  esac
+  # shellcheck disable=SC2086
+  e2e_click ${E2E_TAB_POINT[$1]}
   sleep 0.6
 }
 

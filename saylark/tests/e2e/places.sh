@@ -8,7 +8,6 @@ set -uo pipefail
 source "$(dirname "$0")/e2e-lib.bash"
 
 SAMPLE_ROW="150 300"
-TAB_OVERVIEW="464 68"; TAB_MESSAGES="568 68"
 CONTENT="640 400"
 PIN="540 189"            # a pin of the sample's first framing
 scroll_down() { for _ in $(seq 1 "$1"); do xdotool mousemove --window "$E2E_WIN" $CONTENT click 5; done; sleep 0.6; }
@@ -31,8 +30,8 @@ tour() {
   sleep 2
   e2e_shot "$name-send-outcome"
   # A fresh overview, at its top.
-  e2e_click $TAB_MESSAGES
-  e2e_click $TAB_OVERVIEW
+  e2e_tab messages
+  e2e_tab overview
 
   e2e_size 980 1000
   e2e_click $PLACES_TILE
@@ -81,7 +80,7 @@ e2e_run() {
   e2e_stop
   check_pack || return 1
 
-  PHOTOS_TILE="395 950" PLACES_TILE="725 950" SEND="640 569" PREVIEWS="490 393" PEOPLE="820 163"
+  PHOTOS_TILE="395 950" PLACES_TILE="860 950" SEND="640 569" PREVIEWS="490 393" PEOPLE="820 163"
   rm -f "$E2E_HOME/xdg-open.log"
   e2e_prefs dark 8
   e2e_start

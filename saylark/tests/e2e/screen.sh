@@ -7,22 +7,20 @@
 set -euo pipefail
 source "$(dirname "$0")/e2e-lib.bash"
 
-# Points of the 980 x 680 window: the section picker's segments sit centred
-# in the toolbar under the menu bar (their labels keep one size at every text
-# step); the first search result lies under the field, the sender filter, the
-# chips and the header.
-declare -A SEGMENT=([overview]="464 68" [messages]="570 68" [topics]="672 68" [search]="776 68")
+# Points of the 980 x 680 window: the section picker's segments are the
+# shared E2E_TAB_POINT; the first search result lies under the field, the
+# sender filter, the chips and the header.
 PICKER_TOP="700 57"     # inside the picker, above the labels: drawn once a conversation shows
 FIRST_RESULT="640 310"
 TILE="560 805"          # "Links", in a window 1000 high
 COPY_BUTTON="640 840"   # at the end of the overview, in a window 1000 high
 
-# A segment, then the frame that shows it chosen (its background changes
-# with the tab's content).
+# A segment, then the frame that shows it chosen (its background, above
+# the label, changes with the tab's content).
 segment() {
   local x y
-  read -r x y <<<"${SEGMENT[$1]}"
-  e2e_click_and_wait "$x" "$y" $((x - 40)) 57
+  read -r x y <<<"${E2E_TAB_POINT[$1]}"
+  e2e_click_and_wait "$x" "$y" "$x" 57
 }
 
 # The overview and every tab as reached, the search with its hits; with

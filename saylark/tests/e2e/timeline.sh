@@ -7,7 +7,6 @@ set -euo pipefail
 source "$(dirname "$0")/e2e-lib.bash"
 
 # Points of the 980 × 680 window (the sidebar is 300 wide, the toolbar 56 high).
-MESSAGES_TAB="595 68"
 JUMP="333 121"
 BUBBLES="410 121"
 TRANSCRIPT="515 121"
@@ -20,7 +19,7 @@ timeline_pass() {  # NAME THEME STEP
   e2e_start
   e2e_size 980 680
   e2e_open_sample
-  e2e_click $MESSAGES_TAB
+  e2e_tab messages
   e2e_shot "$1-bubbles"
   e2e_click $TRANSCRIPT
   e2e_shot "$1-transcript"

@@ -131,8 +131,9 @@ Item {
         }
 
         function test_datePickAndGo() {
-            const sheet = findChild(timeline, "jumpSheet")
             mouseClick(findChild(timeline, "jumpButton"))
+            const sheet = findChild(timeline, "jumpSheet")
+            verify(sheet !== null)
             tryVerify(() => sheet.opened)
             const field = findChild(sheet.contentItem, "dateField")
             verify(field !== null)

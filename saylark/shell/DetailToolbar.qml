@@ -1,0 +1,52 @@
+import QtQuick
+import Saylark
+
+// The detail column's toolbar: the shown view's slots, a leading one (back
+// button, title) and a centre one (the section picker), then the display
+// controls, which the slots never cover. The leading item may tell the width
+// it would like (`naturalWidth`), the centre one how far it can shrink
+// (`compactWidth`): the centre item gives up room to the title down to that
+// width before the title is cut.
+Rectangle {
+    id: toolbar
+    // The view in the detail column; its `toolbarLeading` and
+    // `toolbarCentre` components, when it has them, fill the slots.
+    property var shown
+    height: 56
+    color: AppPalette.background
+
+    readonly property real leadingEnd: leadingSlot.x
+        + (leadingSlot.item && leadingSlot.item.naturalWidth !== undefined ? leadingSlot.item.naturalWidth : 0)
+        + Metrics.md
+    readonly property real centreEnd: displayControls.x - Metrics.md
+
+    Loader {
+        id: centreSlot
+        objectName: "toolbarCentre"
+        anchors.verticalCenter: parent.verticalCenter
+        readonly property real preferred: item ? item.implicitWidth : 0
+        readonly property real least: item && item.compactWidth !== undefined ? Math.min(item.compactWidth, preferred) : preferred
+        width: Math.max(least, Math.min(preferred, toolbar.centreEnd - toolbar.leadingEnd))
+        // Centred when there is room, else beside the title; never over the
+        // display controls.
+        x: Math.max(leadingSlot.x, Math.min(Math.max((toolbar.width - width) / 2, toolbar.leadingEnd), toolbar.centreEnd - width))
+        sourceComponent: toolbar.shown && toolbar.shown.toolbarCentre ? toolbar.shown.toolbarCentre : null
+    }
+    Loader {
+        id: leadingSlot
+        objectName: "toolbarLeading"
+        x: Metrics.lg
+        width: Math.max(0, (centreSlot.item ? centreSlot.x : displayControls.x) - x - Metrics.md)
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: toolbar.shown && toolbar.shown.toolbarLeading ? toolbar.shown.toolbarLeading : null
+        onLoaded: item.width = Qt.binding(() => leadingSlot.width)
+    }
+    DisplayControls {
+        id: displayControls
+        objectName: "displayControls"
+        anchors.right: parent.right
+        anchors.rightMargin: Metrics.lg
+        anchors.verticalCenter: parent.verticalCenter
+    }
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppPalette.border }
+}
