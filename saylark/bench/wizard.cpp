@@ -2,7 +2,8 @@
 // (worker time and the longest stall of the main thread), a keystroke in the
 // pick step's search over 5,000 entries, building the address book from
 // 10,000 vCards (2,000 with photos) and resolving a handle, and a save
-// through the flow against the bare extraction of the same conversation.
+// through the flow against the bare extraction of the same conversation and
+// against the archive's writing alone.
 //
 // Two databases are made by make-db and kept from run to run in the private
 // temporary folder (a million rows take minutes to make): for opening, a
@@ -113,7 +114,9 @@ double longestStallMs(const std::function<bool()>& done) {
         last = now;
     });
     tick.start();
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    // Sleeps until the next event (the overload with a time limit ignores
+    // WaitForMoreEvents and would spin, taking a core from the work measured).
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return static_cast<double>(worst) / 1e6;
 }
 
@@ -235,6 +238,17 @@ void BM_SaveBareExtract(benchmark::State& state) {
     state.counters["messages"] = static_cast<double>(person.messageCount);
 }
 BENCHMARK(BM_SaveBareExtract)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The part of a save that bare extraction does not do: the library's folder
+// staged (the archive encoded, compressed and written, its meta.json).
+void BM_SaveArchiveWriting(benchmark::State& state) {
+    MessagesDatabase db(savingDatabase(), SourceInfo::Kind::testData);
+    const ThreadArchive archive = Extractor::extract(busiest(db), db, SaveRun::options());
+    LibraryStore library(workDir() / "StageLibrary");
+    for (auto _ : state) StagedSave staged = library.stage(archive, {}, false);  // removed when dropped
+    state.counters["messages"] = static_cast<double>(archive.messages.size());
+}
+BENCHMARK(BM_SaveArchiveWriting)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_SaveThroughTheFlow(benchmark::State& state) {
     app();

@@ -3,13 +3,15 @@ import QtQuick.Controls.Basic
 import Saylark
 
 // A "Find again" tile: the collection's badge, title and message count; a
-// press pushes the collection's page.
+// press pushes the collection's page. Its implicit width shows the whole
+// title on one line at the current text size.
 AbstractButton {
     id: tile
     property string title
     property string symbol
     property color tint
     property string countText
+    implicitWidth: 3 * Metrics.md + 40 + Math.max(titleText.implicitWidth, countLine.implicitWidth)
     implicitHeight: Math.max(64, row.implicitHeight + 2 * Metrics.md)
     Accessible.name: title + ", " + countText
     background: Rectangle {
@@ -31,8 +33,8 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 40 - Metrics.md
                 spacing: 2
-                Text { width: parent.width; text: tile.title; color: AppPalette.ink; font: Metrics.font(Design.Medium, 15); elide: Text.ElideRight; maximumLineCount: 1 }
-                Text { text: tile.countText; color: AppPalette.inkMuted; font: Metrics.font(Design.Regular, 13) }
+                Text { id: titleText; objectName: "tileTitle"; width: parent.width; text: tile.title; color: AppPalette.ink; font: Metrics.font(Design.Medium, 15); elide: Text.ElideRight; maximumLineCount: 1 }
+                Text { id: countLine; text: tile.countText; color: AppPalette.inkMuted; font: Metrics.font(Design.Regular, 13) }
             }
         }
     }

@@ -209,10 +209,23 @@ Rectangle {
                     id: findAgain
                     objectName: "findAgain"
                     width: parent.width
-                    columns: Math.max(1, Math.floor((width + 12) / 162))
+                    // Columns at least 150 wide, and wide enough for every
+                    // tile's whole title at the current text size, measured
+                    // as the tiles change.
+                    property real leastTileWidth: 150
+                    function measure() {
+                        let least = 150
+                        for (let i = 0; i < collectionTiles.count; ++i) {
+                            const tile = collectionTiles.itemAt(i)
+                            if (tile) least = Math.max(least, tile.implicitWidth)
+                        }
+                        leastTileWidth = least
+                    }
+                    columns: Math.max(1, Math.floor((width + spacing) / (leastTileWidth + spacing)))
                     spacing: Metrics.md
                     readonly property real tileWidth: (width - (columns - 1) * spacing) / columns
                     Repeater {
+                        id: collectionTiles
                         model: overview.conversation ? overview.conversation.collections : null
                         CollectionTile {
                             objectName: "tile_" + model.name
@@ -222,6 +235,8 @@ Rectangle {
                             tint: AppPalette.topicColors[model.tintIndex]
                             countText: model.countText
                             onClicked: overview.conversationScreen.show(model.value)
+                            onImplicitWidthChanged: findAgain.measure()
+                            Component.onCompleted: findAgain.measure()
                         }
                     }
                 }

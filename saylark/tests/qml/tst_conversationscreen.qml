@@ -124,6 +124,31 @@ Item {
             tryCompare(page().controller, "highlighted", busiest.first)
         }
 
+        // At every text step in the detail column of the narrowest window,
+        // each "Find again" tile shows its whole title; larger text means
+        // fewer columns, never cut titles.
+        function test_tileTitlesShowWholeAtEveryTextStep() {
+            screen.anchors.fill = undefined
+            screen.width = 680
+            const grid = findChild(page(), "findAgain")
+            const names = ["photos", "links", "places", "plans", "money", "voice", "files", "questions"]
+            const tiles = names.map(n => findChild(grid, "tile_" + n)).filter(t => t !== null)
+            verify(tiles.length >= 4)
+            const start = DisplayPrefs.textStep
+            while (DisplayPrefs.canShrink) DisplayPrefs.smaller()
+            const widest = grid.columns
+            for (;;) {
+                for (const tile of tiles)
+                    verify(!findChild(tile, "tileTitle").truncated, tile.title + " at step " + DisplayPrefs.textStep)
+                verify(grid.columns >= 1 && grid.columns <= widest)
+                if (!DisplayPrefs.canGrow) break
+                DisplayPrefs.larger()
+            }
+            verify(grid.columns < widest, "the largest text takes fewer columns")
+            while (DisplayPrefs.textStep > start) DisplayPrefs.smaller()
+            while (DisplayPrefs.textStep < start) DisplayPrefs.larger()
+        }
+
         function test_tilesTwoByTwoWhenNarrow() {
             const tiles = findChild(page(), "statTiles")
             compare(tiles.columns, 4)
