@@ -284,11 +284,10 @@ void pack(benchmark::State& state, bool fullSize) {
     PackRig rig(2 * 1024 * 1024);
     const auto candidates = PhonePack::fullSizeAttachments(rig.archive);
     for (auto _ : state) {
-        bench::resetPeakRSS();
-        const std::size_t before = bench::peakRSSSinceReset();
+        const bench::AnonymousPeak memory(bench::AnonymousPeak::Figure::heapInUse);
         const PhonePack::Pack made = PhonePack::make(rig.archive, {}, rig.dir / "item", fullSize ? &candidates : nullptr);
         PhonePack::write(made, "Bench", rig.dir.path(), {}, PhonePack::writeArchive);
-        state.counters["extraMB"] = static_cast<double>(bench::peakRSSSinceReset() - before) / 1e6;
+        state.counters["extraMB"] = static_cast<double>(memory.growth()) / 1e6;
     }
 }
 void BM_PackPreviewsOnly(benchmark::State& state) { pack(state, false); }
