@@ -16,10 +16,12 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QSGRendererInterface>
 #include <QtQml/QQmlExtensionPlugin>
 #include <memory>
 
+#include "bench/QuickFrames.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "conversation/MonthChart.hpp"
 #include "conversation/OverviewStats.hpp"
@@ -62,23 +64,26 @@ struct Application {
 };
 
 // Never destroyed: Qt's own exit routines run after static destructors.
-QGuiApplication& application() {
+Application& application() {
     static Application* a = new Application;
-    return *a->app;
+    return *a;
 }
 
-// 100,000 messages over 3,000 days.
-ConversationModel& model() {
-    static std::unique_ptr<ConversationModel> m = [] {
+// 100,000 messages over 3,000 days, as a library item of its own.
+const std::shared_ptr<ConversationModel>& sharedModel() {
+    static const std::shared_ptr<ConversationModel> m = [] {
         application();
         ThreadArchive archive = test::sampleArchive(7, {.messages = kMessages, .group = false});
         const double first = archive.messages.front().date.secondsSinceReferenceDate;
         for (std::size_t i = 0; i < archive.messages.size(); ++i)
             archive.messages[i].date = Date{first + static_cast<double>(i) * 3000.0 * kDay / kMessages};
-        return std::make_unique<ConversationModel>(std::move(archive), LibraryItem{}, "/nonexistent");
+        LibraryItem item = LibraryItem::from(archive, false);
+        item.id = UUID::random();
+        return std::make_shared<ConversationModel>(std::move(archive), item, "/nonexistent");
     }();
-    return *m;
+    return m;
 }
+ConversationModel& model() { return *sharedModel(); }
 
 // Two words that occur together in the sample texts.
 QString twoWords() {
@@ -89,38 +94,54 @@ QString twoWords() {
     return QStringLiteral("the and");
 }
 
-// From making the screen with the model to its first frame on screen, in
-// one window with one engine, as the application shows one conversation
-// after another: the first screen also loads the screen's types.
+// From the router's model being set to the Overview's first frame on
+// screen, in a window showing the application's shell at its smallest size:
+// the shell (sidebar, toolbar, wizard) is made and drawn first, outside the
+// clock, as the application shows it at start, and the types it names load
+// with it, as does what it prepares after its first frame (the date formats,
+// the image decoder). The first screen is the process's first, with its
+// first objects, fonts and pictures; each later one follows
+// a return to the wizard and the conversation's opening again, a fresh
+// screen each time.
 void BM_ScreenFirstFrame(benchmark::State& state) {
-    ConversationModel& conversation = model();
+    const std::shared_ptr<ConversationModel>& conversation = sharedModel();
+    MacRouter& router = *application().router;
+    const LibraryItem item = conversation->item();
     QQuickWindow window;
-    window.resize(680, 584);
+    window.resize(980, 680);
     QQmlEngine engine;
-    addImageProviders(engine);
-    QQmlComponent component(&engine);
+    addImageProviders(engine, &router);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Saylark/RootView.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    auto* shell = qobject_cast<QQuickItem*>(root.get());
+    if (!shell) {
+        state.SkipWithError(component.errorString().toUtf8().constData());
+        return;
+    }
+    shell->setSize(window.size());
+    shell->setParentItem(window.contentItem());
+    prepareAfterFirstFrame(&window);
+    window.show();
+    QuickFrames::next(&window);
+    // What the application prepares after its first frame is ready by the
+    // time someone picks a conversation.
+    QThreadPool::globalInstance()->waitForDone();
     double first = -1, later = 0;
     int laterCount = 0;
     for (auto _ : state) {
+        // The placeholder shows while the file is read; then the model comes.
+        router.startExtraction();
+        router.open(item);
+        QuickFrames::next(&window);
         QElapsedTimer clock;
         clock.start();
-        if (component.status() == QQmlComponent::Null)
-            component.loadUrl(QUrl(QStringLiteral("qrc:/Saylark/ConversationScreen.qml")));
-        std::unique_ptr<QObject> screen(component.createWithInitialProperties(
-            {{QStringLiteral("conversation"), QVariant::fromValue(&conversation)}}));
-        auto* item = qobject_cast<QQuickItem*>(screen.get());
-        if (!item) {
-            state.SkipWithError(component.errorString().toUtf8().constData());
+        router.finishLoad(item.id, conversation);
+        QuickFrames::next(&window);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        if (router.state() != MacRouter::Reading) {
+            state.SkipWithError("the conversation did not open");
             return;
         }
-        item->setSize(window.size());
-        item->setParentItem(window.contentItem());
-        QEventLoop loop;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        window.show();
-        window.requestUpdate();
-        loop.exec();
-        const double seconds = clock.nsecsElapsed() / 1e9;
         if (first < 0) {
             first = seconds * 1e3;
         } else {
@@ -128,9 +149,9 @@ void BM_ScreenFirstFrame(benchmark::State& state) {
             ++laterCount;
         }
         state.SetIterationTime(seconds);
-        screen.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    router.startExtraction();
+    QuickFrames::next(&window);
     state.counters["first_screen_ms"] = first;
     state.counters["later_ms"] = laterCount ? later / laterCount : 0;
 }

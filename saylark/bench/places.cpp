@@ -38,16 +38,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Never destroyed: an application destroyed among the static destructors
+// runs Qt's exit routines after Qt's own statics are gone, and crashes.
 QGuiApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("QT_QUICK_BACKEND", "software", 1);
-    static QGuiApplication app(argc, argv);
-    static const bool configured = (configureApplication(), true);
-    (void)configured;
-    return app;
+    static QGuiApplication* app = [] {
+        static int argc = 1;
+        static char name[] = "bench";
+        static char* argv[] = {name, nullptr};
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        ::setenv("QT_QUICK_BACKEND", "software", 1);
+        auto* made = new QGuiApplication(argc, argv);
+        configureApplication();
+        return made;
+    }();
+    return *app;
 }
 
 std::unique_ptr<ConversationModel> placesConversation(int places) {

@@ -29,23 +29,24 @@ namespace {
 
 using Shared = ConversationImages::Shared;
 
-// One decode on the provider's pool. The response lives on Qt's image
-// thread; the job tells it through a queued signal, which goes nowhere once
-// the response is gone.
-class ImageJob : public QObject, public QRunnable {
-    Q_OBJECT
+class PictureResponse;
+
+// One decode on the provider's pool. It answers its response from the worker
+// itself: the engine keeps a response until it says it is finished, so the
+// pointer stays good, and nothing is posted to the response's thread (the
+// engine's image thread), which stops when the engine goes, possibly while
+// the decode runs. A cancelled job, or one whose engine is gone, decodes
+// nothing but still answers.
+class ImageJob : public QRunnable {
 public:
-    ImageJob(std::shared_ptr<Shared> shared, QString id, QSize requested, std::shared_ptr<std::atomic_bool> cancelled)
-        : shared_(std::move(shared)), id_(std::move(id)), requested_(requested), cancelled_(std::move(cancelled)) {}
-    void run() override {
-        QImage image;
-        if (!cancelled_->load()) image = decode();
-        emit done(image);
-    }
-signals:
-    void done(QImage image);
+    ImageJob(std::shared_ptr<Shared> shared, QString id, QSize requested, std::shared_ptr<std::atomic_bool> cancelled,
+             std::shared_ptr<const std::atomic_bool> engineGone, PictureResponse* response)
+        : shared_(std::move(shared)), id_(std::move(id)), requested_(requested), cancelled_(std::move(cancelled)),
+          engineGone_(std::move(engineGone)), response_(response) {}
+    void run() override;
 
 private:
+    bool wanted() const { return !cancelled_->load() && !engineGone_->load(); }
     // "<revision>/me", "<revision>/them", "<revision>/participant/<p>",
     // "<revision>/preview/<message>/<attachment>".
     QImage decode() const {
@@ -91,7 +92,7 @@ private:
             if (sized) {
                 if (auto cached = shared_->thumbnails.find(key)) return *cached;
             }
-            if (cancelled_->load()) return {};
+            if (!wanted()) return {};
             QImage image = ConversationImages::previewImage(files->folder, *a, requested_);
             if (sized) shared_->thumbnails.insert(key, image);
             return image;
@@ -103,44 +104,65 @@ private:
     QString id_;
     QSize requested_;
     std::shared_ptr<std::atomic_bool> cancelled_;
+    std::shared_ptr<const std::atomic_bool> engineGone_;
+    PictureResponse* response_;
 };
 
+// Made on the engine's image thread; finished from the worker that decoded
+// (any thread may say a response is finished). The engine reads the image
+// only after that, on its own thread.
 class PictureResponse : public QQuickImageResponse {
     Q_OBJECT
 public:
-    PictureResponse(std::shared_ptr<Shared> shared, const QString& id, QSize requested, QThreadPool& pool)
+    PictureResponse(std::shared_ptr<Shared> shared, const QString& id, QSize requested, QThreadPool& pool,
+                    std::shared_ptr<const std::atomic_bool> engineGone)
         : cancelled_(std::make_shared<std::atomic_bool>(false)) {
-        auto* job = new ImageJob(std::move(shared), id, requested, cancelled_);
-        connect(job, &ImageJob::done, this, &PictureResponse::finish, Qt::QueuedConnection);
-        pool.start(job);
+        pool.start(new ImageJob(std::move(shared), id, requested, cancelled_, std::move(engineGone), this));
     }
     QQuickTextureFactory* textureFactory() const override {
+        std::lock_guard guard(lock_);
         return QQuickTextureFactory::textureFactoryForImage(image_);
     }
-    QString errorString() const override { return image_.isNull() ? QStringLiteral("no image") : QString(); }
+    QString errorString() const override {
+        std::lock_guard guard(lock_);
+        return image_.isNull() ? QStringLiteral("no image") : QString();
+    }
     void cancel() override { cancelled_->store(true); }
-
-private:
-    void finish(const QImage& image) {
-        image_ = image;
+    // Called once, by the job; the engine may delete this as soon as it is called.
+    void finish(QImage image) {
+        {
+            std::lock_guard guard(lock_);
+            image_ = std::move(image);
+        }
         emit finished();
     }
+
+private:
+    mutable std::mutex lock_;
     QImage image_;
     std::shared_ptr<std::atomic_bool> cancelled_;
 };
 
+void ImageJob::run() {
+    QImage image;
+    if (wanted()) image = decode();
+    response_->finish(std::move(image));
+}
+
 class ConversationImageProvider : public QQuickAsyncImageProvider {
 public:
-    explicit ConversationImageProvider(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {
+    ConversationImageProvider(std::shared_ptr<Shared> shared, std::shared_ptr<const std::atomic_bool> engineGone)
+        : shared_(std::move(shared)), engineGone_(std::move(engineGone)) {
         pool_.setMaxThreadCount(2);
     }
     ~ConversationImageProvider() override { pool_.waitForDone(); }
     QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override {
-        return new PictureResponse(shared_, id, requestedSize, pool_);
+        return new PictureResponse(shared_, id, requestedSize, pool_, engineGone_);
     }
 
 private:
     std::shared_ptr<Shared> shared_;
+    std::shared_ptr<const std::atomic_bool> engineGone_;
     QThreadPool pool_;
 };
 
@@ -179,6 +201,9 @@ ConversationImages::~ConversationImages() {
         shared_->files.reset();
         shared_->photos.reset();
     }
+    // A provider can outlive its engine's image thread (which keeps answered
+    // responses it no longer runs for): it then holds this, but no pixels.
+    shared_->thumbnails.clear();
     if (engine_) engine_->removeImageProvider(name_);
 }
 
@@ -198,7 +223,10 @@ void ConversationImages::setPhotos(std::optional<Bytes> me, std::optional<Bytes>
 void ConversationImages::attach(QQmlEngine* engine) {
     if (engine_ || !engine) return;
     engine_ = engine;
-    engine->addImageProvider(name_, new ConversationImageProvider(shared_));
+    // Decodes still waiting when the engine goes are skipped: nothing would show them.
+    auto engineGone = std::make_shared<std::atomic_bool>(false);
+    connect(engine, &QObject::destroyed, engine, [engineGone] { engineGone->store(true); });
+    engine->addImageProvider(name_, new ConversationImageProvider(shared_, engineGone));
 }
 
 void ConversationImages::attachToCaller() const {

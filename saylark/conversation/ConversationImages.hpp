@@ -24,10 +24,13 @@
 // photos, the pictures, each attachment's file names), swapped whole under a
 // lock. Decoding opens regular files only (no FIFO, device or folder), at
 // most `maxFileBytes` long, through the core's one image decoder (which
-// refuses pictures of more than 64 megapixels).
+// refuses pictures of more than 64 megapixels). A decode answers its response
+// from its worker and never posts to the engine's image thread; once the model
+// or the engine is gone, the decodes still waiting read nothing and answer
+// with no image.
 //
 // Others extend this provider: a new kind of image is one more path word in
-// ImageRequest::decode (see the .cpp), one getter here, and whatever it needs
+// ImageJob::decode (see the .cpp), one getter here, and whatever it needs
 // in the shared copies.
 #include <QImage>
 #include <QObject>

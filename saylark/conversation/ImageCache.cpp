@@ -33,6 +33,13 @@ qsizetype ImageCache::bytes() const {
     return bytes_;
 }
 
+void ImageCache::clear() {
+    std::lock_guard guard(lock_);
+    entries_.clear();
+    index_.clear();
+    bytes_ = 0;
+}
+
 std::size_t ImageCache::size() const {
     std::lock_guard guard(lock_);
     return entries_.size();

@@ -20,6 +20,7 @@ public:
 
     std::optional<QImage> find(const QString& key);
     void insert(const QString& key, const QImage& image);
+    void clear();
     qsizetype bytes() const;
     std::size_t size() const;
 

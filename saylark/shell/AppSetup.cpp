@@ -5,13 +5,16 @@
 #include <QFont>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <atomic>
 #include <memory>
 #include <cstdio>
 #include <QtQml/qqml.h>
 
 #include "conversation/MonthChartAccessible.hpp"
+#include "SaylarkCore/platform/VipsRuntime.hpp"
 #include "design/BrandImages.hpp"
+#include "design/DateFormats.hpp"
 #include "design/Design.hpp"
 #include "design/DisplayPrefs.hpp"
 #include "design/Symbols.hpp"
@@ -39,6 +42,21 @@ void registerAppObjects(LibraryStore* library, MacRouter* router) {
 void addImageProviders(QQmlEngine& engine, MacRouter* router) {
     engine.addImageProvider(QStringLiteral("brand"), new BrandImageProvider());
     if (router) engine.addImageProvider(QStringLiteral("wizard"), new PeoplePictures(router));
+}
+
+void prepareAfterFirstFrame(QQuickWindow* window) {
+    if (!window) return;
+    // frameSwapped comes from the render thread; both steps are made once
+    // however often they are asked for.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [] {
+            QThreadPool::globalInstance()->start([] {
+                DateFormats::shared();
+                VipsRuntime::start();
+            });
+        },
+        static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
 void reportFirstFrameWhenAsked(QQuickWindow* window) {

@@ -16,6 +16,11 @@ void registerAppObjects(LibraryStore* library, MacRouter* router);
 // The image providers of one engine: "brand" (logo mark, round photos) and,
 // with a router, "wizard" (the pick step's contact photos).
 void addImageProviders(QQmlEngine& engine, MacRouter* router = nullptr);
+// Once the window has shown its first frame, makes on a worker what the first
+// conversation screen would otherwise wait for or compete with while it
+// draws: the shared date formats (ICU's formatters) and the image decoder's
+// runtime (libvips loads its format modules). Both are made once per process.
+void prepareAfterFirstFrame(QQuickWindow* window);
 // For start-up measurements (environment SAYLARK_REPORT_FIRST_FRAME set):
 // writes "first frame" to standard output once the window has shown its
 // first frame, then quits. Does nothing otherwise.

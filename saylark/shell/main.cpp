@@ -56,6 +56,7 @@ int main(int argc, char* argv[]) {
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     reportFirstFrameWhenAsked(window);
+    prepareAfterFirstFrame(window);
 
     QObject::connect(&instance, &SingleInstance::filesReceived, &app, [&](const QStringList& received) {
         openFiles(router, received);

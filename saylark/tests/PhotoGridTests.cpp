@@ -1,10 +1,22 @@
-// The photos grid: its columns at the widths where one more fits, and which
-// attachments become cells, in order.
+// The photos grid: its columns at the widths where one more fits, which
+// attachments become cells, in order, and dropping the page while its
+// thumbnails decode.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 
+#include "AppTestSupport.hpp"
+#include "SaylarkCore/platform/PrivateTempDir.hpp"
+#include "conversation/ConversationImages.hpp"
 #include "conversation/PhotoGridModel.hpp"
+#include "shell/AppSetup.hpp"
 
 namespace saylark::app {
 namespace {
@@ -40,6 +52,90 @@ TEST(PhotoGrid, CellsAreTheImagesAndVideosOfThePhotosInStoredOrder) {
     EXPECT_EQ(grid.cells(), (std::vector<Cell>{{1, 0}, {1, 2}, {2, 0}}));
     EXPECT_TRUE(grid.data(grid.index(1), PhotoGridModel::videoRole).toBool());
     EXPECT_TRUE(photoAttachments(archive, 7).empty());
+}
+
+// The photos page in an offscreen window of its own engine.
+struct GridPage {
+    explicit GridPage(ConversationModel* model) {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.rootContext()->setContextProperty(QStringLiteral("testConversation"), model);
+        addImageProviders(engine);
+        engine.loadData(R"(
+            import QtQuick
+            import QtQuick.Window
+            import Saylark
+            Window {
+                width: 700; height: 500; visible: true
+                PhotosView { anchors.fill: parent; conversation: testConversation }
+            })");
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+        grid = window ? window->findChild<QQuickItem*>(QStringLiteral("photoGrid")) : nullptr;
+    }
+    // Runs the event loop until the window has shown one more frame.
+    bool nextFrame() {
+        bool swapped = false;
+        auto done = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
+        window->requestUpdate();
+        const bool shown = test::waitUntil([&] { return swapped; });
+        QObject::disconnect(done);
+        return shown;
+    }
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    QQuickItem* grid = nullptr;
+};
+
+// The page is dropped while its thumbnails decode, with cells scrolled out
+// (their requests cancelled) and others just asked for, the window and the
+// model going in either order. The decoders' late answers must reach nothing
+// that is gone (a crash, or a report under the address sanitizer), and the
+// next page over the same files still shows its thumbnails.
+TEST(PhotoGrid, DroppingThePageWhileThumbnailsDecodeIsSafe) {
+    const std::filesystem::path folder = PrivateTempDir::makeFolder("grid-drop-");
+    std::filesystem::create_directories(folder / "previews");
+    QImage picture(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x ^ y) % 256));
+    const std::filesystem::path first = folder / "previews" / "p0.jpg";
+    ASSERT_TRUE(picture.save(QString::fromStdString(first.string()), "JPEG", 90));
+    ThreadArchive archive;
+    for (int i = 0; i < 400; ++i) {
+        Message m;
+        m.id = i;
+        Attachment a;
+        a.kind = AttachmentKind::image;
+        a.preview = "p" + std::to_string(i) + ".jpg";
+        if (i > 0) std::filesystem::create_hard_link(first, folder / "previews" / *a.preview);
+        m.attachments.push_back(a);
+        archive.messages.push_back(m);
+    }
+    for (int round = 0; round < 40; ++round) {
+        auto model = std::make_unique<ConversationModel>(archive, LibraryItem{}, folder);
+        auto page = std::make_unique<GridPage>(model.get());
+        ASSERT_TRUE(page->grid) << round;
+        ASSERT_TRUE(page->nextFrame());
+        if (round % 3 != 0) {
+            page->grid->setProperty("contentY", 120 * (round % 4 + 1));  // cancels the cells scrolled out
+            page->nextFrame();
+        }
+        if (round % 2 == 0) {
+            page.reset();
+            model.reset();
+        } else {
+            model.reset();
+            page.reset();
+        }
+        QCoreApplication::processEvents();
+    }
+    // A page after all that still decodes.
+    auto model = std::make_unique<ConversationModel>(archive, LibraryItem{}, folder);
+    GridPage page(model.get());
+    ASSERT_TRUE(page.grid);
+    EXPECT_TRUE(test::waitUntil([&] {
+        page.window->requestUpdate();
+        return model->images()->cachedThumbnailBytes() > 0;
+    }));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
