@@ -16,6 +16,7 @@
 #include "SaylarkCore/archive/lzfse/LZFSE.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
 #include "SaylarkCore/platform/FileBytes.hpp"
+#include "SaylarkCore/platform/LargeBuffers.hpp"
 #include "SaylarkCore/platform/RegularFile.hpp"
 #include "SaylarkCore/platform/OutputFile.hpp"
 
@@ -57,6 +58,7 @@ public:
     explicit FileSource(RegularFile file) : file_(std::move(file)), remaining_(file_.size()) {}
     std::optional<std::span<const std::uint8_t>> take(std::uint64_t count) {
         if (remaining_ < count) return std::nullopt;
+        LargeBuffers::reserve(buffer_, std::size_t(count));
         buffer_.resize(std::size_t(count));
         for (std::size_t filled = 0; filled < buffer_.size();) {
             const long n = file_.read(buffer_.data() + filled, buffer_.size() - filled);
@@ -102,6 +104,9 @@ std::size_t documentCap(std::size_t payloadLength) {
 ThreadArchive decodePayload(std::span<const std::uint8_t> payload) {
     const auto json = LZFSE::decode(payload, documentCap(payload.size()));
     if (!json) throw SaylarkError::badArchive("the conversation data is damaged");
+    // The records' strings and lists take up to about one and a half times
+    // the document.
+    const LargeBuffers::HeapRoom room(json->size() + json->size() / 2);
     auto archive = ArchiveJSON::decode(*json, nullptr, {.order = true, .maxRecords = recordBudget(payload.size())});
     if (!archive) throw SaylarkError::badArchive("the conversation data is damaged");
     return std::move(*archive);

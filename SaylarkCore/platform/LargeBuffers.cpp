@@ -1,8 +1,12 @@
 #include "SaylarkCore/platform/LargeBuffers.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -25,10 +29,66 @@ void adviseHugePages(void* data, std::size_t bytes) {
 #endif
 }
 
+void populate(void* data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    // Only whole pages inside the range, as for the advice above.
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (first + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (first + bytes) & ~(page - 1);
+    if (data == nullptr || end <= begin) return;
+    (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+void populateAhead(void* data, std::size_t capacity, std::size_t before, std::size_t after) {
+    if (before != 0 && before / kHugePage == after / kHugePage) return;
+    const std::size_t from = after / kHugePage * kHugePage;
+    if (from < capacity) populate(static_cast<unsigned char*>(data) + from, std::min(2 * kHugePage, capacity - from));
+}
+
 void returnFreedMemory() {
 #if defined(__GLIBC__)
     (void)::malloc_trim(0);
 #endif
 }
+
+HeapRoom::HeapRoom(std::size_t bytes) {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    // Blocks just below the smallest size the allocator maps on its own
+    // (128 KiB), so they come from its heap, one after another; the
+    // allocator's bookkeeping touches the page after each block first.
+    constexpr std::size_t kBlock = std::size_t(120) << 10;
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / kBlock + 1);
+    for (std::size_t taken = 0; taken < bytes; taken += kBlock) {
+        void* block = std::malloc(kBlock);
+        if (block == nullptr) break;
+        blocks.push_back(block);
+    }
+    // Neighbouring blocks are a few bytes of bookkeeping apart: populate runs.
+    for (std::size_t i = 0; i < blocks.size();) {
+        auto* const start = static_cast<unsigned char*>(blocks[i]);
+        unsigned char* end = start + kBlock;
+        for (++i; i < blocks.size(); ++i) {
+            auto* const next = static_cast<unsigned char*>(blocks[i]);
+            if (next < end || next > end + 64) break;
+            end = next + kBlock;
+        }
+        populate(start, std::size_t(end - start));
+    }
+    if (blocks.empty()) return;
+    fence_ = blocks.back();
+    blocks.pop_back();
+    for (void* block : blocks) std::free(block);
+#else
+    (void)bytes;
+#endif
+}
+
+HeapRoom::~HeapRoom() { std::free(fence_); }
 
 }  // namespace saylark::LargeBuffers

@@ -97,7 +97,7 @@ void BM_OpenConversation(benchmark::State& state) {
 BENCHMARK(BM_OpenConversation)->Arg(kMessages)->Arg(kLargest)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_ReadLibraryCopy(benchmark::State& state) {
-    BigLibrary& big = library();
+    BigLibrary& big = library(std::size_t(state.range(0)));
     std::optional<ArchiveFile::Contents> contents;
     for (auto _ : state) {
         state.PauseTiming();
@@ -107,10 +107,10 @@ void BM_ReadLibraryCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(contents->archive.messages.data());
     }
 }
-BENCHMARK(BM_ReadLibraryCopy)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_ReadLibraryCopy)->Arg(kMessages)->Arg(kLargest)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_DeriveModel(benchmark::State& state) {
-    BigLibrary& big = library();
+    BigLibrary& big = library(std::size_t(state.range(0)));
     std::optional<ConversationModel> model;
     for (auto _ : state) {
         state.PauseTiming();
@@ -121,7 +121,7 @@ void BM_DeriveModel(benchmark::State& state) {
         benchmark::DoNotOptimize(model->folded().data());
     }
 }
-BENCHMARK(BM_DeriveModel)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_DeriveModel)->Arg(kMessages)->Arg(kLargest)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // What an open model costs while it is on screen: resident memory after the
 // open minus before it, with freed temporaries handed back to the system

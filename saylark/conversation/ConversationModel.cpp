@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
+#include "SaylarkCore/platform/LargeBuffers.hpp"
 #include "conversation/CollectionsModel.hpp"
 #include "conversation/ConversationImages.hpp"
 #include "conversation/OverviewStats.hpp"
@@ -95,6 +96,9 @@ ConversationModel::ConversationModel(ThreadArchive archive, LibraryItem item, st
     if (item_.customTitle && !item_.customTitle->isEmpty()) archive.title = item_.customTitle->toStdString();
     if (item_.meName && !item_.meName->isEmpty()) archive.meName = item_.meName->toStdString();
     archive_ = std::make_shared<const ThreadArchive>(std::move(archive));
+    // The indexes and the image lookups' names take some tens of bytes a
+    // message in small allocations.
+    const LargeBuffers::HeapRoom room(archive_->messages.size() * 64);
     rebuild();
     images_ = new ConversationImages(*archive_, folder_, this);
     collectionList_ = new CollectionsModel(*this, this);
@@ -318,7 +322,7 @@ void ConversationModel::rebuild() {
     // Days, the day of each message and the months, in one pass; only
     // neighbouring messages are compared.
     std::map<double, std::int64_t> months;
-    dayOfMessage_.reserve(messages.size());
+    LargeBuffers::reserve(dayOfMessage_, messages.size());
     std::int64_t start = 0;  // the first message of the day being gathered, and its day
     Date startDay;
     auto closeDay = [&](std::int64_t last) {
@@ -338,7 +342,7 @@ void ConversationModel::rebuild() {
     }
     if (count > 0) closeDay(count - 1);
 
-    timelineRows_.reserve(messages.size() + days_.size());
+    LargeBuffers::reserve(timelineRows_, messages.size() + days_.size());
     for (const DaySection& d : days_) {
         timelineRows_.push_back(-(d.id + 1));
         for (std::int64_t i = d.first; i <= d.last; ++i) timelineRows_.push_back(i);
@@ -369,7 +373,7 @@ void ConversationModel::rebuild() {
     FoldedTexts folded;
     std::vector<SearchCorpus::Entry> entries;
     folded.reserve(messages.size(), messages.size() * 48);
-    entries.reserve(messages.size());
+    LargeBuffers::reserve(entries, messages.size());
     for (const Message& m : messages) {
         folded.append(searchText(m));
         entries.push_back({m.kind == MessageKind::system, m.fromMe});

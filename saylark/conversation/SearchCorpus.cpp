@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "SaylarkCore/platform/LargeBuffers.hpp"
 #include "conversation/TextFolding.hpp"
 
 namespace saylark::app {
@@ -16,11 +17,12 @@ bool holds(std::string_view text, const std::string& word) {
 }  // namespace
 
 void FoldedTexts::reserve(std::size_t texts, std::size_t bytes) {
-    starts_.reserve(texts + 1);
+    LargeBuffers::reserve(starts_, texts + 1);
     buffer_.reserve(bytes);
 }
 
 void FoldedTexts::append(std::string_view text) {
+    LargeBuffers::populateAhead(buffer_.data(), buffer_.capacity(), buffer_.size(), buffer_.size() + text.size() + 1);
     buffer_.append(text);
     buffer_.push_back('\0');
     starts_.push_back(buffer_.size());

@@ -2,7 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "SaylarkCore/platform/LargeBuffers.hpp"
 
@@ -65,15 +70,50 @@ TEST(LargeBuffers, ReserveOneMoreDoublesOnlyLargeFullLists) {
     EXPECT_EQ(large.capacity(), doubled);
 }
 
-TEST(LargeBuffers, AdviceToleratesAnyRange) {
-    LargeBuffers::adviseHugePages(nullptr, 0);
-    LargeBuffers::adviseHugePages(nullptr, 1 << 30);
-    std::vector<std::uint8_t> bytes(3 * LargeBuffers::kHugePage + 123);
-    for (std::size_t offset : {std::size_t(0), std::size_t(1), std::size_t(4095), LargeBuffers::kHugePage - 1})
-        LargeBuffers::adviseHugePages(bytes.data() + offset, bytes.size() - offset);
-    LargeBuffers::adviseHugePages(bytes.data() + 5, 100);  // inside one page
-    for (std::size_t i = 0; i < bytes.size(); i += 4096) bytes[i] = std::uint8_t(i);
-    for (std::size_t i = 0; i < bytes.size(); i += 4096) ASSERT_EQ(bytes[i], std::uint8_t(i));
+// Advice and populating are hints: any range is taken, and what the buffer
+// holds survives them.
+TEST(LargeBuffers, HintsTolerateAnyRangeAndKeepContents) {
+    for (auto hint : {&LargeBuffers::adviseHugePages, &LargeBuffers::populate}) {
+        hint(nullptr, 0);
+        hint(nullptr, 1 << 30);
+        std::vector<std::uint8_t> bytes(3 * LargeBuffers::kHugePage + 123);
+        for (std::size_t i = 0; i < bytes.size(); i += 4096) bytes[i] = std::uint8_t(i / 4096 + 1);
+        for (std::size_t offset : {std::size_t(0), std::size_t(1), std::size_t(4095), LargeBuffers::kHugePage - 1})
+            hint(bytes.data() + offset, bytes.size() - offset);
+        hint(bytes.data() + 5, 100);  // inside one page
+        for (std::size_t i = 0; i < bytes.size(); i += 4096) ASSERT_EQ(bytes[i], std::uint8_t(i / 4096 + 1));
+    }
+}
+
+// A list grown one element at a time far past several doublings keeps every
+// element in order, however its storage was moved and populated ahead.
+TEST(LargeBuffers, GrowingOneAtATimeKeepsEveryElement) {
+    constexpr std::size_t kCount = 5 * LargeBuffers::kHugePage / sizeof(void*) + 3;
+    std::vector<std::unique_ptr<std::size_t>> list;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        LargeBuffers::reserveOneMore(list);
+        list.push_back(std::make_unique<std::size_t>(i));
+    }
+    expectNumbered(list, kCount);
+}
+
+// Small allocations made while a room lives come out whole, and a room that
+// was not used up does not stay with the allocator once it ends.
+TEST(LargeBuffers, HeapRoomServesAllocationsAndGivesBackTheRest) {
+#if defined(__GLIBC__)
+    const std::size_t heapBefore = ::mallinfo2().arena;
+#endif
+    std::vector<std::string> kept;
+    {
+        const LargeBuffers::HeapRoom room(std::size_t(64) << 20);
+        for (std::size_t i = 0; i < 20000; ++i) kept.push_back(std::string(40, char('a' + i % 26)) + std::to_string(i));
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        ASSERT_EQ(kept[i], std::string(40, char('a' + i % 26)) + std::to_string(i));
+#if defined(__GLIBC__)
+    EXPECT_LT(::mallinfo2().arena, heapBefore + (std::size_t(16) << 20));
+#endif
+    const LargeBuffers::HeapRoom none(0);
 }
 
 }  // namespace
