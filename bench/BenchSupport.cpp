@@ -1,5 +1,6 @@
 #include "BenchSupport.hpp"
 
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -54,6 +55,11 @@ std::size_t statusBytes(std::string_view field) {
 
 std::size_t anonymousBytes() { return statusBytes("RssAnon:"); }
 
+std::size_t heapBytesInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 }  // namespace
 
 std::size_t peakRSSSinceReset() {
@@ -62,6 +68,8 @@ std::size_t peakRSSSinceReset() {
 }
 
 struct AnonymousPeak::State {
+    std::size_t (*measure)() = anonymousBytes;
+    std::size_t start = 0;
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> peak{0};
     std::atomic<std::chrono::steady_clock::rep> peakTime{0};
@@ -74,11 +82,13 @@ struct AnonymousPeak::State {
     }
 };
 
-AnonymousPeak::AnonymousPeak() : state_(std::make_unique<State>()) {
-    state_->see(anonymousBytes());
+AnonymousPeak::AnonymousPeak(Figure figure) : state_(std::make_unique<State>()) {
+    if (figure == Figure::heapInUse) state_->measure = heapBytesInUse;
+    state_->start = state_->measure();
+    state_->see(state_->start);
     state_->watcher = std::thread([s = state_.get()] {
         while (!s->stop) {
-            s->see(anonymousBytes());
+            s->see(s->measure());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
@@ -90,8 +100,13 @@ AnonymousPeak::~AnonymousPeak() {
 }
 
 std::size_t AnonymousPeak::bytes() const {
-    state_->see(anonymousBytes());
+    state_->see(state_->measure());
     return state_->peak;
+}
+
+std::size_t AnonymousPeak::growth() const {
+    const std::size_t peak = bytes();
+    return peak > state_->start ? peak - state_->start : 0;
 }
 
 std::chrono::steady_clock::time_point AnonymousPeak::when() const {

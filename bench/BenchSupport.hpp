@@ -19,6 +19,10 @@ std::vector<unsigned char> readFile(const std::filesystem::path& path);
 std::size_t peakRSS();
 // Starts a new peak: afterwards peakRSSSinceReset() gives the highest
 // resident set size since this call (Linux's VmHWM, which clear_refs resets).
+// The kernel folds the current size into that figure only now and then, from
+// counters kept per CPU, so it can miss a short peak of memory freed again and
+// can even read below a figure taken earlier: for the memory a piece of work
+// adds, use AnonymousPeak::growth().
 void resetPeakRSS();
 std::size_t peakRSSSinceReset();
 
@@ -33,15 +37,21 @@ Usage usage();
 // Watches the process's anonymous resident memory (its heap, stacks and
 // private maps, not the pages of mapped files, which the kernel can drop at
 // any time) from a thread of its own, every millisecond, and keeps the
-// highest figure seen until it is destroyed.
+// highest figure seen until it is destroyed. With heapInUse it watches the
+// bytes the program holds allocated instead (malloc's own count), which also
+// sees memory that reuses pages freed earlier and so adds nothing resident.
 class AnonymousPeak {
 public:
-    AnonymousPeak();
+    enum class Figure { anonymousResident, heapInUse };
+    explicit AnonymousPeak(Figure figure = Figure::anonymousResident);
     ~AnonymousPeak();
     AnonymousPeak(const AnonymousPeak&) = delete;
     AnonymousPeak& operator=(const AnonymousPeak&) = delete;
     // The highest figure so far, in bytes, and when it was first seen.
     std::size_t bytes() const;
+    // How far the highest figure rose above the one at construction; never
+    // below zero.
+    std::size_t growth() const;
     std::chrono::steady_clock::time_point when() const;
 
 private:

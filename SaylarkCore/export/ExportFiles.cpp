@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <span>
 #include <system_error>
 
 #include "SaylarkCore/export/Exporter.hpp"
@@ -23,17 +24,15 @@ std::filesystem::path exportMessages(const std::vector<Message>& messages, const
                                      ExportFormat format, const TranscriptStyle& style,
                                      const std::optional<std::string>& suffix, const std::filesystem::path& folder) {
     const auto target = folder / fileName(archive, format, suffix);
-    std::vector<std::uint8_t> bytes;
     switch (format) {
-    case ExportFormat::pdf: bytes = PDFExporter::render(messages, archive, suffix); break;
-    case ExportFormat::csv: bytes = csv(messages, archive); break;
+    case ExportFormat::pdf: AtomicFile::write(target, PDFExporter::render(messages, archive, suffix)); break;
+    case ExportFormat::csv: AtomicFile::write(target, csv(messages, archive)); break;
     case ExportFormat::text: {
         const std::string text = plainText(messages, archive, style, suffix);
-        bytes.assign(text.begin(), text.end());
+        AtomicFile::write(target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
         break;
     }
     }
-    AtomicFile::write(target, bytes);
     return target;
 }
 

@@ -40,8 +40,8 @@ void rule(cairo_t* cr, double x, double y, double width, double height) {
     cairo_fill(cr);
 }
 
-void drawMark(cairo_t* cr, double x, double y, double height) {
-    if (auto mark = Brand::mark(false)) mark->draw(cr, x, flip(y + height), height);
+void drawMark(cairo_t* cr, const Brand::MarkPage* mark, double x, double y, double height) {
+    if (mark) mark->draw(cr, x, flip(y + height), height);
 }
 
 // The cover's figures, over the messages that are not system messages.
@@ -107,11 +107,11 @@ cairo_status_t appendToBuffer(void* closure, const unsigned char* data, unsigned
 }  // namespace
 
 void drawCover(cairo_t* cr, const Typesetter& t, const std::vector<Message>& messages, const ThreadArchive& archive,
-               const std::optional<std::string>& suffix) {
+               const std::optional<std::string>& suffix, const Brand::MarkPage* mark) {
     Brand::paper.setSource(cr);
     cairo_rectangle(cr, 0, 0, kPageWidth, kPageHeight);
     cairo_fill(cr);
-    drawMark(cr, 60, 696, 28);
+    drawMark(cr, mark, 60, 696, 28);
     Brand::drawWordmark(cr, t.fontMap(), 96, flip(703), 15);
 
     const Figures f = figures(messages, archive);
@@ -146,7 +146,8 @@ void drawCover(cairo_t* cr, const Typesetter& t, const std::vector<Message>& mes
 }
 
 void drawHeaderFooter(cairo_t* cr, const Typesetter& t, const ThreadArchive& archive,
-                      const std::vector<Message>& messages, int pageNumber, int pageCount) {
+                      const std::vector<Message>& messages, int pageNumber, int pageCount,
+                      const Brand::MarkPage* mark) {
     const TextStyle header = style(Brand::FontName::semibold, 7.5, Brand::muted, 1.2);
     text(cr, t, Text::uppercased(archive.title), header, 60, 752);
     if (!messages.empty()) {
@@ -155,7 +156,7 @@ void drawHeaderFooter(cairo_t* cr, const Typesetter& t, const ThreadArchive& arc
                      header, kPageWidth - kSideMargin, 752);
     }
     rule(cr, 60, 744, kTextWidth, 0.5);
-    drawMark(cr, 60, 26, 16);
+    drawMark(cr, mark, 60, 26, 16);
     Brand::drawWordmark(cr, t.fontMap(), 82, flip(30), 9.5);
     rightAligned(cr, t, std::to_string(pageNumber) + " / " + std::to_string(pageCount),
                  style(Brand::FontName::medium, 8, Brand::muted), kPageWidth - kSideMargin, 30);
@@ -175,10 +176,13 @@ std::vector<std::uint8_t> render(const std::vector<Message>& messages, const Thr
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "saylark by wrenfold");
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
 
-    drawCover(cr.get(), typesetter, messages, archive, suffix);
+    // The mark is read from its file once, not for every page.
+    const std::optional<Brand::MarkPage> mark = Brand::mark(false);
+    const Brand::MarkPage* markPage = mark ? &*mark : nullptr;
+    drawCover(cr.get(), typesetter, messages, archive, suffix, markPage);
     const int pageCount = int(pages.size()) + 1;
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        drawHeaderFooter(cr.get(), typesetter, archive, messages, int(i) + 2, pageCount);
+        drawHeaderFooter(cr.get(), typesetter, archive, messages, int(i) + 2, pageCount, markPage);
         for (const auto& placed : pages[i]) drawPlaced(cr.get(), placed);
         cairo_show_page(cr.get());
     }

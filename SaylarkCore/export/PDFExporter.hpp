@@ -17,6 +17,10 @@
 #include "SaylarkCore/export/PDFText.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"
 
+namespace saylark::Brand {
+class MarkPage;
+}
+
 namespace saylark::PDFExporter {
 
 inline constexpr double kPageWidth = 612;
@@ -78,13 +82,15 @@ std::vector<Page> paginate(const std::vector<Block>& blocks);
 // Draws one placed block on the open page of a PDF surface's context.
 void drawPlaced(cairo_t* cr, const Placed& placed);
 
-// The cover page, drawn as a page of its own.
+// The cover page, drawn as a page of its own; `mark` is the logo mark, loaded
+// once for the document (null: none).
 void drawCover(cairo_t* cr, const Typesetter& typesetter, const std::vector<Message>& messages,
-               const ThreadArchive& archive, const std::optional<std::string>& suffix);
+               const ThreadArchive& archive, const std::optional<std::string>& suffix, const Brand::MarkPage* mark);
 
 // The running header and the footer of a content page.
 void drawHeaderFooter(cairo_t* cr, const Typesetter& typesetter, const ThreadArchive& archive,
-                      const std::vector<Message>& messages, int pageNumber, int pageCount);
+                      const std::vector<Message>& messages, int pageNumber, int pageCount,
+                      const Brand::MarkPage* mark);
 
 // The whole PDF. Throws std::runtime_error when it cannot be rendered (never
 // returns an empty document).

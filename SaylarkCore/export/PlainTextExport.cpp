@@ -29,7 +29,9 @@ std::string plainText(const std::vector<Message>& messages, const ThreadArchive&
     }
     out += "Exported with saylark on " + longDate.string(Date::now()) + ".\n";
     for (int i = 0; i < 48; ++i) out += "\u2500";
-    out += "\n\n" + Transcript::text(messages, archive, style) + "\n";
+    out += "\n\n";
+    Transcript::appendText(out, messages, archive, style);
+    out += '\n';
     return out;
 }
 

@@ -15,13 +15,12 @@ namespace saylark::Transcript {
 // The messages in the order given, lines joined by "\n" (none after the last).
 std::string text(const std::vector<Message>& messages, const ThreadArchive& archive, const TranscriptStyle& style);
 
+// The same text appended to `out`, which grows in place.
+void appendText(std::string& out, const std::vector<Message>& messages, const ThreadArchive& archive,
+                const TranscriptStyle& style);
+
 // One message's lines; the time in its prefix carries the medium date.
 std::string messageText(const Message& message, const ThreadArchive& archive, const TranscriptStyle& style);
-
-// The lines of one message, with `timeFormatter` for the time in the prefix.
-std::vector<std::string> messageLines(const Message& message, const ThreadArchive& archive,
-                                      TranscriptStyle::Lines lines, bool attachments, bool reactions, bool places,
-                                      const DateFormatter& timeFormatter);
 
 // An attachment's bracketed description: "[Photo: IMG_1.jpg, 2 MB]".
 std::string attachmentLine(const Attachment& attachment);

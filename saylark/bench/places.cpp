@@ -22,7 +22,7 @@
 #include <random>
 
 #include "BenchSupport.hpp"
-#include "bench/QuickFrames.hpp"
+#include "bench/PhotosWindow.hpp"
 #include "conversation/ConversationImages.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "conversation/PhonePack.hpp"
@@ -166,23 +166,8 @@ GridWorld& gridWorld() {
 }
 
 // The photos page in a 980 x 680 window, made and shown.
-struct GridWindow {
-    explicit GridWindow(ConversationModel* model) {
-        engine.addImportPath(QStringLiteral("qrc:/"));  // where the module "Saylark" lies
-        engine.rootContext()->setContextProperty(QStringLiteral("benchConversation"), model);
-        addImageProviders(engine);
-        engine.loadData(R"(
-            import QtQuick
-            import QtQuick.Window
-            import Saylark
-            Window {
-                width: 980; height: 680; visible: true
-                PhotosView { anchors.fill: parent; conversation: benchConversation }
-            })");
-        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-        grid = window ? window->findChild<QQuickItem*>(QStringLiteral("photoGrid")) : nullptr;
-    }
-    void nextFrame() { QuickFrames::next(window); }
+struct GridWindow : PhotosWindow {
+    explicit GridWindow(ConversationModel* model) : PhotosWindow(model, 980, 680) {}
     // Whether every thumbnail inside the window has its picture.
     bool visibleThumbnailsReady() const {
         const QRectF shown(0, 0, window->width(), window->height());
@@ -199,9 +184,6 @@ struct GridWindow {
         }
         return visible > 0 && ready == visible;
     }
-    QQmlApplicationEngine engine;
-    QQuickWindow* window = nullptr;
-    QQuickItem* grid = nullptr;
 };
 
 // From making the window to its first frame (the counter first_frame_ms),
@@ -284,11 +266,10 @@ void pack(benchmark::State& state, bool fullSize) {
     PackRig rig(2 * 1024 * 1024);
     const auto candidates = PhonePack::fullSizeAttachments(rig.archive);
     for (auto _ : state) {
-        bench::resetPeakRSS();
-        const std::size_t before = bench::peakRSSSinceReset();
+        const bench::AnonymousPeak memory(bench::AnonymousPeak::Figure::heapInUse);
         const PhonePack::Pack made = PhonePack::make(rig.archive, {}, rig.dir / "item", fullSize ? &candidates : nullptr);
         PhonePack::write(made, "Bench", rig.dir.path(), {}, PhonePack::writeArchive);
-        state.counters["extraMB"] = static_cast<double>(bench::peakRSSSinceReset() - before) / 1e6;
+        state.counters["extraMB"] = static_cast<double>(memory.growth()) / 1e6;
     }
 }
 void BM_PackPreviewsOnly(benchmark::State& state) { pack(state, false); }

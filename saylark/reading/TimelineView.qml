@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Saylark
 import SaylarkApp
 
@@ -223,7 +224,6 @@ Item {
         id: jumpSheet
         active: false
         sourceComponent: JumpSheet {
-            parent: view
             conversation: view.conversation
             onPickedDay: day => {
                 close()
@@ -232,6 +232,7 @@ Item {
         }
         function open() {
             active = true
+            item.parent = T.Overlay.overlay  // centred in the window, where its 600 points fit
             item.open()
         }
     }

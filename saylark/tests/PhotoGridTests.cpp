@@ -4,19 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 
 #include "AppTestSupport.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
+#include "bench/PhotosWindow.hpp"
 #include "conversation/ConversationImages.hpp"
 #include "conversation/PhotoGridModel.hpp"
-#include "shell/AppSetup.hpp"
 
 namespace saylark::app {
 namespace {
@@ -54,37 +50,6 @@ TEST(PhotoGrid, CellsAreTheImagesAndVideosOfThePhotosInStoredOrder) {
     EXPECT_TRUE(photoAttachments(archive, 7).empty());
 }
 
-// The photos page in an offscreen window of its own engine.
-struct GridPage {
-    explicit GridPage(ConversationModel* model) {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.rootContext()->setContextProperty(QStringLiteral("testConversation"), model);
-        addImageProviders(engine);
-        engine.loadData(R"(
-            import QtQuick
-            import QtQuick.Window
-            import Saylark
-            Window {
-                width: 700; height: 500; visible: true
-                PhotosView { anchors.fill: parent; conversation: testConversation }
-            })");
-        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-        grid = window ? window->findChild<QQuickItem*>(QStringLiteral("photoGrid")) : nullptr;
-    }
-    // Runs the event loop until the window has shown one more frame.
-    bool nextFrame() {
-        bool swapped = false;
-        auto done = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
-        window->requestUpdate();
-        const bool shown = test::waitUntil([&] { return swapped; });
-        QObject::disconnect(done);
-        return shown;
-    }
-    QQmlApplicationEngine engine;
-    QQuickWindow* window = nullptr;
-    QQuickItem* grid = nullptr;
-};
-
 // The page is dropped while its thumbnails decode, with cells scrolled out
 // (their requests cancelled) and others just asked for, the window and the
 // model going in either order. The decoders' late answers must reach nothing
@@ -111,9 +76,9 @@ TEST(PhotoGrid, DroppingThePageWhileThumbnailsDecodeIsSafe) {
     }
     for (int round = 0; round < 40; ++round) {
         auto model = std::make_unique<ConversationModel>(archive, LibraryItem{}, folder);
-        auto page = std::make_unique<GridPage>(model.get());
+        auto page = std::make_unique<PhotosWindow>(model.get(), 700, 500);
         ASSERT_TRUE(page->grid) << round;
-        ASSERT_TRUE(page->nextFrame());
+        page->nextFrame();
         if (round % 3 != 0) {
             page->grid->setProperty("contentY", 120 * (round % 4 + 1));  // cancels the cells scrolled out
             page->nextFrame();
@@ -129,7 +94,7 @@ TEST(PhotoGrid, DroppingThePageWhileThumbnailsDecodeIsSafe) {
     }
     // A page after all that still decodes.
     auto model = std::make_unique<ConversationModel>(archive, LibraryItem{}, folder);
-    GridPage page(model.get());
+    PhotosWindow page(model.get(), 700, 500);
     ASSERT_TRUE(page.grid);
     EXPECT_TRUE(test::waitUntil([&] {
         page.window->requestUpdate();

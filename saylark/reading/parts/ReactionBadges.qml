@@ -23,6 +23,8 @@ Row {
                 anchors.centerIn: parent
                 text: parent.modelData
                 textFormat: Text.PlainText
+                // A glyph without colour of its own is drawn in the theme's ink.
+                color: AppPalette.ink
                 font.pixelSize: 15
                 Accessible.ignored: true
             }

@@ -8,13 +8,19 @@ source "$(dirname "$0")/e2e-lib.bash"
 
 # Points of the 980 × 680 window (the sidebar is 300 wide, the toolbar 56 high).
 JUMP="333 121"
-BUBBLES="410 121"
-TRANSCRIPT="515 121"
-JOURNAL="618 121"
-MORE="693 121"
 ROW="640 400"
 
+# The style picker and the more button, which widen with the text.
+header_points() {  # STEP
+  if [ "${1:-}" = 8 ]; then
+    BUBBLES="430 121" TRANSCRIPT="577 121" JOURNAL="720 121" MORE="815 121"
+  else
+    BUBBLES="410 121" TRANSCRIPT="515 121" JOURNAL="618 121" MORE="693 121"
+  fi
+}
+
 timeline_pass() {  # NAME THEME STEP
+  header_points "$3"
   e2e_prefs "$2" "$3"
   e2e_start
   e2e_size 980 680
