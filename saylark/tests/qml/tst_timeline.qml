@@ -35,7 +35,17 @@ Item {
         readonly property var controller: timeline.controller
 
         function rowItem(row) { return list.itemAtIndex(row) }
-        function settle() { wait(60) }
+        // Waits until the list has stopped moving: a glide still running from
+        // the last step would carry clicks and checks to other rows.
+        function settle() {
+            let last = NaN
+            let still = 0
+            for (let i = 0; i < 100 && still < 3; ++i) {
+                wait(30)
+                still = list.contentY === last ? still + 1 : 0
+                last = list.contentY
+            }
+        }
         // How far the view is from placing the row as asked (NaN when it is not made).
         function offset(row, mode) {
             const item = rowItem(row)
@@ -109,6 +119,7 @@ Item {
 
         function test_selectionBarCopiesAndLeaves() {
             controller.toggleSelecting()
+            settle()
             const copy = findChild(timeline, "copySelection")
             verify(!copy.enabled, "nothing selected, nothing to copy")
             const item = rowItem(messageRowAtCentre())
@@ -147,9 +158,10 @@ Item {
         function test_markupIsShownAsTyped() {
             small.visible = true
             small.controller.goToMessage(20)
-            wait(500)
-            const item = small.list.itemAtIndex(small.controller.rows.rowOf(20))
-            const text = findChild(item, "messageText")
+            const row = small.controller.rows.rowOf(20)
+            tryVerify(() => small.list.itemAtIndex(row) !== null
+                      && findChild(small.list.itemAtIndex(row), "messageText") !== null, 5000)
+            const text = findChild(small.list.itemAtIndex(row), "messageText")
             compare(text.textFormat, TextEdit.PlainText)
             compare(text.text, root.markup)
             compare(text.linkAt(text.width / 2, text.height / 2), "", "no live links")
