@@ -58,7 +58,7 @@ public:
     explicit FileSource(RegularFile file) : file_(std::move(file)), remaining_(file_.size()) {}
     std::optional<std::span<const std::uint8_t>> take(std::uint64_t count) {
         if (remaining_ < count) return std::nullopt;
-        LargeBuffers::reserve(buffer_, std::size_t(count));
+        LargeBuffers::reserveToFill(buffer_, std::size_t(count));
         buffer_.resize(std::size_t(count));
         for (std::size_t filled = 0; filled < buffer_.size();) {
             const long n = file_.read(buffer_.data() + filled, buffer_.size() - filled);

@@ -14,15 +14,24 @@
 
 namespace saylark::LargeBuffers {
 
+namespace {
+
+// Gives `advice` for the whole pages of `page` bytes inside [data, data +
+// bytes): advice covers whole pages, and the memory either side of the
+// buffer is not ours to advise.
+void adviseWholePages(void* data, std::size_t bytes, std::uintptr_t page, int advice) {
+    const auto first = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (first + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (first + bytes) & ~(page - 1);
+    if (data == nullptr || end <= begin) return;
+    (void)::madvise(reinterpret_cast<void*>(begin), end - begin, advice);
+}
+
+}  // namespace
+
 void adviseHugePages(void* data, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
-    // Only whole huge pages inside the buffer: advice covers whole pages, and
-    // the memory either side of the buffer is not ours to advise.
-    const auto first = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (first + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = (first + bytes) & ~(kHugePage - 1);
-    if (data == nullptr || end <= begin) return;
-    (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    adviseWholePages(data, bytes, kHugePage, MADV_HUGEPAGE);
 #else
     (void)data;
     (void)bytes;
@@ -31,13 +40,7 @@ void adviseHugePages(void* data, std::size_t bytes) {
 
 void populate(void* data, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-    // Only whole pages inside the range, as for the advice above.
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto first = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (first + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (first + bytes) & ~(page - 1);
-    if (data == nullptr || end <= begin) return;
-    (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    adviseWholePages(data, bytes, static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)), MADV_POPULATE_WRITE);
 #else
     (void)data;
     (void)bytes;

@@ -50,13 +50,26 @@ void moveToLarger(std::vector<T>& list, std::size_t count, std::size_t filled) {
 }
 }  // namespace detail
 
-// Gives `list` room for at least `count` elements, which the caller means to
-// fill: the new storage is populated before the elements move into it (a
-// plain reserve would take one trap per page as the elements arrive), and
-// from two huge pages on advised for huge pages first. Nothing happens when
-// the room is there already.
+// Gives `list` room for at least `count` elements, advising huge pages for
+// the new storage before the elements move into it, and populating what they
+// move into (a plain reserve would take a trap per page for the move). The
+// rest of the room comes on first touch, so a list filled over a long piece
+// of work grows resident as it fills. Storage of less than two huge pages is
+// reserved plainly; nothing happens when the room is there already.
 template <class T>
 void reserve(std::vector<T>& list, std::size_t count) {
+    if (count <= list.capacity()) return;
+    if (count * sizeof(T) < 2 * kHugePage) {
+        list.reserve(count);
+        return;
+    }
+    detail::moveToLarger(list, count, list.size());
+}
+
+// As reserve, for a list the caller fills right away: the whole room is
+// populated at once.
+template <class T>
+void reserveToFill(std::vector<T>& list, std::size_t count) {
     if (count <= list.capacity()) return;
     if (count * sizeof(T) < 2 * kHugePage) {
         list.reserve(count);

@@ -183,10 +183,10 @@ ConversationImages::ConversationImages(const ThreadArchive& archive, fs::path fo
       name_(QStringLiteral("conversation-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {
     auto files = std::make_shared<Files>();
     files->folder = std::move(folder);
-    LargeBuffers::reserve(files->firstAttachment, archive.messages.size() + 1);
+    LargeBuffers::reserveToFill(files->firstAttachment, archive.messages.size() + 1);
     std::size_t attachments = 0;
     for (const Message& m : archive.messages) attachments += m.attachments.size();
-    LargeBuffers::reserve(files->attachments, attachments);
+    LargeBuffers::reserveToFill(files->attachments, attachments);
     for (const Message& m : archive.messages) {
         files->firstAttachment.push_back(files->attachments.size());
         for (const Attachment& a : m.attachments)

@@ -322,7 +322,7 @@ void ConversationModel::rebuild() {
     // Days, the day of each message and the months, in one pass; only
     // neighbouring messages are compared.
     std::map<double, std::int64_t> months;
-    LargeBuffers::reserve(dayOfMessage_, messages.size());
+    LargeBuffers::reserveToFill(dayOfMessage_, messages.size());
     std::int64_t start = 0;  // the first message of the day being gathered, and its day
     Date startDay;
     auto closeDay = [&](std::int64_t last) {
@@ -342,7 +342,7 @@ void ConversationModel::rebuild() {
     }
     if (count > 0) closeDay(count - 1);
 
-    LargeBuffers::reserve(timelineRows_, messages.size() + days_.size());
+    LargeBuffers::reserveToFill(timelineRows_, messages.size() + days_.size());
     for (const DaySection& d : days_) {
         timelineRows_.push_back(-(d.id + 1));
         for (std::int64_t i = d.first; i <= d.last; ++i) timelineRows_.push_back(i);
@@ -373,7 +373,7 @@ void ConversationModel::rebuild() {
     FoldedTexts folded;
     std::vector<SearchCorpus::Entry> entries;
     folded.reserve(messages.size(), messages.size() * 48);
-    LargeBuffers::reserve(entries, messages.size());
+    LargeBuffers::reserveToFill(entries, messages.size());
     for (const Message& m : messages) {
         folded.append(searchText(m));
         entries.push_back({m.kind == MessageKind::system, m.fromMe});

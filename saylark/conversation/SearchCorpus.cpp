@@ -17,7 +17,7 @@ bool holds(std::string_view text, const std::string& word) {
 }  // namespace
 
 void FoldedTexts::reserve(std::size_t texts, std::size_t bytes) {
-    LargeBuffers::reserve(starts_, texts + 1);
+    LargeBuffers::reserveToFill(starts_, texts + 1);
     buffer_.reserve(bytes);
 }
 

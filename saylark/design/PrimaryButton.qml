@@ -8,6 +8,7 @@ Button {
     id: button
     property color color: AppPalette.accentFixed
     property string symbol
+    property bool symbolFollowsText: false  // the symbol grows with the text step
     // The natural width, never the wrapped one (no loop through the label's width).
     implicitWidth: leftPadding + rightPadding + (icon.visible ? icon.width + Metrics.sm : 0) + label.implicitWidth
     implicitHeight: Math.max(56, contentItem.implicitHeight + 2 * Metrics.md)
@@ -18,7 +19,7 @@ Button {
     contentItem: Row {
         spacing: Metrics.sm
         anchors.centerIn: parent
-        Symbol { id: icon; visible: button.symbol !== ""; name: button.symbol; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+        Symbol { id: icon; visible: button.symbol !== ""; name: button.symbol; size: 20; followsText: button.symbolFollowsText; color: "white"; anchors.verticalCenter: parent.verticalCenter }
         Text {
             id: label
             width: Math.min(implicitWidth, button.availableWidth - (icon.visible ? icon.width + parent.spacing : 0))

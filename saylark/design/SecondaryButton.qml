@@ -6,6 +6,7 @@ import Saylark
 Button {
     id: button
     property string symbol
+    property bool symbolFollowsText: false  // the symbol grows with the text step
     implicitHeight: 52
     leftPadding: Metrics.xl
     rightPadding: Metrics.xl
@@ -16,7 +17,7 @@ Button {
             id: row
             anchors.centerIn: parent
             spacing: Metrics.sm
-            Symbol { visible: button.symbol !== ""; name: button.symbol; size: 18; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+            Symbol { visible: button.symbol !== ""; name: button.symbol; size: 18; followsText: button.symbolFollowsText; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 text: button.text
                 color: AppPalette.accent

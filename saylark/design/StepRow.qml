@@ -12,15 +12,17 @@ Row {
         const escaped = plain.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
         return escaped.replace(/\*\*(.+?)\*\*/g, "<b>$1</b>")
     }
+    // The number's disc grows with the text step, as the number does.
+    readonly property real badgeSide: 30 * DisplayPrefs.textFactor
     Rectangle {
-        width: 30; height: 30; radius: 15
+        width: step.badgeSide; height: step.badgeSide; radius: step.badgeSide / 2
         color: AppPalette.accentFixed
         Text { anchors.centerIn: parent; text: step.number; color: "white"; font: Metrics.font(Design.Bold, 15) }
     }
     Text {
         objectName: "stepText"
-        topPadding: 4
-        width: step.width - 30 - step.spacing
+        topPadding: 4 * DisplayPrefs.textFactor
+        width: step.width - step.badgeSide - step.spacing
         text: step.styled(step.text)
         textFormat: Text.StyledText
         wrapMode: Text.Wrap

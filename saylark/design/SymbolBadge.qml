@@ -1,15 +1,19 @@
 import QtQuick
 import Saylark
 
-// A symbol on a tinted rounded square.
+// A symbol on a tinted rounded square; with `followsText` both grow with the
+// text-size step.
 Rectangle {
+    id: badge
     property string symbol
     property real size: 40
     property color tint: AppPalette.accent
-    width: size
-    height: size
-    radius: size * 0.3
+    property bool followsText: false
+    readonly property real side: size * (followsText ? DisplayPrefs.textFactor : 1)
+    width: side
+    height: side
+    radius: side * 0.3
     color: Qt.alpha(tint, 0.13)
     Accessible.ignored: true
-    Symbol { anchors.centerIn: parent; name: parent.symbol; size: parent.size * 0.42; color: parent.tint }
+    Symbol { anchors.centerIn: parent; name: badge.symbol; size: badge.side * 0.42; color: badge.tint }
 }

@@ -12,7 +12,7 @@ Column {
     spacing: Metrics.xxl
     Component.onCompleted: flow.accessStepAppeared()
 
-    SymbolBadge { symbol: "lock.open"; size: 64; tint: AppPalette.accent }
+    SymbolBadge { symbol: "lock.open"; size: 64; followsText: true; tint: AppPalette.accent }
     StepHeader {
         width: parent.width
         title: qsTr("Allow saylark to read Messages")
@@ -44,6 +44,7 @@ Column {
         objectName: "showTheFile"
         text: qsTr("Show the file")
         symbol: "folder"
+        symbolFollowsText: true
         onClicked: step.flow.showTheFile()
     }
     Item {

@@ -15,7 +15,7 @@ Column {
     Keys.onEnterPressed: flow.openSaved()
     Component.onCompleted: forceActiveFocus()
 
-    Symbol { name: "checkmark.circle.fill"; size: 56; color: AppPalette.accentGreen }
+    Symbol { name: "checkmark.circle.fill"; size: 56; followsText: true; color: AppPalette.accentGreen }
     Text {
         text: qsTr("Saved.")
         color: AppPalette.ink
@@ -45,12 +45,14 @@ Column {
         visible: step.flow.hasSaved
         text: qsTr("Open the conversation")
         symbol: "arrow.right"
+        symbolFollowsText: true
         onClicked: step.flow.openSaved()
     }
     SecondaryButton {
         objectName: "saveAnother"
         text: qsTr("Save another conversation")
         symbol: "plus"
+        symbolFollowsText: true
         onClicked: step.flow.saveAnother()
     }
 }

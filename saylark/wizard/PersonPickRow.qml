@@ -36,6 +36,7 @@ Rectangle {
             id: check
             name: row.selected ? "checkmark.circle.fill" : "circle"
             size: 24
+            followsText: true
             color: row.selected ? AppPalette.accentFixed : AppPalette.border
             anchors.verticalCenter: parent.verticalCenter
         }

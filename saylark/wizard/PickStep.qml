@@ -89,6 +89,7 @@ ListView {
                 Symbol {
                     id: glass
                     name: "magnifyingglass"
+                    followsText: true
                     size: 18
                     color: AppPalette.inkMuted
                     anchors { left: parent.left; leftMargin: Metrics.lg; verticalCenter: parent.verticalCenter }
@@ -116,6 +117,7 @@ ListView {
                     id: clear
                     objectName: "clearSearch"
                     name: "xmark.circle.fill"
+                    followsText: true
                     size: 20
                     color: AppPalette.inkMuted
                     visible: step.flow.query !== ""
@@ -132,7 +134,7 @@ ListView {
                 Row {
                     width: parent.width
                     spacing: Metrics.sm
-                    Symbol { id: noteSymbol; name: "person.crop.circle.badge.questionmark"; size: 16; color: AppPalette.inkMuted }
+                    Symbol { id: noteSymbol; name: "person.crop.circle.badge.questionmark"; size: 16; followsText: true; color: AppPalette.inkMuted }
                     Text {
                         width: parent.width - noteSymbol.width - Metrics.sm
                         text: qsTr("Names come from your Contacts. Without them you\u2019ll see numbers, which still works.") + " "

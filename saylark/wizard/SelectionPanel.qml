@@ -59,6 +59,7 @@ Rectangle {
             visible: panel.single
             text: qsTr("Save conversation")
             symbol: "square.and.arrow.down"
+            symbolFollowsText: true
             onClicked: panel.flow.startSave(true)
         }
         Row {
@@ -68,12 +69,14 @@ Rectangle {
                 objectName: "saveTogether"
                 text: qsTr("Save together as one")
                 symbol: "person.2"
+                symbolFollowsText: true
                 onClicked: panel.flow.startSave(true)
             }
             SecondaryButton {
                 objectName: "saveSeparately"
                 text: qsTr("Save each separately")
                 symbol: "square.stack"
+                symbolFollowsText: true
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: panel.flow.startSave(false)
             }

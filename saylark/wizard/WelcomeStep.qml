@@ -46,6 +46,7 @@ Column {
             objectName: "getStarted"
             text: qsTr("Get started")
             symbol: "arrow.right"
+            symbolFollowsText: true
             enabled: !step.flow.loading
             onClicked: step.flow.openSource()
         }

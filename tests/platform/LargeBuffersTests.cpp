@@ -32,10 +32,12 @@ void expectNumbered(const std::vector<std::unique_ptr<std::size_t>>& list, std::
 
 TEST(LargeBuffers, ReserveMovesEveryElementInOrder) {
     constexpr std::size_t kCount = 3 * LargeBuffers::kHugePage / sizeof(void*);  // past the huge-page threshold
+    using List = std::vector<std::unique_ptr<std::size_t>>;
+    for (auto grow : {&LargeBuffers::reserve<List::value_type>, &LargeBuffers::reserveToFill<List::value_type>})
     for (std::size_t want : {kCount / 2, kCount + 1, 3 * kCount}) {
         auto list = numbered(kCount / 2);
         const std::size_t* first = list.front().get();
-        LargeBuffers::reserve(list, want);
+        grow(list, want);
         EXPECT_GE(list.capacity(), want);
         expectNumbered(list, kCount / 2);
         EXPECT_EQ(list.front().get(), first);  // moved, not copied

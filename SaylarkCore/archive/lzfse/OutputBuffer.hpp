@@ -42,7 +42,7 @@ public:
 
 private:
     void grow(std::size_t size) {
-        LargeBuffers::reserve(bytes_, size);
+        LargeBuffers::reserveToFill(bytes_, size);
         bytes_.resize(size);
     }
 

@@ -21,7 +21,8 @@ e2e_run() {
     >"$XDG_DATA_HOME/saylark/Contacts/friends.vcf"
 
   local theme step suffix
-  for pass in "light:" "dark:8"; do
+  # E2E_WIZARD_PASSES sets other passes ("theme:step" each) to look at.
+  for pass in ${E2E_WIZARD_PASSES:-light: dark:8}; do
     theme=${pass%%:*} step=${pass#*:} suffix=$theme${step:+-text$step}
     e2e_prefs "$theme" "$step"
 
