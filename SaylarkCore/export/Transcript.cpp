@@ -44,14 +44,14 @@ void appendBody(std::string& out, const Message& m) {
     if (m.edited) out += " (edited)";
 }
 
-void appendTime(std::string& out, const Message& m, const DateFormatter& time) {
+void appendTime(std::string& out, const Message& m, MinuteTexts& time) {
     out += '[';
     out += time.string(m.date);
     out += "] ";
 }
 
 void appendPrefix(std::string& out, const Message& m, const ThreadArchive& archive, Lines lines,
-                  const DateFormatter& time) {
+                  MinuteTexts& time) {
     if (lines == Lines::textOnly) return;
     if (lines == Lines::timeAndName) appendTime(out, m, time);
     out += senderName(archive, m);
@@ -102,7 +102,7 @@ void indentContinuations(std::string& out, std::size_t lineStart, std::size_t bo
 }
 
 void appendMessage(LineWriter& writer, std::string& out, const Message& m, const ThreadArchive& archive,
-                   Lines lines, bool attachments, bool reactions, bool places, const DateFormatter& time) {
+                   Lines lines, bool attachments, bool reactions, bool places, MinuteTexts& time) {
     if (m.kind == MessageKind::system) {
         writer.line();
         if (lines != Lines::textOnly) appendTime(out, m, time);
@@ -176,7 +176,8 @@ std::string attachmentLine(const Attachment& a) {
 void appendText(std::string& out, const std::vector<Message>& messages, const ThreadArchive& archive,
                 const TranscriptStyle& style) {
     const DateFormatter day(DateStyle::full, DateStyle::none);
-    const DateFormatter time(style.dayHeaders ? DateStyle::none : DateStyle::medium, DateStyle::shortStyle);
+    const DateFormatter timeFormat(style.dayHeaders ? DateStyle::none : DateStyle::medium, DateStyle::shortStyle);
+    MinuteTexts time(timeFormat);
     const CurrentCalendar calendar;
     DayStarts days(calendar);
     std::optional<Date> lastHeaderDay;
@@ -202,7 +203,8 @@ std::string text(const std::vector<Message>& messages, const ThreadArchive& arch
 }
 
 std::string messageText(const Message& m, const ThreadArchive& archive, const TranscriptStyle& style) {
-    const DateFormatter time(DateStyle::medium, DateStyle::shortStyle);
+    const DateFormatter timeFormat(DateStyle::medium, DateStyle::shortStyle);
+    MinuteTexts time(timeFormat);
     std::string out;
     LineWriter writer(out);
     appendMessage(writer, out, m, archive, style.lines, style.attachments, style.reactions, style.places, time);

@@ -119,6 +119,47 @@ void appendDigits(std::string& out, long long value, int width) {
 
 }  // namespace
 
+namespace {
+
+// Whether a pattern shows seconds, finer fields or the zone: letters outside
+// quotes ('' is a quote mark).
+bool showsSecondsOrZone(const icu::UnicodeString& pattern) {
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length(); ++i) {
+        const char16_t c = pattern.charAt(i);
+        if (c == u'\'') quoted = !quoted;
+        else if (!quoted && std::u16string_view(u"sSAzZvVOXx").find(c) != std::u16string_view::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+MinuteTexts::MinuteTexts(const DateFormatter& format) : format_(format) {
+    const auto* simple = dynamic_cast<const icu::SimpleDateFormat*>(format.format_.get());
+    if (!simple) return;
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    if (!showsSecondsOrZone(pattern)) zone_.reset(simple->getTimeZone().clone());
+}
+
+MinuteTexts::~MinuteTexts() = default;
+
+const std::string& MinuteTexts::string(Date date) {
+    if (!zone_) return text_ = format_.string(date);
+    const double millis = date.icuMillis();
+    int32_t raw = 0, dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone_->getOffset(millis, false, raw, dst, status);
+    const std::optional<double> minute =
+        U_SUCCESS(status) && std::isfinite(millis) ? std::optional(std::floor((millis + raw + dst) / 60000.0)) : std::nullopt;
+    if (!minute || minute != minute_) {
+        text_ = format_.string(date);
+        minute_ = minute;
+    }
+    return text_;
+}
+
 FixedDateTexts::FixedDateTexts()
     : zone_(icu::TimeZone::createDefault()),
       dayFallback_(DateFormatter::fixed("yyyy-MM-dd")),

@@ -48,8 +48,31 @@ public:
     std::string string(Date date) const;
 
 private:
+    friend class MinuteTexts;
     explicit DateFormatter(std::unique_ptr<icu::DateFormat> format);
     std::unique_ptr<icu::DateFormat> format_;
+};
+
+// A formatter's texts for dates mostly in order, such as a conversation's
+// messages: a date in the same local minute as the one before gets the text
+// already made, when the formatter's pattern shows neither seconds nor the
+// zone (so the text is a function of the local minute); otherwise every date
+// is formatted. The texts are the formatter's own, byte for byte.
+class MinuteTexts {
+public:
+    explicit MinuteTexts(const DateFormatter& format);
+    ~MinuteTexts();
+    MinuteTexts(const MinuteTexts&) = delete;
+    MinuteTexts& operator=(const MinuteTexts&) = delete;
+
+    // Valid until the next call.
+    const std::string& string(Date date);
+
+private:
+    const DateFormatter& format_;
+    std::unique_ptr<icu::TimeZone> zone_;  // null when every date is formatted
+    std::optional<double> minute_;         // local minute of text_
+    std::string text_;
 };
 
 // The fixed formats of exports, "yyyy-MM-dd", "HH:mm:ss" and the ISO 8601

@@ -140,9 +140,10 @@ struct Window {
 void setStyle(World& w, PresentationStyle style) { w.model->setStyle(style, *w.library); }
 
 // Resident memory the view adds over the model in a running window, and what
-// scrolling 20,000 rows away and back leaves behind. It runs first, so no
-// earlier view's freed memory hides what this one takes; its first frame is
-// also the process's first making of the timeline (its QML types load then).
+// scrolling 20,000 rows away and back leaves behind, then 40,000. It runs
+// first, so no earlier view's freed memory hides what this one takes; its
+// first frame is also the process's first making of the timeline (its QML
+// types load then).
 void BM_Memory(benchmark::State& state) {
     World& w = world();
     const std::size_t empty = stage().shown;
@@ -155,18 +156,27 @@ void BM_Memory(benchmark::State& state) {
         const std::size_t shown = residentBytes();
         auto* controller = TimelineController::of(w.model.get(), w.library.get());
         const int from = controller->rows()->rowOf(w.model->count() - 1);
-        for (int row = from; row > from - 20000; row -= 400) {
-            QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, row), Q_ARG(QVariant, 1), Q_ARG(QVariant, false));
+        const auto farAndBack = [&](int rows) {
+            for (int row = from; row > from - rows; row -= 400) {
+                QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, row), Q_ARG(QVariant, 1), Q_ARG(QVariant, false));
+                window.nextFrame();
+            }
+            QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, from), Q_ARG(QVariant, 2), Q_ARG(QVariant, false));
             window.nextFrame();
-        }
-        QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, from), Q_ARG(QVariant, 2), Q_ARG(QVariant, false));
-        window.nextFrame();
-        const std::size_t back = residentBytes();
+            return residentBytes();
+        };
+        const std::size_t back = farAndBack(20000);
+        const double thumbnails = static_cast<double>(w.model->images()->cachedThumbnailBytes()) / 1e6;
+        // Then twice as far: what grows with the distance (the thumbnail
+        // cache, up to its bound) shows apart from the one-time growth.
+        const std::size_t twiceBack = farAndBack(40000);
         state.counters["model_MB"] = static_cast<double>(w.withModel - w.before) / 1e6;
         state.counters["window_MB"] = static_cast<double>(empty - w.withModel) / 1e6;
         state.counters["view_MB"] = static_cast<double>(shown - empty) / 1e6;
         state.counters["growth_MB"] = (static_cast<double>(back) - static_cast<double>(shown)) / 1e6;
-        state.counters["thumbnails_MB"] = static_cast<double>(w.model->images()->cachedThumbnailBytes()) / 1e6;
+        state.counters["thumbnails_MB"] = thumbnails;
+        state.counters["growth_twice_far_MB"] = (static_cast<double>(twiceBack) - static_cast<double>(shown)) / 1e6;
+        state.counters["thumbnails_twice_far_MB"] = static_cast<double>(w.model->images()->cachedThumbnailBytes()) / 1e6;
     }
 }
 BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);

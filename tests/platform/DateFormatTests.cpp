@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "SaylarkCore/platform/DateFormat.hpp"
 #include "support/IcuScope.hpp"
 
@@ -84,6 +86,34 @@ TEST(DateFormat, FixedTextsAgreeWithTheGeneralFormatter) {
             ASSERT_EQ(fast.day(d), day.string(d)) << zone << " " << d.unixSeconds();
             ASSERT_EQ(fast.time(d), time.string(d)) << zone << " " << d.unixSeconds();
             ASSERT_EQ(fast.iso8601(d), iso.string(d)) << zone << " " << d.unixSeconds();
+        }
+    }
+}
+
+// Dates in order, seconds to minutes apart, sometimes the same instant or
+// backwards (a clock change replayed), over zones with odd and historical
+// offsets; formatters with and without seconds or the zone.
+TEST(DateFormat, MinuteTextsAreTheFormattersTexts) {
+    for (const char* zone : {"UTC", "Europe/Amsterdam", "America/New_York", "Australia/Lord_Howe", "Africa/Monrovia"}) {
+        test::IcuScope scope("en_US", zone);
+        std::vector<DateFormatter> formats;
+        formats.emplace_back(DateStyle::none, DateStyle::shortStyle);
+        formats.emplace_back(DateStyle::medium, DateStyle::shortStyle);
+        formats.push_back(DateFormatter::fixed("HH:mm:ss"));
+        formats.push_back(DateFormatter::localPattern("h:mm a zzzz"));
+        formats.push_back(DateFormatter::localPattern("'o''clock' HH:mm"));
+        for (const DateFormatter& format : formats) {
+            MinuteTexts texts(format);
+            std::uint64_t x = 88172645463325252ull;
+            for (double start : {-2177452800.0, -1640995200.0, -86400.0, 1699163400.0, 1712500000.0}) {
+                Date d = Date::fromUnix(start);
+                for (int i = 0; i < 600; ++i) {
+                    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+                    const std::uint64_t roll = x % 100;
+                    d = d.adding(roll < 10 ? 0.0 : roll < 15 ? -3600.0 : double(x % 90000) / 1000.0);
+                    ASSERT_EQ(texts.string(d), format.string(d)) << zone << " " << d.unixSeconds();
+                }
+            }
         }
     }
 }
