@@ -104,9 +104,6 @@ std::size_t documentCap(std::size_t payloadLength) {
 ThreadArchive decodePayload(std::span<const std::uint8_t> payload) {
     const auto json = LZFSE::decode(payload, documentCap(payload.size()));
     if (!json) throw SaylarkError::badArchive("the conversation data is damaged");
-    // The records' strings and lists take up to about one and a half times
-    // the document.
-    const LargeBuffers::HeapRoom room(json->size() + json->size() / 2);
     auto archive = ArchiveJSON::decode(*json, nullptr, {.order = true, .maxRecords = recordBudget(payload.size())});
     if (!archive) throw SaylarkError::badArchive("the conversation data is damaged");
     return std::move(*archive);

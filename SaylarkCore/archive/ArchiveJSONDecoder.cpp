@@ -8,6 +8,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string.h>  // memmem
 #include <tuple>
 #include <type_traits>
 
@@ -15,6 +17,7 @@
 #include <rapidjson/reader.h>
 
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
+#include "SaylarkCore/archive/ArchiveJSONRuns.hpp"
 #include "SaylarkCore/archive/Base64.hpp"
 #include "SaylarkCore/platform/LargeBuffers.hpp"
 
@@ -524,7 +527,13 @@ bool lastInExtractionOrder(const std::vector<T>& list) {
 
 class Decoder {
 public:
-    Decoder(ThreadArchive& result, const Checks& checks) : result_(result), checks_(checks) {}
+    // A decoder of a whole document into `result`; with stopAtMessages it
+    // stops, as if the handler failed, where the message list opens.
+    Decoder(ThreadArchive& result, const Checks& checks, bool stopAtMessages = false)
+        : result_(&result), checks_(checks), stopAtMessages_(stopAtMessages) {}
+    // A decoder of message list elements, each one parsed as a document of
+    // its own into the next of `slots`; call nextElement() before each.
+    Decoder(std::span<Message> slots, const Checks& checks) : slots_(slots), checks_(checks) {}
 
     // RapidJSON's handler interface.
     bool Null() { return scalar({}); }
@@ -550,6 +559,10 @@ public:
     // For the frames.
     template <class F, class T>
     bool push(T& target) {
+        if constexpr (std::is_same_v<F, ListFrame<Message>>) {
+            ++messageLists_;
+            if (stopAtMessages_) return reject("stopped where the messages begin");
+        }
         F& frame = std::get<F>(frames_);
         if (frame.active || depth_ == stack_.size()) return reject("unexpected nesting");
         frame.start(target);
@@ -580,6 +593,12 @@ public:
     }
     const std::string& why() const { return why_; }
     bool finished() const { return finished_; }
+    void nextElement() { finished_ = false; }
+    // List elements taken so far, messages decoded into slots, and archive
+    // message lists opened.
+    std::size_t records() const { return records_; }
+    std::size_t filled() const { return filled_; }
+    std::size_t messageLists() const { return messageLists_; }
 
 private:
     Frame* top() const { return stack_[depth_ - 1]; }
@@ -631,7 +650,10 @@ private:
         }
         if (depth_ == 0) {
             if (!isObject || finished_) return reject("the document is not an object");
-            return push<RecordFrame<ThreadArchive>>(result_);
+            if (result_) return push<RecordFrame<ThreadArchive>>(*result_);
+            if (filled_ == slots_.size()) return reject("more messages than places for them");
+            if (++records_ > checks_.maxRecords) return reject("it holds more records than its size allows");
+            return push<RecordFrame<Message>>(slots_[filled_++]);
         }
         return top()->open(*this, isObject);
     }
@@ -645,8 +667,12 @@ private:
         return true;
     }
 
-    ThreadArchive& result_;
+    ThreadArchive* result_ = nullptr;
+    std::span<Message> slots_;
+    std::size_t filled_ = 0;
     const Checks checks_;
+    const bool stopAtMessages_ = false;
+    std::size_t messageLists_ = 0;
     std::size_t records_ = 0;
     std::tuple<RecordFrame<ThreadArchive>, RecordFrame<Message>, RecordFrame<Attachment>, RecordFrame<Reaction>,
                RecordFrame<Place>, RecordFrame<Session>, RecordFrame<Topic>, RecordFrame<Participant>,
@@ -754,17 +780,25 @@ bool openRecord(Decoder& d, R& out, bool isObject) {
     return d.push<RecordFrame<R>>(out);
 }
 
+constexpr unsigned kParseFlags =
+    rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
+
+constexpr std::string_view kMessageSeam = "},{\"i\":";
+
+bool isSpace(std::uint8_t c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
 }  // namespace
 
-std::optional<ThreadArchive> decode(std::span<const std::uint8_t> document, std::string* whyRejected,
-                                    const Checks& checks) {
-    constexpr unsigned kFlags =
-        rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
+namespace detail {
+
+std::optional<ThreadArchive> decodeWhole(std::span<const std::uint8_t> document, std::string* whyRejected,
+                                         const Checks& checks, Counts* counts) {
     ThreadArchive result;
     Decoder decoder(result, checks);
     rapidjson::MemoryStream stream(reinterpret_cast<const char*>(document.data()), document.size());
     rapidjson::Reader reader;
-    const rapidjson::ParseResult parsed = reader.Parse<kFlags>(stream, decoder);
+    const rapidjson::ParseResult parsed = reader.Parse<kParseFlags>(stream, decoder);
+    if (counts) *counts = {decoder.records(), decoder.messageLists()};
 
     std::string why;
     if (!parsed) why = decoder.why().empty() ? "not valid JSON" : decoder.why();
@@ -778,5 +812,83 @@ std::optional<ThreadArchive> decode(std::span<const std::uint8_t> document, std:
     }
     return result;
 }
+
+std::optional<std::size_t> messagesStart(std::span<const std::uint8_t> document, const Checks& checks) {
+    ThreadArchive ignored;
+    Decoder decoder(ignored, checks, true);
+    rapidjson::MemoryStream stream(reinterpret_cast<const char*>(document.data()), document.size());
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult parsed = reader.Parse<kParseFlags>(stream, decoder);
+    // The reader stops before it takes the list's '['.
+    if (parsed || decoder.messageLists() != 1 || parsed.Offset() >= document.size() ||
+        document[parsed.Offset()] != '[')
+        return std::nullopt;
+    return parsed.Offset() + 1;
+}
+
+std::optional<std::size_t> seamAt(std::span<const std::uint8_t> document, std::size_t from, std::size_t to) {
+    to = std::min(to + kMessageSeam.size() - 1, document.size());
+    if (from >= to) return std::nullopt;
+    const void* seam = ::memmem(document.data() + from, to - from, kMessageSeam.data(), kMessageSeam.size());
+    if (seam == nullptr) return std::nullopt;
+    return std::size_t(static_cast<const std::uint8_t*>(seam) - document.data());
+}
+
+std::size_t seamsIn(std::span<const std::uint8_t> document, std::size_t from, std::size_t to) {
+    std::size_t count = 0;
+    for (auto seam = seamAt(document, from, to); seam; seam = seamAt(document, *seam + 1, to)) ++count;
+    return count;
+}
+
+MessageRun decodeMessageRun(std::span<const std::uint8_t> document, std::size_t from, std::size_t until,
+                            std::span<Message> slots, std::size_t maxRecords, std::atomic<std::size_t>& recordsSoFar) {
+    MessageRun out;
+    Decoder decoder(slots, {.order = false, .maxRecords = maxRecords});
+    rapidjson::Reader reader;
+    const auto* const bytes = reinterpret_cast<const char*>(document.data());
+    std::size_t at = from, counted = 0;
+    const auto skipSpace = [&] {
+        while (at < document.size() && isSpace(document[at])) ++at;
+    };
+    // Shares this run's count with the others now and then; false once all
+    // of them together took more than the document may hold.
+    const auto withinBudget = [&] {
+        const std::size_t all = recordsSoFar.fetch_add(decoder.records() - counted) + decoder.records() - counted;
+        counted = decoder.records();
+        return all <= maxRecords;
+    };
+    skipSpace();
+    if (at < document.size() && document[at] == ']') {
+        out.listEnd = at;
+        out.landed = true;
+        return out;
+    }
+    for (;;) {
+        rapidjson::MemoryStream stream(bytes + at, document.size() - at);
+        decoder.nextElement();
+        if (!reader.Parse<kParseFlags | rapidjson::kParseStopWhenDoneFlag>(stream, decoder)) return out;
+        at += stream.Tell();
+        skipSpace();
+        if (at >= document.size()) return out;
+        if (document[at] == ']') {
+            out.listEnd = at;
+            break;
+        }
+        if (document[at] != ',') return out;
+        ++at;
+        skipSpace();
+        if (at >= until) {
+            if (at > until) return out;
+            break;
+        }
+        if (decoder.filled() % 64 == 0 && !withinBudget()) return out;
+    }
+    out.count = decoder.filled();
+    out.records = decoder.records();
+    out.landed = withinBudget();
+    return out;
+}
+
+}  // namespace detail
 
 }  // namespace saylark::ArchiveJSON

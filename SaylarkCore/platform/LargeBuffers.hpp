@@ -29,6 +29,10 @@ void adviseHugePages(void* data, std::size_t bytes);
 // declines it the pages come on first touch as before. Never fails.
 void populate(void* data, std::size_t bytes);
 
+// populate() of a large range, its pieces on all cores at once: the kernel
+// clears each fresh page on the core that asks for it.
+void populateOnAllCores(void* data, std::size_t bytes);
+
 // For a buffer of `capacity` bytes filled from the front whose filled part
 // grows from `before` to `after` bytes: on the first fill, and whenever that
 // enters a new huge page of the buffer, populates that huge page and the next,

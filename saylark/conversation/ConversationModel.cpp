@@ -2,6 +2,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <future>
 #include <memory>
 
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
@@ -317,6 +318,12 @@ std::string ConversationModel::searchText(const Message& m) {
 void ConversationModel::rebuild() {
     const auto& messages = archive_->messages;
     const auto count = static_cast<std::int64_t>(messages.size());
+    // Folding every message's search text takes most of the time: it runs on
+    // the other cores while this one works out the rest (and the future waits
+    // for it when this throws, so it never outlives the messages).
+    std::future<FoldedTexts> folding = std::async(std::launch::async, [&messages] {
+        return FoldedTexts::ofEach(messages.size(), [&messages](std::size_t i) { return searchText(messages[i]); });
+    });
     CalendarDays calendar;
 
     // Days, the day of each message and the months, in one pass; only
@@ -370,15 +377,10 @@ void ConversationModel::rebuild() {
             if (belongs(m, c)) collections_[c].push_back(m.id);
     }
 
-    FoldedTexts folded;
     std::vector<SearchCorpus::Entry> entries;
-    folded.reserve(messages.size(), messages.size() * 48);
     LargeBuffers::reserveToFill(entries, messages.size());
-    for (const Message& m : messages) {
-        folded.append(searchText(m));
-        entries.push_back({m.kind == MessageKind::system, m.fromMe});
-    }
-    corpus_ = std::make_shared<const SearchCorpus>(std::move(folded), std::move(entries), collections_);
+    for (const Message& m : messages) entries.push_back({m.kind == MessageKind::system, m.fromMe});
+    corpus_ = std::make_shared<const SearchCorpus>(folding.get(), std::move(entries), collections_);
 }
 
 SearchCorpus::Answer ConversationModel::search(const QString& query, Who who, std::optional<Collection> collection,

@@ -110,7 +110,8 @@ public:
     // every other answer is a position in the eight topic colours.
     static constexpr int accentColor = -1;
 
-    // Derives every index on the calling thread.
+    // Derives every index before it returns: the search texts are folded on
+    // the other cores meanwhile.
     ConversationModel(ThreadArchive archive, LibraryItem item, std::filesystem::path folder, QObject* parent = nullptr);
     ~ConversationModel() override;
 

@@ -1,3 +1,8 @@
+// oneTBB's headers come first: after Qt's, its `emit` keyword would stand
+// for nothing inside them.
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "conversation/SearchCorpus.hpp"
 
 #include <string.h>
@@ -15,6 +20,42 @@ bool holds(std::string_view text, const std::string& word) {
 }
 
 }  // namespace
+
+FoldedTexts FoldedTexts::ofEach(std::size_t count, const std::function<std::string(std::size_t)>& text) {
+    // Runs of texts, each made into a buffer of its own on whichever core is
+    // free, then copied one after another into the whole.
+    constexpr std::size_t kRun = 4096;
+    struct Run {
+        std::string buffer;
+        std::vector<std::size_t> ends;  // of each text, its '\0' included
+    };
+    std::vector<Run> runs((count + kRun - 1) / kRun);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, runs.size()), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t k = r.begin(); k != r.end(); ++k) {
+            Run& run = runs[k];
+            const std::size_t last = std::min(count, (k + 1) * kRun);
+            run.ends.reserve(last - k * kRun);
+            for (std::size_t i = k * kRun; i < last; ++i) {
+                run.buffer += text(i);
+                run.buffer.push_back('\0');
+                run.ends.push_back(run.buffer.size());
+            }
+        }
+    });
+    std::size_t bytes = 0;
+    for (const Run& run : runs) bytes += run.buffer.size();
+    FoldedTexts out;
+    LargeBuffers::reserveToFill(out.starts_, count + 1);
+    out.buffer_.reserve(bytes);
+    LargeBuffers::populate(out.buffer_.data(), bytes);
+    for (Run& run : runs) {
+        const std::size_t base = out.buffer_.size();
+        out.buffer_.append(run.buffer);
+        for (std::size_t end : run.ends) out.starts_.push_back(base + end);
+        run = Run();
+    }
+    return out;
+}
 
 void FoldedTexts::reserve(std::size_t texts, std::size_t bytes) {
     LargeBuffers::reserveToFill(starts_, texts + 1);

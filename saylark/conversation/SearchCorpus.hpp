@@ -11,6 +11,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,6 +26,11 @@ enum class Collection;
 class FoldedTexts {
 public:
     FoldedTexts() = default;
+    // The texts text(0) ... text(count - 1) in that order, made on all cores
+    // (text is called from several threads at once, each index once) and
+    // joined into the one buffer.
+    static FoldedTexts ofEach(std::size_t count, const std::function<std::string(std::size_t)>& text);
+
     void reserve(std::size_t texts, std::size_t bytes);
     // Adds the next message's text.
     void append(std::string_view text);

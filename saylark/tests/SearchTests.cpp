@@ -101,6 +101,9 @@ TEST(Search, AgreesWithATextByTextCheckAcrossThePieces) {
         ms.push_back(message(i, text, i % 5 == 0, i % 97 == 0 ? MessageKind::system : MessageKind::text));
     }
     const auto model = modelOf(ms);
+    // The texts are folded in runs on several cores and joined in order.
+    ASSERT_EQ(model->folded().size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(model->folded()[i], texts[i]) << i;
     const struct {
         const char* query;
         Who who;

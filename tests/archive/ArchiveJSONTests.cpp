@@ -11,6 +11,7 @@
 
 #include "SaylarkCore/archive/ArchiveCheck.hpp"
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
+#include "SaylarkCore/archive/ArchiveJSONRuns.hpp"
 #include "support/ArchiveSamples.hpp"
 
 namespace saylark {
@@ -353,6 +354,76 @@ TEST(ArchiveJSON, GeneratedArchivesRoundTrip) {
         ASSERT_TRUE(decoded) << "seed " << seed << ": " << why;
         EXPECT_EQ(firstDifference(original, *decoded), std::nullopt) << "seed " << seed;
         EXPECT_EQ(ArchiveJSON::encode(*decoded), bytes) << "seed " << seed;
+    }
+}
+
+// A long document is read on several cores: whatever the document, the
+// answer (and the reason for a rejection) is that of reading it whole on one
+// thread, including documents made to mislead the cut into runs.
+struct SplitCase {
+    const char* name;
+    std::function<void(std::string&)> edit;
+    std::function<ArchiveJSON::Checks(std::size_t records)> checks;
+};
+
+// Replaces the first of every `every` occurrences of `from`.
+void replaceAll(std::string& text, std::string_view from, std::string_view to, std::size_t every = 1) {
+    std::size_t seen = 0;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+        if (seen++ % every == 0) {
+            text.replace(at, from.size(), to);
+            at += to.size();
+        } else {
+            at += from.size();
+        }
+    }
+}
+
+// Where message `id`'s object starts.
+std::size_t messageAt(const std::string& text, int id) {
+    return text.find("{\"i\":" + std::to_string(id) + ",\"g\"");
+}
+
+TEST(ArchiveJSON, LongDocumentsReadInRunsAsWhole) {
+    const ThreadArchive original = sampleArchive(7, {.messages = 24000, .group = true});
+    const std::string written = textOf(ArchiveJSON::encode(original));
+    ASSERT_GT(written.size(), std::size_t(5) << 20) << "long enough to be cut into runs";
+    const auto all = [](std::size_t) { return ArchiveJSON::Checks{}; };
+    const auto ordered = [](std::size_t) { return ArchiveJSON::Checks{.order = true}; };
+    const std::vector<SplitCase> cases{
+        {"as written", [](std::string&) {}, ordered},
+        {"as written, no order checked", [](std::string&) {}, all},
+        {"unknown values holding seams",
+         [](std::string& t) { replaceAll(t, ",\"n\":", ",\"z\":[{\"i\":1},{\"i\":2}],\"n\":", 3); }, ordered},
+        {"space after some seams", [](std::string& t) { replaceAll(t, "},{\"i\":", "}, {\"i\":", 5); }, ordered},
+        {"a bad value late in the list",
+         [](std::string& t) { t.replace(t.find("\"d\":", messageAt(t, 20000)), 4, "\"d\":\"x\","); }, ordered},
+        {"a message out of order",
+         [](std::string& t) { t.replace(messageAt(t, 15000), 10, "{\"i\":14999"); }, ordered},
+        {"a message out of order, no order checked",
+         [](std::string& t) { t.replace(messageAt(t, 15000), 10, "{\"i\":14999"); }, all},
+        {"a NUL inside the list", [](std::string& t) { t[messageAt(t, 12000) + 3] = '\0'; }, ordered},
+        {"the list twice", [](std::string& t) { t.replace(t.find(",\"report\":"), 0, ",\"messages\":[]"); }, ordered},
+        {"cut short inside the list", [](std::string& t) { t.resize(messageAt(t, 23000)); }, ordered},
+        {"records exactly as many as allowed", [](std::string&) {},
+         [](std::size_t records) { return ArchiveJSON::Checks{.order = true, .maxRecords = records}; }},
+        {"one record more than allowed", [](std::string&) {},
+         [](std::size_t records) { return ArchiveJSON::Checks{.order = true, .maxRecords = records - 1}; }},
+    };
+    ArchiveJSON::detail::Counts counts;
+    ASSERT_TRUE(ArchiveJSON::detail::decodeWhole(bytesOf(written), nullptr, {}, &counts));
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = written;
+        c.edit(text);
+        const auto bytes = bytesOf(text);
+        const ArchiveJSON::Checks checks = c.checks(counts.records);
+        std::string why, wholeWhy;
+        const auto split = ArchiveJSON::decode(bytes, &why, checks);
+        const auto whole = ArchiveJSON::detail::decodeWhole(bytes, &wholeWhy, checks);
+        ASSERT_EQ(split.has_value(), whole.has_value()) << why << " / " << wholeWhy;
+        if (split) EXPECT_EQ(firstDifference(*split, *whole), std::nullopt);
+        else EXPECT_EQ(why, wholeWhy);
     }
 }
 

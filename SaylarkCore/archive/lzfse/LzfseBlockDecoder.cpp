@@ -108,13 +108,20 @@ bool LzfseBlockDecoder::decode(const LzfseHeader& h, std::span<const std::uint8_
     out.makeRoom(h.outputBytes);
     std::uint8_t* dst = out.data() + start;
     const std::uint8_t* lit = s.literals;
+    // The wide copies of a triple write up to 15 bytes past its end; only
+    // the end of a window without slack needs the exact ones.
+    const std::uint8_t* const wideUntil = out.limit() - 15;
     for (std::uint32_t i = 0; i < h.matchCount; ++i) {
         const Triple t = s.triples[i];
-        if (t.l) wideCopy(dst, lit, t.l);
-        dst += t.l;
+        if (dst + t.l + t.m <= wideUntil) {
+            if (t.l) wideCopy(dst, lit, t.l);
+            matchCopy(dst + t.l, t.d, t.m);
+        } else {
+            std::memcpy(dst, lit, t.l);
+            exactMatchCopy(dst + t.l, t.d, t.m);
+        }
+        dst += t.l + t.m;
         lit += t.l;
-        matchCopy(dst, t.d, t.m);
-        dst += t.m;
     }
     out.setSize(static_cast<std::size_t>(pos));
     return true;

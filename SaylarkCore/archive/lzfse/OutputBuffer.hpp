@@ -1,8 +1,11 @@
 #pragma once
-// The decoder's growing output. Blocks ask for room before they write, so
-// the hot copy loops run without bounds checks; the buffer always keeps
-// kSlack spare bytes past the room asked for, which the wide copies below
-// may scribble on (those bytes are overwritten later or cut off at the end).
+// The decoder's output. Blocks ask for room before they write, so the hot
+// copy loops run without bounds checks; a growing buffer always keeps kSlack
+// spare bytes past the room asked for, which the wide copies below may
+// scribble on (those bytes are overwritten later or cut off at the end). A
+// window is a fixed stretch of a larger output, one segment of the stream
+// decoded beside others: it may have no slack, since the next segment's bytes
+// follow it, so writes near its end must be exact (see limit()).
 
 #include <algorithm>
 #include <cstddef>
@@ -18,23 +21,32 @@ class OutputBuffer {
 public:
     static constexpr std::size_t kSlack = 32;
 
-    // `total` is the stream's whole output size (already checked against the
-    // caller's cap); `initial` how much to allocate up front (at most total).
+    // A growing buffer. `total` is the stream's whole output size (already
+    // checked against the caller's cap); `initial` how much to allocate up
+    // front (at most total).
     OutputBuffer(std::size_t total, std::size_t initial) : total_(total) {
         grow(std::min(initial, total) + kSlack);
     }
+    // A window of `length` bytes at `window`, of which `slack` more bytes
+    // after it may be scribbled on.
+    OutputBuffer(std::uint8_t* window, std::size_t length, std::size_t slack)
+        : data_(window), room_(length + slack), total_(length), fixed_(true) {}
 
     // Room for n more bytes (the caller has verified size() + n <= total).
     void makeRoom(std::size_t n) {
+        if (fixed_) return;
         const std::size_t need = size_ + n + kSlack;
-        if (need <= bytes_.size()) return;
-        grow(std::max(need, std::min(2 * bytes_.size(), total_ + kSlack)));
+        if (need <= room_) return;
+        grow(std::max(need, std::min(2 * room_, total_ + kSlack)));
     }
 
-    std::uint8_t* data() { return bytes_.data(); }
+    std::uint8_t* data() { return data_; }
+    // The end of what may be written: wide copies must stay before it.
+    const std::uint8_t* limit() const { return data_ + room_; }
     std::size_t size() const { return size_; }
     void setSize(std::size_t n) { size_ = n; }
 
+    // The output of a growing buffer.
     std::vector<std::uint8_t> take() {
         bytes_.resize(size_);
         return std::move(bytes_);
@@ -44,11 +56,16 @@ private:
     void grow(std::size_t size) {
         LargeBuffers::reserveToFill(bytes_, size);
         bytes_.resize(size);
+        data_ = bytes_.data();
+        room_ = bytes_.size();
     }
 
     std::vector<std::uint8_t> bytes_;
+    std::uint8_t* data_ = nullptr;
+    std::size_t room_ = 0;
     std::size_t size_ = 0;
     std::size_t total_;
+    bool fixed_ = false;
 };
 
 // Copies n bytes in 16-byte steps: reads and writes up to 15 bytes past n.
@@ -86,6 +103,11 @@ inline void matchCopy(std::uint8_t* dst, std::size_t d, std::size_t n) {
         dst += 8;
         src += 8;
     } while (dst < end);
+}
+
+// Appends a match copy as matchCopy does, writing nothing past n.
+inline void exactMatchCopy(std::uint8_t* dst, std::size_t d, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) dst[i] = dst[i - d];
 }
 
 }  // namespace saylark::LZFSE::detail
