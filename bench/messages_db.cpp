@@ -237,10 +237,21 @@ void BM_ListPeopleBare(benchmark::State& state) {
     }
 }
 
+// The process's CPU seconds and page faults per iteration, from `before` on:
+// on this shared machine wall time moves with the load, these much less.
+void countUsage(benchmark::State& state, const saylark::bench::Usage& before) {
+    const saylark::bench::Usage after = saylark::bench::usage();
+    const auto avg = benchmark::Counter::kAvgIterations;
+    state.counters["cpu_s"] = benchmark::Counter(after.cpuSeconds - before.cpuSeconds, avg);
+    state.counters["faults"] = benchmark::Counter(double(after.pageFaults - before.pageFaults), avg);
+}
+
 void BM_ReadThread(benchmark::State& state) {
     auto& db = opened(int(state.range(0)));
     std::size_t rows = 0;
+    const saylark::bench::Usage before = saylark::bench::usage();
     for (auto _ : state) rows = db.readThread({1}).messages.size();
+    countUsage(state, before);
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(rows));
 }
 
@@ -248,11 +259,13 @@ void BM_ReadThreadBare(benchmark::State& state) {
     auto& db = opened(int(state.range(0)));
     sqlite3* h = db.db().handle();
     const auto statements = saylark::bench::threadStatements("1");
+    const saylark::bench::Usage before = saylark::bench::usage();
     for (auto _ : state) {
         std::int64_t sum = 0;
         for (const std::string& sql : statements) sum += stepAll(h, sql);
         benchmark::DoNotOptimize(sum);
     }
+    countUsage(state, before);
 }
 
 }  // namespace

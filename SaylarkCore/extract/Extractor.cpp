@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
-#include <semaphore>
+#include <mutex>
 
 #include <tbb/task_group.h>
 
@@ -54,41 +53,27 @@ std::vector<Message> messagesOf(PreparedRows&& rows, const HandleRows& handles, 
 }
 
 // The message rows of the chats read and prepared at once: while the caller's
-// thread steps the statement, the batches it fills are prepared on the other
-// processors. At most kBatchesAhead batches wait for their turn, so that the
-// raw rows, with their bodies, never pile up when the preparing lags behind.
+// thread steps the statement, the batches it fills are made into rows and
+// prepared on the other processors.
 PreparedRows readAndPrepare(MessagesDatabase& database, const std::vector<std::int64_t>& chatIDs,
                             const RowContext& context) {
-    constexpr std::ptrdiff_t kBatchesAhead = 32;
-    struct Batch {
-        std::vector<RawMessage> raw;
+    std::mutex lock;
+    std::vector<std::vector<PreparedRow>> batches;  // by batch number
+    database.readThreadMessages(chatIDs, kBatchRows, [&](const MessagesDatabase::MessageBatch& batch) {
         std::vector<PreparedRow> prepared;
-    };
-    std::deque<Batch> batches;
-    std::counting_semaphore<kBatchesAhead> free(kBatchesAhead);
-    tbb::task_group tasks;
-    try {
-        database.readThreadMessages(chatIDs, kBatchRows, [&](std::vector<RawMessage>&& rows) {
-            free.acquire();
-            Batch& batch = batches.emplace_back();
-            batch.raw = std::move(rows);
-            tasks.run([&batch, &context, &free] {
-                struct Release {
-                    std::counting_semaphore<kBatchesAhead>& free;
-                    ~Release() { free.release(); }
-                } release{free};
-                batch.prepared.reserve(batch.raw.size());
-                for (RawMessage& row : batch.raw) batch.prepared.push_back(prepareRow(std::move(row), context));
-                batch.raw = std::vector<RawMessage>();  // `= {}` would keep the storage
-            });
-        });
-    } catch (...) {
-        tasks.wait();
-        throw;
-    }
-    tasks.wait();
+        prepared.reserve(batch.size());
+        RawMessage row;  // filled again for every row, once the last one is taken apart
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            batch.read(i, row);
+            prepared.push_back(prepareRow(std::move(row), context));
+        }
+        const std::size_t index = batch.first() / kBatchRows;
+        const std::scoped_lock hold(lock);
+        if (batches.size() <= index) batches.resize(index + 1);
+        batches[index] = std::move(prepared);
+    });
     PreparedRows out;
-    for (Batch& batch : batches) out.add(std::move(batch.prepared));
+    for (std::vector<PreparedRow>& batch : batches) out.add(std::move(batch));
     return out;
 }
 
@@ -106,10 +91,25 @@ ThreadArchive archiveOf(PreparedRows&& rows, const HandleRows& handles, const Pe
     report(progress, Phase::detecting, 0);
 
     report(progress, Phase::organizing, 0);
-    std::vector<Session> sessions = Organizer::sessions(messages, options.sessionGap);
-    const std::optional<std::string> language = Organizer::dominantLanguage(messages);
-    std::vector<Topic> topics = TopicEngine::topics(messages, sessions, language, topicProgress(progress));
-    std::vector<Topic> categories = CategoryEngine::categorize(messages, sessions);
+    std::vector<Session> sessions;
+    std::optional<std::string> language;
+    std::vector<Topic> topics, categories;
+    // Sessions and the language read different fields of the messages, and the
+    // areas read only what the topic engine leaves alone in the sessions: each
+    // pair runs at once. The topic engine stays on this thread, where its
+    // progress is reported.
+    tbb::task_group beside;
+    try {
+        beside.run([&] { language = Organizer::dominantLanguage(messages); });
+        sessions = Organizer::sessions(messages, options.sessionGap);
+        beside.wait();
+        beside.run([&] { categories = CategoryEngine::categorize(messages, sessions); });
+        topics = TopicEngine::topics(messages, sessions, language, topicProgress(progress));
+    } catch (...) {
+        beside.wait();
+        throw;
+    }
+    beside.wait();
     report(progress, Phase::organizing, 1.0);
     LargeBuffers::returnFreedMemory();  // the topic engine's tokens, before the archive is written
     report(progress, Phase::finishing, 0);

@@ -26,6 +26,7 @@
 #include "SaylarkCore/archive/Records.hpp"
 #include "SaylarkCore/messages/HandleInfo.hpp"
 #include "SaylarkCore/messages/PersonSummary.hpp"
+#include "SaylarkCore/messages/RawRows.hpp"
 #include "SaylarkCore/messages/RawThread.hpp"
 #include "SaylarkCore/messages/ResolvedContact.hpp"
 #include "SaylarkCore/messages/SQLiteDB.hpp"
@@ -88,15 +89,35 @@ public:
     // SaylarkError::nothingToExtract for no chats, SaylarkError::sqlite.
     RawThread readThread(const std::vector<std::int64_t>& chatIDs);
 
+    // A batch of the message rows, as the statement gave them: read(i, row)
+    // fills `row` from the batch's row i, which is row first() + i of the
+    // whole read. Any number of threads may read one batch at once.
+    class MessageBatch {
+    public:
+        MessageBatch(std::size_t first, const RawRows& rows) noexcept : first_(first), rows_(rows) {}
+        std::size_t first() const noexcept { return first_; }
+        std::size_t size() const noexcept { return rows_.size(); }
+        void read(std::size_t i, RawMessage& row) const;
+
+    private:
+        std::size_t first_;
+        const RawRows& rows_;
+    };
+
     // The same read in two steps, for a caller that works on message rows
     // while later ones are still read. The first gives everything but the
-    // message rows; the second hands the message rows to `batch` as they
-    // are stepped, in the same order, `batchRows` at a time (the last batch
-    // shorter, none when there are no rows). Both throw what readThread
-    // throws, the second also whatever `batch` throws.
+    // message rows. The second steps the message statement on the calling
+    // thread, which only copies each row's values, and hands the rows to
+    // `take` `batchRows` at a time (the last batch shorter, none when there
+    // are no rows). `take` runs on other threads, for several batches at
+    // once and in no set order; while kBatchesAhead batches wait for it or
+    // are being taken, the calling thread takes batches too instead of
+    // stepping on. It returns once every batch is taken. Both throw what
+    // readThread throws, the second also whatever `take` throws.
+    static constexpr std::size_t kBatchesAhead = 32;
     RawThread readThreadAttachments(const std::vector<std::int64_t>& chatIDs);
     void readThreadMessages(const std::vector<std::int64_t>& chatIDs, std::size_t batchRows,
-                            const std::function<void(std::vector<RawMessage>&&)>& batch);
+                            const std::function<void(const MessageBatch&)>& take);
 
     // The whole handle table: ROWID -> address and service.
     std::unordered_map<std::int64_t, HandleInfo> readHandles();

@@ -31,6 +31,11 @@ public:
 
     sqlite3_stmt* statement() const noexcept { return statement_; }
 
+    // The rules above applied to a value's bytes as SQLite gives them (a null
+    // pointer for NULL), for readers of values copied out of a row.
+    static std::optional<std::string> textOf(const char* text, std::size_t size);
+    static std::optional<std::vector<std::uint8_t>> bytesOf(const std::uint8_t* blob, std::size_t size);
+
 private:
     sqlite3_stmt* statement_;
 };

@@ -4,7 +4,14 @@
 // reader serves databases of every age.
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <semaphore>
+
+#include <tbb/task_group.h>
 
 #include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
@@ -14,34 +21,44 @@ namespace saylark {
 
 namespace {
 
+using Kind = RawRows::Kind;
+
 struct Item {
     const char* column;
     const char* fallback;
+    Kind kind = Kind::integer;  // how the message statement's column is read
 };
 
 // Statement columns 1 to 20 of the message statement, in RawMessage order.
 constexpr Item kMessageItems[] = {
-    {"guid", "''"},
-    {"text", "NULL"},
-    {"attributedBody", "NULL"},
+    {"guid", "''", Kind::text},
+    {"text", "NULL", Kind::text},
+    {"attributedBody", "NULL", Kind::bytes},
     {"date", "0"},
     {"date_edited", "0"},
     {"date_retracted", "0"},
     {"is_from_me", "0"},
     {"handle_id", "0"},
-    {"service", "NULL"},
-    {"associated_message_guid", "NULL"},
+    {"service", "NULL", Kind::text},
+    {"associated_message_guid", "NULL", Kind::text},
     {"associated_message_type", "0"},
-    {"associated_message_emoji", "NULL"},
+    {"associated_message_emoji", "NULL", Kind::text},
     {"item_type", "0"},
     {"group_action_type", "0"},
-    {"thread_originator_guid", "NULL"},
-    {"balloon_bundle_id", "NULL"},
-    {"expressive_send_style_id", "NULL"},
+    {"thread_originator_guid", "NULL", Kind::text},
+    {"balloon_bundle_id", "NULL", Kind::text},
+    {"expressive_send_style_id", "NULL", Kind::text},
     {"is_audio_message", "0"},
-    {"subject", "NULL"},
-    {"message_summary_info", "NULL"},
+    {"subject", "NULL", Kind::text},
+    {"message_summary_info", "NULL", Kind::bytes},
 };
+
+// The kinds of all the message statement's columns: the ROWID, then the items.
+constexpr auto kMessageKinds = [] {
+    std::array<Kind, 1 + std::size(kMessageItems)> kinds{};
+    for (std::size_t i = 0; i < std::size(kMessageItems); ++i) kinds[i + 1] = kMessageItems[i].kind;
+    return kinds;
+}();
 
 // Statement columns 2 to 8 of the attachment statement, in RawAttachment order.
 constexpr Item kAttachmentItems[] = {
@@ -88,8 +105,8 @@ std::string attachmentStatement(const ColumnSet& columns, const std::string& cha
            chatList + ")\nORDER BY maj.message_id, a.ROWID";
 }
 
-// Fills a message in place, straight from the row.
-void readMessage(const SQLiteRow& r, RawMessage& m) {
+// Fills a message in place from a copied row of the message statement.
+void readMessage(const RawRows::Row& r, RawMessage& m) {
     m.rowID = r.integer(0);
     m.guid = r.text(1);
     m.text = r.optionalText(2);
@@ -160,13 +177,43 @@ std::string chatListOf(const std::vector<std::int64_t>& chatIDs) {
 }  // namespace
 
 RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs) {
-    const std::string chatList = chatListOf(chatIDs);
-    RawThread thread;
-    LargeBuffers::reserve(thread.messages, joinRows(*db_, chatList));
-    db_->query(messageStatement(messageColumns_, chatList), {},
-               [&](const SQLiteRow& r) { readMessage(r, thread.messages.emplace_back()); });
+    constexpr std::size_t kBatchRows = 1024;
+    // The rows go straight into their places in a list made once, by the
+    // first batch's thread, as long as the count of join rows, which is at
+    // least the number of rows unless it could not be had. Batches past its
+    // end (only then) are kept aside and appended in order at the end.
+    const std::size_t expected = joinRows(*db_, chatListOf(chatIDs));
+    std::vector<RawMessage> messages;
+    std::once_flag made;
+    std::atomic<std::size_t> placed{0};
+    std::mutex beyondLock;
+    std::vector<std::pair<std::size_t, std::vector<RawMessage>>> beyond;
+    readThreadMessages(chatIDs, kBatchRows, [&](const MessageBatch& batch) {
+        std::call_once(made, [&] {
+            LargeBuffers::reserve(messages, expected);
+            messages.resize(expected);
+        });
+        if (batch.first() + batch.size() <= messages.size()) {
+            for (std::size_t i = 0; i < batch.size(); ++i) batch.read(i, messages[batch.first() + i]);
+            placed += batch.size();
+            return;
+        }
+        std::vector<RawMessage> rows(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) batch.read(i, rows[i]);
+        const std::scoped_lock hold(beyondLock);
+        beyond.emplace_back(batch.first(), std::move(rows));
+    });
+    // The batches that fit are the first ones, so the placed rows are a prefix.
+    messages.resize(placed);
+    std::sort(beyond.begin(), beyond.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t rows = messages.size();
+    for (const auto& batch : beyond) rows += batch.second.size();
+    LargeBuffers::reserve(messages, rows);
+    for (auto& batch : beyond)
+        messages.insert(messages.end(), std::make_move_iterator(batch.second.begin()),
+                        std::make_move_iterator(batch.second.end()));
     RawThread rest = readThreadAttachments(chatIDs);
-    rest.messages = std::move(thread.messages);
+    rest.messages = std::move(messages);
     return rest;
 }
 
@@ -184,20 +231,67 @@ RawThread MessagesDatabase::readThreadAttachments(const std::vector<std::int64_t
     return thread;
 }
 
+void MessagesDatabase::MessageBatch::read(std::size_t i, RawMessage& row) const { readMessage(rows_[i], row); }
+
 void MessagesDatabase::readThreadMessages(const std::vector<std::int64_t>& chatIDs, std::size_t batchRows,
-                                          const std::function<void(std::vector<RawMessage>&&)>& batch) {
+                                          const std::function<void(const MessageBatch&)>& take) {
     const std::string chatList = chatListOf(chatIDs);
     batchRows = std::max<std::size_t>(batchRows, 1);
-    std::vector<RawMessage> rows;
-    rows.reserve(batchRows);
-    db_->query(messageStatement(messageColumns_, chatList), {}, [&](const SQLiteRow& r) {
-        readMessage(r, rows.emplace_back());
-        if (rows.size() < batchRows) return;
-        batch(std::move(rows));
-        rows = {};
-        rows.reserve(batchRows);
-    });
-    if (!rows.empty()) batch(std::move(rows));
+
+    // The batches' buffers, kept for the next batches once taken, so that
+    // the stepping thread copies into memory it has touched before.
+    std::mutex spareLock;
+    std::vector<RawRows> spare;
+    const auto fresh = [&] {
+        const std::scoped_lock hold(spareLock);
+        if (spare.empty()) return RawRows(kMessageKinds);
+        RawRows rows = std::move(spare.back());
+        spare.pop_back();
+        return rows;
+    };
+    constexpr std::size_t kKeptBytes = std::size_t(4) << 20;  // a batch's bytes, past which they are not kept
+
+    std::counting_semaphore<kBatchesAhead> ahead(kBatchesAhead);
+    tbb::task_group tasks;
+    std::size_t first = 0;
+    RawRows rows = fresh();
+    const auto handOver = [&] {
+        // Taking batches here when they pile up also keeps the read going
+        // where there is no other thread to take them.
+        if (!ahead.try_acquire()) {
+            tasks.wait();
+            ahead.acquire();
+        }
+        auto batch = std::make_shared<RawRows>(std::move(rows));
+        tasks.run([&, batch, first] {
+            struct Done {
+                std::counting_semaphore<kBatchesAhead>& ahead;
+                ~Done() { ahead.release(); }
+            } done{ahead};
+            take(MessageBatch(first, *batch));
+            batch->clear();
+            batch->trim(kKeptBytes);
+            const std::scoped_lock hold(spareLock);
+            spare.push_back(std::move(*batch));
+        });
+        first += batchRows;
+        rows = fresh();
+    };
+    try {
+        db_->query(messageStatement(messageColumns_, chatList), {}, [&](const SQLiteRow& r) {
+            rows.append(r);
+            if (rows.size() == batchRows) handOver();
+        });
+        if (!rows.empty()) handOver();
+    } catch (...) {
+        // The batches handed over still refer to this frame's state.
+        try {
+            tasks.wait();
+        } catch (...) {
+        }
+        throw;
+    }
+    tasks.wait();
 }
 
 }  // namespace saylark

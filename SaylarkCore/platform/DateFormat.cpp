@@ -117,10 +117,6 @@ void appendDigits(std::string& out, long long value, int width) {
     while (n > 0) out += buffer[--n];
 }
 
-}  // namespace
-
-namespace {
-
 // Whether a pattern shows seconds, finer fields or the zone: letters outside
 // quotes ('' is a quote mark).
 bool showsSecondsOrZone(const icu::UnicodeString& pattern) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -12,12 +13,15 @@
 
 namespace saylark::app::test {
 
-// Runs the event loop until `done` holds or two seconds pass; true when it held.
+// Runs the event loop until `done` holds or ten seconds pass; true when it held.
+// The limit only bounds a failing wait: a busy machine may take seconds for
+// what an idle one does at once.
 inline bool waitUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     QEventLoop loop;
     QTimer timer;
     timer.start(5);
-    for (int i = 0; i < 400 && !done(); ++i) {
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit, Qt::SingleShotConnection);
         loop.exec();
     }

@@ -137,7 +137,8 @@ TEST(FileReveal, FileManagerOnTheBusElseXdgOpenOfTheFolder) {
         std::optional<bool> started;
         FileReveal::reveal(QString::fromStdString((folder / "pack #1.saylark").string()),
                            [&](bool ok) { started = ok; }, connection);
-        EXPECT_TRUE(test::waitUntil([&] { return started.has_value() && (!c.opened || fs::exists(log)); }));
+        // The stub creates its log before it writes the folder into it.
+        EXPECT_TRUE(test::waitUntil([&] { return started.has_value() && (!c.opened || readText(log).ends_with('|')); }));
         EXPECT_EQ(started.value_or(!c.started), c.started);
         if (c.shown) {
             // One URI, every reserved character encoded: a bare "#" would end the path.

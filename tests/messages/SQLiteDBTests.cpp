@@ -1,3 +1,4 @@
+#include "SaylarkCore/messages/RawRows.hpp"
 #include "SaylarkCore/messages/SQLiteDB.hpp"
 
 #include <thread>
@@ -88,7 +89,8 @@ TEST(SQLiteDB, FailuresCarrySQLitesMessageAndLeaveTheConnectionUsable) {
     EXPECT_EQ(rows, 3);
 }
 
-TEST(SQLiteDB, RowReadersFollowTheReadingRules) {
+// The live row and its copy read alike.
+TEST(SQLiteDB, RowReadersAndCopiedRowsFollowTheReadingRules) {
     SQLiteDB db(":memory:", false, false);
     // Columns: integer, text, blob; each row one situation.
     db.exec("CREATE TABLE t(id, i, s, b);"
@@ -96,7 +98,8 @@ TEST(SQLiteDB, RowReadersFollowTheReadingRules) {
             "INSERT INTO t VALUES (2, 7, 'plain', x'0102');"
             "INSERT INTO t VALUES (3, -1, CAST(x'61006263' AS TEXT), x'');"
             "INSERT INTO t VALUES (4, 0, CAST(x'41FF42E282' AS TEXT), '');"
-            "INSERT INTO t VALUES (5, '12', '', x'00');");
+            "INSERT INTO t VALUES (5, '12', '', x'00');"
+            "INSERT INTO t VALUES (6, 3.9, 42, 'ab');");
     struct Expect {
         std::int64_t integer;
         bool flag;
@@ -110,18 +113,33 @@ TEST(SQLiteDB, RowReadersFollowTheReadingRules) {
         {-1, true, "a", "a", std::nullopt},                               // text cut at NUL, empty blob absent
         {0, false, "A\uFFFDB\uFFFD", "A\uFFFDB\uFFFD", std::nullopt},     // ill-formed UTF-8 repaired
         {12, true, "", "", std::vector<std::uint8_t>{0}},                 // numeric text, one zero byte
+        {3, true, "42", "42", std::vector<std::uint8_t>{'a', 'b'}},       // each read converts as SQLite does
     };
-    std::size_t n = 0;
+    const auto check = [&](const auto& r, std::size_t n, const char* reader) {
+        const auto& x = expected[n];
+        EXPECT_EQ(r.integer(0), x.integer) << reader << " row " << n;
+        EXPECT_EQ(r.flag(0), x.flag) << reader << " row " << n;
+        EXPECT_EQ(r.optionalText(1), x.text) << reader << " row " << n;
+        EXPECT_EQ(r.text(1), x.textOrEmpty) << reader << " row " << n;
+        EXPECT_EQ(r.optionalBytes(2), x.bytes) << reader << " row " << n;
+    };
+    using Kind = RawRows::Kind;
+    constexpr Kind kinds[] = {Kind::integer, Kind::text, Kind::bytes};
+    RawRows copied(kinds);
     db.query("SELECT i, s, b FROM t ORDER BY id", {}, [&](const SQLiteRow& r) {
-        ASSERT_LT(n, std::size(expected));
-        const auto& x = expected[n++];
-        EXPECT_EQ(r.integer(0), x.integer) << "row " << n;
-        EXPECT_EQ(r.flag(0), x.flag) << "row " << n;
-        EXPECT_EQ(r.optionalText(1), x.text) << "row " << n;
-        EXPECT_EQ(r.text(1), x.textOrEmpty) << "row " << n;
-        EXPECT_EQ(r.optionalBytes(2), x.bytes) << "row " << n;
+        ASSERT_LT(copied.size(), std::size(expected));
+        check(r, copied.size(), "live");
+        copied.append(r);
     });
-    EXPECT_EQ(n, std::size(expected));
+    ASSERT_EQ(copied.size(), std::size(expected));
+    for (std::size_t n = 0; n < copied.size(); ++n) check(copied[n], n, "copied");
+
+    // Cleared rows keep nothing of the old ones.
+    copied.clear();
+    EXPECT_TRUE(copied.empty());
+    db.query("SELECT i, s, b FROM t WHERE id = 2", {}, [&](const SQLiteRow& r) { copied.append(r); });
+    ASSERT_EQ(copied.size(), 1u);
+    check(copied[0], 1, "copied again");
 }
 
 TEST(SQLiteDB, TextReadersRepairIllFormedUTF8ByMaximalSubparts) {

@@ -1,6 +1,9 @@
 #include <functional>
+#include <map>
+#include <mutex>
 
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include "MessagesTestDB.hpp"
 #include "SaylarkCore/archive/SaylarkError.hpp"
@@ -79,6 +82,20 @@ std::string attachmentRow(const ColumnSet& columns, std::int64_t rowID, std::int
            ", " + id + ")";
 }
 
+// The batches readThreadMessages hands over, by the position of their first row.
+std::map<std::size_t, std::vector<RawMessage>> batchesOf(MessagesDatabase& db, const std::vector<std::int64_t>& chats,
+                                                         std::size_t batchRows) {
+    std::mutex lock;
+    std::map<std::size_t, std::vector<RawMessage>> batches;
+    db.readThreadMessages(chats, batchRows, [&](const MessagesDatabase::MessageBatch& batch) {
+        std::vector<RawMessage> rows(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) batch.read(i, rows[i]);
+        const std::scoped_lock hold(lock);
+        EXPECT_TRUE(batches.emplace(batch.first(), std::move(rows)).second) << "each batch once";
+    });
+    return batches;
+}
+
 TEST(ThreadReader, ReadsEveryColumnAGenerationHasAndDefaultsTheRest) {
     for (const auto& schema : test::schemaNames()) {
         TempDir dir;
@@ -146,21 +163,54 @@ TEST(ThreadReader, ReadsTheChosenChatsInDateOrderOnceEach) {
 
     EXPECT_EQ(thread, db.readThread({1, 2, 2})) << "reading again gives the same rows";
 
-    // The same read in two steps, the rows two at a time.
+    // The same read in two steps, the rows three at a time.
     RawThread stepped = db.readThreadAttachments({1, 2, 2});
     EXPECT_TRUE(stepped.messages.empty());
-    std::vector<std::size_t> batches;
-    db.readThreadMessages({1, 2, 2}, 3, [&](std::vector<RawMessage>&& rows) {
-        batches.push_back(rows.size());
-        for (auto& row : rows) stepped.messages.push_back(std::move(row));
-    });
-    EXPECT_EQ(batches, (std::vector<std::size_t>{3, 1}));
+    const auto batches = batchesOf(db, {1, 2, 2}, 3);
+    std::vector<std::size_t> sizes;
+    for (const auto& [first, rows] : batches) {
+        EXPECT_EQ(first, stepped.messages.size()) << "batches cover the rows one after the other";
+        sizes.push_back(rows.size());
+        stepped.messages.insert(stepped.messages.end(), rows.begin(), rows.end());
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 1}));
     EXPECT_EQ(stepped, thread);
     try {
         db.readThread({});
         FAIL() << "no error";
     } catch (const SaylarkError& e) {
         EXPECT_EQ(e, SaylarkError::nothingToExtract());
+    }
+}
+
+// More batches than may wait at once, taken by other threads or, where there
+// are none, by the reading thread itself.
+TEST(ThreadReader, HandsEveryBatchOverWithOrWithoutOtherThreads) {
+    TempDir dir;
+    const fs::path file = dir / "chat.db";
+    std::vector<std::string> rows = {handleRow(1, "a@x.org", "iMessage"), chatRow(1, "a@x.org", "iMessage")};
+    const std::int64_t count = 3 * static_cast<std::int64_t>(MessagesDatabase::kBatchesAhead) + 5;
+    for (std::int64_t i = 1; i <= count; ++i)
+        rows.push_back(messageRow(i, 1, 1, 1000 - i, "message " + std::to_string(i)));  // dated backwards
+    test::makeDatabase(file, "modern", rows);
+    MessagesDatabase db(file, SourceInfo::Kind::databaseFile);
+
+    for (const std::size_t threads : {std::size_t(1), std::size_t(4)}) {
+        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        const RawThread thread = db.readThread({1});
+        ASSERT_EQ(thread.messages.size(), std::size_t(count)) << threads << " threads";
+        for (std::size_t i = 0; i < thread.messages.size(); ++i) {
+            EXPECT_EQ(thread.messages[i].rowID, count - std::int64_t(i)) << "in date order";
+            EXPECT_EQ(thread.messages[i].text, "message " + std::to_string(count - std::int64_t(i)));
+        }
+        for (const std::size_t batchRows : {std::size_t(1), std::size_t(4)}) {
+            std::vector<RawMessage> stepped;
+            for (auto& [first, batch] : batchesOf(db, {1}, batchRows)) {
+                EXPECT_EQ(first, stepped.size()) << threads << " threads, " << batchRows << " a batch";
+                stepped.insert(stepped.end(), batch.begin(), batch.end());
+            }
+            EXPECT_EQ(stepped, thread.messages) << threads << " threads, " << batchRows << " a batch";
+        }
     }
 }
 

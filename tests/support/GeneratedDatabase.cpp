@@ -209,13 +209,19 @@ std::string toolStamp(const std::string& tool) {
     return stamp;
 }
 
-// Holds an exclusive lock on a file while it lives.
+// Holds a lock on a file while it lives: exclusive while the database is
+// made, then shared while the process uses it, so that no other process
+// prunes it meanwhile.
 class FileLock {
 public:
     explicit FileLock(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         if (fd_ >= 0)
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
+    }
+    void share() {
+        while (fd_ >= 0 && ::flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
+        }
     }
     ~FileLock() {
         if (fd_ >= 0) ::close(fd_);  // closing releases the lock
@@ -258,16 +264,22 @@ void pruneOlderBuilds(const fs::path& cache, const std::string& prefix, const st
     }
 }
 
-std::unique_ptr<GeneratedDatabase> make(const GenerateSettings& s, std::string& whyNot) {
+// A database made (or found made) and the shared lock that keeps it there.
+struct Made {
+    std::unique_ptr<GeneratedDatabase> database;
+    std::unique_ptr<FileLock> lock;
+};
+
+Made make(const GenerateSettings& s, std::string& whyNot) {
     const char* tool = std::getenv("SAYLARK_DEV");
     if (!tool || !*tool) {
         whyNot = "SAYLARK_DEV is not set";
-        return nullptr;
+        return {};
     }
     const std::string stamp = toolStamp(tool);
     if (stamp.empty()) {
         whyNot = std::string("the tool ") + tool + " is not there";
-        return nullptr;
+        return {};
     }
     const fs::path cache = fs::path(SAYLARK_BINARY_DIR) / "test-databases";
     fs::create_directories(cache);
@@ -277,10 +289,10 @@ std::unique_ptr<GeneratedDatabase> make(const GenerateSettings& s, std::string& 
     const fs::path done = dir / "done";
     const fs::path database = dir / "chat.db";
 
-    FileLock lock(cache / (name + ".lock"));
-    if (!lock.locked()) {
+    auto lock = std::make_unique<FileLock>(cache / (name + ".lock"));
+    if (!lock->locked()) {
         ADD_FAILURE() << "cannot lock " << cache / (name + ".lock");
-        return nullptr;
+        return {};
     }
     std::error_code ec;
     if (!fs::exists(done, ec)) {
@@ -293,12 +305,13 @@ std::unique_ptr<GeneratedDatabase> make(const GenerateSettings& s, std::string& 
         const int status = runTool(tool, args, log);
         if (status != 0) {
             ADD_FAILURE() << "make-db failed (" << status << "): " << readText(log);
-            return nullptr;
+            return {};
         }
         std::ofstream(done) << "made\n";
         pruneOlderBuilds(cache, name.substr(0, name.size() - stamp.size()), stamp);
     }
-    return readManifest(dir / "chat.manifest.json");
+    lock->share();
+    return {readManifest(dir / "chat.manifest.json"), std::move(lock)};
 }
 
 }  // namespace
@@ -307,17 +320,17 @@ const GeneratedDatabase* generatedDatabase(const GenerateSettings& settings, std
     // One database per settings and process; tests run one after another,
     // but the lock keeps the memo safe if they ever do not.
     static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<GeneratedDatabase>> made;
+    static std::map<std::string, Made> made;
     const std::lock_guard<std::mutex> guard(mutex);
     const std::string key = settings.schema + "/" + std::to_string(settings.seed) + "/" +
                             std::to_string(settings.messages) + (settings.wal ? "/wal" : "");
     auto it = made.find(key);
     if (it == made.end()) {
-        auto db = make(settings, whyNot);
-        if (!db) return nullptr;
+        Made db = make(settings, whyNot);
+        if (!db.database) return nullptr;
         it = made.emplace(key, std::move(db)).first;
     }
-    return it->second.get();
+    return it->second.database.get();
 }
 
 }  // namespace saylark::test
