@@ -6,6 +6,7 @@ find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n data)
 find_package(TBB REQUIRED)
+find_package(JPEG REQUIRED)
 
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(EXIF REQUIRED IMPORTED_TARGET libexif)

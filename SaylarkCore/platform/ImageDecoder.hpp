@@ -12,6 +12,13 @@
 // is always decoded from its full image, never from the thumbnail stored in
 // it, which can show what an edit of the photo removed.
 //
+// Where the pixels are computed is the caller's choice (`Work`). By default
+// libvips' worker threads compute them. For a small picture, handing it to the
+// workers and waiting for them costs several times the work itself, and
+// decodes running side by side then wait on each other's locks: a caller
+// that makes many small pictures (address-book photos) asks for them to be
+// computed on its own thread.
+//
 // Thread contract: every function may be called from any thread; an `Image`
 // is a value that one thread uses at a time (copies share the pixels).
 
@@ -31,6 +38,17 @@ enum class Alpha {
     flattenOnWhite,  // transparent parts become white; 3 bands out
     keep,            // an alpha channel stays; 3 or 4 bands out
 };
+
+enum class Work {
+    workers,        // libvips' worker threads compute the pixels
+    callingThread,  // the thread asking for the pixels computes them, and a
+                    // picture that already fits, upright, plain sRGB or grey
+                    // and without a colour profile, is used as it loads; for
+                    // a `maxPixel` up to kCallingThreadMaxPixel, else `workers`
+};
+
+// The largest side a picture computed on the calling thread may have.
+inline constexpr int kCallingThreadMaxPixel = 1024;
 
 // A decoded picture: 8-bit sRGB, upright. The pixels are computed when first
 // asked for (`writeRGBA`, `jpeg`).
@@ -56,9 +74,9 @@ private:
 };
 
 // The picture in the file at `path` with its longer side at most `maxPixel`.
-std::optional<Image> fromFile(const std::string& path, int maxPixel, Alpha alpha);
+std::optional<Image> fromFile(const std::string& path, int maxPixel, Alpha alpha, Work work = Work::workers);
 
 // The same for a picture held in memory (the bytes are copied).
-std::optional<Image> fromBytes(const Bytes& data, int maxPixel, Alpha alpha);
+std::optional<Image> fromBytes(const Bytes& data, int maxPixel, Alpha alpha, Work work = Work::workers);
 
 }  // namespace saylark::ImageDecoder

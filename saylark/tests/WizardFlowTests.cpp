@@ -395,7 +395,9 @@ TEST(WizardDone, SummaryWords) {
         EXPECT_EQ(summary, c.start + "Kim, " + years +
                                (c.topics == 1 ? QString(". Sorted into 1 topic.")
                                               : QString(". Sorted into %1 topics.").arg(c.topics)));
-        if (!c.note.isEmpty()) EXPECT_TRUE(ExtractFlow::cloudNoteOf(archive).startsWith(c.note));
+        if (!c.note.isEmpty()) {
+            EXPECT_TRUE(ExtractFlow::cloudNoteOf(archive).startsWith(c.note));
+        }
         EXPECT_EQ(ExtractFlow::cloudNoteOf(archive).isEmpty(), c.missing == 0);
     }
     // Without messages the year is this year's.

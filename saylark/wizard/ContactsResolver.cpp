@@ -1,8 +1,5 @@
 #include "wizard/ContactsResolver.hpp"
 
-// Before Qt, whose "emit" keyword is a name in oneTBB.
-#include <tbb/parallel_for.h>
-
 #include <QDir>
 #include <cstdlib>
 #include <unistd.h>
@@ -22,11 +19,6 @@ std::string nameOf(const VCardStore::Card& card) {
     return card.organization;
 }
 
-struct FileCards {
-    std::string name;
-    std::vector<VCardStore::Card> cards;
-};
-
 }  // namespace
 
 fs::path ContactsResolver::defaultFolder() {
@@ -43,32 +35,28 @@ ContactsResolver::Status ContactsResolver::status(const fs::path& folder) {
 
 std::shared_ptr<const ContactsResolver> ContactsResolver::load(const fs::path& folder) {
     if (status(folder) != Status::authorized) return nullptr;
-    std::vector<FileCards> files;
-    std::vector<const VCardStore::Card*> all;
-    for (const fs::path& file : VCardStore::files(folder)) {
-        auto cards = VCardStore::readFile(file);
-        if (cards) files.push_back({file.filename().string(), std::move(*cards)});
-    }
-    for (const FileCards& file : files)
-        for (const auto& card : file.cards) all.push_back(&card);
-    // Decoding photos is the slow part: it runs in parallel, the cards are
-    // then added one by one in file order.
-    std::vector<std::optional<Bytes>> photos(all.size());
-    tbb::parallel_for(std::size_t{0}, all.size(), [&](std::size_t i) { photos[i] = shrunkPhoto(*all[i]); });
-
+    // Decoding photos is the slow part. It runs on this thread, one card
+    // after another: each photo is small and computed here (see shrunkPhoto),
+    // and decodes side by side only wait on each other's libvips and GLib
+    // locks (two threads or more took longer than one).
     auto resolver = std::make_shared<ContactsResolver>();
-    std::size_t next = 0;
-    for (const FileCards& file : files) {
-        for (std::size_t i = 0; i < file.cards.size(); ++i)
-            resolver->addContact(file.cards[i], file.name + "#" + std::to_string(i + 1), std::move(photos[next++]));
-        if (file.name == "me.vcf" && !file.cards.empty()) resolver->setMe(file.cards.front());
+    for (const fs::path& file : VCardStore::files(folder)) {
+        const auto cards = VCardStore::readFile(file);
+        if (!cards) continue;
+        const std::string name = file.filename().string();
+        for (std::size_t i = 0; i < cards->size(); ++i)
+            resolver->addContact((*cards)[i], name + "#" + std::to_string(i + 1), shrunkPhoto((*cards)[i]));
+        if (name == "me.vcf" && !cards->empty()) resolver->setMe(cards->front());
     }
     return resolver;
 }
 
 std::optional<Bytes> ContactsResolver::shrunkPhoto(const VCardStore::Card& card) {
     if (!card.photo || nameOf(card).empty()) return std::nullopt;
-    auto image = ImageDecoder::fromBytes(*card.photo, kPhotoPixels, ImageDecoder::Alpha::flattenOnWhite);
+    // A contact photo is small: computed on this thread, not handed to
+    // libvips' workers and waited for.
+    auto image = ImageDecoder::fromBytes(*card.photo, kPhotoPixels, ImageDecoder::Alpha::flattenOnWhite,
+                                         ImageDecoder::Work::callingThread);
     if (!image) return std::nullopt;
     return image->jpeg(PreviewMaker::jpegQuality);
 }
