@@ -9,7 +9,9 @@
 //
 // Both directions stream: the writer emits the document as it walks the
 // records, and the reader fills the records from the parser's events, so no
-// tree of the whole document is ever built.
+// tree of the whole document is ever built. The writer writes the messages
+// of a long conversation in runs on all processors and joins them in order:
+// the bytes are those of one pass. Callable from any thread.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,18 @@
 // Writing the archive document: one pass over the records straight into the
 // output bytes through RapidJSON's writer, with the omission rules of the
-// compact form applied field by field.
+// compact form applied field by field. The messages of a long conversation
+// are written in runs on all processors and joined in order.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <utility>
 
 #include <rapidjson/writer.h>
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
 
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
 #include "SaylarkCore/archive/Base64.hpp"
@@ -22,6 +28,7 @@ public:
     using Ch = char;
     explicit ByteSink(std::vector<std::uint8_t>& out) : out_(out) {}
     void Put(char c) { out_.push_back(static_cast<std::uint8_t>(c)); }
+    void append(std::span<const std::uint8_t> bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
     void Flush() {}
 
 private:
@@ -39,6 +46,16 @@ public:
         buffer_[used_++] = static_cast<std::uint8_t>(c);
         if (used_ == kPiece) Flush();
     }
+    // As many Puts, cut into the same pieces.
+    void append(std::span<const std::uint8_t> bytes) {
+        while (!bytes.empty()) {
+            const std::size_t take = std::min(bytes.size(), kPiece - used_);
+            std::memcpy(buffer_.data() + used_, bytes.data(), take);
+            used_ += take;
+            bytes = bytes.subspan(take);
+            if (used_ == kPiece) Flush();
+        }
+    }
     void Flush() {
         if (used_ > 0) write_(std::span<const std::uint8_t>(buffer_.data(), used_));
         used_ = 0;
@@ -48,6 +65,21 @@ private:
     const std::function<void(std::span<const std::uint8_t>)>& write_;
     std::vector<std::uint8_t> buffer_;
     std::size_t used_ = 0;
+};
+
+// Messages written in one run: a long list is written in runs of this many.
+constexpr std::size_t kMessagesPerRun = 1024;
+
+// One run of a list of messages written on its own, as its elements stand in
+// the whole list, or the error that stopped it.
+struct EncodedRun {
+    std::vector<std::uint8_t> bytes;
+    std::size_t start = 0;
+    std::exception_ptr error;
+
+    // The run of list[begin...] (a comma leads unless it is the first).
+    static EncodedRun of(const std::vector<Message>& list, std::size_t begin);
+    std::span<const std::uint8_t> elements() const { return std::span(bytes).subspan(start); }
 };
 
 template <class Sink>
@@ -73,7 +105,7 @@ public:
         source(a.source);
         if (a.language) text("language", *a.language);
         key("messages");
-        list(a.messages, &DocumentWriter::message);
+        messages(a.messages);
         key("sessions");
         list(a.sessions, &DocumentWriter::session);
         key("topics");
@@ -85,7 +117,40 @@ public:
         w_.EndObject();
     }
 
+    // A list of the messages alone.
+    void messageList(std::span<const Message> run) {
+        w_.StartArray();
+        for (const Message& m : run) message(m);
+        w_.EndArray();
+    }
+
 private:
+    // The list of messages. A long one is written in runs on all processors
+    // at once, each run into its own bytes, which are handed on in order
+    // (the first error in message order is the one thrown).
+    void messages(const std::vector<Message>& list) {
+        if (list.size() <= kMessagesPerRun) {
+            this->list(list, &DocumentWriter::message);
+            return;
+        }
+        w_.StartArray();
+        std::size_t next = 0;
+        const auto runs = [&](tbb::flow_control& control) {
+            if (next >= list.size()) control.stop();
+            return std::exchange(next, next + kMessagesPerRun);
+        };
+        const auto encodeRun = [&](std::size_t begin) { return EncodedRun::of(list, begin); };
+        const auto hand = [&](const EncodedRun& run) {
+            if (run.error) std::rethrow_exception(run.error);
+            sink_.append(run.elements());
+        };
+        tbb::parallel_pipeline(std::size_t(2 * tbb::this_task_arena::max_concurrency()),
+                               tbb::make_filter<void, std::size_t>(tbb::filter_mode::serial_in_order, runs) &
+                                   tbb::make_filter<std::size_t, EncodedRun>(tbb::filter_mode::parallel, encodeRun) &
+                                   tbb::make_filter<EncodedRun, void>(tbb::filter_mode::serial_in_order, hand));
+        w_.EndArray();
+    }
+
     void message(const Message& m) {
         w_.StartObject();
         integer("i", m.id);
@@ -306,6 +371,23 @@ private:
     rapidjson::Writer<Sink> w_;
     std::string scratch_;
 };
+
+EncodedRun EncodedRun::of(const std::vector<Message>& list, std::size_t begin) {
+    EncodedRun run;
+    const auto messages = std::span(list).subspan(begin, std::min(kMessagesPerRun, list.size() - begin));
+    try {
+        run.bytes.reserve(messages.size() * 320);
+        DocumentWriter<ByteSink>(run.bytes).messageList(messages);
+    } catch (...) {
+        run.error = std::current_exception();
+        return run;
+    }
+    // "[m,m,...,m]" becomes ",m,...,m", or "m,...,m" for the first run.
+    run.bytes.pop_back();
+    if (begin == 0) run.start = 1;
+    else run.bytes.front() = ',';
+    return run;
+}
 
 }  // namespace
 

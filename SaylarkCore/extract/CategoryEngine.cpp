@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
+#include <string_view>
+#include <utility>
+
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
 
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -18,15 +25,35 @@ constexpr const char* kEverydaySymbol = "bubble.left.and.bubble.right";
 
 using WordCounts = std::unordered_map<std::string, int>;
 
+// Messages whose words one worker counts at a time.
+constexpr std::int64_t kMessagesPerRun = 512;
+
+// The words of a run of messages with their counts, in the order each first
+// appears.
+struct RunWords {
+    std::deque<std::pair<std::string, int>> words;  // a deque: its strings stay where they are
+    std::unordered_map<std::string_view, std::size_t> position;
+
+    void add(std::string&& word) {
+        if (const auto it = position.find(word); it != position.end()) {
+            ++words[it->second].second;
+            return;
+        }
+        const std::size_t at = words.size();
+        position.emplace(words.emplace_back(std::move(word), 1).first, at);
+    }
+};
+
 // Counts the words of a lowercased text: longest runs of letters and U+0027.
-void countWords(const std::string& text, WordCounts& counts) {
+template <class Add>
+void eachWord(const std::string& text, Add&& add) {
     const icu::UnicodeString lower = icu::UnicodeString::fromUTF8(Text::lowercased(text));
     icu::UnicodeString word;
     auto flush = [&] {
         if (word.isEmpty()) return;
         std::string utf8;
         word.toUTF8String(utf8);
-        ++counts[utf8];
+        add(std::move(utf8));
         word.remove();
     };
     for (int32_t i = 0; i < lower.length();) {
@@ -45,13 +72,47 @@ double score(const Area& area, const WordCounts& counts) {
     return total;
 }
 
+// The words of the session's messages counted. The runs of a long session
+// are counted on all processors and added in message order, each run's words
+// in the order they first appear, so that the counts' table is built by the
+// same insertions as when one thread counts every message (and scores sum
+// its entries in the same order).
+WordCounts sessionWords(const std::vector<Message>& messages, const Session& s) {
+    WordCounts counts;
+    const auto countRun = [&](std::int64_t begin, auto&& add) {
+        const std::int64_t end = std::min(begin + kMessagesPerRun, s.last + 1);
+        for (auto m = begin; m < end; ++m) {
+            const Message& message = messages[std::size_t(m)];
+            if (message.kind != MessageKind::system && !message.text.empty()) eachWord(message.text, add);
+        }
+    };
+    if (s.messageCount() <= kMessagesPerRun) {
+        countRun(s.first, [&](std::string&& word) { ++counts[std::move(word)]; });
+        return counts;
+    }
+    std::int64_t next = s.first;
+    const auto runs = [&](tbb::flow_control& control) {
+        if (next > s.last) control.stop();
+        return std::exchange(next, next + kMessagesPerRun);
+    };
+    const auto words = [&](std::int64_t begin) {
+        RunWords run;
+        countRun(begin, [&](std::string&& word) { run.add(std::move(word)); });
+        return run;
+    };
+    const auto add = [&](const RunWords& run) {
+        for (const auto& [word, count] : run.words) counts[word] += count;
+    };
+    tbb::parallel_pipeline(std::size_t(2 * tbb::this_task_arena::max_concurrency()),
+                           tbb::make_filter<void, std::int64_t>(tbb::filter_mode::serial_in_order, runs) &
+                               tbb::make_filter<std::int64_t, RunWords>(tbb::filter_mode::parallel, words) &
+                               tbb::make_filter<RunWords, void>(tbb::filter_mode::serial_in_order, add));
+    return counts;
+}
+
 // The area a session belongs to, or nothing for the catch-all.
 std::optional<std::size_t> bestArea(const std::vector<Message>& messages, const Session& s) {
-    WordCounts counts;
-    for (auto m = s.first; m <= s.last; ++m) {
-        const Message& message = messages[std::size_t(m)];
-        if (message.kind != MessageKind::system && !message.text.empty()) countWords(message.text, counts);
-    }
+    const WordCounts counts = sessionWords(messages, s);
     const auto& table = areas();
     std::optional<std::size_t> best;
     double bestScore = 0;
@@ -150,9 +211,11 @@ std::vector<Topic> categorize(const std::vector<Message>& messages, const std::v
     const auto& table = areas();
     std::vector<std::vector<std::int64_t>> groups(table.size());
     std::vector<std::int64_t> everyday;
-    for (const auto& s : sessions) {
-        if (auto area = bestArea(messages, s)) groups[*area].push_back(s.id);
-        else everyday.push_back(s.id);
+    std::vector<std::optional<std::size_t>> areaOf(sessions.size());
+    tbb::parallel_for(std::size_t(0), sessions.size(), [&](std::size_t s) { areaOf[s] = bestArea(messages, sessions[s]); });
+    for (std::size_t s = 0; s < sessions.size(); ++s) {
+        if (areaOf[s]) groups[*areaOf[s]].push_back(sessions[s].id);
+        else everyday.push_back(sessions[s].id);
     }
 
     std::vector<std::size_t> order;

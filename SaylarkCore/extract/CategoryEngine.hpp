@@ -25,6 +25,10 @@ const std::vector<Area>& areas();
 
 // The area records for the archive: the areas that received sessions, largest
 // first by message count, then "Everyday chat" when any session fits nowhere.
+// The sessions, and the runs of a long session, are counted on all
+// processors, with the same result as one at a time. Reads only the
+// sessions' ids, bounds and dates (and the messages), so it may run while the
+// topic engine sets their topics, keywords and headlines.
 std::vector<Topic> categorize(const std::vector<Message>& messages, const std::vector<Session>& sessions);
 
 }  // namespace saylark::CategoryEngine

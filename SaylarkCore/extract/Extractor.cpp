@@ -4,6 +4,8 @@
 #include <chrono>
 #include <mutex>
 
+#include <tbb/task_group.h>
+
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
 #include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/extract/CategoryEngine.hpp"
@@ -89,10 +91,25 @@ ThreadArchive archiveOf(PreparedRows&& rows, const HandleRows& handles, const Pe
     report(progress, Phase::detecting, 0);
 
     report(progress, Phase::organizing, 0);
-    std::vector<Session> sessions = Organizer::sessions(messages, options.sessionGap);
-    const std::optional<std::string> language = Organizer::dominantLanguage(messages);
-    std::vector<Topic> topics = TopicEngine::topics(messages, sessions, language, topicProgress(progress));
-    std::vector<Topic> categories = CategoryEngine::categorize(messages, sessions);
+    std::vector<Session> sessions;
+    std::optional<std::string> language;
+    std::vector<Topic> topics, categories;
+    // Sessions and the language read different fields of the messages, and the
+    // areas read only what the topic engine leaves alone in the sessions: each
+    // pair runs at once. The topic engine stays on this thread, where its
+    // progress is reported.
+    tbb::task_group beside;
+    try {
+        beside.run([&] { language = Organizer::dominantLanguage(messages); });
+        sessions = Organizer::sessions(messages, options.sessionGap);
+        beside.wait();
+        beside.run([&] { categories = CategoryEngine::categorize(messages, sessions); });
+        topics = TopicEngine::topics(messages, sessions, language, topicProgress(progress));
+    } catch (...) {
+        beside.wait();
+        throw;
+    }
+    beside.wait();
     report(progress, Phase::organizing, 1.0);
     LargeBuffers::returnFreedMemory();  // the topic engine's tokens, before the archive is written
     report(progress, Phase::finishing, 0);

@@ -1,8 +1,10 @@
 #pragma once
 // The extraction: one chosen person or group chat of an open Messages
 // database turned into one organised archive, in five reported phases.
-// Everything runs on the caller's thread (the detectors and the topic
-// engine's tokenising alone fan out and join); nothing survives a call.
+// A run is driven from the caller's thread, which steps the database and
+// hears every progress report; the preparing of rows and the organising
+// steps fan out over the other processors and join before the run returns,
+// with the same result on any number of them. Nothing survives a call.
 
 #include <array>
 #include <cstdint>

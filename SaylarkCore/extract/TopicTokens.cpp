@@ -6,7 +6,11 @@
 #include "SaylarkCore/extract/TopicText.hpp"
 #include "SaylarkCore/platform/WordTagger.hpp"
 
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <array>
@@ -52,14 +56,24 @@ bool tagWords(const TaggedWord& word, std::string_view text, const StopWords& st
     return true;
 }
 
-SessionTokens sessionTokens(const Session& session, const std::vector<Message>& messages, WordTagging& tagger,
-                            std::string_view languageCode, const StopWords& stopWords) {
-    SessionTokens tokens;
-    // A session's bounds come from stored data; read only the messages that exist.
+namespace {
+
+// Messages a worker tokenises at a time: a longer session is split into runs
+// of about this many, spread over the workers.
+constexpr std::int64_t kMessagesPerRun = 256;
+
+// The messages of a session that exist: its bounds come from stored data.
+std::pair<std::int64_t, std::int64_t> messageRange(const Session& session, const std::vector<Message>& messages) {
     const std::int64_t first = std::max<std::int64_t>(session.first, 0);
     const std::int64_t last = std::min<std::int64_t>(session.last, static_cast<std::int64_t>(messages.size()) - 1);
+    return {first, std::max(first, last + 1)};
+}
+
+// Adds the terms of messages [begin, end) to `tokens`.
+void addMessageTerms(std::int64_t begin, std::int64_t end, const std::vector<Message>& messages, WordTagging& tagger,
+                     std::string_view languageCode, const StopWords& stopWords, SessionTokens& tokens) {
     std::vector<std::string> terms;
-    for (std::int64_t index = first; index <= last; ++index) {
+    for (std::int64_t index = begin; index < end; ++index) {
         const Message& message = messages[static_cast<std::size_t>(index)];
         if (message.kind == MessageKind::system || message.unsent || message.text.empty()) continue;
         const std::string text =
@@ -71,6 +85,59 @@ SessionTokens sessionTokens(const Session& session, const std::vector<Message>& 
         });
         if (!terms.empty()) tokens.perMessage.emplace(index, terms);
     }
+}
+
+// Adds the counts of `from` to those of `into`, taking over the entries
+// `into` lacks.
+template <class Map, class Add>
+void mergeCounts(Map& into, Map& from, Add add) {
+    into.merge(from);  // moves the keys `into` lacks; the shared ones stay behind
+    for (auto& [key, value] : from) add(into.find(key)->second, value);
+}
+
+void addInts(int& into, int from) { into += from; }
+
+// Sums the statistics of two runs of messages of one session (every entry is
+// a count or a message's own terms, so the sum does not depend on the order
+// the runs were made or summed in).
+void addTokens(SessionTokens& into, SessionTokens& from) {
+    mergeCounts(into.counts, from.counts, addInts);
+    mergeCounts(into.surface, from.surface,
+                [](std::map<std::string, int>& a, std::map<std::string, int>& b) { mergeCounts(a, b, addInts); });
+    mergeCounts(into.nouny, from.nouny, addInts);
+    into.perMessage.merge(from.perMessage);  // the runs hold different messages
+}
+
+// What every run of messages reads.
+struct Job {
+    const std::vector<Message>& messages;
+    std::string_view languageCode;
+    const StopWords& stopWords;
+    std::function<WordTagging&()> tagger;  // the calling worker's
+};
+
+// The summed statistics of the runs of one session a worker has taken; the
+// workers' sums are summed as they finish, so a long session is never held
+// as all its runs at once.
+struct Runs {
+    const Job& job;
+    SessionTokens tokens;
+
+    explicit Runs(const Job& j) : job(j) {}
+    Runs(const Runs& other, tbb::split) : job(other.job) {}
+    void operator()(const tbb::blocked_range<std::int64_t>& range) {
+        addMessageTerms(range.begin(), range.end(), job.messages, job.tagger(), job.languageCode, job.stopWords, tokens);
+    }
+    void join(Runs& other) { addTokens(tokens, other.tokens); }
+};
+
+}  // namespace
+
+SessionTokens sessionTokens(const Session& session, const std::vector<Message>& messages, WordTagging& tagger,
+                            std::string_view languageCode, const StopWords& stopWords) {
+    SessionTokens tokens;
+    const auto [begin, end] = messageRange(session, messages);
+    addMessageTerms(begin, end, messages, tagger, languageCode, stopWords, tokens);
     return tokens;
 }
 
@@ -84,20 +151,26 @@ std::vector<SessionTokens> tokenizeSessions(const std::vector<Message>& messages
                                             const StopWords& stopWords, const TaggerFactory& makeTagger) {
     std::vector<SessionTokens> result(sessions.size());
     if (sessions.empty()) return result;
-    const std::size_t workers = static_cast<std::size_t>(tokenizingWorkers());
-    const std::size_t chunk = (sessions.size() + workers - 1) / workers;
     TaggerFactory factory = makeTagger;
     if (!factory) {
         auto shared = WordTagger::makeSharedAnalyses();
         factory = [shared] { return std::make_unique<WordTagger>(WordTagger::DataFolders::system(), shared); };
     }
-    tbb::parallel_for(std::size_t{0}, workers, [&](std::size_t worker) {
-        const std::size_t begin = worker * chunk;
-        const std::size_t end = std::min(begin + chunk, sessions.size());
-        if (begin >= end) return;
-        const std::unique_ptr<WordTagging> tagger = factory();
-        for (std::size_t s = begin; s < end; ++s)
-            result[s] = sessionTokens(sessions[s], messages, *tagger, languageCode, stopWords);
+    // A tagger for each worker, made when it takes its first run.
+    tbb::enumerable_thread_specific<std::unique_ptr<WordTagging>> taggers;
+    const Job job{messages, languageCode, stopWords, [&]() -> WordTagging& {
+                      std::unique_ptr<WordTagging>& mine = taggers.local();
+                      if (!mine) mine = factory();
+                      return *mine;
+                  }};
+    tbb::task_arena workers(tokenizingWorkers());
+    workers.execute([&] {
+        tbb::parallel_for(std::size_t{0}, sessions.size(), [&](std::size_t s) {
+            const auto [begin, end] = messageRange(sessions[s], messages);
+            Runs runs(job);
+            tbb::parallel_reduce(tbb::blocked_range<std::int64_t>(begin, end, kMessagesPerRun), runs);
+            result[s] = std::move(runs.tokens);
+        });
     });
     return result;
 }

@@ -47,10 +47,12 @@ bool tagWords(const TaggedWord& word, std::string_view text, const StopWords& st
 SessionTokens sessionTokens(const Session& session, const std::vector<Message>& messages, WordTagging& tagger,
                             std::string_view languageCode, const StopWords& stopWords);
 
-// One SessionTokens per session, in session order; the sessions are spread
-// in contiguous ranges over at most 8 workers, each with its own tagger
-// (without a factory: the system's tagger, the workers sharing what their
-// dictionaries answered).
+// One SessionTokens per session, in session order, the same as
+// sessionTokens() of each with one tagger. Sessions, and runs of a few hundred
+// messages of a long session, are spread over at most 8 workers, each with
+// its own tagger made when it starts its first run (without a factory: the
+// system's tagger, the workers sharing what their dictionaries answered); the
+// runs of a session are summed as they finish.
 std::vector<SessionTokens> tokenizeSessions(const std::vector<Message>& messages,
                                             const std::vector<Session>& sessions, std::string_view languageCode,
                                             const StopWords& stopWords, const TaggerFactory& makeTagger = {});

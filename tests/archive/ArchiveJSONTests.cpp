@@ -443,6 +443,55 @@ TEST(ArchiveJSON, NonFiniteDoublesFailTheEncoding) {
     }
 }
 
+// The messages of a long list are written in runs on several processors: the
+// document must be the one written a message at a time, streamed or whole.
+TEST(ArchiveJSON, ALongListOfMessagesReadsAsWrittenOneByOne) {
+    const ThreadArchive a = sampleArchive(6, 3500);
+    const auto listOf = [](const std::string& document) {
+        const auto from = document.find("\"messages\":[") + 11;
+        return document.substr(from, document.find("],\"sessions\"") + 1 - from);
+    };
+    std::string expected = "[";
+    for (const Message& m : a.messages) {
+        ThreadArchive one;
+        one.messages = {m};
+        const std::string list = listOf(textOf(ArchiveJSON::encode(one)));
+        expected += (expected.size() > 1 ? "," : "") + list.substr(1, list.size() - 2);
+    }
+    expected += "]";
+    const std::string whole = textOf(ArchiveJSON::encode(a));
+    EXPECT_EQ(listOf(whole), expected);
+
+    ThreadArchive none = a;
+    none.messages.clear();
+    std::string skeleton = textOf(ArchiveJSON::encode(none));
+    EXPECT_EQ(skeleton.replace(skeleton.find("\"messages\":[]") + 11, 2, expected), whole);
+
+    std::string streamed;
+    std::vector<std::size_t> pieces;
+    ArchiveJSON::encode(a, [&](std::span<const std::uint8_t> piece) {
+        streamed.append(piece.begin(), piece.end());
+        pieces.push_back(piece.size());
+    });
+    EXPECT_EQ(streamed, whole);
+    ASSERT_GT(pieces.size(), 2u);
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) EXPECT_EQ(pieces[i], 64u * 1024) << i;
+}
+
+TEST(ArchiveJSON, TheFirstBadValueOfALongListIsTheOneReported) {
+    ThreadArchive a = sampleArchive(7, 5000);
+    a.messages[4900].date = Date::fromReference(std::nan(""));
+    a.messages[1500].place = Place{std::numeric_limits<double>::infinity(), 1.0, std::nullopt, Place::Source::photo};
+    for (int run = 0; run < 3; ++run) {
+        try {
+            ArchiveJSON::encode(a);
+            ADD_FAILURE() << "encoded";
+        } catch (const ArchiveJSON::EncodingError& e) {
+            EXPECT_NE(std::string(e.what()).find("a place's latitude"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(ArchiveJSON, IllFormedTextIsWrittenReadably) {
     ThreadArchive a = sampleArchive(4, 1);
     a.messages[0].text = "ok \xC3\x28 \xED\xA0\x80 end\xF0\x9F";

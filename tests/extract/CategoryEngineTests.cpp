@@ -89,6 +89,31 @@ TEST(CategoryEngine, GroupsOrderedBySizeWithTheCatchAllLast) {
     for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_EQ(areas[i].id, std::int64_t(i));
 }
 
+TEST(CategoryEngine, ALongSessionCountsTheWordsOfAllItsRuns) {
+    // 3,000 messages of one session, counted in runs on several workers: a
+    // word's uses in different runs add up before the session is scored.
+    struct Row {
+        std::vector<std::pair<int, const char*>> words;  // message index, its text
+        const char* area;
+    };
+    const Row rows[] = {
+        {{{0, "dinner"}, {1000, "dinner"}, {2000, "dinner"}}, "Food & drinks"},  // 1 + ln 3
+        {{{0, "dinner"}, {2999, "dinner"}}, "Everyday chat"},                      // 1 + ln 2 is below 2
+        {{{10, "bill"}, {1500, "dinner"}, {2900, "bill"}, {2999, "cash"}}, "Money"},
+        {{{5, "the rent"}, {2500, "rent"}}, "Everyday chat"},
+        {{{5, "the rent"}, {1200, "rent"}, {2500, "rent lease"}}, "Home"},  // rent ties, the lease decides
+    };
+    for (const Row& row : rows) {
+        Conversation c;
+        for (int i = 0; i < 3000; ++i) c.messages.push_back(Message{.id = i, .date = Date{double(i)}, .text = "ok"});
+        for (const auto& [index, text] : row.words) c.messages[std::size_t(index)].text = text;
+        c.sessions = Organizer::sessions(c.messages, 10800);
+        const auto areas = CategoryEngine::categorize(c.messages, c.sessions);
+        ASSERT_EQ(areas.size(), 1u);
+        EXPECT_EQ(areas[0].title, row.area) << row.words.size() << " words";
+    }
+}
+
 TEST(CategoryEngine, NoSessionsNoRecords) {
     EXPECT_TRUE(CategoryEngine::categorize({}, {}).empty());
     const auto c = oneSession("dinner");

@@ -146,6 +146,28 @@ TEST(TopicTokens, ParallelTokenisingMatchesOneSessionAtATime) {
     }
 }
 
+TEST(TopicTokens, ALongSessionSplitOverTheWorkersMatchesOneTagger) {
+    // Words recur across the runs the session is cut into, so summing the
+    // runs must add counts, forms and noun uses, and keep every message's terms.
+    const TaggerScript script = {
+        {"Paris", {LexicalClass::noun, "Paris", NameType::placeName}},
+        {"cooked", {LexicalClass::verb, "cook"}},
+    };
+    const char* const words[] = {"pizza", "Paris", "cooked", "tacos", "dinner", "PIZZA", "hello"};
+    std::vector<Message> messages;
+    for (int m = 0; m < 3000; ++m) {
+        std::string text = std::string(words[m % 7]) + " " + words[(m / 7) % 7] + " word" + std::to_string(m % 97);
+        messages.push_back(m % 11 == 0 ? message(text, {}, MessageKind::system) : message(text));
+    }
+    const std::vector<Session> sessions = {session(0, 2), session(3, 2899), session(2900, 2999)};
+    const auto result = tokenizeSessions(messages, sessions, "en", stopWords("en"),
+                                         [&] { return std::make_unique<ScriptedTagger>(script); });
+    ScriptedTagger one(script);
+    ASSERT_EQ(result.size(), sessions.size());
+    for (std::size_t s = 0; s < sessions.size(); ++s)
+        EXPECT_EQ(result[s], sessionTokens(sessions[s], messages, one, "en", stopWords("en"))) << s;
+}
+
 TEST(TopicTokens, WithTheRealTagger) {
     if (!std::filesystem::exists(WordTagger::DataFolders::system().wordNet / "index.noun"))
         GTEST_SKIP() << "WordNet is not installed";
