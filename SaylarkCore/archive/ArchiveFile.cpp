@@ -221,7 +221,7 @@ Bytes data(const ThreadArchive& archive, const Files& files) {
         total += 6 + name.size() + bytes.size();
     }
     Bytes out = header(payload.size());
-    out.reserve(total);
+    LargeBuffers::reserveToFill(out, total);
     out.insert(out.end(), payload.begin(), payload.end());
     appendLE<std::uint32_t>(out, std::uint32_t(files.size()));
     for (const auto& [name, bytes] : files) {

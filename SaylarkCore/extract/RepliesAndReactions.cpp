@@ -28,7 +28,7 @@ Standing::iterator findSender(Standing& standing, const std::string& key) {
 void linkReplies(Walk& walk, ExtractionReport& report) {
     for (const auto& [index, guid] : walk.pendingReplies) {
         const auto target = walk.indexOfGUID.find(guid);
-        if (target == walk.indexOfGUID.end() || target->second == index) continue;
+        if (target == walk.indexOfGUID.end() || target->second == kNoMessage || target->second == index) continue;
         walk.messages[static_cast<std::size_t>(index)].replyTo = target->second;
         ++report.replies;
     }
@@ -54,7 +54,7 @@ void applyReactions(Walk& walk, const HandleRows& handles, ExtractionReport& rep
         const auto found = target.empty() ? walk.indexOfGUID.end() : walk.indexOfGUID.find(target);
         const auto kind = reactionKindFromAssociatedType(row->associatedType);
         const auto change = reactionChange(row->associatedType);
-        if (found == walk.indexOfGUID.end() || !kind || !change) {
+        if (found == walk.indexOfGUID.end() || found->second == kNoMessage || !kind || !change) {
             ++report.reactionsUnmatched;
             continue;
         }

@@ -153,54 +153,103 @@ std::unique_ptr<RawMessage> reactionOf(RawMessage&& row) {
     return kept;
 }
 
+// The row ids a walk has taken: a bit for each id where the ids lie close
+// together, as a database's row ids do, else a hash set.
+class RowIDSet {
+public:
+    RowIDSet(std::int64_t lowest, std::int64_t highest, std::size_t count) : lowest_(lowest) {
+        const auto span = static_cast<std::uint64_t>(highest) - static_cast<std::uint64_t>(lowest);
+        if (count != 0 && highest >= lowest && span / 64 < count + 4096) bits_.assign(span / 64 + 1, 0);
+        else hashed_.reserve(count);
+    }
+    bool contains(std::int64_t id) const {
+        if (bits_.empty()) return hashed_.contains(id);
+        const std::uint64_t at = offset(id);
+        return at / 64 < bits_.size() && (bits_[at / 64] >> (at % 64) & 1) != 0;
+    }
+    // Only ids between the lowest and the highest given.
+    void insert(std::int64_t id) {
+        if (bits_.empty()) hashed_.insert(id);
+        else bits_[offset(id) / 64] |= std::uint64_t(1) << (offset(id) % 64);
+    }
+
+private:
+    std::uint64_t offset(std::int64_t id) const {
+        return static_cast<std::uint64_t>(id) - static_cast<std::uint64_t>(lowest_);
+    }
+
+    std::int64_t lowest_;
+    std::vector<std::uint64_t> bits_;
+    std::unordered_set<std::int64_t> hashed_;
+};
+
 // Makes the messages of one walk, keeping its working state and counters.
 class RowWalker {
 public:
-    RowWalker(ExtractionReport& report, std::size_t rowCount) : report_(report) {
+    RowWalker(ExtractionReport& report, const PreparedRows& rows) : report_(report), rowIDs_(rowIDSet(rows)) {
         // The guid views of indexOfGUID point into the messages, which
         // therefore never move once placed.
-        LargeBuffers::reserve(walk_.messages, rowCount);
-        rowIDs_.reserve(rowCount);
-        guids_.reserve(rowCount);
-        walk_.indexOfGUID.reserve(rowCount);
+        LargeBuffers::reserve(walk_.messages, rows.size());
+        walk_.indexOfGUID.reserve(rows.size());
     }
 
+    // Takes a row: skips a repeat (of a taken row's id or identifier), sets a
+    // reaction row aside, keeps the identifier of a row that makes no
+    // message, numbers a message. Each is put in place before its identifier
+    // is noted, so that the noted view points where it stays.
     void take(PreparedRow& row) {
-        if (isRepeat(row)) {
-            ++report_.duplicatesSkipped;
-            return;
-        }
+        if (rowIDs_.contains(row.rowID)) return skipRepeat();
         switch (row.role) {
             case RowRole::reaction:
                 walk_.reactionRows.push_back(std::move(row.reaction));
-                note(row.rowID, walk_.reactionRows.back()->guid);
-                return;
+                if (!noteGUID(walk_.reactionRows.back()->guid, kNoMessage)) {
+                    walk_.reactionRows.pop_back();
+                    return skipRepeat();
+                }
+                break;
             case RowRole::otherAssociated:
-                ++report_.otherAssociated;
-                note(row.rowID, keptGUIDs_.emplace_back(std::move(row.guid)));
-                return;
-            case RowRole::undated: note(row.rowID, keptGUIDs_.emplace_back(std::move(row.guid))); return;
-            case RowRole::message:
-                append(row);
-                note(row.rowID, walk_.messages.back().guid);
-                return;
+            case RowRole::undated:
+                if (!noteGUID(walk_.otherGUIDs.emplace_back(std::move(row.guid)), kNoMessage)) {
+                    walk_.otherGUIDs.pop_back();
+                    return skipRepeat();
+                }
+                if (row.role == RowRole::otherAssociated) ++report_.otherAssociated;
+                break;
+            case RowRole::message: {
+                const auto id = static_cast<std::int64_t>(walk_.messages.size());
+                Message& message = walk_.messages.emplace_back(std::move(row.message));
+                if (!noteGUID(message.guid, id)) {
+                    walk_.messages.pop_back();
+                    return skipRepeat();
+                }
+                message.id = id;
+                count(row.counts);
+                if (row.repliesTo) walk_.pendingReplies.emplace_back(id, std::move(*row.repliesTo));
+                break;
+            }
         }
+        rowIDs_.insert(row.rowID);
     }
 
     Walk finish() { return std::move(walk_); }
 
 private:
-    // Whether the row's row id or identifier was seen before.
-    bool isRepeat(const PreparedRow& row) const {
-        const std::string& guid = row.rowGUID();
-        return rowIDs_.contains(row.rowID) || (!guid.empty() && guids_.contains(guid));
+    static RowIDSet rowIDSet(const PreparedRows& rows) {
+        std::int64_t lowest = 0, highest = -1;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            lowest = i == 0 ? rows[i].rowID : std::min(lowest, rows[i].rowID);
+            highest = i == 0 ? rows[i].rowID : std::max(highest, rows[i].rowID);
+        }
+        return RowIDSet(lowest, highest, rows.size());
     }
 
-    // Notes a row that is no repeat; `guid` views text that lasts as long as
-    // the walk (not the prepared row's, which goes with its batch).
-    void note(std::int64_t rowID, std::string_view guid) {
-        rowIDs_.insert(rowID);
-        if (!guid.empty()) guids_.insert(guid);
+    void skipRepeat() { ++report_.duplicatesSkipped; }
+
+    // Notes the identifier of a row that is no repeat by row id, unless it
+    // was noted before (the row is a repeat then); `guid` views text that
+    // lasts as long as the walk.
+    bool noteGUID(std::string_view guid, std::int64_t message) {
+        return guid.empty() || walk_.indexOfGUID.try_emplace(guid, message).second;
     }
 
     void count(std::uint8_t counts) {
@@ -217,20 +266,8 @@ private:
             if (counts & bit) ++(report_.*counter);
     }
 
-    void append(PreparedRow& row) {
-        count(row.counts);
-        const auto id = static_cast<std::int64_t>(walk_.messages.size());
-        row.message.id = id;
-        walk_.messages.push_back(std::move(row.message));
-        const std::string& guid = walk_.messages.back().guid;
-        if (!guid.empty()) walk_.indexOfGUID.emplace(guid, id);
-        if (row.repliesTo) walk_.pendingReplies.emplace_back(id, std::move(*row.repliesTo));
-    }
-
     ExtractionReport& report_;
-    std::unordered_set<std::int64_t> rowIDs_;
-    std::unordered_set<std::string_view> guids_;
-    std::deque<std::string> keptGUIDs_;  // of the rows that make no message and have no reaction
+    RowIDSet rowIDs_;
     Walk walk_;
 };
 
@@ -278,7 +315,7 @@ std::vector<std::size_t> walkOrder(const PreparedRows& rows) {
 
 Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& progress) {
     const std::vector<std::size_t> order = walkOrder(rows);
-    RowWalker walker(report, rows.size());
+    RowWalker walker(report, rows);
     std::vector<std::size_t> left(rows.batchCount(), kBatchRows);
     if (!left.empty()) left.back() = rows.size() - (left.size() - 1) * kBatchRows;
     const double total = static_cast<double>(std::max<std::size_t>(rows.size(), 1));

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -90,11 +91,17 @@ private:
 // Every row prepared, on all processors, in row order.
 PreparedRows prepareRows(std::span<const RawMessage> rows, const RowContext& context);
 
+// An identifier of indexOfGUID that belongs to no message.
+inline constexpr std::int64_t kNoMessage = -1;
+
 // What the walk leaves for the later steps. The views point into the
-// messages and the reaction rows it holds.
+// messages, the reaction rows and identifiers it holds.
 struct Walk {
     std::vector<Message> messages;
     std::vector<std::unique_ptr<RawMessage>> reactionRows;  // in walk order
+    // The identifiers of the rows that make no message and have no reaction.
+    std::deque<std::string> otherGUIDs;
+    // Every taken row's identifier: its message's index, or kNoMessage.
     std::unordered_map<std::string_view, std::int64_t> indexOfGUID;
     std::vector<std::pair<std::int64_t, std::string>> pendingReplies;  // message index, answered guid
 };

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 #include "SaylarkCore/messages/AppleTime.hpp"
 #include "tests/extract/ExtractTestRows.hpp"
@@ -86,6 +87,30 @@ TEST(MessagesFromRows, RepeatsAndAssociatedRows) {
     EXPECT_EQ(b.report.reactions, 1);  // the undated like takes its target's date
     EXPECT_EQ(b.messages[0].reactions.at(0).date, b.messages[0].date);
     for (std::size_t i = 0; i < b.messages.size(); ++i) EXPECT_EQ(b.messages[i].id, std::int64_t(i));
+}
+
+// Row ids close together or far apart, at the ends of their range: a row id
+// taken once is a repeat the second time, wherever it lies.
+TEST(MessagesFromRows, RepeatedRowIDsWhateverTheirSpread) {
+    const std::vector<std::vector<std::int64_t>> idSets = {
+        {5, 6, 7},
+        {1, 64, 65, 4096 * 64},
+        {-3, 1'000'000'000'000'000, 2},
+        {std::numeric_limits<std::int64_t>::min(), 0, std::numeric_limits<std::int64_t>::max()},
+    };
+    for (const auto& ids : idSets) {
+        std::vector<RawMessage> rows;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            RawMessage first = textRow(std::int64_t(i + 1)), again = textRow(std::int64_t(i + 11));
+            first.rowID = again.rowID = ids[i];
+            rows.push_back(first);
+            rows.push_back(again);  // a later row of the same id, another identifier
+        }
+        const auto b = build(rows);
+        EXPECT_EQ(b.messages.size(), ids.size()) << ids.front();
+        EXPECT_EQ(b.report.duplicatesSkipped, std::int64_t(ids.size())) << ids.front();
+        for (std::size_t i = 0; i < b.messages.size(); ++i) EXPECT_EQ(b.messages[i].guid, "G" + std::to_string(i + 1));
+    }
 }
 
 TEST(MessagesFromRows, DatesInSecondsAndNanosecondsAndTheWalkOrder) {

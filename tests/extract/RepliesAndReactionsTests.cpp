@@ -55,6 +55,24 @@ TEST(Replies, ForwardBackwardSelfAndOutside) {
     EXPECT_EQ(b.report.replies, 2);
 }
 
+// Rows that make no message (reactions, undated rows) still take their
+// identifiers, but nothing answers them.
+TEST(Replies, OnlyMessagesAreAnsweredOrReactedTo) {
+    RawMessage undated = textRow(3);
+    undated.date = 0;
+    std::vector<RawMessage> rows{textRow(1), reactionRow(2, 2000, "G1", 1), undated, textRow(4), textRow(5),
+                                 reactionRow(6, 2001, "G3", 1)};
+    rows[3].threadOriginatorGUID = "G2";  // the like
+    rows[4].threadOriginatorGUID = "G3";  // the undated row
+    const auto b = build(rows, {}, kHandles);
+    ASSERT_EQ(b.messages.size(), 3u);
+    EXPECT_EQ(b.messages[1].replyTo, std::nullopt);
+    EXPECT_EQ(b.messages[2].replyTo, std::nullopt);
+    EXPECT_EQ(b.report.replies, 0);
+    EXPECT_EQ(b.messages[0].reactions.size(), 1u);
+    EXPECT_EQ(b.report.reactionsUnmatched, 1);
+}
+
 TEST(Reactions, ReplayedPerSender) {
     using K = ReactionKind;
     struct Case {

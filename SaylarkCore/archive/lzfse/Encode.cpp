@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <semaphore>
 
 #include <tbb/task_group.h>
@@ -17,6 +18,7 @@
 #include "SaylarkCore/archive/lzfse/LZFSE.hpp"
 #include "SaylarkCore/archive/lzfse/LzfseEncoder.hpp"
 #include "SaylarkCore/archive/lzfse/LzvnEncoder.hpp"
+#include "SaylarkCore/platform/LargeBuffers.hpp"
 
 namespace saylark::LZFSE {
 
@@ -82,6 +84,11 @@ struct StreamEncoder::State {
     std::deque<Segment> started;
     std::counting_semaphore<kSegmentsAhead> free{kSegmentsAhead - 1};
     tbb::task_group tasks;
+    // Inputs already encoded, kept for the next segments to fill: their
+    // memory is resident, where a fresh one takes a trap per page (a fresh
+    // one is populated as it fills instead).
+    std::mutex spareLock;
+    std::vector<std::vector<std::uint8_t>> spare;
 
     void start() {
         free.acquire();
@@ -93,10 +100,27 @@ struct StreamEncoder::State {
                 std::counting_semaphore<kSegmentsAhead>& free;
                 ~Release() { free.release(); }
             } release{free};
-            segment.output.reserve(segment.input.size() / 2);
+            LargeBuffers::reserveToFill(segment.output, segment.input.size() / 2);
             appendLzfseBlocks(segment.input, segment.output);
-            segment.input = std::vector<std::uint8_t>();  // frees it (`= {}` would keep the storage)
+            segment.input.clear();
+            const std::lock_guard lock(spareLock);
+            spare.push_back(std::move(segment.input));
         });
+    }
+
+    // An empty input with room for a whole segment.
+    std::vector<std::uint8_t> nextInput() {
+        {
+            const std::lock_guard lock(spareLock);
+            if (!spare.empty()) {
+                std::vector<std::uint8_t> input = std::move(spare.back());
+                spare.pop_back();
+                return input;
+            }
+        }
+        std::vector<std::uint8_t> input;
+        input.reserve(kSegmentSize);
+        return input;
     }
 };
 
@@ -112,8 +136,10 @@ void StreamEncoder::add(std::span<const std::uint8_t> piece) {
         // A full segment goes only once more input follows it, so that an
         // input of one segment or less is encoded as encode() would.
         if (s.filling.size() == kSegmentSize) s.start();
-        if (s.filling.capacity() < kSegmentSize) s.filling.reserve(kSegmentSize);
-        const std::size_t take = std::min(piece.size(), kSegmentSize - s.filling.size());
+        if (s.filling.capacity() < kSegmentSize) s.filling = s.nextInput();
+        const std::size_t before = s.filling.size();
+        const std::size_t take = std::min(piece.size(), kSegmentSize - before);
+        LargeBuffers::populate(s.filling.data() + before, take);
         s.filling.insert(s.filling.end(), piece.begin(), piece.begin() + std::ptrdiff_t(take));
         piece = piece.subspan(take);
     }
@@ -127,7 +153,7 @@ std::vector<std::uint8_t> StreamEncoder::finish() {
     std::size_t total = 4;
     for (const auto& segment : s.started) total += segment.output.size();
     std::vector<std::uint8_t> out;
-    out.reserve(total);
+    LargeBuffers::reserveToFill(out, total);
     for (auto& segment : s.started) {
         out.insert(out.end(), segment.output.begin(), segment.output.end());
         segment.output = std::vector<std::uint8_t>();
