@@ -91,23 +91,26 @@ std::optional<Place> placeFromExif(ExifData* data) {
     return place;
 }
 
-std::optional<Place> jpegCoordinates(RegularFile& file, const unsigned char* head, std::size_t headSize) {
+std::optional<Place> jpegCoordinates(RegularFile& file, unsigned char* head, std::size_t headSize) {
     ExifLoader* loader = exif_loader_new();
     if (loader == nullptr) return std::nullopt;
-    std::vector<unsigned char> buffer(head, head + headSize);
+    // The loader keeps what it needs, so the file goes through one chunk of
+    // the stack, neither cleared nor taken from the heap for every photo.
+    unsigned char chunk[16 * 1024];
+    unsigned char* data = head;
+    std::size_t size = headSize;
     std::size_t total = 0;
-    bool wantsMore = true;
-    while (wantsMore && !buffer.empty()) {
-        total += buffer.size();
-        wantsMore = exif_loader_write(loader, buffer.data(), static_cast<unsigned int>(buffer.size())) != 0;
+    while (size > 0) {
+        total += size;
+        const bool wantsMore = exif_loader_write(loader, data, static_cast<unsigned int>(size)) != 0;
         if (!wantsMore || total >= kJpegScanLimit) break;
-        buffer.resize(64 * 1024);
-        const long got = file.read(buffer.data(), buffer.size());
-        buffer.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        const long got = file.read(chunk, sizeof chunk);
+        data = chunk;
+        size = got > 0 ? static_cast<std::size_t>(got) : 0;
     }
-    ExifPtr data(exif_loader_get_data(loader));
+    ExifPtr exif(exif_loader_get_data(loader));
     exif_loader_unref(loader);
-    return placeFromExif(data.get());
+    return placeFromExif(exif.get());
 }
 
 // The EXIF block as libexif wants it: libheif hands it over without the

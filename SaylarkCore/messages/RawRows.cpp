@@ -4,15 +4,25 @@
 
 #include <sqlite3.h>
 
+#include "SaylarkCore/platform/LargeBuffers.hpp"
+
 namespace saylark {
+
+RawRows::RawRows(std::span<const Kind> columns, std::size_t rows) : kinds_(columns.begin(), columns.end()) {
+    cells_.reserve(rows * kinds_.size());
+    // Filled right away, by a thread that should not stop for a trap per page.
+    LargeBuffers::populate(cells_.data(), cells_.capacity() * sizeof(Cell));
+}
 
 void RawRows::append(const SQLiteRow& row) {
     sqlite3_stmt* statement = row.statement();
-    for (std::size_t i = 0; i < kinds_.size(); ++i) {
+    const std::size_t at = cells_.size();
+    cells_.resize(at + kinds_.size());
+    Cell* cell = cells_.data() + at;
+    for (std::size_t i = 0; i < kinds_.size(); ++i, ++cell) {
         const int column = static_cast<int>(i);
-        Cell& cell = cells_.emplace_back();
         if (kinds_[i] == Kind::integer) {
-            cell.value = row.integer(column);
+            cell->value = sqlite3_column_int64(statement, column);
             continue;
         }
         // Pointer first, then the length, in the order SQLite documents.
@@ -21,9 +31,9 @@ void RawRows::append(const SQLiteRow& row) {
                                : static_cast<const char*>(sqlite3_column_blob(statement, column));
         if (data == nullptr) continue;
         const int size = sqlite3_column_bytes(statement, column);
-        cell.value = static_cast<std::int64_t>(bytes_.size());
-        cell.length = size > 0 ? size : 0;
-        bytes_.insert(bytes_.end(), data, data + cell.length);
+        cell->value = static_cast<std::int64_t>(bytes_.size());
+        cell->length = size > 0 ? size : 0;
+        bytes_.append(data, static_cast<std::size_t>(cell->length));
     }
 }
 
@@ -33,7 +43,7 @@ void RawRows::clear() noexcept {
 }
 
 void RawRows::trim(std::size_t bytes) {
-    if (bytes_.capacity() > bytes) std::vector<char>().swap(bytes_);
+    if (bytes_.capacity() > bytes) std::string().swap(bytes_);
 }
 
 const RawRows::Cell& RawRows::cell(std::size_t row, int column) const noexcept {

@@ -27,8 +27,9 @@ public:
     // of another type turns into, as for SQLiteRow's readers.
     enum class Kind : std::uint8_t { integer, text, bytes };
 
-    // Rows of a statement whose columns, from 0, are of `columns`.
-    explicit RawRows(std::span<const Kind> columns) : kinds_(columns.begin(), columns.end()) {}
+    // Rows of a statement whose columns, from 0, are of `columns`, with
+    // room for the cells of `rows` rows made at once.
+    RawRows(std::span<const Kind> columns, std::size_t rows);
 
     // Copies the current row of a statement with these columns.
     void append(const SQLiteRow& row);
@@ -71,7 +72,7 @@ private:
 
     std::vector<Kind> kinds_;
     std::vector<Cell> cells_;  // row after row, a cell per column
-    std::vector<char> bytes_;
+    std::string bytes_;
 };
 
 }  // namespace saylark

@@ -178,21 +178,26 @@ std::string chatListOf(const std::vector<std::int64_t>& chatIDs) {
 
 RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs) {
     constexpr std::size_t kBatchRows = 1024;
-    // The rows go straight into their places in a list made once, by the
-    // first batch's thread, as long as the count of join rows, which is at
-    // least the number of rows unless it could not be had. Batches past its
-    // end (only then) are kept aside and appended in order at the end.
+    // The rows go straight into their places in a list as long as the count
+    // of join rows, which is at least the number of rows unless it could not
+    // be had. The list is made on another thread while the statement's first
+    // step sorts the rows, or by the first batch's thread if that comes
+    // first. Batches past its end (only then) are kept aside and appended in
+    // order at the end.
     const std::size_t expected = joinRows(*db_, chatListOf(chatIDs));
     std::vector<RawMessage> messages;
     std::once_flag made;
-    std::atomic<std::size_t> placed{0};
-    std::mutex beyondLock;
-    std::vector<std::pair<std::size_t, std::vector<RawMessage>>> beyond;
-    readThreadMessages(chatIDs, kBatchRows, [&](const MessageBatch& batch) {
+    const auto make = [&] {
         std::call_once(made, [&] {
             LargeBuffers::reserve(messages, expected);
             messages.resize(expected);
         });
+    };
+    std::atomic<std::size_t> placed{0};
+    std::mutex beyondLock;
+    std::vector<std::pair<std::size_t, std::vector<RawMessage>>> beyond;
+    const auto take = [&](const MessageBatch& batch) {
+        make();
         if (batch.first() + batch.size() <= messages.size()) {
             for (std::size_t i = 0; i < batch.size(); ++i) batch.read(i, messages[batch.first() + i]);
             placed += batch.size();
@@ -202,7 +207,16 @@ RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs)
         for (std::size_t i = 0; i < batch.size(); ++i) batch.read(i, rows[i]);
         const std::scoped_lock hold(beyondLock);
         beyond.emplace_back(batch.first(), std::move(rows));
-    });
+    };
+    tbb::task_group making;
+    making.run(make);
+    try {
+        readThreadMessages(chatIDs, kBatchRows, take);
+    } catch (...) {
+        making.wait();
+        throw;
+    }
+    making.wait();
     // The batches that fit are the first ones, so the placed rows are a prefix.
     messages.resize(placed);
     std::sort(beyond.begin(), beyond.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -244,7 +258,7 @@ void MessagesDatabase::readThreadMessages(const std::vector<std::int64_t>& chatI
     std::vector<RawRows> spare;
     const auto fresh = [&] {
         const std::scoped_lock hold(spareLock);
-        if (spare.empty()) return RawRows(kMessageKinds);
+        if (spare.empty()) return RawRows(kMessageKinds, batchRows);
         RawRows rows = std::move(spare.back());
         spare.pop_back();
         return rows;

@@ -245,8 +245,9 @@ bool startVips() {
     return ok;
 }
 
-// An 8×8 JPEG with `exif` spliced in as its APP1 segment.
-std::vector<unsigned char> jpegWith(const std::vector<unsigned char>& exif) {
+// An 8×8 JPEG with `exif` spliced in as its APP1 segment, after at least
+// `fillerBefore` bytes of APP2 segments (as colour profiles come).
+std::vector<unsigned char> jpegWith(const std::vector<unsigned char>& exif, std::size_t fillerBefore = 0) {
     VipsImage* image = vips_image_new_from_memory_copy(std::vector<unsigned char>(64, 128).data(), 64, 8, 8, 1,
                                                        VIPS_FORMAT_UCHAR);
     void* buffer = nullptr;
@@ -255,6 +256,10 @@ std::vector<unsigned char> jpegWith(const std::vector<unsigned char>& exif) {
     g_object_unref(image);
     const auto* jpeg = static_cast<const unsigned char*>(buffer);
     std::vector<unsigned char> out(jpeg, jpeg + 2);  // SOI
+    for (std::size_t filled = 0; filled < fillerBefore; filled += 60000) {
+        out.insert(out.end(), {0xFF, 0xE2, 60002 >> 8, 60002 & 0xFF});
+        out.insert(out.end(), 60000, 0x55);
+    }
     if (!exif.empty()) {
         const std::size_t length = exif.size() + 2;
         out.insert(out.end(), {0xFF, 0xE1, static_cast<unsigned char>(length >> 8),
@@ -315,6 +320,17 @@ TEST(PhotoLocation, GpsFieldsOfJpegFiles) {
     const auto plain = dir / "plain.jpg";
     test::writeBytes(plain, jpegWith({}));
     EXPECT_FALSE(Extractor::photoCoordinates(plain.string()));
+
+    // The file is read on until its EXIF block, however many reads that
+    // takes, but not past the first mebibyte.
+    const Gps paris{R{{48, 1}, {51, 1}, {0, 1}}, "N", R{{2, 1}, {21, 1}, {0, 1}}, "E"};
+    for (const auto& [filler, found] : {std::pair{200'000, true}, std::pair{1'100'000, false}}) {
+        const auto path = dir / ("after-" + std::to_string(filler) + ".jpg");
+        test::writeBytes(path, jpegWith(exifBlock(paris), std::size_t(filler)));
+        const auto place = Extractor::photoCoordinates(path.string());
+        ASSERT_EQ(place.has_value(), found) << filler << " bytes before the EXIF block";
+        if (place) EXPECT_NEAR(*place->latitude, 48.85, 1e-9);
+    }
 }
 
 TEST(PhotoLocation, OtherFormatsThroughTheImageLibrary) {

@@ -125,7 +125,7 @@ TEST(SQLiteDB, RowReadersAndCopiedRowsFollowTheReadingRules) {
     };
     using Kind = RawRows::Kind;
     constexpr Kind kinds[] = {Kind::integer, Kind::text, Kind::bytes};
-    RawRows copied(kinds);
+    RawRows copied(kinds, 2);  // room for fewer rows than come
     db.query("SELECT i, s, b FROM t ORDER BY id", {}, [&](const SQLiteRow& r) {
         ASSERT_LT(copied.size(), std::size(expected));
         check(r, copied.size(), "live");
