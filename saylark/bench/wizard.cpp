@@ -3,7 +3,8 @@
 // pick step's search over 5,000 entries, building the address book from
 // 10,000 vCards (2,000 with photos) and resolving a handle, and a save
 // through the flow against the bare extraction of the same conversation and
-// against the archive's writing alone.
+// against the archive's writing alone, and the flow against bare extraction
+// with the archive's writing, taking turns.
 //
 // Two databases are made by make-db and kept from run to run in the private
 // temporary folder (a million rows take minutes to make): for opening, a
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <time.h>
 
 #include "SaylarkCore/archive/Base64.hpp"
 #include "SaylarkCore/extract/Extractor.hpp"
@@ -264,5 +266,88 @@ void BM_SaveThroughTheFlow(benchmark::State& state) {
     state.counters["messages"] = static_cast<double>(person.messageCount);
 }
 BENCHMARK(BM_SaveThroughTheFlow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The flow against the same work done bare, both writing the archive: bare
+// is Extractor::extract and the library's staging of the archive (its folder
+// written, then removed untimed); the flow is a whole SaveRun (the same two,
+// progress reports, the commit on the main thread and the receipt). The two
+// take turns, nine rounds in one run, so the machine's load falls on both
+// alike. The counters give each side's median wall time with its fastest and
+// slowest round, its median CPU time (all threads of the process), and the
+// flow's extra time in per cent of bare: the ratio of the medians, and the
+// lowest and highest of the rounds.
+struct Sides {
+    std::vector<double> wall, cpu;
+};
+
+double processCPUms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Runs `work`, adding its wall and CPU times to `side`; the wall time.
+template <class Work>
+double timed(Sides& side, Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = processCPUms();
+    work();
+    side.wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    side.cpu.push_back(processCPUms() - cpu);
+    return side.wall.back();
+}
+
+void BM_SaveFlowAgainstBareWithWriting(benchmark::State& state) {
+    app();
+    auto db = std::make_shared<MessagesDatabase>(savingDatabase(), SourceInfo::Kind::testData);
+    const PersonSummary person = busiest(*db);
+    LibraryStore bareLibrary(workDir() / "BareLibrary"), flowLibrary(workDir() / "FlowLibrary");
+    Sides bare, flow;
+    std::optional<StagedSave> bareStaged;  // removed outside the timing, as the flow keeps its copy
+    auto runBare = [&] {
+        return timed(bare, [&] {
+            const ThreadArchive archive = Extractor::extract(person, *db, SaveRun::options());
+            bareStaged.emplace(bareLibrary.stage(archive, {}, false));
+        });
+    };
+    auto runFlow = [&] {
+        std::optional<SaveRun> run;
+        return timed(flow, [&] {
+            run.emplace(&flowLibrary, SaveRun::Settings{{person}, db, false, std::nullopt, workDir() / "FlowReceipts"});
+            while (!run->finished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+    };
+    std::vector<double> extraPercent;
+    for (auto _ : state) {
+        for (int round = 0; round < 9; ++round) {
+            const bool bareFirst = round % 2 == 0;
+            double b = 0, f = 0;
+            if (bareFirst) b = runBare();
+            f = runFlow();
+            if (!bareFirst) b = runBare();
+            bareStaged.reset();
+            extraPercent.push_back(100.0 * (f / b - 1.0));
+        }
+    }
+    auto report = [&](const char* name, const Sides& side) {
+        const std::string n(name);
+        state.counters[n + "_ms"] = median(side.wall);
+        state.counters[n + "_min"] = *std::min_element(side.wall.begin(), side.wall.end());
+        state.counters[n + "_max"] = *std::max_element(side.wall.begin(), side.wall.end());
+        state.counters[n + "_cpu_ms"] = median(side.cpu);
+    };
+    report("bare", bare);
+    report("flow", flow);
+    state.counters["extra_pct"] = 100.0 * (median(flow.wall) / median(bare.wall) - 1.0);
+    state.counters["extra_low"] = *std::min_element(extraPercent.begin(), extraPercent.end());
+    state.counters["extra_high"] = *std::max_element(extraPercent.begin(), extraPercent.end());
+    state.counters["messages"] = static_cast<double>(person.messageCount);
+}
+BENCHMARK(BM_SaveFlowAgainstBareWithWriting)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

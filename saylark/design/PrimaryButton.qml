@@ -16,19 +16,31 @@ Button {
     rightPadding: Metrics.xl
     scale: down ? 0.985 : 1
     Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
-    contentItem: Row {
-        spacing: Metrics.sm
-        anchors.centerIn: parent
-        Symbol { id: icon; visible: button.symbol !== ""; name: button.symbol; size: 20; followsText: button.symbolFollowsText; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-        Text {
-            id: label
-            width: Math.min(implicitWidth, button.availableWidth - (icon.visible ? icon.width + parent.spacing : 0))
-            text: button.text
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            color: "white"
-            font: Metrics.font(Design.Semibold, 17)
-            anchors.verticalCenter: parent.verticalCenter
+    contentItem: Item {
+        implicitWidth: content.implicitWidth
+        implicitHeight: content.implicitHeight
+        Grid {
+            id: content
+            // Where the label does not fit on one line beside the symbol (a
+            // sidebar at a large text step), the symbol goes above it, so the
+            // label wraps between words over the whole width, never inside one.
+            readonly property bool stacked: icon.visible && icon.width + Metrics.sm + label.implicitWidth > button.availableWidth
+            columns: stacked ? 1 : 2
+            spacing: Metrics.sm
+            horizontalItemAlignment: Grid.AlignHCenter
+            verticalItemAlignment: Grid.AlignVCenter
+            anchors.centerIn: parent
+            Symbol { id: icon; objectName: "buttonSymbol"; visible: button.symbol !== ""; name: button.symbol; size: 20; followsText: button.symbolFollowsText; color: "white" }
+            Text {
+                id: label
+                objectName: "buttonLabel"
+                width: Math.min(implicitWidth, button.availableWidth - (icon.visible && !content.stacked ? icon.width + content.spacing : 0))
+                text: button.text
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                color: "white"
+                font: Metrics.font(Design.Semibold, 17)
+            }
         }
     }
     background: Rectangle {

@@ -40,6 +40,7 @@ Item {
                         Layout.rightMargin: Metrics.lg
                         text: qsTr("Save a conversation")
                         symbol: "plus.bubble"
+                        symbolFollowsText: true
                         onClicked: Router.startExtraction()
                     }
                     Eyebrow {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "SaylarkCore/platform/ImageDecoder.hpp"
@@ -15,19 +16,29 @@
 namespace saylark {
 namespace {
 
-// A w x h PNG whose pixels are all (r, g, b, a).
-Bytes png(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+// `pixels` (w x h, `bands` bytes each) as a file in memory, written by `save`
+// (a libvips buffer saver), with an EXIF orientation when `orientation` is set.
+Bytes encoded(const std::vector<std::uint8_t>& pixels, int w, int h, int bands,
+              const std::function<int(VipsImage*, void**, std::size_t*)>& save, int orientation = 0) {
     EXPECT_TRUE(VipsRuntime::start());
-    std::vector<std::uint8_t> pixels;
-    for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {r, g, b, a});
-    VipsImage* image = vips_image_new_from_memory_copy(pixels.data(), pixels.size(), w, h, 4, VIPS_FORMAT_UCHAR);
+    VipsImage* image = vips_image_new_from_memory_copy(pixels.data(), pixels.size(), w, h, bands, VIPS_FORMAT_UCHAR);
+    if (orientation != 0) vips_image_set_int(image, VIPS_META_ORIENTATION, orientation);
     void* buffer = nullptr;
     std::size_t length = 0;
-    EXPECT_EQ(vips_pngsave_buffer(image, &buffer, &length, nullptr), 0);
+    EXPECT_EQ(save(image, &buffer, &length), 0);
     g_object_unref(image);
     Bytes out(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
     g_free(buffer);
     return out;
+}
+
+int savePNG(VipsImage* image, void** buffer, std::size_t* length) { return vips_pngsave_buffer(image, buffer, length, nullptr); }
+
+// A w x h PNG whose pixels are all (r, g, b, a).
+Bytes png(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {r, g, b, a});
+    return encoded(pixels, w, h, 4, savePNG);
 }
 
 std::vector<std::uint8_t> rgba(const ImageDecoder::Image& image) {
@@ -131,34 +142,18 @@ TEST_P(ImageDecoderWork, BytesThatAreNoPictureGiveNothing) {
 // A w x h JPEG, white on its left half and black on its right, with the
 // given EXIF orientation (1: upright; 6: to be turned a quarter clockwise).
 Bytes halvesJPEG(int w, int h, int orientation) {
-    EXPECT_TRUE(VipsRuntime::start());
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 3, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w / 2; ++x)
             for (int b = 0; b < 3; ++b) pixels[(static_cast<std::size_t>(y) * w + x) * 3 + b] = 255;
-    VipsImage* image = vips_image_new_from_memory_copy(pixels.data(), pixels.size(), w, h, 3, VIPS_FORMAT_UCHAR);
-    vips_image_set_int(image, VIPS_META_ORIENTATION, orientation);
-    void* buffer = nullptr;
-    std::size_t length = 0;
-    EXPECT_EQ(vips_jpegsave_buffer(image, &buffer, &length, "Q", 95, nullptr), 0);
-    g_object_unref(image);
-    Bytes out(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
-    g_free(buffer);
-    return out;
+    return encoded(pixels, w, h, 3, [](VipsImage* image, void** buffer, std::size_t* length) {
+        return vips_jpegsave_buffer(image, buffer, length, "Q", 95, nullptr);
+    }, orientation);
 }
 
 // A grey w x h PNG (one band) of value v.
 Bytes greyPNG(int w, int h, std::uint8_t v) {
-    EXPECT_TRUE(VipsRuntime::start());
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h, v);
-    VipsImage* image = vips_image_new_from_memory_copy(pixels.data(), pixels.size(), w, h, 1, VIPS_FORMAT_UCHAR);
-    void* buffer = nullptr;
-    std::size_t length = 0;
-    EXPECT_EQ(vips_pngsave_buffer(image, &buffer, &length, nullptr), 0);
-    g_object_unref(image);
-    Bytes out(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
-    g_free(buffer);
-    return out;
+    return encoded(std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, v), w, h, 1, savePNG);
 }
 
 int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {

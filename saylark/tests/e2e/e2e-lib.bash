@@ -48,6 +48,7 @@ e2e_stub_xdg_open() {
 
 # e2e_prefs THEME [TEXT_STEP]: writes the display preferences read at start.
 e2e_prefs() {
+  E2E_STEP=${2:-0}
   {
     printf '[General]\nsl.theme=%s\n' "$1"
     if [ -n "${2:-}" ]; then printf 'sl.textStep=%s\n' "$2"; fi
@@ -100,8 +101,12 @@ e2e_stop() {
 }
 
 # e2e_open_sample: opens the sample conversation, the library's first row
-# (a point inside it at every text step, the largest wrapping its title).
-e2e_open_sample() { e2e_click 150 300; sleep 1.5; }
+# (a point inside it at the pass's text step: at the largest, the sidebar's
+# button above it is taller and the row's title wraps).
+e2e_open_sample() {
+  if [ "${E2E_STEP:-0}" -ge 8 ]; then e2e_click 150 400; else e2e_click 150 300; fi
+  sleep 1.5
+}
 
 # Where e2e_tab clicks: the middle of each segment of the section picker in
 # the 980-wide window with the sample open (the picker gives up width to the

@@ -7,7 +7,6 @@
 set -uo pipefail
 source "$(dirname "$0")/e2e-lib.bash"
 
-SAMPLE_ROW="150 300"
 CONTENT="640 400"
 PIN="540 189"            # a pin of the sample's first framing
 scroll_down() { for _ in $(seq 1 "$1"); do xdotool mousemove --window "$E2E_WIN" $CONTENT click 5; done; sleep 0.6; }
@@ -20,7 +19,7 @@ scroll_down() { for _ in $(seq 1 "$1"); do xdotool mousemove --window "$E2E_WIN"
 tour() {
   local name=$1
   e2e_size 980 680
-  e2e_click $SAMPLE_ROW
+  e2e_open_sample
   sleep 1
   scroll_down 40
   e2e_click $SEND

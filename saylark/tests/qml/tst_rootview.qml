@@ -5,13 +5,15 @@ import SaylarkApp
 
 // The window's content over a library of three items whose archive files are
 // missing: the sidebar's header and list, the opening placeholder that stays
-// when an item cannot be read, and the wizard that the command brings back.
+// when an item cannot be read, the wizard that the command brings back, and
+// the sidebar's button at every text step.
 Item {
     id: root
     width: 1000
     height: 700
 
     RootView { id: view; anchors.fill: parent }
+    TextMetrics { id: wordMetrics }
 
     TestCase {
         name: "RootView"
@@ -53,6 +55,34 @@ Item {
             const caption = findChild(view, "savedCaption")
             verify(caption.visible)
             compare(caption.text, "SAVED CONVERSATIONS")
+        }
+
+        // "Save a conversation": its symbol grows with the text, and its label
+        // wraps between words, never inside one, inside the button.
+        function test_4_theSaveButtonGrowsWithTheTextAndKeepsItsWordsWhole() {
+            const button = findChild(view, "saveConversation")
+            const symbol = findChild(button, "buttonSymbol")
+            const label = findChild(button, "buttonLabel")
+            const start = DisplayPrefs.textStep
+            while (DisplayPrefs.textStep > 0) DisplayPrefs.smaller()
+            const smallest = symbol.font.pixelSize
+            let step = -1
+            while (DisplayPrefs.textStep !== step) {
+                step = DisplayPrefs.textStep
+                waitForRendering(view)
+                const at = " at step " + step
+                if (step > 0) verify(symbol.font.pixelSize > smallest, "symbol" + at)
+                wordMetrics.font = label.font
+                for (const word of label.text.split(" ")) {
+                    wordMetrics.text = word
+                    verify(wordMetrics.advanceWidth <= label.width + 0.5, word + at)
+                }
+                const box = label.mapToItem(button, 0, 0)
+                verify(box.x >= 0 && box.x + label.width <= button.width, "label inside" + at)
+                verify(box.y >= 0 && box.y + label.height <= button.height, "label inside" + at)
+                DisplayPrefs.larger()
+            }
+            while (DisplayPrefs.textStep > start) DisplayPrefs.smaller()
         }
     }
 }
