@@ -12,6 +12,7 @@
 #include <mutex>
 #include <semaphore>
 
+#include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include "SaylarkCore/archive/lzfse/ByteIO.hpp"
@@ -86,6 +87,11 @@ struct StreamEncoder::State {
     };
     std::deque<Segment> started;
     std::counting_semaphore<kSegmentsAhead> free{kSegmentsAhead - 1};
+    // The segments are compressed in an arena of their own. In the feeder's
+    // arena, a segment would go on the feeding thread's own queue and that
+    // thread would compress it next, while the input it feeds (a document
+    // written on all cores, handed over in order) waits for it.
+    tbb::task_arena arena;
     tbb::task_group tasks;
     // Inputs already encoded, kept for the next segments to fill: their
     // memory is resident, where a fresh one takes a trap per page (a fresh
@@ -110,7 +116,7 @@ struct StreamEncoder::State {
         }
         segment->input = std::move(filling);
         filling = {};
-        tasks.run([segment, this] {
+        arena.enqueue(tasks.defer([segment, this] {
             {
                 struct Release {
                     std::counting_semaphore<kSegmentsAhead>& free;
@@ -123,7 +129,12 @@ struct StreamEncoder::State {
                 spare.push_back(std::move(segment->input));
             }
             finished(*segment);
-        });
+        }));
+    }
+
+    // Waits for the segments under way, helping to compress them.
+    void wait() {
+        arena.execute([this] { tasks.wait(); });
     }
 
     // Marks the segment done and, with an output, hands out every segment
@@ -205,7 +216,7 @@ StreamEncoder::~StreamEncoder() {
         const std::lock_guard lock(state_->outLock);
         state_->stopped = true;
     }
-    state_->tasks.wait();
+    state_->wait();
 }
 
 void StreamEncoder::add(std::span<const std::uint8_t> piece) {
@@ -235,7 +246,7 @@ std::vector<std::uint8_t> StreamEncoder::finish() {
         return {};
     }
     if (!s.filling.empty()) s.start();
-    s.tasks.wait();
+    s.wait();
     s.throwIfFailed();
     if (!s.output) return s.joined();
     std::uint8_t end[4];
