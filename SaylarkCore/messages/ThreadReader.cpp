@@ -256,12 +256,15 @@ void stepSlice(SQLiteDB& db, const std::string& sql, const std::vector<SQLValue>
     std::size_t first = 0;
     RawRows rows = spare.fresh();
     const auto handOver = [&] {
-        // Taking batches here when they pile up also keeps the read going
-        // where there is no other thread to take them. Every permit is held
-        // by a batch of this slice, so once they are taken one is free.
+        // When batches pile up, this thread takes the one it filled itself:
+        // it neither waits idle (nor spins) while the others are taken, and
+        // the read goes on where there is no other thread to take them.
         if (!waiting.try_acquire()) {
-            tasks.wait();
-            waiting.acquire();
+            take(MessagesDatabase::MessageBatch(slice, first, rows));
+            spare.keep(std::move(rows));
+            first += batchRows;
+            rows = spare.fresh();
+            return;
         }
         auto batch = std::make_shared<RawRows>(std::move(rows));
         tasks.run([&, batch, first] {
