@@ -51,14 +51,19 @@ Walk messagesOf(PreparedRows&& rows, const HandleRows& handles, ExtractionReport
     return walk;
 }
 
-// The message rows of the chats read and prepared at once: while the caller's
-// thread steps the statement, the batches it fills are made into rows and
+// How the run reads: in slices at once where the conversation is long
+// enough, each slice's rows in no set order (the walk puts them in its own).
+constexpr MessagesDatabase::MessageRead kRunRead{
+    .batchRows = kBatchRows, .slices = 4, .minSliceRows = 4096, .dateOrder = false};
+
+// The message rows of the chats read and prepared at once: while the reading
+// threads step the statement, the batches they fill are made into rows and
 // prepared on the other processors.
 PreparedRows readAndPrepare(MessagesDatabase& database, const std::vector<std::int64_t>& chatIDs,
                             const RowContext& context) {
     std::mutex lock;
-    std::vector<std::vector<PreparedRow>> batches;  // by batch number
-    database.readThreadMessages(chatIDs, kBatchRows, [&](const MessagesDatabase::MessageBatch& batch) {
+    std::vector<std::vector<std::vector<PreparedRow>>> slices;  // by slice, then batch number
+    database.readThreadMessages(chatIDs, kRunRead, [&](const MessagesDatabase::MessageBatch& batch) {
         std::vector<PreparedRow> prepared;
         prepared.reserve(batch.size());
         RawMessage row;  // filled again for every row, once the last one is taken apart
@@ -68,11 +73,14 @@ PreparedRows readAndPrepare(MessagesDatabase& database, const std::vector<std::i
         }
         const std::size_t index = batch.first() / kBatchRows;
         const std::scoped_lock hold(lock);
+        if (slices.size() <= batch.slice()) slices.resize(batch.slice() + 1);
+        auto& batches = slices[batch.slice()];
         if (batches.size() <= index) batches.resize(index + 1);
         batches[index] = std::move(prepared);
     });
     PreparedRows out;
-    for (std::vector<PreparedRow>& batch : batches) out.add(std::move(batch));
+    for (auto& batches : slices)
+        for (std::vector<PreparedRow>& batch : batches) out.add(std::move(batch));
     return out;
 }
 

@@ -405,8 +405,8 @@ std::vector<std::size_t> walkOrder(const PreparedRows& rows) {
 Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& progress) {
     const std::vector<std::size_t> order = walkOrder(rows);
     RowWalker walker(report, rows);
-    std::vector<std::size_t> left(rows.batchCount(), kBatchRows);
-    if (!left.empty()) left.back() = rows.size() - (left.size() - 1) * kBatchRows;
+    std::vector<std::size_t> left(rows.batchCount());
+    for (std::size_t b = 0; b < left.size(); ++b) left[b] = rows.batchSize(b);
     const double total = static_cast<double>(std::max<std::size_t>(rows.size(), 1));
     // The rows are taken a stretch at a time, each stretch starting at a
     // progress step; the batches a stretch used up are freed once its

@@ -66,25 +66,46 @@ PreparedRow prepareRow(const RawMessage& row, const RowContext& context);
 // Rows are read and prepared in batches of this many.
 inline constexpr std::size_t kBatchRows = 1024;
 
-// Prepared rows in row order, held in the batches they were made in: every
-// batch but the last holds kBatchRows rows.
+// Prepared rows in row order, held in the batches they were made in, of any
+// sizes (mostly kBatchRows; a read in slices ends each slice with a short one).
 class PreparedRows {
 public:
+    // Appends a batch; an empty one adds nothing.
     void add(std::vector<PreparedRow>&& batch) {
+        if (batch.empty()) return;
+        firsts_.push_back(size_);
         size_ += batch.size();
         batches_.push_back(std::move(batch));
+        while (blockStarts_.size() * kBatchRows < size_) blockStarts_.push_back(batches_.size() - 1);
     }
     std::size_t size() const { return size_; }
     std::size_t batchCount() const { return batches_.size(); }
-    std::size_t batchOf(std::size_t i) const { return i / kBatchRows; }
+    std::size_t batchSize(std::size_t batch) const {
+        return (batch + 1 < firsts_.size() ? firsts_[batch + 1] : size_) - firsts_[batch];
+    }
+    std::size_t batchOf(std::size_t i) const {
+        // From the batch that holds the first row of i's block of kBatchRows
+        // rows, on past the (few) batches that start within the block.
+        std::size_t batch = blockStarts_[i / kBatchRows];
+        while (batch + 1 < firsts_.size() && firsts_[batch + 1] <= i) ++batch;
+        return batch;
+    }
     // Frees a batch whose rows are no longer needed; its rows must not be
     // touched again.
     void release(std::size_t batch) { std::vector<PreparedRow>().swap(batches_[batch]); }
-    PreparedRow& operator[](std::size_t i) { return batches_[i / kBatchRows][i % kBatchRows]; }
-    const PreparedRow& operator[](std::size_t i) const { return batches_[i / kBatchRows][i % kBatchRows]; }
+    PreparedRow& operator[](std::size_t i) {
+        const std::size_t batch = batchOf(i);
+        return batches_[batch][i - firsts_[batch]];
+    }
+    const PreparedRow& operator[](std::size_t i) const {
+        const std::size_t batch = batchOf(i);
+        return batches_[batch][i - firsts_[batch]];
+    }
 
 private:
     std::vector<std::vector<PreparedRow>> batches_;
+    std::vector<std::size_t> firsts_;       // each batch's first row
+    std::vector<std::size_t> blockStarts_;  // for rows j * kBatchRows, the batch that holds them
     std::size_t size_ = 0;
 };
 

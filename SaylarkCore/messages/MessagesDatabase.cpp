@@ -24,6 +24,15 @@ namespace {
 // code of its module on every read.
 constexpr const char* kTableList = "SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'table'";
 
+// Sets a connection to the snapshot up for reading.
+void setUpReading(SQLiteDB& db) {
+    db.exec("PRAGMA query_only = 1;");
+    // The copy is private to this process and nobody changes it, so it can be
+    // read through a memory map: the people list's count visits every message
+    // row, and mapped pages make that about twice as fast as reads.
+    db.exec("PRAGMA mmap_size = 2147418112;");
+}
+
 fs::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
     if (const passwd* entry = ::getpwuid(::geteuid()); entry != nullptr && entry->pw_dir != nullptr)
@@ -75,11 +84,7 @@ void MessagesDatabase::open(std::chrono::milliseconds busyLimit) {
     SnapshotCopy::take(originalURL_, copy, busyLimit);
 
     db_ = std::make_unique<SQLiteDB>(copy.string(), /*readOnly=*/false, /*uri=*/false);
-    db_->exec("PRAGMA query_only = 1;");
-    // The copy is private to this process and nobody changes it, so it can be
-    // read through a memory map: the people list's count visits every message
-    // row, and mapped pages make that about twice as fast as reads.
-    db_->exec("PRAGMA mmap_size = 2147418112;");
+    setUpReading(*db_);
 
     ColumnSet tables;
     db_->query(kTableList, {}, [&](const SQLiteRow& row) { tables.insert(row.text(0)); });
@@ -88,6 +93,26 @@ void MessagesDatabase::open(std::chrono::milliseconds busyLimit) {
     }
     messageColumns_ = db_->columns("message");
     if (tables.contains("attachment")) attachmentColumns_ = db_->columns("attachment");
+}
+
+std::unique_ptr<SQLiteDB> MessagesDatabase::openReader() const noexcept {
+    if (!db_ || closed_) return nullptr;
+    // The file the first connection reads, by its own name: nothing else
+    // (no in-memory or temporary database) can be opened again.
+    const std::string file = db_->fileName();
+    if (file.empty()) return nullptr;
+    try {
+        // As a URI that says read-only, every byte of the name escaped, so
+        // the name cannot add parameters.
+        auto reader = std::make_unique<SQLiteDB>(SQLiteDB::fileURI(file, "mode=ro"), /*readOnly=*/true, /*uri=*/true);
+        setUpReading(*reader);
+        // A read opens the file for real (and its log, if any): a connection
+        // that cannot read fails here, not halfway through a read.
+        reader->exec("SELECT 1 FROM sqlite_schema LIMIT 1;");
+        return reader;
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 void MessagesDatabase::close() noexcept {

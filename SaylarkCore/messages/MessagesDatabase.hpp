@@ -90,34 +90,62 @@ public:
     RawThread readThread(const std::vector<std::int64_t>& chatIDs);
 
     // A batch of the message rows, as the statement gave them: read(i, row)
-    // fills `row` from the batch's row i, which is row first() + i of the
-    // whole read. Any number of threads may read one batch at once.
+    // fills `row` from the batch's row i, which is row first() + i of its
+    // slice of the read (of the whole read when it is not sliced). Any number
+    // of threads may read one batch at once.
     class MessageBatch {
     public:
-        MessageBatch(std::size_t first, const RawRows& rows) noexcept : first_(first), rows_(rows) {}
+        MessageBatch(std::size_t slice, std::size_t first, const RawRows& rows) noexcept
+            : slice_(slice), first_(first), rows_(rows) {}
+        std::size_t slice() const noexcept { return slice_; }
         std::size_t first() const noexcept { return first_; }
         std::size_t size() const noexcept { return rows_.size(); }
         void read(std::size_t i, RawMessage& row) const;
 
     private:
+        std::size_t slice_;
         std::size_t first_;
         const RawRows& rows_;
+    };
+
+    // How readThreadMessages reads the message rows.
+    struct MessageRead {
+        std::size_t batchRows = 1024;
+        // With more than one, the rows are read in up to this many slices at
+        // once, each on its own read-only connection to the snapshot: slice 0
+        // holds the smallest ROWIDs, slice 1 the next, and so on. The read is
+        // not sliced (one slice, on this object's connection) when a
+        // conversation has too few rows for two slices of `minSliceRows`
+        // or when another connection cannot be had.
+        std::size_t slices = 1;
+        std::size_t minSliceRows = 4096;
+        // Whether each slice's rows come in date order (equal dates by
+        // ROWID), as readThread gives them; otherwise in no set order, which
+        // spares SQLite the sort of every row.
+        bool dateOrder = true;
     };
 
     // The same read in two steps, for a caller that works on message rows
     // while later ones are still read. The first gives everything but the
     // message rows. The second steps the message statement on the calling
-    // thread, which only copies each row's values, and hands the rows to
-    // `take` `batchRows` at a time (the last batch shorter, none when there
-    // are no rows). `take` runs on other threads, for several batches at
-    // once and in no set order; while kBatchesAhead batches wait for it or
-    // are being taken, the calling thread takes batches too instead of
-    // stepping on. It returns once every batch is taken. Both throw what
-    // readThread throws, the second also whatever `take` throws.
+    // thread (and, sliced, on other threads, one per slice), which only
+    // copies each row's values, and hands the rows to `take` `batchRows` at
+    // a time (each slice's last batch shorter, none when it has no rows).
+    // `take` runs on other threads, for several batches at once and in no
+    // set order; while kBatchesAhead batches in all wait for it or are being
+    // taken, the stepping threads take batches too instead of stepping on.
+    // It returns once every batch is taken and every other thread is done.
+    // Both throw what readThread throws, the second also whatever `take`
+    // throws; when a slice fails, the others stop early, and the first
+    // failure is the one thrown.
     static constexpr std::size_t kBatchesAhead = 32;
     RawThread readThreadAttachments(const std::vector<std::int64_t>& chatIDs);
-    void readThreadMessages(const std::vector<std::int64_t>& chatIDs, std::size_t batchRows,
+    void readThreadMessages(const std::vector<std::int64_t>& chatIDs, const MessageRead& how,
                             const std::function<void(const MessageBatch&)>& take);
+    void readThreadMessages(const std::vector<std::int64_t>& chatIDs, std::size_t batchRows,
+                            const std::function<void(const MessageBatch&)>& take) {
+        readThreadMessages(chatIDs, MessageRead{.batchRows = batchRows}, take);
+    }
 
     // The whole handle table: ROWID -> address and service.
     std::unordered_map<std::int64_t, HandleInfo> readHandles();
@@ -144,6 +172,9 @@ public:
 
 private:
     void open(std::chrono::milliseconds busyLimit);
+    // Another connection to the snapshot, read-only and set up as the first;
+    // null when none can be had (then the reads stay on the first).
+    std::unique_ptr<SQLiteDB> openReader() const noexcept;
 
     std::filesystem::path originalURL_;
     SourceInfo::Kind kind_;

@@ -77,6 +77,16 @@ void SQLiteDB::close() noexcept {
     handle_ = nullptr;
 }
 
+std::string SQLiteDB::fileName() const {
+    if (handle_ == nullptr) return {};
+    const char* name = sqlite3_db_filename(handle_, "main");
+    return name != nullptr ? name : "";
+}
+
+void SQLiteDB::interrupt() noexcept {
+    if (handle_ != nullptr) sqlite3_interrupt(handle_);
+}
+
 void SQLiteDB::exec(const std::string& sql) {
     char* message = nullptr;
     const int rc = sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, &message);

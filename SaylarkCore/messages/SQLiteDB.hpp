@@ -54,6 +54,14 @@ public:
     sqlite3* handle() const noexcept { return handle_; }
     // The text the connection was opened with, unchanged.
     const std::string& path() const noexcept { return path_; }
+    // The file of the main database as SQLite names it (an absolute path);
+    // empty for an in-memory or temporary database, or once closed.
+    std::string fileName() const;
+    // Interrupts what the connection runs, from any thread, as
+    // sqlite3_interrupt does: its running statements fail soon after (a
+    // statement it starts later runs as usual). The one call that may come
+    // from another thread than the connection's.
+    void interrupt() noexcept;
 
     // Closes the connection; closing twice is harmless.
     void close() noexcept;

@@ -6,15 +6,18 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <semaphore>
 
+#include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
+#include "SaylarkCore/messages/RowIDSlices.hpp"
 #include "SaylarkCore/platform/LargeBuffers.hpp"
 
 namespace saylark {
@@ -91,11 +94,16 @@ std::string selectList(const Item (&items)[N], const ColumnSet& columns, const c
 // Each message once, even when it sits in several of the chats, without a
 // DISTINCT: that would make SQLite keep a temporary index over whole rows
 // (bodies included), spilled to disk for a long conversation, where the IN
-// list holds only the message ROWIDs.
-std::string messageStatement(const ColumnSet& columns, const std::string& chatList) {
-    return "SELECT m.ROWID, " + selectList(kMessageItems, columns, "m", {5, 9, 12, 15, 18}) +
-           "\nFROM message m\nWHERE m.ROWID IN (SELECT message_id FROM chat_message_join WHERE chat_id IN (" +
-           chatList + "))\nORDER BY " + (columns.contains("date") ? "m.date" : "m.ROWID") + ", m.ROWID";
+// list holds only the message ROWIDs. A ranged statement reads one slice:
+// its first and last ROWID are bound as ?1 and ?2, both to the join rows and
+// to the message rows, so that the slice looks up only its own rows.
+std::string messageStatement(const ColumnSet& columns, const std::string& chatList, bool dateOrder, bool ranged) {
+    std::string sql = "SELECT m.ROWID, " + selectList(kMessageItems, columns, "m", {5, 9, 12, 15, 18}) +
+                      "\nFROM message m\nWHERE m.ROWID IN (SELECT message_id FROM chat_message_join WHERE chat_id IN (" +
+                      chatList + ")" + (ranged ? " AND message_id BETWEEN ?1 AND ?2)" : ")");
+    if (ranged) sql += " AND m.ROWID BETWEEN ?1 AND ?2";
+    if (dateOrder) sql += std::string("\nORDER BY ") + (columns.contains("date") ? "m.date" : "m.ROWID") + ", m.ROWID";
+    return sql;
 }
 
 std::string attachmentStatement(const ColumnSet& columns, const std::string& chatList) {
@@ -159,6 +167,129 @@ std::size_t joinRows(SQLiteDB& db, const std::string& chatList) {
         return 0;
     }
     return static_cast<std::size_t>(std::max<std::int64_t>(rows, 0));
+}
+
+// The message ROWIDs of the chats' join rows, a message in two of the chats
+// twice, in no set order.
+std::vector<std::int64_t> joinedMessageIDs(SQLiteDB& db, const std::string& chatList) {
+    std::vector<std::int64_t> ids;
+    db.query("SELECT message_id FROM chat_message_join WHERE chat_id IN (" + chatList + ")", {},
+             [&](const SQLiteRow& r) { ids.push_back(r.integer(0)); });
+    return ids;
+}
+
+// The buffers of taken batches, kept for the next batches of any slice, so
+// that a stepping thread copies into memory that has been touched before.
+class SpareRows {
+public:
+    explicit SpareRows(std::size_t batchRows) : batchRows_(batchRows) {}
+
+    RawRows fresh() {
+        const std::scoped_lock hold(lock_);
+        if (spare_.empty()) return RawRows(kMessageKinds, batchRows_);
+        RawRows rows = std::move(spare_.back());
+        spare_.pop_back();
+        return rows;
+    }
+    void keep(RawRows&& rows) {
+        rows.clear();
+        rows.trim(kKeptBytes);
+        const std::scoped_lock hold(lock_);
+        spare_.push_back(std::move(rows));
+    }
+
+private:
+    static constexpr std::size_t kKeptBytes = std::size_t(4) << 20;  // a batch's bytes, past which they are not kept
+    std::size_t batchRows_;
+    std::mutex lock_;
+    std::vector<RawRows> spare_;
+};
+
+// Thrown in a slice that stops because another one failed.
+struct Stopped {};
+
+// The first failure of the slices of one read. Once there is one, the other
+// slices stop: each at its next row, and the one inside a long step (the
+// sort before the first row) by an interrupt of its connection.
+class SliceFailure {
+public:
+    explicit SliceFailure(std::vector<SQLiteDB*> connections) : connections_(std::move(connections)) {}
+
+    bool raised() const noexcept { return raised_.load(std::memory_order_relaxed); }
+
+    // Runs a slice, keeping its failure if it is the first.
+    void run(const std::function<void()>& slice) noexcept {
+        try {
+            slice();
+        } catch (...) {
+            {
+                const std::scoped_lock hold(lock_);
+                if (raised_) return;
+                first_ = std::current_exception();
+                raised_ = true;
+            }
+            for (SQLiteDB* connection : connections_) connection->interrupt();
+        }
+    }
+
+    // Throws the first failure, if there was one.
+    void rethrow() const {
+        if (first_) std::rethrow_exception(first_);
+    }
+
+private:
+    std::vector<SQLiteDB*> connections_;
+    std::mutex lock_;
+    std::exception_ptr first_;
+    std::atomic<bool> raised_{false};
+};
+
+// Steps one slice's statement on the calling thread, handing its rows over
+// `batchRows` at a time to tasks that call `take`, at most `ahead` batches
+// waiting or being taken at once. Stops when `failure` is raised.
+void stepSlice(SQLiteDB& db, const std::string& sql, const std::vector<SQLValue>& bounds, std::size_t slice,
+               std::size_t batchRows, std::ptrdiff_t ahead, SpareRows& spare,
+               const std::function<void(const MessagesDatabase::MessageBatch&)>& take, const SliceFailure* failure) {
+    std::counting_semaphore<MessagesDatabase::kBatchesAhead> waiting(ahead);
+    tbb::task_group tasks;
+    std::size_t first = 0;
+    RawRows rows = spare.fresh();
+    const auto handOver = [&] {
+        // Taking batches here when they pile up also keeps the read going
+        // where there is no other thread to take them. Every permit is held
+        // by a batch of this slice, so once they are taken one is free.
+        if (!waiting.try_acquire()) {
+            tasks.wait();
+            waiting.acquire();
+        }
+        auto batch = std::make_shared<RawRows>(std::move(rows));
+        tasks.run([&, batch, first] {
+            struct Done {
+                std::counting_semaphore<MessagesDatabase::kBatchesAhead>& waiting;
+                ~Done() { waiting.release(); }
+            } done{waiting};
+            take(MessagesDatabase::MessageBatch(slice, first, *batch));
+            spare.keep(std::move(*batch));
+        });
+        first += batchRows;
+        rows = spare.fresh();
+    };
+    try {
+        db.query(sql, bounds, [&](const SQLiteRow& r) {
+            if (failure != nullptr && failure->raised()) throw Stopped{};
+            rows.append(r);
+            if (rows.size() == batchRows) handOver();
+        });
+        if (!rows.empty()) handOver();
+    } catch (...) {
+        // The batches handed over still refer to this frame's state.
+        try {
+            tasks.wait();
+        } catch (...) {
+        }
+        throw;
+    }
+    tasks.wait();
 }
 
 // The chats as a list for the statements. The IDs are integers, so inlining
@@ -247,65 +378,54 @@ RawThread MessagesDatabase::readThreadAttachments(const std::vector<std::int64_t
 
 void MessagesDatabase::MessageBatch::read(std::size_t i, RawMessage& row) const { readMessage(rows_[i], row); }
 
-void MessagesDatabase::readThreadMessages(const std::vector<std::int64_t>& chatIDs, std::size_t batchRows,
+void MessagesDatabase::readThreadMessages(const std::vector<std::int64_t>& chatIDs, const MessageRead& how,
                                           const std::function<void(const MessageBatch&)>& take) {
     const std::string chatList = chatListOf(chatIDs);
-    batchRows = std::max<std::size_t>(batchRows, 1);
+    const std::size_t batchRows = std::max<std::size_t>(how.batchRows, 1);
+    SpareRows spare(batchRows);
 
-    // The batches' buffers, kept for the next batches once taken, so that
-    // the stepping thread copies into memory it has touched before.
-    std::mutex spareLock;
-    std::vector<RawRows> spare;
-    const auto fresh = [&] {
-        const std::scoped_lock hold(spareLock);
-        if (spare.empty()) return RawRows(kMessageKinds, batchRows);
-        RawRows rows = std::move(spare.back());
-        spare.pop_back();
-        return rows;
-    };
-    constexpr std::size_t kKeptBytes = std::size_t(4) << 20;  // a batch's bytes, past which they are not kept
-
-    std::counting_semaphore<kBatchesAhead> ahead(kBatchesAhead);
-    tbb::task_group tasks;
-    std::size_t first = 0;
-    RawRows rows = fresh();
-    const auto handOver = [&] {
-        // Taking batches here when they pile up also keeps the read going
-        // where there is no other thread to take them.
-        if (!ahead.try_acquire()) {
-            tasks.wait();
-            ahead.acquire();
+    // The slices, and a connection for each but the first, which reads on
+    // this object's; as many slices as there are connections.
+    std::vector<RowIDRange> ranges{{}};
+    std::vector<std::unique_ptr<SQLiteDB>> readers;
+    if (how.slices > 1) {
+        std::vector<std::int64_t> ids = joinedMessageIDs(*db_, chatList);
+        ranges = RowIDSlices::split(ids, how.slices, how.minSliceRows);
+        while (readers.size() + 1 < ranges.size()) {
+            auto reader = openReader();
+            if (!reader) break;
+            readers.push_back(std::move(reader));
         }
-        auto batch = std::make_shared<RawRows>(std::move(rows));
-        tasks.run([&, batch, first] {
-            struct Done {
-                std::counting_semaphore<kBatchesAhead>& ahead;
-                ~Done() { ahead.release(); }
-            } done{ahead};
-            take(MessageBatch(first, *batch));
-            batch->clear();
-            batch->trim(kKeptBytes);
-            const std::scoped_lock hold(spareLock);
-            spare.push_back(std::move(*batch));
-        });
-        first += batchRows;
-        rows = fresh();
-    };
-    try {
-        db_->query(messageStatement(messageColumns_, chatList), {}, [&](const SQLiteRow& r) {
-            rows.append(r);
-            if (rows.size() == batchRows) handOver();
-        });
-        if (!rows.empty()) handOver();
-    } catch (...) {
-        // The batches handed over still refer to this frame's state.
-        try {
-            tasks.wait();
-        } catch (...) {
-        }
-        throw;
+        if (readers.size() + 1 < ranges.size()) ranges = RowIDSlices::split(std::move(ids), readers.size() + 1, how.minSliceRows);
+        readers.resize(ranges.size() - 1);
     }
-    tasks.wait();
+    if (ranges.size() == 1) {
+        stepSlice(*db_, messageStatement(messageColumns_, chatList, how.dateOrder, false), {}, 0, batchRows,
+                  kBatchesAhead, spare, take, nullptr);
+        return;
+    }
+
+    std::vector<SQLiteDB*> connections{db_.get()};
+    for (const auto& reader : readers) connections.push_back(reader.get());
+    SliceFailure failure(connections);
+    const std::string sql = messageStatement(messageColumns_, chatList, how.dateOrder, true);
+    // The bound on waiting batches is shared out among the slices.
+    const auto ahead = static_cast<std::ptrdiff_t>(std::max<std::size_t>(kBatchesAhead / ranges.size(), 2));
+    const auto runSlice = [&](std::size_t s) {
+        failure.run([&] {
+            // A stepping thread that waits for its batches takes only its
+            // own slice's tasks, never another slice's stepping.
+            tbb::this_task_arena::isolate([&] {
+                const std::vector<SQLValue> bounds{SQLValue::integer(ranges[s].first), SQLValue::integer(ranges[s].last)};
+                stepSlice(*connections[s], sql, bounds, s, batchRows, ahead, spare, take, &failure);
+            });
+        });
+    };
+    tbb::task_group steppers;
+    for (std::size_t s = 1; s < ranges.size(); ++s) steppers.run([&, s] { runSlice(s); });
+    runSlice(0);
+    steppers.wait();
+    failure.rethrow();
 }
 
 }  // namespace saylark

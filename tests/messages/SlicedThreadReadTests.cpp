@@ -1,0 +1,212 @@
+// Reading a conversation's message rows in slices at once, each on its own
+// connection: the same rows as the one-connection read, the fallbacks to it,
+// and failures.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <tbb/global_control.h>
+
+#include "MessagesTestDB.hpp"
+#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/messages/MessagesDatabase.hpp"
+#include "support/TestSupport.hpp"
+
+namespace saylark {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+// A two-chat conversation of `count` messages whose ROWIDs do not follow
+// their dates, with messages in both chats, reactions, join rows of missing
+// messages, a message of another chat, and (from `bigBody`) one message with a
+// body that spills over many pages.
+void makeConversation(const fs::path& file, std::int64_t count, std::optional<std::int64_t> bigBody = {}) {
+    std::vector<std::string> rows = {test::handleRow(1, "a@x.org", "iMessage"), test::chatRow(1, "a@x.org", "iMessage"),
+                                     test::chatRow(2, "a@x.org", "SMS"), test::chatRow(3, "b@x.org", "SMS")};
+    for (std::int64_t i = 1; i <= count; ++i) {
+        const std::int64_t date = (i * 7919 % count) * 1'000'000'000 / 3;  // ROWID order is not date order
+        rows.push_back(test::messageRow(i, 1 + i % 2, 1, date, "message " + std::to_string(i), i % 3 == 0));
+        if (i % 17 == 0) rows.push_back("INSERT INTO chat_message_join(chat_id, message_id) VALUES (" +
+                                        std::to_string(2 - i % 2) + ", " + std::to_string(i) + ")");
+        if (i % 10 == 0)
+            rows.push_back("UPDATE message SET associated_message_type = 2000, associated_message_guid = 'p:0/msg-guid-" +
+                           std::to_string(i - 1) + "' WHERE ROWID = " + std::to_string(i));
+    }
+    for (std::int64_t i = 1; i <= 5; ++i)  // messages deleted, their join rows left
+        rows.push_back("INSERT INTO chat_message_join(chat_id, message_id) VALUES (1, " + std::to_string(count * i + 100) +
+                       ")");
+    rows.push_back(test::messageRow(count * 10, 3, 1, 5, "another chat"));
+    if (bigBody)
+        rows.push_back("UPDATE message SET attributedBody = CAST(zeroblob(40000) AS BLOB) WHERE ROWID = " +
+                       std::to_string(*bigBody));
+    test::makeDatabase(file, "modern", rows);
+}
+
+// The rows of a read by slice, each slice's batches in order.
+struct SlicedRows {
+    std::vector<std::vector<RawMessage>> slices;
+
+    std::vector<RawMessage> byRowID() const {
+        std::vector<RawMessage> all;
+        for (const auto& slice : slices) all.insert(all.end(), slice.begin(), slice.end());
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.rowID < b.rowID; });
+        return all;
+    }
+};
+
+SlicedRows readSliced(MessagesDatabase& db, const std::vector<std::int64_t>& chats,
+                      const MessagesDatabase::MessageRead& how) {
+    std::mutex lock;
+    std::map<std::pair<std::size_t, std::size_t>, std::vector<RawMessage>> batches;
+    db.readThreadMessages(chats, how, [&](const MessagesDatabase::MessageBatch& batch) {
+        std::vector<RawMessage> rows(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) batch.read(i, rows[i]);
+        const std::scoped_lock hold(lock);
+        EXPECT_TRUE(batches.emplace(std::pair(batch.slice(), batch.first()), std::move(rows)).second);
+    });
+    SlicedRows out;
+    for (auto& [at, rows] : batches) {
+        const auto [slice, first] = at;
+        EXPECT_LT(slice, std::max<std::size_t>(how.slices, 1));
+        if (out.slices.size() <= slice) out.slices.resize(slice + 1);
+        EXPECT_EQ(first, out.slices[slice].size()) << "a slice's batches follow each other";
+        out.slices[slice].insert(out.slices[slice].end(), rows.begin(), rows.end());
+    }
+    return out;
+}
+
+std::vector<RawMessage> sortedByRowID(std::vector<RawMessage> rows) {
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.rowID < b.rowID; });
+    return rows;
+}
+
+TEST(SlicedThreadRead, GivesTheRowsOfTheOneConnectionRead) {
+    TempDir dir;
+    makeConversation(dir / "chat.db", 3000);
+    MessagesDatabase db(dir / "chat.db", SourceInfo::Kind::databaseFile);
+    const std::vector<std::int64_t> chats{1, 2};
+    const std::vector<RawMessage> whole = db.readThread(chats).messages;
+    ASSERT_EQ(whole.size(), 3000u);
+    const std::vector<RawMessage> expected = sortedByRowID(whole);
+
+    for (const std::size_t threads : {std::size_t(1), std::size_t(4)}) {
+        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        for (const bool dateOrder : {true, false}) {
+            for (const std::size_t slices : {std::size_t(2), std::size_t(4)}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, " << slices << " slices, date order "
+                                                << dateOrder);
+                const SlicedRows read = readSliced(
+                    db, chats, {.batchRows = 64, .slices = slices, .minSliceRows = 500, .dateOrder = dateOrder});
+                ASSERT_EQ(read.slices.size(), slices);
+                EXPECT_EQ(read.byRowID(), expected);
+                for (std::size_t s = 0; s < read.slices.size(); ++s) {
+                    const auto& rows = read.slices[s];
+                    EXPECT_GT(rows.size(), 500u);
+                    if (s > 0) {
+                        EXPECT_LT(sortedByRowID(read.slices[s - 1]).back().rowID, sortedByRowID(rows).front().rowID)
+                            << "slices by ROWID ranges, in order";
+                    }
+                    if (dateOrder)
+                        EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+                            return std::pair(a.date, a.rowID) < std::pair(b.date, b.rowID);
+                        })) << "slice " << s << " in date order";
+                }
+            }
+        }
+    }
+}
+
+TEST(SlicedThreadRead, FallsBackToOneConnection) {
+    TempDir dir;
+    makeConversation(dir / "chat.db", 600);
+    MessagesDatabase db(dir / "chat.db", SourceInfo::Kind::databaseFile);
+    const std::vector<std::int64_t> chats{1, 2};
+    const std::vector<RawMessage> whole = db.readThread(chats).messages;
+    const MessagesDatabase::MessageRead sliced{.batchRows = 64, .slices = 4, .minSliceRows = 100};
+
+    // Too few join rows (640) for two slices: one slice, in date order like readThread.
+    auto read = readSliced(db, chats, {.batchRows = 64, .slices = 4, .minSliceRows = 400});
+    ASSERT_EQ(read.slices.size(), 1u);
+    EXPECT_EQ(read.slices[0], whole);
+    ASSERT_EQ(readSliced(db, chats, sliced).slices.size(), 4u) << "enough rows";
+
+    // The snapshot can no longer be opened again; the open connection reads on.
+    fs::remove(db.snapshotDir() / "snapshot.db");
+    read = readSliced(db, chats, sliced);
+    ASSERT_EQ(read.slices.size(), 1u);
+    EXPECT_EQ(read.slices[0], whole);
+}
+
+// The page of the snapshot file that is wholly bytes of a zeroblob body
+// (an overflow page past the first), which is made to point past the file's
+// end, so that reading that one message fails.
+void breakOverflowChain(const fs::path& file) {
+    std::vector<unsigned char> bytes = test::readBytes(file);
+    const std::size_t pageSize = std::size_t(bytes[16]) << 8 | bytes[17];
+    for (std::size_t page = pageSize; page + pageSize <= bytes.size(); page += pageSize) {
+        const auto data = bytes.begin() + static_cast<std::ptrdiff_t>(page);
+        if (std::all_of(data + 4, data + static_cast<std::ptrdiff_t>(pageSize), [](unsigned char b) { return b == 0; }) &&
+            (data[0] | data[1] | data[2] | data[3]) != 0) {
+            std::fill(data, data + 4, 0x7F);
+            test::writeBytes(file, bytes);
+            return;
+        }
+    }
+    FAIL() << "no overflow page found";
+}
+
+TEST(SlicedThreadRead, AFailingSliceFailsTheReadAndStopsTheOthers) {
+    TempDir dir;
+    makeConversation(dir / "chat.db", 3000);
+    makeConversation(dir / "broken.db", 3000, 2900);
+    breakOverflowChain(dir / "broken.db");
+    const std::vector<std::int64_t> chats{1, 2};
+
+    std::atomic<int> taking{0}, taken{0};
+    const auto read = [&](MessagesDatabase& db, const MessagesDatabase::MessageRead& how, std::size_t failingSlice) {
+        db.readThreadMessages(chats, how, [&](const MessagesDatabase::MessageBatch& batch) {
+            ++taking;
+            ++taken;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            --taking;
+            if (batch.slice() == failingSlice && batch.first() > 0) throw SaylarkError::badArchive("taken badly");
+        });
+    };
+    const auto expectAllDone = [&] {
+        EXPECT_EQ(taking.load(), 0) << "no batch is still being taken";
+        const int after = taken;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(taken.load(), after) << "nothing runs on after the read returned";
+    };
+
+    MessagesDatabase broken(dir / "broken.db", SourceInfo::Kind::databaseFile);
+    const SaylarkError failure = test::caught([&] { broken.readThread(chats); });
+    EXPECT_EQ(failure.errorCase(), SaylarkError::Case::sqlite) << failure.what();
+    MessagesDatabase db(dir / "chat.db", SourceInfo::Kind::databaseFile);
+    for (const bool dateOrder : {true, false}) {
+        SCOPED_TRACE(dateOrder ? "date order" : "no order");
+        const MessagesDatabase::MessageRead how{.batchRows = 32, .slices = 4, .minSliceRows = 500, .dateOrder = dateOrder};
+        // SQLite's failure in the last slice, as the one-connection read fails.
+        EXPECT_EQ(test::caught([&] { read(broken, how, 99); }), failure);
+        expectAllDone();
+        // A failure in taking a batch of one slice.
+        for (const std::size_t slice : {std::size_t(0), std::size_t(2)}) {
+            EXPECT_EQ(test::caught([&] { read(db, how, slice); }), SaylarkError::badArchive("taken badly"));
+            expectAllDone();
+        }
+    }
+    // Both connections read on afterwards.
+    EXPECT_EQ(broken.readThread({3}).messages.size(), 1u);
+    EXPECT_EQ(db.readThread(chats).messages.size(), 3000u);
+}
+
+}  // namespace
+}  // namespace saylark
