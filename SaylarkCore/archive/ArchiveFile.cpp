@@ -207,30 +207,70 @@ ThreadArchive decodeJSON(std::span<const std::uint8_t> json) {
     return std::move(*archive);
 }
 
-Bytes data(const ThreadArchive& archive, const Files& files) {
-    const Bytes payload = compressedPayload(archive);
+namespace {
+
+// Checks that every embedded file can be stored; their entries' size.
+std::size_t entriesSize(const Files& files) {
     if (files.size() > kMaxEntries) throw SaylarkError::badArchive("it holds too many files");
-    std::size_t total = kHeaderSize + payload.size() + 4;
+    std::size_t total = 4;
     for (const auto& [name, bytes] : files) {
         if (name.size() > kMaxNameLength) throw SaylarkError::badArchive("a file name in it is too long");
         if (!UTF8::isValid(name)) throw SaylarkError::badArchive("a file name in it is not UTF-8");
         if (bytes.size() > kMaxDataLength) throw SaylarkError::badArchive("a file in it is too large");
         total += 6 + name.size() + bytes.size();
     }
+    return total;
+}
+
+// Hands the entry table of checked files to append, a piece at a time.
+template <class Append>
+void appendEntries(const Files& files, Append&& append) {
+    Bytes count;
+    appendLE<std::uint32_t>(count, std::uint32_t(files.size()));
+    append(std::span<const std::uint8_t>(count));
+    for (const auto& [name, bytes] : files) {
+        append(std::span<const std::uint8_t>(entryHead(name, bytes.size())));
+        append(std::span<const std::uint8_t>(bytes));
+    }
+}
+
+// The header, the payload and the entries of checked files, into the
+// temporary file of an atomic write. The document is compressed as it is
+// made, and each compressed segment is written as soon as those before it
+// are, so the file goes to disk while the rest is still being compressed;
+// the payload's length goes into the header at the end.
+void writeFile(const ThreadArchive& archive, const Files& files, AtomicFile::Writer& out) {
+    out.append(header(0));
+    std::uint64_t payloadLength = 0;
+    {
+        LZFSE::StreamEncoder encoder([&](std::span<const std::uint8_t> piece) {
+            out.append(piece);
+            payloadLength += piece.size();
+        });
+        ArchiveJSON::encode(archive, [&](std::span<const std::uint8_t> piece) { encoder.add(piece); });
+        encoder.finish();
+    }
+    if (payloadLength == 0) throw SaylarkError::badArchive("compression failed");
+    out.overwrite(0, header(payloadLength));
+    appendEntries(files, [&](std::span<const std::uint8_t> piece) { out.append(piece); });
+}
+
+}  // namespace
+
+Bytes data(const ThreadArchive& archive, const Files& files) {
+    const Bytes payload = compressedPayload(archive);
+    const std::size_t total = kHeaderSize + payload.size() + entriesSize(files);
     Bytes out = header(payload.size());
     LargeBuffers::reserveToFill(out, total);
     out.insert(out.end(), payload.begin(), payload.end());
-    appendLE<std::uint32_t>(out, std::uint32_t(files.size()));
-    for (const auto& [name, bytes] : files) {
-        const Bytes head = entryHead(name, bytes.size());
-        out.insert(out.end(), head.begin(), head.end());
-        out.insert(out.end(), bytes.begin(), bytes.end());
-    }
+    appendEntries(files, [&](std::span<const std::uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); });
     return out;
 }
 
 void write(const ThreadArchive& archive, const Files& files, const std::filesystem::path& path) {
-    AtomicFile::write(path, data(archive, files), AtomicFile::Protection::complete);
+    (void)entriesSize(files);
+    AtomicFile::writeInPieces(path, AtomicFile::Protection::complete,
+                              [&](AtomicFile::Writer& out) { writeFile(archive, files, out); });
 }
 
 void writeStreaming(const ThreadArchive& archive, const std::vector<std::pair<std::string, std::filesystem::path>>& files,

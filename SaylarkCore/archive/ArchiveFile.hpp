@@ -51,8 +51,11 @@ std::span<const std::uint8_t, 8> magic();
 // name that is not UTF-8.
 Bytes data(const ThreadArchive& archive, const Files& files = {});
 
-// data(), then written atomically to path, readable by its owner only.
-// Errors of either step are thrown unchanged.
+// The bytes of data(), written atomically to path, readable by its owner
+// only. The document is compressed and written at once, segment by segment,
+// so that the file is mostly on disk by the time the last segment is done.
+// Throws data()'s errors and the file's (std::system_error) unchanged; after
+// any of them the target is as it was and no part of the new file is left.
 void write(const ThreadArchive& archive, const Files& files, const std::filesystem::path& path);
 
 // Writes an archive file straight to disk, holding one embedded file in memory

@@ -1,5 +1,6 @@
 #include "SaylarkCore/platform/AtomicFile.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <string>
@@ -39,15 +40,32 @@ struct Descriptor {
     }
 };
 
-void writeAll(int fd, std::span<const std::uint8_t> bytes, const std::string& name) {
+void writeAt(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes, const std::string& name) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), off_t(offset));
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(errno, "cannot write " + name);
         }
         bytes = bytes.subspan(std::size_t(n));
+        offset += std::uint64_t(n);
     }
+}
+
+// Pages written are sent to disk in the background once this many have
+// gathered; the final fsync then waits only for the last of them.
+constexpr std::uint64_t kSendEvery = std::uint64_t(1) << 20;
+
+// Starts writing back the range without waiting for it. Only a head start
+// for the fsync that follows, which reports any error: none is reported here.
+void startWriteback(int fd, std::uint64_t offset, std::uint64_t length) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    (void)::sync_file_range(fd, off_t(offset), off_t(length), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+    (void)offset;
+    (void)length;
+#endif
 }
 
 std::string temporaryName(std::string_view name) {
@@ -58,7 +76,8 @@ std::string temporaryName(std::string_view name) {
     return out;
 }
 
-// Makes a temporary file beside `target` in the folder, lets `fill` write it,
+// Makes a temporary file beside `target` in the folder, lets `fill` write it
+// through a Writer,
 // flushes it and renames it over the target, then flushes the folder. The
 // temporary goes again whenever anything fails.
 template <class Fill>
@@ -78,7 +97,8 @@ void replaceInFolder(int folderFd, std::string_view name, Protection protection,
         // O_CREAT's mode is narrowed by the umask; complete protection must
         // not depend on it being strict enough, nor widen beyond 0600.
         if (protection == Protection::complete && ::fchmod(file.fd, 0600) != 0) fail(errno, "cannot protect " + target);
-        fill(file.fd, target);
+        Writer writer(file.fd, target);
+        fill(writer);
         if (::fsync(file.fd) != 0) fail(errno, "cannot write " + target);
         if (::close(file.release()) != 0) fail(errno, "cannot write " + target);
         if (::renameat(folderFd, temp.c_str(), folderFd, target.c_str()) != 0) fail(errno, "cannot replace " + target);
@@ -101,13 +121,36 @@ Descriptor openFolderOf(const std::filesystem::path& path) {
 
 }  // namespace
 
+void Writer::append(std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const std::size_t take = std::size_t(std::min<std::uint64_t>(bytes.size(), kSendEvery - (size_ - sent_)));
+        writeAt(fd_, size_, bytes.first(take), name_);
+        size_ += take;
+        bytes = bytes.subspan(take);
+        if (size_ - sent_ == kSendEvery) {
+            startWriteback(fd_, sent_, kSendEvery);
+            sent_ = size_;
+        }
+    }
+}
+
+void Writer::overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    if (offset > size_ || bytes.size() > size_ - offset) fail(EINVAL, "cannot write " + name_ + " past its end");
+    writeAt(fd_, offset, bytes, name_);
+}
+
 void writeInFolder(int folderFd, std::string_view name, std::span<const std::uint8_t> bytes, Protection protection) {
-    replaceInFolder(folderFd, name, protection, [&](int fd, const std::string& target) { writeAll(fd, bytes, target); });
+    replaceInFolder(folderFd, name, protection, [&](Writer& out) { out.append(bytes); });
 }
 
 void write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, Protection protection) {
+    writeInPieces(path, protection, [&](Writer& out) { out.append(bytes); });
+}
+
+void writeInPieces(const std::filesystem::path& path, Protection protection,
+                   const std::function<void(Writer&)>& fill) {
     const Descriptor dir = openFolderOf(path);
-    writeInFolder(dir.fd, path.filename().string(), bytes, protection);
+    replaceInFolder(dir.fd, path.filename().string(), protection, fill);
 }
 
 void copyFile(const std::filesystem::path& source, const std::filesystem::path& destination, Protection protection) {
@@ -121,7 +164,7 @@ void copyFile(const std::filesystem::path& source, const std::filesystem::path& 
     struct stat target {};
     if (::fstatat(dir.fd, destination.filename().c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(target.st_mode))
         fail(EISDIR, "cannot replace the folder " + destination.string());
-    replaceInFolder(dir.fd, destination.filename().string(), protection, [&](int fd, const std::string& name) {
+    replaceInFolder(dir.fd, destination.filename().string(), protection, [&](Writer& out) {
         std::vector<std::uint8_t> buffer(std::size_t(1) << 20);
         for (;;) {
             const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
@@ -130,7 +173,7 @@ void copyFile(const std::filesystem::path& source, const std::filesystem::path& 
                 fail(errno, "cannot read " + source.string());
             }
             if (n == 0) break;
-            writeAll(fd, std::span<const std::uint8_t>(buffer.data(), std::size_t(n)), name);
+            out.append(std::span<const std::uint8_t>(buffer.data(), std::size_t(n)));
         }
     });
 }

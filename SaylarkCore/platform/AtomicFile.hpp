@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace saylark::AtomicFile {
@@ -22,6 +24,35 @@ enum class Protection {
 // Writes bytes to path atomically. Throws std::system_error.
 void write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
            Protection protection = Protection::standard);
+
+// The new contents of a file being replaced by writeInPieces(), written to
+// its temporary file as they come. What is written starts on its way to disk
+// at once, in the background, so that the final flush has little left to
+// wait for. Used by one thread at a time.
+class Writer {
+public:
+    // Appends the bytes. Throws std::system_error.
+    void append(std::span<const std::uint8_t> bytes);
+    // Overwrites bytes appended already, at `offset` from the start. Throws
+    // std::system_error.
+    void overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    std::uint64_t size() const { return size_; }
+
+    Writer(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+
+private:
+    int fd_;
+    std::string name_;
+    std::uint64_t size_ = 0;
+    std::uint64_t sent_ = 0;  // the bytes before this are on their way to disk
+};
+
+// Writes what `fill` writes to path atomically, as write() does: the target
+// changes only once fill has returned and the whole file is on disk. An
+// exception from fill leaves the target untouched, removes the temporary
+// file and passes through unchanged. Throws std::system_error.
+void writeInPieces(const std::filesystem::path& path, Protection protection,
+                   const std::function<void(Writer&)>& fill);
 
 // The same for a file named `name` directly inside the open folder `folderFd`.
 // The name must be one path component (no "/", not "." or ".."); it is

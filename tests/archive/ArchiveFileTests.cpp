@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -274,6 +277,81 @@ TEST(ArchiveFile, WriteReplacesAtomicallyForTheOwnerOnly) {
     EXPECT_EQ(back.files, files);
 
     EXPECT_THROW(ArchiveFile::write(archive, files, dir / "no-such-folder" / "x.saylark"), std::system_error);
+}
+
+// FNV-1a of a file's bytes, to pin the bytes of a long file in a line.
+std::uint64_t fingerprint(const Bytes& bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+// The file is written while its document is compressed, segment by segment;
+// it must come out as the very bytes data() assembles in memory, for a
+// document of one raw block, of one segment and of several, with or without
+// embedded files. The long one's bytes are pinned as well: a change to the
+// document or to the compressed form must show up here, not in files that
+// no longer match their checksums elsewhere.
+TEST(ArchiveFile, WrittenFilesAreTheBytesOfData) {
+    REQUIRE_CODEC();
+    test::TempDir dir;
+    const struct {
+        std::uint64_t seed;
+        std::size_t messages;
+        std::uint64_t fingerprint;  // 0: not pinned
+    } cases[] = {{21, 0, 0}, {22, 40, 0}, {23, 30000, 0x92fd4f5adf71d093ull}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.messages);
+        const ThreadArchive archive = sampleArchive(c.seed, c.messages);
+        for (const ArchiveFile::Files& files : {ArchiveFile::Files{}, ArchiveFile::Files{{"p0-0.jpg", Bytes(70000, 3)}}}) {
+            const fs::path target = dir / "conversation.saylark";
+            ArchiveFile::write(archive, files, target);
+            const Bytes written = test::readBytes(target);
+            EXPECT_TRUE(written == ArchiveFile::data(archive, files));
+            if (c.fingerprint != 0 && files.empty()) {
+                EXPECT_EQ(fingerprint(written), c.fingerprint);
+            }
+            EXPECT_EQ(ArchiveFile::read(target).files, files);
+        }
+    }
+    EXPECT_GT(ArchiveFile::encodeJSON(sampleArchive(23, 30000)).size(), LZFSE::kSegmentSize)
+        << "the long case must take several segments";
+}
+
+// A failure once part of the file is written (the disk full, here the file
+// size limit) is thrown unchanged, and leaves the old file as it was and no
+// temporary beside it; so does a document that fails to encode halfway.
+TEST(ArchiveFile, AFailedWriteLeavesTheOldFileAndNoPart) {
+    REQUIRE_CODEC();
+    test::TempDir dir;
+    const fs::path target = dir / "conversation.saylark";
+    const Bytes old{'o', 'l', 'd'};
+    test::writeBytes(target, old);
+    const ThreadArchive archive = sampleArchive(24, 30000);
+
+    ThreadArchive late = archive;
+    late.messages[25000].date.secondsSinceReferenceDate = std::nan("");
+    EXPECT_THROW(ArchiveFile::write(late, {}, target), ArchiveJSON::EncodingError);
+    EXPECT_EQ(test::readBytes(target), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary left";
+
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 1 << 20;  // the compressed document is several times that
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    int error = 0;
+    try {
+        ArchiveFile::write(archive, {}, target);
+    } catch (const std::system_error& e) {
+        error = e.code().value();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(test::readBytes(target), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary left";
 }
 
 TEST(ArchiveFile, WriteStreamingLeavesOutWhatCannotBeRead) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "SaylarkCore/archive/lzfse/LZFSE.hpp"
@@ -149,10 +150,44 @@ TEST(LZFSEEncode, SegmentsOfLongInputs) {
             step = step * 7 % 300007 + 1;
         }
         EXPECT_TRUE(pieces.finish() == whole);
+        // Handed to an output instead, the stream comes out in order, the
+        // same bytes, and finish() keeps none of it.
+        Bytes streamed;
+        LZFSE::StreamEncoder out([&](std::span<const std::uint8_t> bytes) {
+            streamed.insert(streamed.end(), bytes.begin(), bytes.end());
+        });
+        out.add(input);
+        EXPECT_TRUE(out.finish().empty());
+        EXPECT_TRUE(streamed == whole);
         EXPECT_EQ(LZFSE::decode(whole), input);
         checkBlocks(whole);
         if (n <= LZFSE::kSegmentSize) EXPECT_TRUE(whole == single);
         else EXPECT_LE(double(whole.size()), 1.01 * double(single.size()));
+    }
+}
+
+// An output that fails stops the stream there: its exception comes back
+// from add() or finish(), and nothing more goes out after it.
+TEST(LZFSEEncode, AFailingOutputStopsTheStream) {
+    const Bytes input = wordText(6 * LZFSE::kSegmentSize + 5, 7);
+    for (const int failAt : {0, 2, 7}) {  // the first segment, a middle one, the end marker
+        SCOPED_TRACE(failAt);
+        int calls = 0, callsAfterFailure = 0;
+        bool failed = false;
+        const auto attempt = [&] {
+            LZFSE::StreamEncoder encoder([&](std::span<const std::uint8_t>) {
+                if (failed) ++callsAfterFailure;
+                if (calls++ == failAt) {
+                    failed = true;
+                    throw std::runtime_error("disk full");
+                }
+            });
+            for (std::size_t at = 0; at < input.size(); at += 65536)
+                encoder.add(std::span<const std::uint8_t>(input).subspan(at, std::min<std::size_t>(65536, input.size() - at)));
+            encoder.finish();
+        };
+        EXPECT_THROW(attempt(), std::runtime_error);
+        EXPECT_EQ(callsAfterFailure, 0);
     }
 }
 

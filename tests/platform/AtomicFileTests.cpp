@@ -1,6 +1,6 @@
-// Copying a file atomically over the places a user may choose to save to:
-// every target ends up with the source's bytes whole, or keeps what it held,
-// and no temporary file is left beside it.
+// Copying a file atomically over the places a user may choose to save to,
+// and writing one in pieces: every target ends up with the new bytes whole,
+// or keeps what it held, and no temporary file is left beside it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "SaylarkCore/platform/AtomicFile.hpp"
@@ -107,6 +108,51 @@ TEST(AtomicFileCopy, ProtectionSetsTheCopysMode) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     ASSERT_EQ(::stat((dir / "private.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A file written in pieces: pieces of every size join up in order (across
+// the points where written pages are sent to disk), bytes written already
+// can be overwritten, and the target changes only when the whole file is in.
+TEST(AtomicFileInPieces, PiecesJoinUpAndOverwritesLand) {
+    TempDir dir;
+    writeBytes(dir / "out.bin", bytesOf("old"));
+    std::vector<unsigned char> expected;
+    AtomicFile::writeInPieces(dir / "out.bin", AtomicFile::Protection::complete, [&](AtomicFile::Writer& out) {
+        for (const std::size_t n : {std::size_t(0), std::size_t(5), std::size_t(1) << 20, std::size_t(3 << 20) + 7, std::size_t(1)}) {
+            const std::vector<unsigned char> piece(n, static_cast<unsigned char>(n * 31 + 1));
+            out.append(piece);
+            expected.insert(expected.end(), piece.begin(), piece.end());
+            EXPECT_EQ(readBytes(dir / "out.bin"), bytesOf("old")) << "the target waits for the whole file";
+        }
+        out.overwrite(2, bytesOf("middle"));
+        std::copy_n("middle", 6, expected.begin() + 2);
+        EXPECT_EQ(out.size(), expected.size());
+    });
+    EXPECT_TRUE(readBytes(dir / "out.bin") == expected);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "out.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(othersIn(dir.path(), {"out.bin"}), std::vector<std::string>{});
+}
+
+// A fill that fails, or that overwrites past what it wrote, leaves the
+// target as it was and no temporary; its exception comes through unchanged.
+TEST(AtomicFileInPieces, FailuresLeaveTheTargetAndNoTemporary) {
+    TempDir dir;
+    writeBytes(dir / "out.bin", bytesOf("old"));
+    const auto fill = [&](AtomicFile::Writer& out) {
+        out.append(std::vector<unsigned char>(std::size_t(2) << 20, 1));
+        throw std::runtime_error("the document failed");
+    };
+    EXPECT_THROW(AtomicFile::writeInPieces(dir / "out.bin", AtomicFile::Protection::standard, fill), std::runtime_error);
+    const auto pastTheEnd = [&](AtomicFile::Writer& out) {
+        out.append(bytesOf("abc"));
+        out.overwrite(1, bytesOf("xyz"));
+    };
+    EXPECT_THROW(AtomicFile::writeInPieces(dir / "out.bin", AtomicFile::Protection::standard, pastTheEnd),
+                 std::system_error);
+    EXPECT_EQ(readBytes(dir / "out.bin"), bytesOf("old"));
+    EXPECT_EQ(othersIn(dir.path(), {"out.bin"}), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <semaphore>
 
+#include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include "SaylarkCore/archive/lzfse/ByteIO.hpp"
@@ -76,13 +78,20 @@ constexpr std::ptrdiff_t kSegmentsAhead = 10;
 }  // namespace
 
 struct StreamEncoder::State {
+    Output output;  // none: the segments are kept for finish()
     std::vector<std::uint8_t> filling;
     struct Segment {
         std::vector<std::uint8_t> input;
         std::vector<std::uint8_t> output;
+        bool done = false;
     };
     std::deque<Segment> started;
     std::counting_semaphore<kSegmentsAhead> free{kSegmentsAhead - 1};
+    // The segments are compressed in an arena of their own. In the feeder's
+    // arena, a segment would go on the feeding thread's own queue and that
+    // thread would compress it next, while the input it feeds (a document
+    // written on all cores, handed over in order) waits for it.
+    tbb::task_arena arena;
     tbb::task_group tasks;
     // Inputs already encoded, kept for the next segments to fill: their
     // memory is resident, where a fresh one takes a trap per page (a fresh
@@ -90,22 +99,81 @@ struct StreamEncoder::State {
     std::mutex spareLock;
     std::vector<std::vector<std::uint8_t>> spare;
 
+    // Handing out: the segments before `handedOut` have gone to the output.
+    // One thread at a time drains, the one that finds the next segment done.
+    std::mutex outLock;
+    std::size_t handedOut = 0;
+    bool draining = false;
+    bool stopped = false;  // the output failed, or the encoder is going away
+    std::exception_ptr failure;
+
     void start() {
         free.acquire();
-        Segment& segment = started.emplace_back();
-        segment.input = std::move(filling);
+        Segment* segment;
+        {
+            const std::lock_guard lock(outLock);
+            segment = &started.emplace_back();
+        }
+        segment->input = std::move(filling);
         filling = {};
-        tasks.run([&segment, this] {
-            struct Release {
-                std::counting_semaphore<kSegmentsAhead>& free;
-                ~Release() { free.release(); }
-            } release{free};
-            LargeBuffers::reserveToFill(segment.output, segment.input.size() / 2);
-            appendLzfseBlocks(segment.input, segment.output);
-            segment.input.clear();
-            const std::lock_guard lock(spareLock);
-            spare.push_back(std::move(segment.input));
-        });
+        arena.enqueue(tasks.defer([segment, this] {
+            {
+                struct Release {
+                    std::counting_semaphore<kSegmentsAhead>& free;
+                    ~Release() { free.release(); }
+                } release{free};
+                LargeBuffers::reserveToFill(segment->output, segment->input.size() / 2);
+                appendLzfseBlocks(segment->input, segment->output);
+                segment->input.clear();
+                const std::lock_guard lock(spareLock);
+                spare.push_back(std::move(segment->input));
+            }
+            finished(*segment);
+        }));
+    }
+
+    // Waits for the segments under way, helping to compress them.
+    void wait() {
+        arena.execute([this] { tasks.wait(); });
+    }
+
+    // Marks the segment done and, with an output, hands out every segment
+    // that is done and has none before it waiting.
+    void finished(Segment& segment) {
+        {
+            const std::lock_guard lock(outLock);
+            segment.done = true;
+            if (!output || draining) return;
+            draining = true;
+        }
+        for (;;) {
+            Segment* next;
+            {
+                const std::lock_guard lock(outLock);
+                if (stopped || handedOut == started.size() || !started[handedOut].done) {
+                    draining = false;
+                    return;
+                }
+                next = &started[handedOut];
+            }
+            try {
+                output(next->output);
+            } catch (...) {
+                const std::lock_guard lock(outLock);
+                failure = std::current_exception();
+                stopped = true;
+                draining = false;
+                return;
+            }
+            next->output = std::vector<std::uint8_t>();
+            const std::lock_guard lock(outLock);
+            ++handedOut;
+        }
+    }
+
+    void throwIfFailed() {
+        const std::lock_guard lock(outLock);
+        if (failure) std::rethrow_exception(failure);
     }
 
     // An empty input with room for a whole segment.
@@ -122,12 +190,33 @@ struct StreamEncoder::State {
         input.reserve(kSegmentSize);
         return input;
     }
+
+    // The segments' outputs joined, for an encoder without an output.
+    std::vector<std::uint8_t> joined() {
+        std::size_t total = 4;
+        for (const auto& segment : started) total += segment.output.size();
+        std::vector<std::uint8_t> out;
+        LargeBuffers::reserveToFill(out, total);
+        for (auto& segment : started) {
+            out.insert(out.end(), segment.output.begin(), segment.output.end());
+            segment.output = std::vector<std::uint8_t>();
+        }
+        appendU32(out, kMagicEnd);
+        return out;
+    }
 };
 
 StreamEncoder::StreamEncoder() : state_(std::make_unique<State>()) {}
 
+StreamEncoder::StreamEncoder(Output output) : StreamEncoder() { state_->output = std::move(output); }
+
 StreamEncoder::~StreamEncoder() {
-    if (state_) state_->tasks.wait();
+    if (!state_) return;
+    {
+        const std::lock_guard lock(state_->outLock);
+        state_->stopped = true;
+    }
+    state_->wait();
 }
 
 void StreamEncoder::add(std::span<const std::uint8_t> piece) {
@@ -135,7 +224,10 @@ void StreamEncoder::add(std::span<const std::uint8_t> piece) {
     while (!piece.empty()) {
         // A full segment goes only once more input follows it, so that an
         // input of one segment or less is encoded as encode() would.
-        if (s.filling.size() == kSegmentSize) s.start();
+        if (s.filling.size() == kSegmentSize) {
+            s.throwIfFailed();
+            s.start();
+        }
         if (s.filling.capacity() < kSegmentSize) s.filling = s.nextInput();
         const std::size_t before = s.filling.size();
         const std::size_t take = std::min(piece.size(), kSegmentSize - before);
@@ -147,19 +239,20 @@ void StreamEncoder::add(std::span<const std::uint8_t> piece) {
 
 std::vector<std::uint8_t> StreamEncoder::finish() {
     State& s = *state_;
-    if (s.started.empty()) return encode(s.filling);
-    if (!s.filling.empty()) s.start();
-    s.tasks.wait();
-    std::size_t total = 4;
-    for (const auto& segment : s.started) total += segment.output.size();
-    std::vector<std::uint8_t> out;
-    LargeBuffers::reserveToFill(out, total);
-    for (auto& segment : s.started) {
-        out.insert(out.end(), segment.output.begin(), segment.output.end());
-        segment.output = std::vector<std::uint8_t>();
+    if (s.started.empty()) {
+        std::vector<std::uint8_t> whole = encode(s.filling);
+        if (!s.output) return whole;
+        s.output(whole);
+        return {};
     }
-    appendU32(out, kMagicEnd);
-    return out;
+    if (!s.filling.empty()) s.start();
+    s.wait();
+    s.throwIfFailed();
+    if (!s.output) return s.joined();
+    std::uint8_t end[4];
+    store32(end, kMagicEnd);
+    s.output(std::span<const std::uint8_t>(end));
+    return {};
 }
 
 }  // namespace saylark::LZFSE

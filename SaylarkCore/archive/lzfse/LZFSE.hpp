@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -28,13 +29,25 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input);
 // few segments of the input are held at any time. One thread feeds it.
 class StreamEncoder {
 public:
+    // Receives the stream in order, a piece at a time: one call at a time,
+    // from any thread (a segment's bytes go out from the core that
+    // compressed it, as soon as those before it are out).
+    using Output = std::function<void(std::span<const std::uint8_t>)>;
+
+    // Keeps the stream for finish().
     StreamEncoder();
+    // Hands the stream to `output` as it is made, holding no more of it than
+    // the segments that wait for one before them. An exception from output
+    // stops the encoding: add() or finish() throws it.
+    explicit StreamEncoder(Output output);
     ~StreamEncoder();  // waits for the segments under way
     StreamEncoder(const StreamEncoder&) = delete;
     StreamEncoder& operator=(const StreamEncoder&) = delete;
 
     void add(std::span<const std::uint8_t> piece);
-    // The whole stream. Afterwards the encoder takes nothing more.
+    // The whole stream, or nothing when it went to an output (then the last
+    // of it has gone out when finish returns). Afterwards the encoder takes
+    // nothing more.
     std::vector<std::uint8_t> finish();
 
 private:

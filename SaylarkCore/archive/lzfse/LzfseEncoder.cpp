@@ -25,12 +25,18 @@ constexpr std::size_t kSearchMargin = 8;       // the last bytes never start a s
 // A block is full when one more emission could pass these margins.
 constexpr std::size_t kTripleMargin = 9, kLiteralMargin = 16;
 
-// The four most recent positions with a given hash, newest first, and the
-// four bytes found at each.
-struct HashLine {
+// The four most recent positions with a given hash and the four bytes found
+// at each, as a ring: the newest is in the slot its line's entry of
+// `newest_` names, older ones follow it, and a new position replaces the
+// oldest, so adding one writes one slot instead of moving all four.
+struct alignas(32) HashLine {
     std::int32_t pos[4];
     std::uint32_t value[4];
 };
+
+// How many positions ahead the hash line is fetched, so that its cache miss
+// is over by the time the search reaches it.
+constexpr std::size_t kPrefetchAhead = 8;
 
 inline std::uint32_t hashOf(std::uint32_t x) { return (x * kHashMultiplier) >> (32 - kHashBits); }
 
@@ -44,7 +50,11 @@ struct Match {
 class BlockEncoder {
 public:
     BlockEncoder(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out)
-        : src_(input.data()), n_(input.size()), out_(out), table_(new HashLine[std::size_t(1) << kHashBits]) {
+        : src_(input.data()),
+          n_(input.size()),
+          out_(out),
+          table_(new HashLine[std::size_t(1) << kHashBits]),
+          newest_(new std::uint8_t[std::size_t(1) << kHashBits]()) {
         for (std::size_t i = 0; i < (std::size_t(1) << kHashBits); ++i)
             table_[i] = {{kEmptyPosition, kEmptyPosition, kEmptyPosition, kEmptyPosition}, {0, 0, 0, 0}};
         triples_.reserve(kMaxMatchesPerBlock);
@@ -52,7 +62,11 @@ public:
     }
 
     void run() {
-        for (std::size_t p = 0; p + kSearchMargin < n_; ++p) step(p);
+        for (std::size_t p = 0; p + kSearchMargin < n_; ++p) {
+            if (p + kPrefetchAhead + kSearchMargin < n_)
+                __builtin_prefetch(&table_[hashOf(load32(src_ + p + kPrefetchAhead))], 1);
+            step(p);
+        }
         if (pending_) emit(*pending_);
         emitLiterals(n_);
         flushBlock();
@@ -61,13 +75,19 @@ public:
 private:
     void step(std::size_t p) {
         const std::uint32_t x = load32(src_ + p);
-        HashLine& line = table_[hashOf(x)];
-        const HashLine old = line;
-        line = {{static_cast<std::int32_t>(p), old.pos[0], old.pos[1], old.pos[2]},
-                {x, old.value[0], old.value[1], old.value[2]}};
-        if (p < srcLiteral_) return;
+        const std::uint32_t h = hashOf(x);
+        HashLine& line = table_[h];
+        const std::uint32_t newest = newest_[h];
+        // The search sees the line as it was before p joins it.
+        if (p >= srcLiteral_) search(p, x, line, newest);
+        const std::uint32_t slot = (newest + 3) & 3;
+        newest_[h] = static_cast<std::uint8_t>(slot);
+        line.pos[slot] = static_cast<std::int32_t>(p);
+        line.value[slot] = x;
+    }
 
-        Match m = longestMatch(p, x, old);
+    void search(std::size_t p, std::uint32_t x, const HashLine& line, std::uint32_t newest) {
+        Match m = longestMatch(p, x, line, newest);
         if (m.length == 0) {
             if (p - srcLiteral_ > kLiteralBacklog) {
                 if (pending_) {
@@ -101,10 +121,11 @@ private:
 
     // The longest match at p among the line's entries (the newest on a tie);
     // length 0 when none starts with the same four bytes within reach.
-    Match longestMatch(std::size_t p, std::uint32_t x, const HashLine& line) {
+    Match longestMatch(std::size_t p, std::uint32_t x, const HashLine& line, std::uint32_t newest) {
         Match best;
         const std::size_t bound = n_ - p - kSearchMargin;
-        for (int i = 0; i < 4; ++i) {
+        for (std::uint32_t age = 0; age < 4; ++age) {
+            const std::uint32_t i = (newest + age) & 3;
             if (line.value[i] != x) continue;
             const std::int64_t distance = static_cast<std::int64_t>(p) - line.pos[i];
             if (distance > static_cast<std::int64_t>(kMaxD)) continue;
@@ -190,6 +211,7 @@ private:
     std::size_t n_;
     std::vector<std::uint8_t>& out_;
     std::unique_ptr<HashLine[]> table_;
+    std::unique_ptr<std::uint8_t[]> newest_;
     std::size_t srcLiteral_ = 0;  // first input byte not yet sent
     std::optional<Match> pending_;
     // Positions [from, to) agree with the bytes `distance` before them; the
