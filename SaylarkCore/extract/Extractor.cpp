@@ -78,6 +78,9 @@ PreparedRows readAndPrepare(MessagesDatabase& database, const std::vector<std::i
         if (batches.size() <= index) batches.resize(index + 1);
         batches[index] = std::move(prepared);
     });
+    // The read's row buffers are freed; their memory goes back now, before
+    // the walk makes the messages beside the prepared rows.
+    LargeBuffers::returnFreedMemory();
     PreparedRows out;
     for (auto& batches : slices)
         for (std::vector<PreparedRow>& batch : batches) out.add(std::move(batch));
@@ -171,7 +174,7 @@ ThreadArchive buildArchive(std::span<const RawMessage> rows, const AttachmentRow
 ThreadArchive extract(const PersonSummary& person, MessagesDatabase& database, const Options& options,
                       const Progress& progress) {
     report(progress, Phase::reading, 0);
-    const RawThread thread = database.readThreadAttachments(person.chatIDs);
+    const RawThread thread = database.readThreadAttachments(person.chatIDs, kRunRead);
     PreparedRows prepared =
         readAndPrepare(database, person.chatIDs, RowContext{thread.attachments, thread.handles, options.verifyDecoders, true});
     SourceInfo source;

@@ -139,7 +139,11 @@ public:
     // throws; when a slice fails, the others stop early, and the first
     // failure is the one thrown.
     static constexpr std::size_t kBatchesAhead = 32;
-    RawThread readThreadAttachments(const std::vector<std::int64_t>& chatIDs);
+    // With `how` sliced, the attachment rows are read in slices too.
+    RawThread readThreadAttachments(const std::vector<std::int64_t>& chatIDs, const MessageRead& how);
+    RawThread readThreadAttachments(const std::vector<std::int64_t>& chatIDs) {
+        return readThreadAttachments(chatIDs, MessageRead{});
+    }
     void readThreadMessages(const std::vector<std::int64_t>& chatIDs, const MessageRead& how,
                             const std::function<void(const MessageBatch&)>& take);
     void readThreadMessages(const std::vector<std::int64_t>& chatIDs, std::size_t batchRows,

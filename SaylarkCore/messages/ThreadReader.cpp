@@ -106,11 +106,12 @@ std::string messageStatement(const ColumnSet& columns, const std::string& chatLi
     return sql;
 }
 
-std::string attachmentStatement(const ColumnSet& columns, const std::string& chatList) {
+std::string attachmentStatement(const ColumnSet& columns, const std::string& chatList, bool ranged) {
     return "SELECT DISTINCT maj.message_id, a.ROWID, " + selectList(kAttachmentItems, columns, "a", {4}) +
            "\nFROM message_attachment_join maj\nJOIN attachment a ON a.ROWID = maj.attachment_id\n"
            "JOIN chat_message_join cmj ON cmj.message_id = maj.message_id\nWHERE cmj.chat_id IN (" +
-           chatList + ")\nORDER BY maj.message_id, a.ROWID";
+           chatList + ")" + (ranged ? " AND cmj.message_id BETWEEN ?1 AND ?2" : "") +
+           "\nORDER BY maj.message_id, a.ROWID";
 }
 
 // Fills a message in place from a copied row of the message statement.
@@ -305,6 +306,62 @@ std::string chatListOf(const std::vector<std::int64_t>& chatIDs) {
     return chatList;
 }
 
+// The slices of one read: their ROWID ranges and a connection for each.
+struct Slices {
+    std::vector<RowIDRange> ranges{{}};
+    std::vector<SQLiteDB*> connections;
+    std::vector<std::unique_ptr<SQLiteDB>> readers;  // the connections past the first
+};
+
+// Runs `slice(s, connection, bounds, failure)` for every slice, the first on
+// the calling thread and the others as tasks, and returns once all are done;
+// throws the first failure. One slice runs alone, with no bounds and no failure
+// to watch, and throws as it fails.
+void runSlices(const Slices& slices,
+               const std::function<void(std::size_t, SQLiteDB&, const std::vector<SQLValue>&, const SliceFailure*)>& slice) {
+    if (slices.ranges.size() == 1) return slice(0, *slices.connections[0], {}, nullptr);
+    SliceFailure failure(slices.connections);
+    const auto run = [&](std::size_t s) {
+        failure.run([&] {
+            // A thread that waits for tasks of its slice takes only those,
+            // never another slice's run.
+            tbb::this_task_arena::isolate([&] {
+                const RowIDRange& range = slices.ranges[s];
+                slice(s, *slices.connections[s], {SQLValue::integer(range.first), SQLValue::integer(range.last)},
+                      &failure);
+            });
+        });
+    };
+    tbb::task_group others;
+    for (std::size_t s = 1; s < slices.ranges.size(); ++s) others.run([&, s] { run(s); });
+    run(0);
+    others.wait();
+    failure.rethrow();
+}
+
+// The slices a read of the chats is made in, as `how` asks and the database
+// allows: as many as there are connections to be had from `openReader`, one
+// on `first` when not sliced.
+Slices slicesOf(SQLiteDB& first, const std::string& chatList, const MessagesDatabase::MessageRead& how,
+                const std::function<std::unique_ptr<SQLiteDB>()>& openReader) {
+    Slices slices;
+    slices.connections = {&first};
+    if (how.slices <= 1) return slices;
+    std::vector<std::int64_t> ids = joinedMessageIDs(first, chatList);
+    slices.ranges = RowIDSlices::split(ids, how.slices, how.minSliceRows);
+    while (slices.readers.size() + 1 < slices.ranges.size()) {
+        auto reader = openReader();
+        if (!reader) break;
+        slices.connections.push_back(reader.get());
+        slices.readers.push_back(std::move(reader));
+    }
+    if (slices.connections.size() < slices.ranges.size())
+        slices.ranges = RowIDSlices::split(std::move(ids), slices.connections.size(), how.minSliceRows);
+    slices.connections.resize(slices.ranges.size());
+    slices.readers.resize(slices.ranges.size() - 1);
+    return slices;
+}
+
 }  // namespace
 
 RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs) {
@@ -362,14 +419,26 @@ RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs)
     return rest;
 }
 
-RawThread MessagesDatabase::readThreadAttachments(const std::vector<std::int64_t>& chatIDs) {
+RawThread MessagesDatabase::readThreadAttachments(const std::vector<std::int64_t>& chatIDs, const MessageRead& how) {
     const std::string chatList = chatListOf(chatIDs);
     RawThread thread;
     if (!attachmentColumns_.empty()) {
-        db_->query(attachmentStatement(attachmentColumns_, chatList), {}, [&](const SQLiteRow& r) {
-            RawAttachment attachment = readAttachment(r);
-            thread.attachments[attachment.messageRowID].push_back(std::move(attachment));
+        // Each slice's rows in message order; the slices one after the other
+        // are all rows in that order, each message's attachments in one slice.
+        const Slices slices = slicesOf(*db_, chatList, how, [this] { return openReader(); });
+        std::vector<std::vector<RawAttachment>> parts(slices.ranges.size());
+        const std::string sql = attachmentStatement(attachmentColumns_, chatList, slices.ranges.size() > 1);
+        runSlices(slices, [&](std::size_t s, SQLiteDB& db, const std::vector<SQLValue>& bounds, const SliceFailure* failure) {
+            db.query(sql, bounds, [&](const SQLiteRow& r) {
+                if (failure != nullptr && failure->raised()) throw Stopped{};
+                parts[s].push_back(readAttachment(r));
+            });
         });
+        for (auto& part : parts)
+            for (RawAttachment& attachment : part) {
+                const std::int64_t message = attachment.messageRowID;
+                thread.attachments[message].push_back(std::move(attachment));
+            }
     }
     thread.handles = readHandles();
     thread.chatCount = static_cast<std::int64_t>(chatIDs.size());
@@ -383,49 +452,13 @@ void MessagesDatabase::readThreadMessages(const std::vector<std::int64_t>& chatI
     const std::string chatList = chatListOf(chatIDs);
     const std::size_t batchRows = std::max<std::size_t>(how.batchRows, 1);
     SpareRows spare(batchRows);
-
-    // The slices, and a connection for each but the first, which reads on
-    // this object's; as many slices as there are connections.
-    std::vector<RowIDRange> ranges{{}};
-    std::vector<std::unique_ptr<SQLiteDB>> readers;
-    if (how.slices > 1) {
-        std::vector<std::int64_t> ids = joinedMessageIDs(*db_, chatList);
-        ranges = RowIDSlices::split(ids, how.slices, how.minSliceRows);
-        while (readers.size() + 1 < ranges.size()) {
-            auto reader = openReader();
-            if (!reader) break;
-            readers.push_back(std::move(reader));
-        }
-        if (readers.size() + 1 < ranges.size()) ranges = RowIDSlices::split(std::move(ids), readers.size() + 1, how.minSliceRows);
-        readers.resize(ranges.size() - 1);
-    }
-    if (ranges.size() == 1) {
-        stepSlice(*db_, messageStatement(messageColumns_, chatList, how.dateOrder, false), {}, 0, batchRows,
-                  kBatchesAhead, spare, take, nullptr);
-        return;
-    }
-
-    std::vector<SQLiteDB*> connections{db_.get()};
-    for (const auto& reader : readers) connections.push_back(reader.get());
-    SliceFailure failure(connections);
-    const std::string sql = messageStatement(messageColumns_, chatList, how.dateOrder, true);
+    const Slices slices = slicesOf(*db_, chatList, how, [this] { return openReader(); });
+    const std::string sql = messageStatement(messageColumns_, chatList, how.dateOrder, slices.ranges.size() > 1);
     // The bound on waiting batches is shared out among the slices.
-    const auto ahead = static_cast<std::ptrdiff_t>(std::max<std::size_t>(kBatchesAhead / ranges.size(), 2));
-    const auto runSlice = [&](std::size_t s) {
-        failure.run([&] {
-            // A stepping thread that waits for its batches takes only its
-            // own slice's tasks, never another slice's stepping.
-            tbb::this_task_arena::isolate([&] {
-                const std::vector<SQLValue> bounds{SQLValue::integer(ranges[s].first), SQLValue::integer(ranges[s].last)};
-                stepSlice(*connections[s], sql, bounds, s, batchRows, ahead, spare, take, &failure);
-            });
-        });
-    };
-    tbb::task_group steppers;
-    for (std::size_t s = 1; s < ranges.size(); ++s) steppers.run([&, s] { runSlice(s); });
-    runSlice(0);
-    steppers.wait();
-    failure.rethrow();
+    const auto ahead = static_cast<std::ptrdiff_t>(std::max<std::size_t>(kBatchesAhead / slices.ranges.size(), 2));
+    runSlices(slices, [&](std::size_t s, SQLiteDB& db, const std::vector<SQLValue>& bounds, const SliceFailure* failure) {
+        stepSlice(db, sql, bounds, s, batchRows, ahead, spare, take, failure);
+    });
 }
 
 }  // namespace saylark

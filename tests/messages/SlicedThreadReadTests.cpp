@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 using test::TempDir;
 
 // A two-chat conversation of `count` messages whose ROWIDs do not follow
-// their dates, with messages in both chats, reactions, join rows of missing
-// messages, a message of another chat, and (from `bigBody`) one message with a
+// their dates, with messages in both chats, reactions, attachments, join rows
+// of missing messages, a message of another chat, and (from `bigBody`) one message with a
 // body that spills over many pages.
 void makeConversation(const fs::path& file, std::int64_t count, std::optional<std::int64_t> bigBody = {}) {
     std::vector<std::string> rows = {test::handleRow(1, "a@x.org", "iMessage"), test::chatRow(1, "a@x.org", "iMessage"),
@@ -39,6 +39,15 @@ void makeConversation(const fs::path& file, std::int64_t count, std::optional<st
         if (i % 10 == 0)
             rows.push_back("UPDATE message SET associated_message_type = 2000, associated_message_guid = 'p:0/msg-guid-" +
                            std::to_string(i - 1) + "' WHERE ROWID = " + std::to_string(i));
+        if (i % 7 == 0) {  // two attachments, their ROWIDs not in message order
+            for (const std::int64_t a : {3 * count - i, i}) {
+                const std::string id = std::to_string(a);
+                rows.push_back("INSERT INTO attachment(ROWID, guid, original_guid, filename) VALUES (" + id + ", 'att-" +
+                               id + "', 'att-" + id + "', 'f" + id + ".jpg')");
+                rows.push_back("INSERT INTO message_attachment_join(message_id, attachment_id) VALUES (" +
+                               std::to_string(i) + ", " + id + ")");
+            }
+        }
     }
     for (std::int64_t i = 1; i <= 5; ++i)  // messages deleted, their join rows left
         rows.push_back("INSERT INTO chat_message_join(chat_id, message_id) VALUES (1, " + std::to_string(count * i + 100) +
@@ -97,8 +106,12 @@ TEST(SlicedThreadRead, GivesTheRowsOfTheOneConnectionRead) {
     ASSERT_EQ(whole.size(), 3000u);
     const std::vector<RawMessage> expected = sortedByRowID(whole);
 
+    const RawThread rest = db.readThreadAttachments(chats);
+    ASSERT_EQ(rest.attachments.size(), 3000u / 7);
+
     for (const std::size_t threads : {std::size_t(1), std::size_t(4)}) {
         const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        EXPECT_EQ(db.readThreadAttachments(chats, {.slices = 4, .minSliceRows = 500}), rest) << threads << " threads";
         for (const bool dateOrder : {true, false}) {
             for (const std::size_t slices : {std::size_t(2), std::size_t(4)}) {
                 SCOPED_TRACE(testing::Message() << threads << " threads, " << slices << " slices, date order "
