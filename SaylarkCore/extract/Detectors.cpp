@@ -9,6 +9,8 @@
 #include <unicode/utf8.h>
 #include <unicode/unistr.h>
 
+#include "SaylarkCore/platform/DataDetectorMatchers.hpp"
+
 namespace saylark::Detectors {
 
 namespace {
@@ -42,9 +44,9 @@ bool holdsMoney(std::string_view text) {
     const icu::RegexPattern* pattern = moneyPattern();
     if (pattern == nullptr || !mayHoldMoney(text)) return false;
     const icu::UnicodeString s = icu::UnicodeString::fromUTF8(text);
+    icu::RegexMatcher* m = DataDetectorMatchers::matcher(*pattern, s);
+    if (m == nullptr) return false;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> m(pattern->matcher(s, status));
-    if (U_FAILURE(status)) return false;
     const bool found = m->find(status);
     return U_SUCCESS(status) && found;
 }

@@ -70,6 +70,19 @@ bool referenceIs(ExifEntry* e, char letter) {
     return n == 1 && std::toupper(e->data[0]) == letter;
 }
 
+// The EXIF data of a block, read as the library reads it but for the
+// corrections it makes to entries outside the GPS fields (by the standard's
+// rules on which fields each directory must or may hold), which cost more
+// than the reading itself and touch no field read here.
+ExifPtr loadExif(const unsigned char* data, std::size_t size) {
+    if (data == nullptr || size == 0 || size > UINT32_MAX) return nullptr;
+    ExifPtr exif(exif_data_new());
+    if (!exif) return nullptr;
+    exif_data_unset_option(exif.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_load_data(exif.get(), data, static_cast<unsigned int>(size));
+    return exif;
+}
+
 std::optional<Place> placeFromExif(ExifData* data) {
     if (data == nullptr) return std::nullopt;
     ExifContent* gps = data->ifd[EXIF_IFD_GPS];
@@ -108,7 +121,10 @@ std::optional<Place> jpegCoordinates(RegularFile& file, unsigned char* head, std
         data = chunk;
         size = got > 0 ? static_cast<std::size_t>(got) : 0;
     }
-    ExifPtr exif(exif_loader_get_data(loader));
+    const unsigned char* buffer = nullptr;
+    unsigned int buffered = 0;
+    exif_loader_get_buf(loader, &buffer, &buffered);
+    ExifPtr exif = loadExif(buffer, buffered);
     exif_loader_unref(loader);
     return placeFromExif(exif.get());
 }
@@ -159,9 +175,7 @@ std::optional<Place> libraryCoordinates(RegularFile& file) {
 }  // namespace
 
 std::optional<Place> exifCoordinates(const unsigned char* data, std::size_t size) {
-    if (data == nullptr || size == 0 || size > UINT32_MAX) return std::nullopt;
-    ExifPtr exif(exif_data_new_from_data(data, static_cast<unsigned int>(size)));
-    return placeFromExif(exif.get());
+    return placeFromExif(loadExif(data, size).get());
 }
 
 std::optional<Place> photoCoordinates(const std::string& path) {

@@ -14,6 +14,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include "SaylarkCore/platform/DataDetectorMatchers.hpp"
 #include "SaylarkCore/platform/DataDetectorPatterns.hpp"
 #include "SaylarkCore/platform/TopLevelDomains.hpp"
 
@@ -34,30 +35,45 @@ struct Utf16Text {
     icu::UnicodeString text;
     std::vector<uint32_t> byteOffset;  // size text.length() + 1
 
+    // Written straight into the string's buffer: no text has more UTF-16
+    // units than UTF-8 bytes.
     explicit Utf16Text(std::string_view utf8) {
-        byteOffset.reserve(utf8.size() + 1);
-        const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
         const auto length = static_cast<int32_t>(utf8.size());
-        int32_t i = 0;
+        byteOffset.resize(utf8.size() + 1);
+        char16_t* units = text.getBuffer(std::max<int32_t>(length, 1));
+        if (units == nullptr) {
+            byteOffset.assign(1, 0);
+            return;
+        }
+        const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+        int32_t i = 0, n = 0;
         while (i < length) {
             const int32_t start = i;
             UChar32 c;
             U8_NEXT(s, i, length, c);
             if (c < 0) c = 0xFFFD;  // invalid sequence: one replacement character
-            const int units = U16_LENGTH(c);
-            for (int u = 0; u < units; ++u) byteOffset.push_back(static_cast<uint32_t>(start));
-            text.append(c);
+            if (U_IS_BMP(c)) {
+                byteOffset[n] = static_cast<uint32_t>(start);
+                units[n++] = static_cast<char16_t>(c);
+            } else {
+                byteOffset[n] = byteOffset[n + 1] = static_cast<uint32_t>(start);
+                units[n++] = U16_LEAD(c);
+                units[n++] = U16_TRAIL(c);
+            }
         }
-        byteOffset.push_back(static_cast<uint32_t>(utf8.size()));
+        text.releaseBuffer(n);
+        byteOffset[n] = static_cast<uint32_t>(utf8.size());
+        byteOffset.resize(static_cast<std::size_t>(n) + 1);
     }
 };
 
 // Cheap facts about a text that tell which patterns can match at all.
 struct Traits {
     int digits = 0;
-    // The most digits in one stretch of digits and the punctuation phone
-    // numbers are written with: "(415) 555-2671" has 10.
-    int phoneDigits = 0;
+    // The stretches of digits and the punctuation phone numbers are written
+    // with that hold at least kMinPhoneDigits digits ("(415) 555-2671" has
+    // 10), as UTF-16 positions from their first digit to after their last.
+    std::vector<std::pair<int32_t, int32_t>> phoneStretches;
     bool dotBeforeLetter = false;  // ".c" as in "example.com"
     bool at = false;               // '@' of an e-mail address
     bool schemeMark = false;       // "://", "mailto", "tel"
@@ -75,26 +91,50 @@ struct Traits {
 
 bool isAsciiLetter(UChar32 c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
+// A decimal digit of any script, as \d means.
+bool isDigit(UChar32 c) { return c < 0x80 ? (c >= '0' && c <= '9') : u_isdigit(c); }
+
 bool isPhonePunctuation(UChar32 c) {
     return c == ' ' || c == '-' || c == '.' || c == '(' || c == ')' || c == '+' || c == '/' || c == 0xA0 ||
            c == 0x2010 || c == 0x2011 || c == 0x2012 || c == 0x2013 || c == 0x202F;
 }
 
+// Counts the digits of the current phone stretch and notes it when it has
+// enough of them.
+class PhoneStretch {
+public:
+    explicit PhoneStretch(std::vector<std::pair<int32_t, int32_t>>& out) : out_(out) {}
+    void digit(int32_t at, int32_t next) {
+        if (digits_++ == 0) begin_ = at;
+        end_ = next;
+    }
+    void end() {
+        if (digits_ >= kMinPhoneDigits) out_.emplace_back(begin_, end_);
+        digits_ = 0;
+    }
+
+private:
+    std::vector<std::pair<int32_t, int32_t>>& out_;
+    int digits_ = 0;
+    int32_t begin_ = 0, end_ = 0;
+};
+
 Traits traitsOf(const icu::UnicodeString& s) {
     Traits t;
-    int phoneRun = 0;
+    PhoneStretch phone(t.phoneStretches);
     const int32_t n = s.length();
     t.lower = s;
     std::u16string word;
     enum class Run { none, letters, digits } run = Run::none;
     auto endRun = [&] {
         if (run == Run::letters) {
-            const bool dateWord = Patterns::isDateWord(word);
+            const std::uint8_t roles = Patterns::rolesOf(word);
+            const bool dateWord = (roles & Patterns::dateWord) != 0;
             t.dateAnchor.back() = dateWord;
-            t.dateStart.back() = Patterns::isDateStartWord(word);
+            t.dateStart.back() = (roles & Patterns::dateStartWord) != 0;
             t.anyDateAnchor = t.anyDateAnchor || dateWord;
-            t.streetWord = t.streetWord || Patterns::isStreetWord(word);
-            t.schemeMark = t.schemeMark || Patterns::isSchemeWord(word);
+            t.streetWord = t.streetWord || (roles & Patterns::streetWord) != 0;
+            t.schemeMark = t.schemeMark || (roles & Patterns::schemeWord) != 0;
             word.clear();
         }
         run = Run::none;
@@ -113,7 +153,7 @@ Traits traitsOf(const icu::UnicodeString& s) {
         const int32_t next = i + U16_LENGTH(c);
         if (c < 0x80 ? isAsciiLetter(c) : u_isalpha(c)) {
             beginRun(Run::letters, i);
-            phoneRun = 0;
+            phone.end();
             const UChar32 lower = c < 0x80 ? (c | 0x20) : u_tolower(c);
             if (U16_LENGTH(lower) == U16_LENGTH(c) && lower != c) t.lower.replace(i, U16_LENGTH(c), lower);
             if (U_IS_BMP(lower)) {
@@ -122,13 +162,13 @@ Traits traitsOf(const icu::UnicodeString& s) {
                 word.push_back(U16_LEAD(lower));
                 word.push_back(U16_TRAIL(lower));
             }
-        } else if (c < 0x80 ? (c >= '0' && c <= '9') : u_isdigit(c)) {
+        } else if (isDigit(c)) {
             beginRun(Run::digits, i);
             ++t.digits;
-            t.phoneDigits = std::max(t.phoneDigits, ++phoneRun);
+            phone.digit(i, next);
         } else {
             endRun();
-            if (!isPhonePunctuation(c)) phoneRun = 0;
+            if (!isPhonePunctuation(c)) phone.end();
             if (c == '@') t.at = true;
             else if (c == '.' && next < n && u_isalpha(s.char32At(next))) t.dotBeforeLetter = true;
             else if (c == ':' && next + 1 < n && s[next] == '/' && s[next + 1] == '/') t.schemeMark = true;
@@ -136,6 +176,7 @@ Traits traitsOf(const icu::UnicodeString& s) {
         i = next;
     }
     endRun();
+    phone.end();
     return t;
 }
 
@@ -149,6 +190,8 @@ struct Candidate {
     std::size_t begin;
     std::size_t end;
     std::string url;
+    int32_t begin16 = 0;  // the same span in UTF-16 positions
+    int32_t end16 = 0;
 };
 
 // Lower numbers win when two candidates share characters.
@@ -165,10 +208,26 @@ int rank(Kind k) {
 // Calls f(matcher) for every match of `pattern` in `s`.
 template <class F>
 void forEachMatch(const icu::RegexPattern& pattern, const icu::UnicodeString& s, F&& f) {
+    icu::RegexMatcher* m = DataDetectorMatchers::matcher(pattern, s);
+    if (m == nullptr) return;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> m(pattern.matcher(s, status));
-    if (U_FAILURE(status)) return;
     while (m->find(status) && U_SUCCESS(status)) f(*m);
+}
+
+// Sorts the candidates strongest first (by rank, then offset) and keeps each
+// that overlaps none kept before it.
+std::vector<Candidate> strongest(std::vector<Candidate> candidates) {
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return rank(a.kind) != rank(b.kind) ? rank(a.kind) < rank(b.kind) : a.begin < b.begin;
+    });
+    std::vector<Candidate> kept;
+    for (auto& c : candidates) {
+        if (c.end <= c.begin) continue;
+        const bool overlaps =
+            std::any_of(kept.begin(), kept.end(), [&](const Candidate& k) { return c.begin < k.end && k.begin < c.end; });
+        if (!overlaps) kept.push_back(std::move(c));
+    }
+    return kept;
 }
 
 std::string toUtf8(const icu::UnicodeString& s, int32_t begin, int32_t end) {
@@ -224,14 +283,35 @@ public:
         if (traits_.at) findEmails();
         if (traits_.dotBeforeLetter) findHostLinks();
         if (traits_.digits > 0 && traits_.streetWord) findAddresses();
-        if (traits_.phoneDigits >= kMinPhoneDigits) findPhoneNumbers();
+        if (mayHoldPhoneNumber()) findPhoneNumbers();
         if (traits_.anyDateAnchor) findDates();
         return settle();
     }
 
 private:
     void add(Kind kind, int32_t begin16, int32_t end16, std::string url = {}) {
-        candidates_.push_back({kind, u16_.byteOffset[begin16], u16_.byteOffset[end16], std::move(url)});
+        candidates_.push_back({kind, u16_.byteOffset[begin16], u16_.byteOffset[end16], std::move(url), begin16, end16});
+    }
+
+    // A phone number that shares characters with a link or an address found
+    // so far loses to it, and every phone number lies in a stretch of
+    // kMinPhoneDigits digits: so one can be kept only where such a stretch
+    // has a digit outside what the links and addresses will keep.
+    bool mayHoldPhoneNumber() const {
+        if (traits_.phoneStretches.empty()) return false;
+        if (candidates_.empty()) return true;
+        const std::vector<Candidate> kept = strongest(candidates_);
+        auto taken = [&](int32_t at) {
+            return std::any_of(kept.begin(), kept.end(), [&](const Candidate& k) { return k.begin16 <= at && at < k.end16; });
+        };
+        for (const auto& [begin, end] : traits_.phoneStretches) {
+            for (int32_t at = begin; at < end;) {
+                const UChar32 c = s().char32At(at);
+                if (isDigit(c) && !taken(at)) return true;
+                at += U16_LENGTH(c);
+            }
+        }
+        return false;
     }
 
     const icu::UnicodeString& s() const { return u16_.text; }
@@ -306,7 +386,7 @@ private:
         PhoneNumberMatch match;
         while (matcher.HasNext() && matcher.Next(&match)) {
             const auto begin = static_cast<std::size_t>(match.start());
-            candidates_.push_back({Kind::phoneNumber, begin, begin + static_cast<std::size_t>(match.length()), {}});
+            candidates_.push_back({Kind::phoneNumber, begin, begin + static_cast<std::size_t>(match.length()), {}, 0, 0});
         }
     }
 
@@ -315,16 +395,14 @@ private:
     // only rather than at every character.
     void findDates() {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::RegexMatcher> fromNumber, fromWord;
+        icu::RegexMatcher* fromNumber = nullptr;
+        icu::RegexMatcher* fromWord = nullptr;
         auto matcherFor = [&](bool number) -> icu::RegexMatcher* {
             auto& m = number ? fromNumber : fromWord;
-            if (!m) {
-                UErrorCode st = U_ZERO_ERROR;
-                const auto& pattern = number ? patterns_.dateFromNumber : patterns_.dateFromWord;
-                m.reset(pattern->matcher(traits_.lower, st));
-                if (U_FAILURE(st)) m.reset();
-            }
-            return m.get();
+            if (m == nullptr)
+                m = DataDetectorMatchers::matcher(number ? *patterns_.dateFromNumber : *patterns_.dateFromWord,
+                                                  traits_.lower);
+            return m;
         };
         const auto& starts = traits_.tokenStarts;
         std::vector<bool> tryAt(starts.size(), false);
@@ -369,17 +447,7 @@ private:
     // Keeps the strongest of overlapping candidates, joins neighbouring date
     // pieces ("tomorrow" + "at 7pm") and orders the result by offset.
     std::vector<DataDetector::Match> settle() {
-        std::stable_sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
-            return rank(a.kind) != rank(b.kind) ? rank(a.kind) < rank(b.kind) : a.begin < b.begin;
-        });
-        std::vector<Candidate> kept;
-        for (auto& c : candidates_) {
-            if (c.end <= c.begin) continue;
-            const bool overlaps = std::any_of(kept.begin(), kept.end(), [&](const Candidate& k) {
-                return c.begin < k.end && k.begin < c.end;
-            });
-            if (!overlaps) kept.push_back(std::move(c));
-        }
+        std::vector<Candidate> kept = strongest(std::move(candidates_));
         std::sort(kept.begin(), kept.end(), [](const Candidate& a, const Candidate& b) { return a.begin < b.begin; });
 
         std::vector<DataDetector::Match> out;

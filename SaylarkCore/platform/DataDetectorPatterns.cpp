@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <unicode/unistr.h>
@@ -283,12 +284,18 @@ const Compiled* compiled() {
     return patterns.get();
 }
 
-bool isDateWord(std::u16string_view lowerWord) { return dateWords().contains(lowerWord); }
-
-bool isDateStartWord(std::u16string_view lowerWord) { return dateStartWords().contains(lowerWord); }
-
-bool isStreetWord(std::u16string_view lowerWord) { return streetWords().contains(lowerWord); }
-
-bool isSchemeWord(std::u16string_view lowerWord) { return lowerWord == u"mailto" || lowerWord == u"tel"; }
+std::uint8_t rolesOf(std::u16string_view lowerWord) {
+    // One look-up for every word of every message, rather than one per list.
+    static const std::unordered_map<std::u16string_view, std::uint8_t> roles = [] {
+        std::unordered_map<std::u16string_view, std::uint8_t> r;
+        for (const auto word : dateWords()) r[word] |= dateWord;
+        for (const auto word : dateStartWords()) r[word] |= dateStartWord;
+        for (const auto word : streetWords()) r[word] |= streetWord;
+        for (const std::u16string_view word : {u"mailto", u"tel"}) r[word] |= schemeWord;
+        return r;
+    }();
+    const auto it = roles.find(lowerWord);
+    return it == roles.end() ? 0 : it->second;
+}
 
 }  // namespace saylark::DataDetectorPatterns

@@ -2,6 +2,7 @@
 // Every pattern and word list the data detector uses, in one place, compiled
 // once per process on first use and only read afterwards.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -35,11 +36,15 @@ struct Compiled {
 // detector then finds nothing at all rather than some kinds only).
 const Compiled* compiled();
 
-// Word tests on one lower-case word (letters only, no punctuation), used to
-// skip the expensive patterns for texts that cannot match them.
-bool isDateWord(std::u16string_view lowerWord);      // can anchor a date piece
-bool isDateStartWord(std::u16string_view lowerWord); // can begin a date piece
-bool isStreetWord(std::u16string_view lowerWord);
-bool isSchemeWord(std::u16string_view lowerWord);
+// What one lower-case word (letters only, no punctuation) can be to the
+// patterns, as bits, used to skip the expensive patterns for texts that
+// cannot match them.
+enum WordRole : std::uint8_t {
+    dateWord = 1 << 0,       // can anchor a date piece
+    dateStartWord = 1 << 1,  // can begin a date piece
+    streetWord = 1 << 2,
+    schemeWord = 1 << 3,     // "mailto", "tel"
+};
+std::uint8_t rolesOf(std::u16string_view lowerWord);
 
 }  // namespace saylark::DataDetectorPatterns

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unicode/locid.h>
@@ -73,6 +74,15 @@ const std::vector<Row>& phrases() {
         {"Score was 3-2, room 101, page 42", {}, kNone},
         {"3.14 is pi, v2.0 and iOS 17.4", {}, kNone},
         {"ISBN 978-3-16-148410-0", {}, kNone},
+        // digits of a link are no phone number, beside it they can be
+        {"https://www.openstreetmap.org/#map=17/38.691600/-43.156600",
+         {{Kind::link, "https://www.openstreetmap.org/#map=17/38.691600/-43.156600"}}, kNoPhoneNoDate},
+        {"see https://x.com/123456789012 or call (415) 555-2671",
+         {{Kind::link, "https://x.com/123456789012"}, {Kind::phoneNumber, "(415) 555-2671"}}, {Kind::date}},
+        {"maps.example.com/1234 (415) 555-2671",
+         {{Kind::link, "maps.example.com/1234"}, {Kind::phoneNumber, "(415) 555-2671"}}, {Kind::date}},
+        {"at 742 Evergreen Terrace 4155552671",
+         {{Kind::address, "742 Evergreen Terrace"}, {Kind::phoneNumber, "4155552671"}}, {}},
         // --- dates and times
         {"Call me at (415) 555-2671 tomorrow at 7pm",
          {{Kind::phoneNumber, "(415) 555-2671"}, {Kind::date, "tomorrow at 7pm"}}, {Kind::link}},
@@ -153,6 +163,22 @@ TEST(DataDetector, PhrasesYieldExactlyTheirKinds) {
             const bool present = std::any_of(found.begin(), found.end(),
                                              [&](const DataDetector::Match& m) { return m.kind == banned; });
             EXPECT_FALSE(present) << "unexpected " << kindName(banned);
+        }
+    }
+}
+
+// The detector keeps working state per thread between texts; what it finds
+// in a text must not depend on what the thread searched before.
+TEST(DataDetector, MatchesDoNotDependOnEarlierTexts) {
+    const DataDetector detector("US");
+    std::vector<std::vector<DataDetector::Match>> alone;
+    for (const auto& row : phrases()) {
+        std::thread([&] { alone.push_back(detector.matches(row.phrase)); }).join();
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t k = 0; k < phrases().size(); ++k) {
+            const std::size_t i = pass == 0 ? k : phrases().size() - 1 - k;
+            EXPECT_EQ(detector.matches(phrases()[i].phrase), alone[i]) << phrases()[i].phrase;
         }
     }
 }
