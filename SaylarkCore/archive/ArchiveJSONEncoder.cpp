@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <utility>
 
 #include <rapidjson/writer.h>
@@ -17,6 +18,7 @@
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
 #include "SaylarkCore/archive/Base64.hpp"
 #include "SaylarkCore/archive/UTF8.hpp"
+#include "SaylarkCore/platform/LargeBuffers.hpp"
 
 namespace saylark::ArchiveJSON {
 
@@ -70,6 +72,40 @@ private:
 // Messages written in one run: a long list is written in runs of this many.
 constexpr std::size_t kMessagesPerRun = 1024;
 
+// Room for one run's bytes: an ordinary message takes 100 to 250 bytes.
+constexpr std::size_t kRunRoom = kMessagesPerRun * 320;
+
+// The byte buffers of the runs under way, each used again once its run is
+// handed on. Fresh memory takes a trap into the kernel on each page's first
+// touch, which on a virtual machine costs more than writing the page: a few
+// buffers made resident at once, in one call each, serve the whole list.
+class RunBuffers {
+public:
+    std::vector<std::uint8_t> take() {
+        {
+            const std::lock_guard lock(lock_);
+            if (!free_.empty()) {
+                std::vector<std::uint8_t> bytes = std::move(free_.back());
+                free_.pop_back();
+                return bytes;
+            }
+        }
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve(kRunRoom);
+        LargeBuffers::populate(bytes.data(), bytes.capacity());
+        return bytes;
+    }
+    void giveBack(std::vector<std::uint8_t> bytes) {
+        bytes.clear();
+        const std::lock_guard lock(lock_);
+        free_.push_back(std::move(bytes));
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::vector<std::uint8_t>> free_;
+};
+
 // One run of a list of messages written on its own, as its elements stand in
 // the whole list, or the error that stopped it.
 struct EncodedRun {
@@ -77,8 +113,9 @@ struct EncodedRun {
     std::size_t start = 0;
     std::exception_ptr error;
 
-    // The run of list[begin...] (a comma leads unless it is the first).
-    static EncodedRun of(const std::vector<Message>& list, std::size_t begin);
+    // The run of list[begin...] (a comma leads unless it is the first),
+    // written into `bytes` (empty).
+    static EncodedRun of(const std::vector<Message>& list, std::size_t begin, std::vector<std::uint8_t> bytes);
     std::span<const std::uint8_t> elements() const { return std::span(bytes).subspan(start); }
 };
 
@@ -135,14 +172,16 @@ private:
         }
         w_.StartArray();
         std::size_t next = 0;
+        RunBuffers buffers;
         const auto runs = [&](tbb::flow_control& control) {
             if (next >= list.size()) control.stop();
             return std::exchange(next, next + kMessagesPerRun);
         };
-        const auto encodeRun = [&](std::size_t begin) { return EncodedRun::of(list, begin); };
-        const auto hand = [&](const EncodedRun& run) {
+        const auto encodeRun = [&](std::size_t begin) { return EncodedRun::of(list, begin, buffers.take()); };
+        const auto hand = [&](EncodedRun run) {
             if (run.error) std::rethrow_exception(run.error);
             sink_.append(run.elements());
+            buffers.giveBack(std::move(run.bytes));
         };
         tbb::parallel_pipeline(std::size_t(2 * tbb::this_task_arena::max_concurrency()),
                                tbb::make_filter<void, std::size_t>(tbb::filter_mode::serial_in_order, runs) &
@@ -372,11 +411,10 @@ private:
     std::string scratch_;
 };
 
-EncodedRun EncodedRun::of(const std::vector<Message>& list, std::size_t begin) {
-    EncodedRun run;
+EncodedRun EncodedRun::of(const std::vector<Message>& list, std::size_t begin, std::vector<std::uint8_t> bytes) {
+    EncodedRun run{std::move(bytes)};
     const auto messages = std::span(list).subspan(begin, std::min(kMessagesPerRun, list.size() - begin));
     try {
-        run.bytes.reserve(messages.size() * 320);
         DocumentWriter<ByteSink>(run.bytes).messageList(messages);
     } catch (...) {
         run.error = std::current_exception();

@@ -8,6 +8,7 @@
 #include "SaylarkCore/archive/lzfse/ByteIO.hpp"
 #include "SaylarkCore/archive/lzfse/Format.hpp"
 #include "SaylarkCore/archive/lzfse/LzfseBlockWriter.hpp"
+#include "SaylarkCore/platform/LargeBuffers.hpp"
 
 namespace saylark::LZFSE::detail {
 
@@ -55,10 +56,14 @@ public:
           out_(out),
           table_(new HashLine[std::size_t(1) << kHashBits]),
           newest_(new std::uint8_t[std::size_t(1) << kHashBits]()) {
+        // Fresh memory, made resident in one call rather than a trap per page.
+        LargeBuffers::populate(table_.get(), sizeof(HashLine) << kHashBits);
         for (std::size_t i = 0; i < (std::size_t(1) << kHashBits); ++i)
             table_[i] = {{kEmptyPosition, kEmptyPosition, kEmptyPosition, kEmptyPosition}, {0, 0, 0, 0}};
         triples_.reserve(kMaxMatchesPerBlock);
         literals_.reserve(kMaxLiteralsPerBlock);
+        LargeBuffers::populate(triples_.data(), triples_.capacity() * sizeof(EncoderTriple));
+        LargeBuffers::populate(literals_.data(), literals_.capacity());
     }
 
     void run() {
