@@ -43,13 +43,12 @@ void countResults(const std::vector<Message>& messages, std::size_t sessions, st
     r.topics = static_cast<std::int64_t>(topics);
 }
 
-// The messages of prepared rows, replies linked and reactions applied.
-std::vector<Message> messagesOf(PreparedRows&& rows, const HandleRows& handles, ExtractionReport& report,
-                                const Progress& progress) {
+// The walk of prepared rows, its messages' replies linked and reactions applied.
+Walk messagesOf(PreparedRows&& rows, const HandleRows& handles, ExtractionReport& report, const Progress& progress) {
     Walk walk = walkRows(std::move(rows), report, progress);
     linkReplies(walk, report);
     applyReactions(walk, handles, report);
-    return std::move(walk.messages);
+    return walk;
 }
 
 // How the run reads: in slices at once where the conversation is long
@@ -94,9 +93,16 @@ ThreadArchive archiveOf(PreparedRows&& rows, const HandleRows& handles, const Pe
                         std::chrono::steady_clock::time_point started) {
     ExtractionReport counters;
     counters.rowsRead = static_cast<std::int64_t>(rows.size());
-    std::vector<Message> messages = messagesOf(std::move(rows), handles, counters, progress);
-    // The prepared rows are gone; what they held is not kept beside what comes next.
-    LargeBuffers::returnFreedMemory();
+    Walk walk = messagesOf(std::move(rows), handles, counters, progress);
+    std::vector<Message> messages = std::move(walk.messages);
+    // The prepared rows are gone; what they and the rest of the walk held is
+    // not kept beside what comes next. Letting it go takes a while, so it
+    // happens on another processor while the messages are organised.
+    tbb::task_group cleanup;
+    cleanup.run([&walk] {
+        { const Walk gone = std::move(walk); }
+        LargeBuffers::returnFreedMemory();
+    });
 
     // The detectors ran on each message as its row was prepared.
     report(progress, Phase::detecting, 0);
@@ -118,9 +124,11 @@ ThreadArchive archiveOf(PreparedRows&& rows, const HandleRows& handles, const Pe
         topics = TopicEngine::topics(messages, sessions, language, topicProgress(progress));
     } catch (...) {
         beside.wait();
+        cleanup.wait();
         throw;
     }
     beside.wait();
+    cleanup.wait();
     report(progress, Phase::organizing, 1.0);
     LargeBuffers::returnFreedMemory();  // the topic engine's tokens, before the archive is written
     report(progress, Phase::finishing, 0);
@@ -151,7 +159,7 @@ std::vector<Message> messagesFromRows(std::span<const RawMessage> rows, const At
                                       const HandleRows& handles, const Options& options, ExtractionReport& report,
                                       const Progress& progress) {
     const RowContext context{attachments, handles, options.verifyDecoders, false};
-    return messagesOf(prepareRows(rows, context), handles, report, progress);
+    return std::move(messagesOf(prepareRows(rows, context), handles, report, progress).messages);
 }
 
 ThreadArchive buildArchive(std::span<const RawMessage> rows, const AttachmentRows& attachments,

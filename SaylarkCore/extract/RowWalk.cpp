@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <tuple>
 #include <unordered_set>
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
+#include <tbb/parallel_sort.h>
 
 #include "SaylarkCore/archive/RawValueMapping.hpp"
 #include "SaylarkCore/extract/AttachmentPlaces.hpp"
@@ -184,22 +188,95 @@ private:
 };
 
 // Makes the messages of one walk, keeping its working state and counters.
+// The rows are taken a stretch of the walk order at a time: what each row of
+// the stretch shows the walk, its identifier copied into the walk's own text,
+// is gathered on all processors; the calling thread then decides every row's
+// fate and number in order; and the messages it numbered are moved into
+// place on all processors.
 class RowWalker {
 public:
     RowWalker(ExtractionReport& report, const PreparedRows& rows) : report_(report), rowIDs_(rowIDSet(rows)) {
-        // The guid views of indexOfGUID point into the messages, which
-        // therefore never move once placed.
+        // The views of indexOfGUID point into guidText, which therefore gets
+        // room for every message row's identifier now and never grows.
+        walk_.guidText.resize(messageGUIDBytes(rows));
         LargeBuffers::reserve(walk_.messages, rows.size());
         walk_.indexOfGUID.reserve(rows.size());
     }
 
+    // Takes the rows at walk positions [begin, end) of `order`, in order.
+    void take(PreparedRows& rows, const std::vector<std::size_t>& order, std::size_t begin, std::size_t end) {
+        gather(rows, order, begin, end);
+        for (std::size_t i = begin; i < end; ++i) take(rows[order[i]], order[i], steps_[i - begin]);
+        place(rows);
+    }
+
+    Walk finish() { return std::move(walk_); }
+
+private:
+    // What the walk reads of a row to decide its fate.
+    struct Step {
+        std::int64_t rowID = 0;
+        std::string_view guid;  // a message row's into guidText, else into the row
+        RowRole role = RowRole::undated;
+        std::uint8_t counts = 0;
+    };
+
+    static RowIDSet rowIDSet(const PreparedRows& rows) {
+        std::int64_t lowest = 0, highest = -1;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            lowest = i == 0 ? rows[i].rowID : std::min(lowest, rows[i].rowID);
+            highest = i == 0 ? rows[i].rowID : std::max(highest, rows[i].rowID);
+        }
+        return RowIDSet(lowest, highest, rows.size());
+    }
+
+    static std::size_t messageGUIDBytes(const PreparedRow& row) {
+        return row.role == RowRole::message ? row.message.guid.size() : 0;
+    }
+
+    // The length of the identifiers of all message rows together.
+    static std::size_t messageGUIDBytes(const PreparedRows& rows) {
+        return tbb::parallel_reduce(
+            tbb::blocked_range<std::size_t>(0, rows.size(), 1024), std::size_t(0),
+            [&](const auto& range, std::size_t sum) {
+                for (std::size_t i = range.begin(); i != range.end(); ++i) sum += messageGUIDBytes(rows[i]);
+                return sum;
+            },
+            std::plus<>());
+    }
+
+    // The steps of the rows at walk positions [begin, end), the message
+    // rows' identifiers copied into guidText one after another.
+    void gather(const PreparedRows& rows, const std::vector<std::size_t>& order, std::size_t begin, std::size_t end) {
+        steps_.resize(end - begin);
+        offsets_.resize(end - begin);
+        std::size_t at = textUsed_;
+        for (std::size_t i = begin; i < end; ++i) {
+            offsets_[i - begin] = at;
+            at += messageGUIDBytes(rows[order[i]]);
+        }
+        textUsed_ = at;
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end, 256), [&](const auto& range) {
+            for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                const PreparedRow& row = rows[order[i]];
+                Step& step = steps_[i - begin];
+                step = Step{row.rowID, row.rowGUID(), row.role, row.counts};
+                if (row.role != RowRole::message) continue;
+                char* const text = walk_.guidText.data() + offsets_[i - begin];
+                std::copy(row.message.guid.begin(), row.message.guid.end(), text);
+                step.guid = std::string_view(text, row.message.guid.size());
+            }
+        });
+    }
+
     // Takes a row: skips a repeat (of a taken row's id or identifier), sets a
     // reaction row aside, keeps the identifier of a row that makes no
-    // message, numbers a message. Each is put in place before its identifier
-    // is noted, so that the noted view points where it stays.
-    void take(PreparedRow& row) {
-        if (rowIDs_.contains(row.rowID)) return skipRepeat();
-        switch (row.role) {
+    // message, numbers a message (moved into place by place()). Each
+    // identifier is where it stays before it is noted, so that the noted view
+    // keeps pointing at it.
+    void take(PreparedRow& row, std::size_t position, const Step& step) {
+        if (rowIDs_.contains(step.rowID)) return skipRepeat();
+        switch (step.role) {
             case RowRole::reaction:
                 walk_.reactionRows.push_back(std::move(row.reaction));
                 if (!noteGUID(walk_.reactionRows.back()->guid, kNoMessage)) {
@@ -213,34 +290,38 @@ public:
                     walk_.otherGUIDs.pop_back();
                     return skipRepeat();
                 }
-                if (row.role == RowRole::otherAssociated) ++report_.otherAssociated;
+                if (step.role == RowRole::otherAssociated) ++report_.otherAssociated;
                 break;
             case RowRole::message: {
-                const auto id = static_cast<std::int64_t>(walk_.messages.size());
-                Message& message = walk_.messages.emplace_back(std::move(row.message));
-                if (!noteGUID(message.guid, id)) {
-                    walk_.messages.pop_back();
-                    return skipRepeat();
-                }
-                message.id = id;
-                count(row.counts);
-                if (row.repliesTo) walk_.pendingReplies.emplace_back(id, std::move(*row.repliesTo));
+                const auto id = static_cast<std::int64_t>(messageRows_.size());
+                if (!noteGUID(step.guid, id)) return skipRepeat();
+                messageRows_.push_back(position);
+                count(step.counts);
                 break;
             }
         }
-        rowIDs_.insert(row.rowID);
+        rowIDs_.insert(step.rowID);
     }
 
-    Walk finish() { return std::move(walk_); }
-
-private:
-    static RowIDSet rowIDSet(const PreparedRows& rows) {
-        std::int64_t lowest = 0, highest = -1;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            lowest = i == 0 ? rows[i].rowID : std::min(lowest, rows[i].rowID);
-            highest = i == 0 ? rows[i].rowID : std::max(highest, rows[i].rowID);
+    // Moves the messages numbered since the last call from their rows into
+    // place, on all processors, with the replies they make noted in order.
+    void place(PreparedRows& rows) {
+        const std::size_t from = walk_.messages.size(), to = messageRows_.size();
+        if (from == to) return;
+        // Fresh pages are cleared on all cores rather than trapped in one by one.
+        LargeBuffers::populateOnAllCores(walk_.messages.data() + from, (to - from) * sizeof(Message));
+        walk_.messages.resize(to);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(from, to, 256), [&](const auto& range) {
+            for (std::size_t k = range.begin(); k != range.end(); ++k) {
+                Message& message = walk_.messages[k];
+                message = std::move(rows[messageRows_[k]].message);
+                message.id = static_cast<std::int64_t>(k);
+            }
+        });
+        for (std::size_t k = from; k < to; ++k) {
+            std::optional<std::string>& answered = rows[messageRows_[k]].repliesTo;
+            if (answered) walk_.pendingReplies.emplace_back(static_cast<std::int64_t>(k), std::move(*answered));
         }
-        return RowIDSet(lowest, highest, rows.size());
     }
 
     void skipRepeat() { ++report_.duplicatesSkipped; }
@@ -268,6 +349,10 @@ private:
 
     ExtractionReport& report_;
     RowIDSet rowIDs_;
+    std::vector<std::size_t> messageRows_;  // the row position of every numbered message
+    std::vector<Step> steps_;               // of the stretch being taken
+    std::vector<std::size_t> offsets_;      // where each message row's identifier goes in guidText
+    std::size_t textUsed_ = 0;
     Walk walk_;
 };
 
@@ -301,15 +386,19 @@ PreparedRows prepareRows(std::span<const RawMessage> rows, const RowContext& con
 }
 
 std::vector<std::size_t> walkOrder(const PreparedRows& rows) {
-    std::vector<TimeKey> keys;
-    keys.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) keys.push_back(timeKey(rows[i], i));
-    std::sort(keys.begin(), keys.end(), [](const TimeKey& a, const TimeKey& b) {
+    std::vector<TimeKey> keys(rows.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size(), 4096), [&](const auto& range) {
+        for (std::size_t i = range.begin(); i != range.end(); ++i) keys[i] = timeKey(rows[i], i);
+    });
+    // Every key is distinct (its position last), so the order is one and the same
+    // however the sort splits its work.
+    tbb::parallel_sort(keys.begin(), keys.end(), [](const TimeKey& a, const TimeKey& b) {
         return std::tie(a.seconds, a.nanos, a.rowID, a.position) < std::tie(b.seconds, b.nanos, b.rowID, b.position);
     });
-    std::vector<std::size_t> order;
-    order.reserve(keys.size());
-    for (const auto& k : keys) order.push_back(k.position);
+    std::vector<std::size_t> order(keys.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, keys.size(), 4096), [&](const auto& range) {
+        for (std::size_t i = range.begin(); i != range.end(); ++i) order[i] = keys[i].position;
+    });
     return order;
 }
 
@@ -319,17 +408,27 @@ Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& pro
     std::vector<std::size_t> left(rows.batchCount());
     for (std::size_t b = 0; b < left.size(); ++b) left[b] = rows.batchSize(b);
     const double total = static_cast<double>(std::max<std::size_t>(rows.size(), 1));
-    // Freed batches go back to the system now and then, so that the messages
-    // taken from them can grow into that memory rather than beside it.
+    // The rows are taken a stretch at a time, each stretch starting at a
+    // progress step; the batches a stretch used up are freed once its
+    // messages are placed, all at once. Freed memory goes back to the system
+    // now and then, so that the placed messages can grow into it rather than
+    // beside it.
+    constexpr std::size_t kStretchRows = 4 * kProgressRowStep;
     constexpr std::size_t kReleasesBetweenReturns = 64;
     std::size_t released = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (progress && i % kProgressRowStep == 0) progress(Phase::decoding, static_cast<double>(i) / total);
-        walker.take(rows[order[i]]);
-        const std::size_t batch = rows.batchOf(order[i]);
-        if (--left[batch] != 0) continue;
-        rows.release(batch);
-        if (++released % kReleasesBetweenReturns == 0) LargeBuffers::returnFreedMemory();
+    std::vector<std::size_t> usedUp;
+    for (std::size_t begin = 0; begin < order.size(); begin += kStretchRows) {
+        const std::size_t end = std::min(order.size(), begin + kStretchRows);
+        for (std::size_t step = begin; progress && step < end; step += kProgressRowStep)
+            progress(Phase::decoding, static_cast<double>(step) / total);
+        walker.take(rows, order, begin, end);
+        for (std::size_t i = begin; i < end; ++i)
+            if (const std::size_t batch = rows.batchOf(order[i]); --left[batch] == 0) usedUp.push_back(batch);
+        tbb::parallel_for(std::size_t(0), usedUp.size(), [&](std::size_t b) { rows.release(usedUp[b]); });
+        if ((released + usedUp.size()) / kReleasesBetweenReturns != released / kReleasesBetweenReturns)
+            LargeBuffers::returnFreedMemory();
+        released += usedUp.size();
+        usedUp.clear();
     }
     return walker.finish();
 }

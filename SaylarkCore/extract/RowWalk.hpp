@@ -116,10 +116,13 @@ PreparedRows prepareRows(std::span<const RawMessage> rows, const RowContext& con
 inline constexpr std::int64_t kNoMessage = -1;
 
 // What the walk leaves for the later steps. The views point into the
-// messages, the reaction rows and identifiers it holds.
+// identifiers it holds: its own copy of the messages' ones, the reaction
+// rows and the others.
 struct Walk {
     std::vector<Message> messages;
     std::vector<std::unique_ptr<RawMessage>> reactionRows;  // in walk order
+    // The identifiers of the messages, one after another.
+    std::vector<char> guidText;
     // The identifiers of the rows that make no message and have no reaction.
     std::deque<std::string> otherGUIDs;
     // Every taken row's identifier: its message's index, or kNoMessage.
@@ -133,10 +136,14 @@ std::vector<std::size_t> walkOrder(const PreparedRows& rows);
 
 // Walks the prepared rows in walk order: drops repeats, undated and other
 // associated rows, sets reaction rows aside and numbers the message of every
-// other row. Reports (decoding, i / n) before every kProgressRowStep rows.
-// Each batch is freed as soon as the walk has taken all its rows: the rows
-// come nearly in walk order, so the prepared rows and the messages taken
-// from them do not pile up side by side.
+// other row. Reports (decoding, i / n) before every kProgressRowStep rows,
+// on the calling thread. The order is found and the messages are moved into
+// place on all processors; which row of a repeat is kept and every number
+// follow from the order alone, so the result is the same on any number of
+// them. The rows are taken a few batches at a time and each batch is freed
+// once the walk has placed all its rows: the rows come nearly in walk order,
+// so the prepared rows and the messages taken from them do not pile up side
+// by side.
 Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& progress);
 
 // Points every reply at the message it answers, when that is in the archive
