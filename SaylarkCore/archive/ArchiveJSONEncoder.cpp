@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <mutex>
+#include <optional>
 #include <utility>
 
 #include <rapidjson/writer.h>
@@ -19,6 +19,7 @@
 #include "SaylarkCore/archive/Base64.hpp"
 #include "SaylarkCore/archive/UTF8.hpp"
 #include "SaylarkCore/platform/LargeBuffers.hpp"
+#include "SaylarkCore/platform/SparePool.hpp"
 
 namespace saylark::ArchiveJSON {
 
@@ -82,14 +83,7 @@ constexpr std::size_t kRunRoom = kMessagesPerRun * 320;
 class RunBuffers {
 public:
     std::vector<std::uint8_t> take() {
-        {
-            const std::lock_guard lock(lock_);
-            if (!free_.empty()) {
-                std::vector<std::uint8_t> bytes = std::move(free_.back());
-                free_.pop_back();
-                return bytes;
-            }
-        }
+        if (std::optional<std::vector<std::uint8_t>> bytes = pool_.take()) return std::move(*bytes);
         std::vector<std::uint8_t> bytes;
         bytes.reserve(kRunRoom);
         LargeBuffers::populate(bytes.data(), bytes.capacity());
@@ -97,13 +91,11 @@ public:
     }
     void giveBack(std::vector<std::uint8_t> bytes) {
         bytes.clear();
-        const std::lock_guard lock(lock_);
-        free_.push_back(std::move(bytes));
+        pool_.keep(std::move(bytes));
     }
 
 private:
-    std::mutex lock_;
-    std::vector<std::vector<std::uint8_t>> free_;
+    SparePool<std::vector<std::uint8_t>> pool_;
 };
 
 // One run of a list of messages written on its own, as its elements stand in

@@ -9,6 +9,7 @@
 #include <exception>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <semaphore>
 
@@ -19,6 +20,7 @@
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/messages/RowIDSlices.hpp"
 #include "SaylarkCore/platform/LargeBuffers.hpp"
+#include "SaylarkCore/platform/SparePool.hpp"
 
 namespace saylark {
 
@@ -186,24 +188,19 @@ public:
     explicit SpareRows(std::size_t batchRows) : batchRows_(batchRows) {}
 
     RawRows fresh() {
-        const std::scoped_lock hold(lock_);
-        if (spare_.empty()) return RawRows(kMessageKinds, batchRows_);
-        RawRows rows = std::move(spare_.back());
-        spare_.pop_back();
-        return rows;
+        if (std::optional<RawRows> rows = pool_.take()) return std::move(*rows);
+        return RawRows(kMessageKinds, batchRows_);
     }
     void keep(RawRows&& rows) {
         rows.clear();
         rows.trim(kKeptBytes);
-        const std::scoped_lock hold(lock_);
-        spare_.push_back(std::move(rows));
+        pool_.keep(std::move(rows));
     }
 
 private:
     static constexpr std::size_t kKeptBytes = std::size_t(4) << 20;  // a batch's bytes, past which they are not kept
     std::size_t batchRows_;
-    std::mutex lock_;
-    std::vector<RawRows> spare_;
+    SparePool<RawRows> pool_;
 };
 
 // Thrown in a slice that stops because another one failed.

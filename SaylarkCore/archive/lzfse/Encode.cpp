@@ -10,6 +10,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <semaphore>
 
 #include <tbb/task_arena.h>
@@ -21,6 +22,7 @@
 #include "SaylarkCore/archive/lzfse/LzfseEncoder.hpp"
 #include "SaylarkCore/archive/lzfse/LzvnEncoder.hpp"
 #include "SaylarkCore/platform/LargeBuffers.hpp"
+#include "SaylarkCore/platform/SparePool.hpp"
 
 namespace saylark::LZFSE {
 
@@ -96,8 +98,7 @@ struct StreamEncoder::State {
     // Inputs already encoded, kept for the next segments to fill: their
     // memory is resident, where a fresh one takes a trap per page (a fresh
     // one is populated as it fills instead).
-    std::mutex spareLock;
-    std::vector<std::vector<std::uint8_t>> spare;
+    SparePool<std::vector<std::uint8_t>> spare;
 
     // Handing out: the segments before `handedOut` have gone to the output.
     // One thread at a time drains, the one that finds the next segment done.
@@ -125,8 +126,7 @@ struct StreamEncoder::State {
                 LargeBuffers::reserveToFill(segment->output, segment->input.size() / 2);
                 appendLzfseBlocks(segment->input, segment->output);
                 segment->input.clear();
-                const std::lock_guard lock(spareLock);
-                spare.push_back(std::move(segment->input));
+                spare.keep(std::move(segment->input));
             }
             finished(*segment);
         }));
@@ -178,14 +178,7 @@ struct StreamEncoder::State {
 
     // An empty input with room for a whole segment.
     std::vector<std::uint8_t> nextInput() {
-        {
-            const std::lock_guard lock(spareLock);
-            if (!spare.empty()) {
-                std::vector<std::uint8_t> input = std::move(spare.back());
-                spare.pop_back();
-                return input;
-            }
-        }
+        if (std::optional<std::vector<std::uint8_t>> input = spare.take()) return std::move(*input);
         std::vector<std::uint8_t> input;
         input.reserve(kSegmentSize);
         return input;
