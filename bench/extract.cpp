@@ -4,7 +4,8 @@
 // written as an archive file. Beside it, the bare SQL of the read (the same
 // three statements stepped, nothing built) and the building of messages from
 // the rows of a 200,000-row conversation. The detectors and each organising
-// step are also timed on their own on the built messages.
+// step are also timed on their own on the built messages, and the rows'
+// preparing (decoding, attachments, detectors) on its own on the read rows.
 //
 // Counters, in seconds unless named otherwise: the five phases as the run's
 // progress reports mark them (organising split by the topic engine's first
@@ -37,6 +38,7 @@
 #include "SaylarkCore/extract/Detectors.hpp"
 #include "SaylarkCore/extract/Extractor.hpp"
 #include "SaylarkCore/extract/Organizer.hpp"
+#include "SaylarkCore/extract/RowWalk.hpp"
 #include "SaylarkCore/extract/TopicEngine.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/messages/SQLiteDB.hpp"
@@ -230,6 +232,24 @@ void BM_MessagesFromRows(benchmark::State& state) {
     state.counters["messages"] = double(messages);
 }
 
+// The rows of the conversation made ready for the walk as the extraction's
+// read makes them (bodies decoded both ways, detectors run), on all
+// processors; cpu_s is the process's CPU time for one pass.
+void BM_PrepareRows(benchmark::State& state) {
+    Source& s = source(state.range(0));
+    const saylark::RawThread thread = s.db->readThread(s.person.chatIDs);
+    const saylark::Extractor::RowContext context{thread.attachments, thread.handles, true, true};
+    double cpu = 0;
+    for (auto _ : state) {
+        const saylark::bench::Usage before = saylark::bench::usage();
+        const auto prepared = saylark::Extractor::prepareRows(thread.messages, context);
+        benchmark::DoNotOptimize(prepared.size());
+        cpu += saylark::bench::usage().cpuSeconds - before.cpuSeconds;
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(thread.messages.size()));
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+
 // The organising steps one by one on the conversation's finished messages
 // (built, reactions applied, detectors run), as the run calls them.
 void BM_OrganiseSteps(benchmark::State& state) {
@@ -329,4 +349,5 @@ BENCHMARK(BM_Detectors)->Arg(575'000)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_OrganiseSteps)->Arg(50'000)->Arg(575'000)->Arg(2'875'000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(2);
 BENCHMARK(BM_ExtractWithCraftedBody)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PrepareRows)->Arg(575'000)->Arg(2'875'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MessagesFromRows)->Arg(200'000)->Unit(benchmark::kMillisecond)->UseRealTime();
