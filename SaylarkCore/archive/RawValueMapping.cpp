@@ -12,8 +12,16 @@ namespace saylark {
 namespace {
 
 // Full Unicode lowercasing in the root locale, so that a text matches
-// whatever case it was written in.
+// whatever case it was written in. Plain ASCII, which the database's
+// service names, types and extensions almost always are, lower-cases letter
+// by letter in the root locale, so it does not go through ICU.
 std::string lowercased(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
     icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     s.toLower(icu::Locale::getRoot());
     std::string out;

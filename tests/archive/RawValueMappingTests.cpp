@@ -18,6 +18,9 @@ TEST(RawValueMapping, ServiceNamesMatchWholeInAnyCase) {
         {"RCS", Service::rcs},             {"rCs", Service::rcs},
         {"iMessage ", Service::other},     {" SMS", Service::other},        {"imessages", Service::other},
         {"", Service::other},              {std::nullopt, Service::other},  {"Jabber", Service::other},
+        // Letters outside ASCII never lower-case into these names.
+        {"\u0130MESSAGE", Service::other},  {"SM\u017F", Service::other},    {"\uFF33\uFF2D\uFF33", Service::other},
+        {"R\u0421S", Service::other},       {"sms\u00A0", Service::other},
     };
     for (const auto& [name, service] : cases) {
         EXPECT_EQ(serviceFromName(name), service) << name.value_or("(missing)");
@@ -86,6 +89,8 @@ TEST(RawValueMapping, AttachmentKindsFollowTheFirstMatchingTest) {
         {"location card by its suffix", none, "public.vcard", "CL.loc.vcf", false, K::location},
         {"vcf never a document", none, none, "notes.vcf", false, K::contact},
         {"document extension", none, none, "report.DOCX", false, K::document},
+        {"the Kelvin sign lower-cases to k", none, none, "deck.\u212AEY", false, K::document},
+        {"upper-case I with dot is no i", none, none, "clip.AV\u0130", false, K::other},
         {"zip is a document", none, none, "photos.zip", false, K::document},
         {"extension of the last path component", none, none, "a.txt/readme", false, K::other},
         {"no extension, no types", none, none, "README", false, K::other},
