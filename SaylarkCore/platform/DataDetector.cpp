@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <optional>
 #include <utility>
 
 #include <phonenumbers/phonenumbermatch.h>
@@ -67,6 +69,15 @@ struct Utf16Text {
     }
 };
 
+// A run of letters or of digits: where it begins (a UTF-16 position), and
+// whether it can anchor a date (a number or a word of dateWords) and begin
+// one (a number or a word of dateStartWords).
+struct Token {
+    int32_t start = 0;
+    bool dateAnchor = false;
+    bool dateStart = false;
+};
+
 // Cheap facts about a text that tell which patterns can match at all.
 struct Traits {
     int digits = 0;
@@ -78,11 +89,7 @@ struct Traits {
     bool at = false;               // '@' of an e-mail address
     bool schemeMark = false;       // "://", "mailto", "tel"
     bool streetWord = false;
-    // Where the runs of letters and of digits begin (UTF-16 positions), and
-    // which of them can anchor a date: a number or a word of dateWords.
-    std::vector<int32_t> tokenStarts;
-    std::vector<bool> dateAnchor;
-    std::vector<bool> dateStart;  // a number, or a word of dateStartWords
+    std::vector<Token> tokens;     // in text order
     // The text with every character lower-cased where that keeps its length,
     // so positions in it are positions in the text.
     icu::UnicodeString lower;
@@ -99,84 +106,134 @@ bool isPhonePunctuation(UChar32 c) {
            c == 0x2010 || c == 0x2011 || c == 0x2012 || c == 0x2013 || c == 0x202F;
 }
 
-// Counts the digits of the current phone stretch and notes it when it has
-// enough of them.
-class PhoneStretch {
+// The code point at `i` of UTF-16 text that has no code point starting
+// before `i` and ending after it: a surrogate pair read whole, a lone
+// surrogate as itself.
+UChar32 codePointAt(const char16_t* units, int32_t length, int32_t i) {
+    const UChar32 c = units[i];
+    if (U16_IS_LEAD(c) && i + 1 < length && U16_IS_TRAIL(units[i + 1])) return U16_GET_SUPPLEMENTARY(c, units[i + 1]);
+    return c;
+}
+
+// Reads a text's traits in one pass, writing its lower-cased form as it goes.
+class TraitsReader {
 public:
-    explicit PhoneStretch(std::vector<std::pair<int32_t, int32_t>>& out) : out_(out) {}
-    void digit(int32_t at, int32_t next) {
-        if (digits_++ == 0) begin_ = at;
-        end_ = next;
+    TraitsReader(const icu::UnicodeString& text, Traits& out) : t_(out), n_(text.length()), in_(text.getBuffer()) {
+        low_ = t_.lower.getBuffer(std::max<int32_t>(n_, 1));
+        if (low_ == nullptr || (in_ == nullptr && n_ > 0)) throw std::bad_alloc();
     }
-    void end() {
-        if (digits_ >= kMinPhoneDigits) out_.emplace_back(begin_, end_);
-        digits_ = 0;
+
+    void read() {
+        for (int32_t i = 0; i < n_;) {
+            const UChar32 c = codePointAt(in_, n_, i);
+            const int32_t next = i + U16_LENGTH(c);
+            if (c < 0x80 ? isAsciiLetter(c) : u_isalpha(c)) {
+                letter(c, i);
+            } else if (isDigit(c)) {
+                write(c, i);
+                beginRun(Run::digits, i);
+                ++t_.digits;
+                if (phoneDigits_++ == 0) phoneBegin_ = i;
+                phoneEnd_ = next;
+            } else {
+                write(c, i);
+                endRun(i);
+                if (!isPhonePunctuation(c)) endPhone();
+                if (c == '@') t_.at = true;
+                else if (c == '.' && next < n_ && u_isalpha(codePointAt(in_, n_, next))) t_.dotBeforeLetter = true;
+                else if (c == ':' && next + 1 < n_ && in_[next] == '/' && in_[next + 1] == '/') t_.schemeMark = true;
+            }
+            i = next;
+        }
+        endRun(n_);
+        endPhone();
+        t_.lower.releaseBuffer(n_);
     }
 
 private:
-    std::vector<std::pair<int32_t, int32_t>>& out_;
-    int digits_ = 0;
-    int32_t begin_ = 0, end_ = 0;
+    enum class Run { none, letters, digits };
+
+    void write(UChar32 c, int32_t at) {
+        if (U_IS_BMP(c)) {
+            low_[at] = static_cast<char16_t>(c);
+        } else {
+            low_[at] = U16_LEAD(c);
+            low_[at + 1] = U16_TRAIL(c);
+        }
+    }
+
+    // The word is the run's letters lower-cased, which the lower-cased text
+    // holds unless a letter's lower case has another length than the letter.
+    void letter(UChar32 c, int32_t at) {
+        beginRun(Run::letters, at);
+        endPhone();
+        const UChar32 lower = c < 0x80 ? (c | 0x20) : u_tolower(c);
+        if (U16_LENGTH(lower) == U16_LENGTH(c)) {
+            write(lower, at);
+            if (oddWord_) appendTo(oddWord_, lower);
+            return;
+        }
+        write(c, at);
+        if (!oddWord_) oddWord_.emplace(low_ + runStart_, static_cast<std::size_t>(at - runStart_));
+        appendTo(oddWord_, lower);
+    }
+
+    static void appendTo(std::optional<std::u16string>& word, UChar32 c) {
+        if (U_IS_BMP(c)) {
+            word->push_back(static_cast<char16_t>(c));
+        } else {
+            word->push_back(U16_LEAD(c));
+            word->push_back(U16_TRAIL(c));
+        }
+    }
+
+    void beginRun(Run kind, int32_t at) {
+        if (run_ == kind) return;
+        endRun(at);
+        run_ = kind;
+        runStart_ = at;
+        const bool digits = kind == Run::digits;
+        t_.tokens.push_back({at, digits, digits});
+        if (digits) t_.anyDateAnchor = true;
+    }
+
+    void endRun(int32_t at) {
+        if (run_ == Run::letters) {
+            const std::u16string_view word =
+                oddWord_ ? std::u16string_view(*oddWord_)
+                         : std::u16string_view(low_ + runStart_, static_cast<std::size_t>(at - runStart_));
+            const std::uint8_t roles = Patterns::rolesOf(word);
+            const bool dateWord = (roles & Patterns::dateWord) != 0;
+            t_.tokens.back().dateAnchor = dateWord;
+            t_.tokens.back().dateStart = (roles & Patterns::dateStartWord) != 0;
+            t_.anyDateAnchor = t_.anyDateAnchor || dateWord;
+            t_.streetWord = t_.streetWord || (roles & Patterns::streetWord) != 0;
+            t_.schemeMark = t_.schemeMark || (roles & Patterns::schemeWord) != 0;
+            oddWord_.reset();
+        }
+        run_ = Run::none;
+    }
+
+    // Notes the current stretch of digits when it has enough of them.
+    void endPhone() {
+        if (phoneDigits_ >= kMinPhoneDigits) t_.phoneStretches.emplace_back(phoneBegin_, phoneEnd_);
+        phoneDigits_ = 0;
+    }
+
+    Traits& t_;
+    const int32_t n_;
+    const char16_t* in_;
+    char16_t* low_ = nullptr;
+    Run run_ = Run::none;
+    int32_t runStart_ = 0;
+    std::optional<std::u16string> oddWord_;  // the word, where it differs from the lower-cased text
+    int phoneDigits_ = 0;
+    int32_t phoneBegin_ = 0, phoneEnd_ = 0;
 };
 
 Traits traitsOf(const icu::UnicodeString& s) {
     Traits t;
-    PhoneStretch phone(t.phoneStretches);
-    const int32_t n = s.length();
-    t.lower = s;
-    std::u16string word;
-    enum class Run { none, letters, digits } run = Run::none;
-    auto endRun = [&] {
-        if (run == Run::letters) {
-            const std::uint8_t roles = Patterns::rolesOf(word);
-            const bool dateWord = (roles & Patterns::dateWord) != 0;
-            t.dateAnchor.back() = dateWord;
-            t.dateStart.back() = (roles & Patterns::dateStartWord) != 0;
-            t.anyDateAnchor = t.anyDateAnchor || dateWord;
-            t.streetWord = t.streetWord || (roles & Patterns::streetWord) != 0;
-            t.schemeMark = t.schemeMark || (roles & Patterns::schemeWord) != 0;
-            word.clear();
-        }
-        run = Run::none;
-    };
-    auto beginRun = [&](Run kind, int32_t at) {
-        if (run == kind) return;
-        endRun();
-        run = kind;
-        t.tokenStarts.push_back(at);
-        t.dateAnchor.push_back(kind == Run::digits);
-        t.dateStart.push_back(kind == Run::digits);
-        if (kind == Run::digits) t.anyDateAnchor = true;
-    };
-    for (int32_t i = 0; i < n;) {
-        const UChar32 c = s.char32At(i);
-        const int32_t next = i + U16_LENGTH(c);
-        if (c < 0x80 ? isAsciiLetter(c) : u_isalpha(c)) {
-            beginRun(Run::letters, i);
-            phone.end();
-            const UChar32 lower = c < 0x80 ? (c | 0x20) : u_tolower(c);
-            if (U16_LENGTH(lower) == U16_LENGTH(c) && lower != c) t.lower.replace(i, U16_LENGTH(c), lower);
-            if (U_IS_BMP(lower)) {
-                word.push_back(static_cast<char16_t>(lower));
-            } else {
-                word.push_back(U16_LEAD(lower));
-                word.push_back(U16_TRAIL(lower));
-            }
-        } else if (isDigit(c)) {
-            beginRun(Run::digits, i);
-            ++t.digits;
-            phone.digit(i, next);
-        } else {
-            endRun();
-            if (!isPhonePunctuation(c)) phone.end();
-            if (c == '@') t.at = true;
-            else if (c == '.' && next < n && u_isalpha(s.char32At(next))) t.dotBeforeLetter = true;
-            else if (c == ':' && next + 1 < n && s[next] == '/' && s[next + 1] == '/') t.schemeMark = true;
-        }
-        i = next;
-    }
-    endRun();
-    phone.end();
+    TraitsReader(s, t).read();
     return t;
 }
 
@@ -404,19 +461,20 @@ private:
                                                   traits_.lower);
             return m;
         };
-        const auto& starts = traits_.tokenStarts;
-        std::vector<bool> tryAt(starts.size(), false);
-        for (std::size_t a = 0; a < starts.size(); ++a) {
-            if (!traits_.dateAnchor[a]) continue;
+        const auto& tokens = traits_.tokens;
+        std::vector<bool> tryAt(tokens.size(), false);
+        for (std::size_t a = 0; a < tokens.size(); ++a) {
+            if (!tokens[a].dateAnchor) continue;
             for (std::size_t k = a >= kDateLeadRuns ? a - kDateLeadRuns : 0; k <= a; ++k)
-                tryAt[k] = tryAt[k] || traits_.dateStart[k];
+                tryAt[k] = tryAt[k] || tokens[k].dateStart;
         }
         int32_t matchedUpTo = 0;
-        for (std::size_t k = 0; k < starts.size(); ++k) {
-            if (!tryAt[k] || starts[k] < matchedUpTo) continue;
-            icu::RegexMatcher* m = matcherFor(u_isdigit(traits_.lower.char32At(starts[k])));
+        for (std::size_t k = 0; k < tokens.size(); ++k) {
+            const int32_t start = tokens[k].start;
+            if (!tryAt[k] || start < matchedUpTo) continue;
+            icu::RegexMatcher* m = matcherFor(u_isdigit(traits_.lower.char32At(start)));
             if (m == nullptr) continue;
-            if (!m->lookingAt(starts[k], status) || U_FAILURE(status)) {
+            if (!m->lookingAt(start, status) || U_FAILURE(status)) {
                 status = U_ZERO_ERROR;
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "SaylarkCore/platform/DataDetectorPatterns.hpp"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
@@ -225,6 +226,16 @@ std::unique_ptr<const Compiled> compileAll() {
     return c;
 }
 
+// A word's hash: FNV-1a over its UTF-16 units, cheaper than the library's
+// byte hash for the short words looked up here.
+struct WordHash {
+    std::size_t operator()(std::u16string_view word) const noexcept {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const char16_t u : word) h = (h ^ u) * 1099511628211ull;
+        return static_cast<std::size_t>(h);
+    }
+};
+
 using WordSet = std::unordered_set<std::u16string_view>;
 
 // Words that can begin a date or time without a digit in it.
@@ -285,17 +296,24 @@ const Compiled* compiled() {
 }
 
 std::uint8_t rolesOf(std::u16string_view lowerWord) {
-    // One look-up for every word of every message, rather than one per list.
-    static const std::unordered_map<std::u16string_view, std::uint8_t> roles = [] {
-        std::unordered_map<std::u16string_view, std::uint8_t> r;
-        for (const auto word : dateWords()) r[word] |= dateWord;
-        for (const auto word : dateStartWords()) r[word] |= dateStartWord;
-        for (const auto word : streetWords()) r[word] |= streetWord;
-        for (const std::u16string_view word : {u"mailto", u"tel"}) r[word] |= schemeWord;
+    // One look-up for every word of every message, rather than one per list;
+    // a word longer than every listed one is not looked up at all.
+    struct Roles {
+        std::unordered_map<std::u16string_view, std::uint8_t, WordHash> byWord;
+        std::size_t longest = 0;
+    };
+    static const Roles roles = [] {
+        Roles r;
+        for (const auto word : dateWords()) r.byWord[word] |= dateWord;
+        for (const auto word : dateStartWords()) r.byWord[word] |= dateStartWord;
+        for (const auto word : streetWords()) r.byWord[word] |= streetWord;
+        for (const std::u16string_view word : {u"mailto", u"tel"}) r.byWord[word] |= schemeWord;
+        for (const auto& [word, _] : r.byWord) r.longest = std::max(r.longest, word.size());
         return r;
     }();
-    const auto it = roles.find(lowerWord);
-    return it == roles.end() ? 0 : it->second;
+    if (lowerWord.size() > roles.longest) return 0;
+    const auto it = roles.byWord.find(lowerWord);
+    return it == roles.byWord.end() ? 0 : it->second;
 }
 
 }  // namespace saylark::DataDetectorPatterns
