@@ -85,7 +85,7 @@ struct Traits {
     // with that hold at least kMinPhoneDigits digits ("(415) 555-2671" has
     // 10), as UTF-16 positions from their first digit to after their last.
     std::vector<std::pair<int32_t, int32_t>> phoneStretches;
-    bool dotBeforeLetter = false;  // ".c" as in "example.com"
+    std::vector<int32_t> letterAfterDot;  // where the "c" of ".c" as in "example.com" stands
     bool at = false;               // '@' of an e-mail address
     bool schemeMark = false;       // "://", "mailto", "tel"
     bool streetWord = false;
@@ -140,7 +140,7 @@ public:
                 endRun(i);
                 if (!isPhonePunctuation(c)) endPhone();
                 if (c == '@') t_.at = true;
-                else if (c == '.' && next < n_ && u_isalpha(codePointAt(in_, n_, next))) t_.dotBeforeLetter = true;
+                else if (c == '.' && next < n_ && u_isalpha(codePointAt(in_, n_, next))) t_.letterAfterDot.push_back(next);
                 else if (c == ':' && next + 1 < n_ && in_[next] == '/' && in_[next + 1] == '/') t_.schemeMark = true;
             }
             i = next;
@@ -166,7 +166,7 @@ private:
     // holds unless a letter's lower case has another length than the letter.
     void letter(UChar32 c, int32_t at) {
         beginRun(Run::letters, at);
-        endPhone();
+        if (phoneDigits_ > 0) endPhone();
         const UChar32 lower = c < 0x80 ? (c | 0x20) : u_tolower(c);
         if (U16_LENGTH(lower) == U16_LENGTH(c)) {
             write(lower, at);
@@ -174,6 +174,7 @@ private:
             return;
         }
         write(c, at);
+        // (No letter of the Unicode data in use today has such a lower case.)
         if (!oddWord_) oddWord_.emplace(low_ + runStart_, static_cast<std::size_t>(at - runStart_));
         appendTo(oddWord_, lower);
     }
@@ -208,7 +209,8 @@ private:
             t_.tokens.back().dateStart = (roles & Patterns::dateStartWord) != 0;
             t_.anyDateAnchor = t_.anyDateAnchor || dateWord;
             t_.streetWord = t_.streetWord || (roles & Patterns::streetWord) != 0;
-            t_.schemeMark = t_.schemeMark || (roles & Patterns::schemeWord) != 0;
+            // "mailto" and "tel" make a link only with the colon.
+            t_.schemeMark = t_.schemeMark || ((roles & Patterns::schemeWord) != 0 && at < n_ && in_[at] == u':');
             oddWord_.reset();
         }
         run_ = Run::none;
@@ -338,7 +340,7 @@ public:
     std::vector<DataDetector::Match> run() {
         if (traits_.schemeMark) findSchemeLinks();
         if (traits_.at) findEmails();
-        if (traits_.dotBeforeLetter) findHostLinks();
+        if (mayHoldHostLink()) findHostLinks();
         if (traits_.digits > 0 && traits_.streetWord) findAddresses();
         if (mayHoldPhoneNumber()) findPhoneNumbers();
         if (traits_.anyDateAnchor) findDates();
@@ -372,6 +374,25 @@ private:
     }
 
     const icu::UnicodeString& s() const { return u16_.text; }
+
+    // A host link ends in a known top-level domain: a whole run of 2 to 63
+    // letters right after a dot (the pattern's \p{L}{2,63} may not be
+    // followed by a letter). A text with no such run holds none.
+    bool mayHoldHostLink() const {
+        const int32_t n = s().length();
+        for (const int32_t begin : traits_.letterAfterDot) {
+            int32_t end = begin;
+            int letters = 0;
+            while (end < n && letters <= 63) {
+                const UChar32 c = s().char32At(end);
+                if (!u_isalpha(c)) break;
+                end += U16_LENGTH(c);
+                ++letters;
+            }
+            if (letters >= 2 && letters <= 63 && TopLevelDomains::isKnown(toUtf8(s(), begin, end))) return true;
+        }
+        return false;
+    }
 
     void findSchemeLinks() {
         forEachMatch(*patterns_.schemeLink, s(), [&](icu::RegexMatcher& m) {
@@ -449,16 +470,21 @@ private:
 
     // Every date piece begins where a number or a date start word begins, a
     // few runs before its anchor, so the pattern is tried at those places
-    // only rather than at every character.
+    // only rather than at every character, and there only with the forms
+    // that can begin with the character found there.
     void findDates() {
         UErrorCode status = U_ZERO_ERROR;
-        icu::RegexMatcher* fromNumber = nullptr;
-        icu::RegexMatcher* fromWord = nullptr;
-        auto matcherFor = [&](bool number) -> icu::RegexMatcher* {
-            auto& m = number ? fromNumber : fromWord;
-            if (m == nullptr)
-                m = DataDetectorMatchers::matcher(number ? *patterns_.dateFromNumber : *patterns_.dateFromWord,
-                                                  traits_.lower);
+        const icu::UnicodeString& lower = traits_.lower;
+        std::vector<std::pair<const icu::RegexPattern*, icu::RegexMatcher*>> matchers;  // made for this text
+        auto matcherAt = [&](int32_t start) -> icu::RegexMatcher* {
+            const AlternativesByStart& forms =
+                u_isdigit(lower.char32At(start)) ? *patterns_.dateFromNumber : *patterns_.dateFromWord;
+            const icu::RegexPattern* pattern = forms.at(lower[start]);
+            if (pattern == nullptr) return nullptr;
+            for (const auto& [p, m] : matchers)
+                if (p == pattern) return m;
+            icu::RegexMatcher* m = DataDetectorMatchers::matcher(*pattern, lower);
+            matchers.emplace_back(pattern, m);
             return m;
         };
         const auto& tokens = traits_.tokens;
@@ -472,7 +498,7 @@ private:
         for (std::size_t k = 0; k < tokens.size(); ++k) {
             const int32_t start = tokens[k].start;
             if (!tryAt[k] || start < matchedUpTo) continue;
-            icu::RegexMatcher* m = matcherFor(u_isdigit(traits_.lower.char32At(start)));
+            icu::RegexMatcher* m = matcherAt(start);
             if (m == nullptr) continue;
             if (!m->lookingAt(start, status) || U_FAILURE(status)) {
                 status = U_ZERO_ERROR;

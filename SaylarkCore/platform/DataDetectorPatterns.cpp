@@ -1,7 +1,8 @@
 #include "SaylarkCore/platform/DataDetectorPatterns.hpp"
 
-#include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -78,6 +79,8 @@ std::string hostLinkPattern() {
            "(?![\\p{L}\\p{N}\\-@_]|\\.[\\p{L}\\p{N}])"
            "((?::\\d{1,5})?(?:[/?#]" + kUrlChars + "*)?)";
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Dates and times: one alternative per form, all in lower case, for text
@@ -158,6 +161,8 @@ std::string dateFromWordPattern() {
     return join({clock, relative, weekdays, monthDay});
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Postal addresses. Compiled case-sensitively: street and city names must
 // start with a capital letter, which keeps "3 dogs way too many" out; street
@@ -210,13 +215,18 @@ std::unique_ptr<icu::RegexPattern> compile(const std::string& pattern, uint32_t 
     return p;
 }
 
+std::unique_ptr<const AlternativesByStart> compileSplit(const std::string& pattern) {
+    const icu::UnicodeString source = icu::UnicodeString::fromUTF8(pattern);
+    return AlternativesByStart::compile(std::u16string_view(source.getBuffer(), static_cast<std::size_t>(source.length())), 0);
+}
+
 std::unique_ptr<const Compiled> compileAll() {
     auto c = std::make_unique<Compiled>();
     c->schemeLink = compile(schemeLinkPattern(), UREGEX_CASE_INSENSITIVE);
     c->email = compile(emailPattern(), 0);
     c->hostLink = compile(hostLinkPattern(), 0);
-    c->dateFromNumber = compile(dateFromNumberPattern(), 0);
-    c->dateFromWord = compile(dateFromWordPattern(), 0);
+    c->dateFromNumber = compileSplit(dateFromNumberPattern());
+    c->dateFromWord = compileSplit(dateFromWordPattern());
     c->numberFirstStreet = compile(numberFirstStreetPattern(), 0);
     c->frenchStreet = compile(frenchStreetPattern(), 0);
     c->typeFirstStreet = compile(typeFirstStreetPattern(), 0);
@@ -296,22 +306,27 @@ const Compiled* compiled() {
 }
 
 std::uint8_t rolesOf(std::u16string_view lowerWord) {
-    // One look-up for every word of every message, rather than one per list;
-    // a word longer than every listed one is not looked up at all.
+    // One look-up for every word of every message, rather than one per list.
+    // Most words are in no list: a bit for each length (all from 15 on
+    // sharing one) and first unit (its low six bits) that some listed word
+    // has turns them away before the look-up.
     struct Roles {
         std::unordered_map<std::u16string_view, std::uint8_t, WordHash> byWord;
-        std::size_t longest = 0;
+        std::array<std::uint64_t, 16> firsts{};
     };
-    static const Roles roles = [] {
+    const auto lengthClass = [](std::size_t length) { return std::min<std::size_t>(length, 15); };
+    static const Roles roles = [&] {
         Roles r;
         for (const auto word : dateWords()) r.byWord[word] |= dateWord;
         for (const auto word : dateStartWords()) r.byWord[word] |= dateStartWord;
         for (const auto word : streetWords()) r.byWord[word] |= streetWord;
         for (const std::u16string_view word : {u"mailto", u"tel"}) r.byWord[word] |= schemeWord;
-        for (const auto& [word, _] : r.byWord) r.longest = std::max(r.longest, word.size());
+        for (const auto& [word, _] : r.byWord)
+            if (!word.empty()) r.firsts[lengthClass(word.size())] |= std::uint64_t(1) << (word.front() & 63);
         return r;
     }();
-    if (lowerWord.size() > roles.longest) return 0;
+    if (lowerWord.empty()) return 0;
+    if ((roles.firsts[lengthClass(lowerWord.size())] >> (lowerWord.front() & 63) & 1) == 0) return 0;
     const auto it = roles.byWord.find(lowerWord);
     return it == roles.byWord.end() ? 0 : it->second;
 }

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <unicode/regex.h>
+
+#include "SaylarkCore/platform/AlternativesByStart.hpp"
 
 namespace saylark::DataDetectorPatterns {
 
@@ -22,15 +25,20 @@ struct Compiled {
     // match one piece ("tomorrow", "at 7pm"); neighbouring pieces are joined.
     // Written in lower case: match them against the lower-cased text. The
     // pieces that begin with a number and those that begin with a word are
-    // two patterns, so each place is tried against its own half only.
-    std::unique_ptr<icu::RegexPattern> dateFromNumber;
-    std::unique_ptr<icu::RegexPattern> dateFromWord;
+    // two patterns, so each place is tried against its own half only, and
+    // each is split by the character its forms begin with.
+    std::unique_ptr<const AlternativesByStart> dateFromNumber;
+    std::unique_ptr<const AlternativesByStart> dateFromWord;
     // Street addresses: number first (English and French order) and street
     // type first (Spanish and Portuguese order).
     std::unique_ptr<icu::RegexPattern> numberFirstStreet;
     std::unique_ptr<icu::RegexPattern> frenchStreet;
     std::unique_ptr<icu::RegexPattern> typeFirstStreet;
 };
+
+// The sources of the two date patterns, whole.
+std::string dateFromNumberPattern();
+std::string dateFromWordPattern();
 
 // The compiled patterns, or nothing when one of them cannot be compiled (the
 // detector then finds nothing at all rather than some kinds only).

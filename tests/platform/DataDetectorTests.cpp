@@ -169,6 +169,64 @@ TEST(DataDetector, PhrasesYieldExactlyTheirKinds) {
 
 // The detector keeps working state per thread between texts; what it finds
 // in a text must not depend on what the thread searched before.
+// Texts at the edges of the quick checks that spare the patterns most texts:
+// letter case, other scripts' digits and full-width forms, combining marks,
+// a colon after "mailto" and "tel", top-level domains known or not and of
+// every length, and words that only look like dates.
+TEST(DataDetector, TextsAtTheEdgesOfTheQuickChecks) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"write to MAILTO:ann@x.org", " link[MAILTO:ann@x.org]"},
+        {"mailto ann@x.org", " link[ann@x.org]"},
+        {"Mailto: ann@x.org", " link[ann@x.org]"},
+        {"TEL:+14155552671", " link[TEL:+14155552671]"},
+        {"tel 4155552671", " phone[4155552671]"},
+        {"a tel point, c'est tel:0142685300", " link[tel:0142685300]"},
+        {"see example.zz and example.com", " link[example.com]"},
+        {"e.g. this is it", " nothing"},
+        {"www.example.c", " nothing"},
+        {"visit ｅｘａｍｐｌｅ.com", " link[ｅｘａｍｐｌｅ.com]"},
+        {"visit exa\u0301mple.co\u0301m now", " link[mple.co]"},
+        {"go to site.COM/x", " link[site.COM/x]"},
+        {"go to site.CoM", " nothing"},
+        {"ask.fm or x.io", " link[ask.fm] link[x.io]"},
+        {"see a.bcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnop", " nothing"},
+        {"see a.bcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk.com", " link[a.bcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk.com]"},
+        {"meet at ３pm", " date[at ３pm]"},
+        {"at ٣:٣٠ ok", " nothing"},
+        {"at 𝟕pm", " date[at 𝟕pm]"},
+        {"À 7 heures", " date[À 7 heures]"},
+        {"ÀS 19H30", " date[ÀS 19H30]"},
+        {"MAÑANA a las 7", " date[MAÑANA a las 7]"},
+        {"Next FRIDAY", " date[Next FRIDAY]"},
+        {"el PRÓXIMO lunes", " date[el PRÓXIMO lunes]"},
+        {"the 3rd of March 2025", " date[the 3rd of March 2025]"},
+        {"Le 1er MARS", " date[Le 1er MARS]"},
+        {"İstanbul tomorrow at noon", " date[tomorrow at noon]"},
+        {"dimanche soir à 20h", " date[dimanche soir à 20h]"},
+        {"24/7 and 3/4", " date[3/4]"},
+        {"you may 2 go", " nothing"},
+        {"May 2 at 7:30 pm", " date[May 2 at 7:30 pm]"},
+        {"“at 8”", " date[at 8]"},
+        {"Hoje à noite ou amanhã", " date[Hoje à noite] date[amanhã]"},
+        {"ſunday", " nothing"},
+        {"call (415) 555-2671 or 415.555.2671", " phone[(415) 555-2671] phone[415.555.2671]"},
+        {"SEPTIEMBRE 3", " nothing"},
+        {"3 de SEPTIEMBRE de 2025", " date[3 de SEPTIEMBRE de 2025]"},
+        {"11h30 ou 11 h 30", " date[11h30] date[11 h 30]"},
+        {"123 Main Street, Springfield, IL 62701", " address[123 Main Street, Springfield, IL 62701]"},
+        {"12 rue de la Paix, 75002 Paris", " address[12 rue de la Paix, 75002 Paris]"},
+        {"Calle de Alcalá 42, 28014 Madrid", " address[Calle de Alcalá 42, 28014 Madrid]"},
+        {"\u200Btoday\u200B", " nothing"},
+        {"todáy", " nothing"},
+        {"TODAY\u0301", " nothing"},
+        {"at 7 km", " nothing"},
+        {"às 7", " date[às 7]"},
+        {"as 7h", " date[as 7h]"},
+    };
+    const DataDetector detector("US");
+    for (const auto& [text, found] : cases) EXPECT_EQ(describe(detector.matches(text)), found) << text;
+}
+
 TEST(DataDetector, MatchesDoNotDependOnEarlierTexts) {
     const DataDetector detector("US");
     std::vector<std::vector<DataDetector::Match>> alone;
