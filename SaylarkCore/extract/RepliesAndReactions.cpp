@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "SaylarkCore/archive/RawValueMapping.hpp"
 #include "SaylarkCore/extract/RowWalk.hpp"
@@ -27,9 +28,9 @@ Standing::iterator findSender(Standing& standing, const std::string& key) {
 
 void linkReplies(Walk& walk, ExtractionReport& report) {
     for (const auto& [index, guid] : walk.pendingReplies) {
-        const auto target = walk.indexOfGUID.find(guid);
-        if (target == walk.indexOfGUID.end() || target->second == kNoMessage || target->second == index) continue;
-        walk.messages[static_cast<std::size_t>(index)].replyTo = target->second;
+        const std::int64_t target = walk.indexOfGUID.find(guid).value_or(kNoMessage);
+        if (target == kNoMessage || target == index) continue;
+        walk.messages[static_cast<std::size_t>(index)].replyTo = target;
         ++report.replies;
     }
 }
@@ -51,14 +52,13 @@ void applyReactions(Walk& walk, const HandleRows& handles, ExtractionReport& rep
             continue;
         }
         const std::string_view target = reactionTargetGUID(*row->associatedGUID);
-        const auto found = target.empty() ? walk.indexOfGUID.end() : walk.indexOfGUID.find(target);
+        const std::int64_t index = target.empty() ? kNoMessage : walk.indexOfGUID.find(target).value_or(kNoMessage);
         const auto kind = reactionKindFromAssociatedType(row->associatedType);
         const auto change = reactionChange(row->associatedType);
-        if (found == walk.indexOfGUID.end() || found->second == kNoMessage || !kind || !change) {
+        if (index == kNoMessage || !kind || !change) {
             ++report.reactionsUnmatched;
             continue;
         }
-        const std::int64_t index = found->second;
         const std::string key = senderKey(*row);
 
         if (!*change) {  // a removal takes away the sender's reaction, whatever its kind

@@ -200,13 +200,17 @@ public:
         // room for every message row's identifier now and never grows.
         walk_.guidText.resize(messageGUIDBytes(rows));
         LargeBuffers::reserve(walk_.messages, rows.size());
-        walk_.indexOfGUID.reserve(rows.size());
+        walk_.indexOfGUID = GUIDIndex(rows.size());
     }
 
     // Takes the rows at walk positions [begin, end) of `order`, in order.
     void take(PreparedRows& rows, const std::vector<std::size_t>& order, std::size_t begin, std::size_t end) {
         gather(rows, order, begin, end);
-        for (std::size_t i = begin; i < end; ++i) take(rows[order[i]], order[i], steps_[i - begin]);
+        for (std::size_t i = begin; i < end; ++i) {
+            // The index slot of a row a little ahead is on its way while this one is taken.
+            if (i + kLookAhead < end) walk_.indexOfGUID.prefetch(steps_[i + kLookAhead - begin].hash);
+            take(rows[order[i]], order[i], steps_[i - begin]);
+        }
         place(rows);
     }
 
@@ -217,9 +221,13 @@ private:
     struct Step {
         std::int64_t rowID = 0;
         std::string_view guid;  // a message row's into guidText, else into the row
+        std::uint64_t hash = 0;  // of the identifier, for the index
         RowRole role = RowRole::undated;
         std::uint8_t counts = 0;
+        bool replies = false;  // a message row that answers another
     };
+
+    static constexpr std::size_t kLookAhead = 8;
 
     static RowIDSet rowIDSet(const PreparedRows& rows) {
         std::int64_t lowest = 0, highest = -1;
@@ -250,21 +258,23 @@ private:
     void gather(const PreparedRows& rows, const std::vector<std::size_t>& order, std::size_t begin, std::size_t end) {
         steps_.resize(end - begin);
         offsets_.resize(end - begin);
-        std::size_t at = textUsed_;
-        for (std::size_t i = begin; i < end; ++i) {
-            offsets_[i - begin] = at;
-            at += messageGUIDBytes(rows[order[i]]);
-        }
-        textUsed_ = at;
         tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end, 256), [&](const auto& range) {
             for (std::size_t i = range.begin(); i != range.end(); ++i) {
                 const PreparedRow& row = rows[order[i]];
-                Step& step = steps_[i - begin];
-                step = Step{row.rowID, row.rowGUID(), row.role, row.counts};
-                if (row.role != RowRole::message) continue;
-                char* const text = walk_.guidText.data() + offsets_[i - begin];
-                std::copy(row.message.guid.begin(), row.message.guid.end(), text);
-                step.guid = std::string_view(text, row.message.guid.size());
+                const std::string_view guid = row.rowGUID();
+                steps_[i - begin] = Step{row.rowID, guid, GUIDIndex::hashOf(guid), row.role, row.counts,
+                                         row.repliesTo.has_value()};
+                offsets_[i - begin] = messageGUIDBytes(row);
+            }
+        });
+        for (std::size_t& offset : offsets_) textUsed_ += std::exchange(offset, textUsed_);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, end - begin, 256), [&](const auto& range) {
+            for (std::size_t k = range.begin(); k != range.end(); ++k) {
+                Step& step = steps_[k];
+                if (step.role != RowRole::message) continue;
+                char* const text = walk_.guidText.data() + offsets_[k];
+                std::copy(step.guid.begin(), step.guid.end(), text);
+                step.guid = std::string_view(text, step.guid.size());
             }
         });
     }
@@ -279,14 +289,14 @@ private:
         switch (step.role) {
             case RowRole::reaction:
                 walk_.reactionRows.push_back(std::move(row.reaction));
-                if (!noteGUID(walk_.reactionRows.back()->guid, kNoMessage)) {
+                if (!noteGUID(walk_.reactionRows.back()->guid, step.hash, kNoMessage)) {
                     walk_.reactionRows.pop_back();
                     return skipRepeat();
                 }
                 break;
             case RowRole::otherAssociated:
             case RowRole::undated:
-                if (!noteGUID(walk_.otherGUIDs.emplace_back(std::move(row.guid)), kNoMessage)) {
+                if (!noteGUID(walk_.otherGUIDs.emplace_back(std::move(row.guid)), step.hash, kNoMessage)) {
                     walk_.otherGUIDs.pop_back();
                     return skipRepeat();
                 }
@@ -294,8 +304,9 @@ private:
                 break;
             case RowRole::message: {
                 const auto id = static_cast<std::int64_t>(messageRows_.size());
-                if (!noteGUID(step.guid, id)) return skipRepeat();
+                if (!noteGUID(step.guid, step.hash, id)) return skipRepeat();
                 messageRows_.push_back(position);
+                if (step.replies) walk_.pendingReplies.emplace_back(id, std::string());  // its identifier comes in place()
                 count(step.counts);
                 break;
             }
@@ -304,7 +315,8 @@ private:
     }
 
     // Moves the messages numbered since the last call from their rows into
-    // place, on all processors, with the replies they make noted in order.
+    // place, and the identifiers they answer into their pending replies, on
+    // all processors.
     void place(PreparedRows& rows) {
         const std::size_t from = walk_.messages.size(), to = messageRows_.size();
         if (from == to) return;
@@ -318,10 +330,14 @@ private:
                 message.id = static_cast<std::int64_t>(k);
             }
         });
-        for (std::size_t k = from; k < to; ++k) {
-            std::optional<std::string>& answered = rows[messageRows_[k]].repliesTo;
-            if (answered) walk_.pendingReplies.emplace_back(static_cast<std::int64_t>(k), std::move(*answered));
-        }
+        auto& replies = walk_.pendingReplies;
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(placedReplies_, replies.size(), 256), [&](const auto& range) {
+            for (std::size_t r = range.begin(); r != range.end(); ++r) {
+                auto& [index, answered] = replies[r];
+                answered = std::move(*rows[messageRows_[static_cast<std::size_t>(index)]].repliesTo);
+            }
+        });
+        placedReplies_ = replies.size();
     }
 
     void skipRepeat() { ++report_.duplicatesSkipped; }
@@ -329,8 +345,8 @@ private:
     // Notes the identifier of a row that is no repeat by row id, unless it
     // was noted before (the row is a repeat then); `guid` views text that
     // lasts as long as the walk.
-    bool noteGUID(std::string_view guid, std::int64_t message) {
-        return guid.empty() || walk_.indexOfGUID.try_emplace(guid, message).second;
+    bool noteGUID(std::string_view guid, std::uint64_t hash, std::int64_t message) {
+        return guid.empty() || walk_.indexOfGUID.insert(guid, hash, message);
     }
 
     void count(std::uint8_t counts) {
@@ -353,6 +369,7 @@ private:
     std::vector<Step> steps_;               // of the stretch being taken
     std::vector<std::size_t> offsets_;      // where each message row's identifier goes in guidText
     std::size_t textUsed_ = 0;
+    std::size_t placedReplies_ = 0;  // the pending replies whose identifiers are in place
     Walk walk_;
 };
 
