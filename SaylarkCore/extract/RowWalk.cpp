@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <unordered_set>
 
@@ -10,6 +11,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
 #include <tbb/parallel_sort.h>
+#include <tbb/task_group.h>
 
 #include "SaylarkCore/archive/RawValueMapping.hpp"
 #include "SaylarkCore/extract/AttachmentPlaces.hpp"
@@ -203,8 +205,11 @@ public:
         walk_.indexOfGUID = GUIDIndex(rows.size());
     }
 
+    ~RowWalker() { backing_.wait(); }
+
     // Takes the rows at walk positions [begin, end) of `order`, in order.
     void take(PreparedRows& rows, const std::vector<std::size_t>& order, std::size_t begin, std::size_t end) {
+        backMessages(end - begin);
         gather(rows, order, begin, end);
         for (std::size_t i = begin; i < end; ++i) {
             // The index slot of a row a little ahead is on its way while this one is taken.
@@ -214,7 +219,10 @@ public:
         place(rows);
     }
 
-    Walk finish() { return std::move(walk_); }
+    Walk finish() {
+        backing_.wait();
+        return std::move(walk_);
+    }
 
 private:
     // What the walk reads of a row to decide its fate.
@@ -230,12 +238,30 @@ private:
     static constexpr std::size_t kLookAhead = 8;
 
     static RowIDSet rowIDSet(const PreparedRows& rows) {
-        std::int64_t lowest = 0, highest = -1;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            lowest = i == 0 ? rows[i].rowID : std::min(lowest, rows[i].rowID);
-            highest = i == 0 ? rows[i].rowID : std::max(highest, rows[i].rowID);
-        }
-        return RowIDSet(lowest, highest, rows.size());
+        using Bounds = std::pair<std::int64_t, std::int64_t>;  // lowest, highest
+        constexpr Bounds none{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+        const Bounds bounds = tbb::parallel_reduce(
+            tbb::blocked_range<std::size_t>(0, rows.size(), 4096), none,
+            [&](const auto& range, Bounds b) {
+                for (std::size_t i = range.begin(); i != range.end(); ++i)
+                    b = {std::min(b.first, rows[i].rowID), std::max(b.second, rows[i].rowID)};
+                return b;
+            },
+            [](const Bounds& a, const Bounds& b) { return Bounds{std::min(a.first, b.first), std::max(a.second, b.second)}; });
+        return rows.size() == 0 ? RowIDSet(0, -1, 0) : RowIDSet(bounds.first, bounds.second, rows.size());
+    }
+
+    // Backs the storage of the messages the next `rows` rows can make with
+    // memory, on another thread while they are gathered and taken, so that
+    // placing them does not wait for the kernel to clear their pages.
+    void backMessages(std::size_t rows) {
+        const std::size_t upTo = std::min(walk_.messages.capacity(), walk_.messages.size() + rows);
+        if (upTo <= backed_) return;
+        backing_.wait();
+        Message* const from = walk_.messages.data() + backed_;
+        const std::size_t bytes = (upTo - backed_) * sizeof(Message);
+        backed_ = upTo;
+        backing_.run([from, bytes] { LargeBuffers::populateOnAllCores(from, bytes); });
     }
 
     static std::size_t messageGUIDBytes(const PreparedRow& row) {
@@ -320,8 +346,6 @@ private:
     void place(PreparedRows& rows) {
         const std::size_t from = walk_.messages.size(), to = messageRows_.size();
         if (from == to) return;
-        // Fresh pages are cleared on all cores rather than trapped in one by one.
-        LargeBuffers::populateOnAllCores(walk_.messages.data() + from, (to - from) * sizeof(Message));
         walk_.messages.resize(to);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(from, to, 256), [&](const auto& range) {
             for (std::size_t k = range.begin(); k != range.end(); ++k) {
@@ -371,6 +395,8 @@ private:
     std::size_t textUsed_ = 0;
     std::size_t placedReplies_ = 0;  // the pending replies whose identifiers are in place
     Walk walk_;
+    std::size_t backed_ = 0;  // the messages whose storage is backed, or being backed
+    tbb::task_group backing_;
 };
 
 }  // namespace
@@ -434,6 +460,7 @@ Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& pro
     constexpr std::size_t kReleasesBetweenReturns = 64;
     std::size_t released = 0;
     std::vector<std::size_t> usedUp;
+    tbb::task_group returning;  // a return of memory runs beside the walk, one at a time
     for (std::size_t begin = 0; begin < order.size(); begin += kStretchRows) {
         const std::size_t end = std::min(order.size(), begin + kStretchRows);
         for (std::size_t step = begin; progress && step < end; step += kProgressRowStep)
@@ -442,11 +469,14 @@ Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& pro
         for (std::size_t i = begin; i < end; ++i)
             if (const std::size_t batch = rows.batchOf(order[i]); --left[batch] == 0) usedUp.push_back(batch);
         tbb::parallel_for(std::size_t(0), usedUp.size(), [&](std::size_t b) { rows.release(usedUp[b]); });
-        if ((released + usedUp.size()) / kReleasesBetweenReturns != released / kReleasesBetweenReturns)
-            LargeBuffers::returnFreedMemory();
+        if ((released + usedUp.size()) / kReleasesBetweenReturns != released / kReleasesBetweenReturns) {
+            returning.wait();
+            returning.run([] { LargeBuffers::returnFreedMemory(); });
+        }
         released += usedUp.size();
         usedUp.clear();
     }
+    returning.wait();
     return walker.finish();
 }
 
