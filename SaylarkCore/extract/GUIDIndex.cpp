@@ -4,6 +4,8 @@
 #include <bit>
 #include <functional>
 
+#include "SaylarkCore/platform/LargeBuffers.hpp"
+
 namespace saylark::Extractor {
 
 namespace {
@@ -15,7 +17,7 @@ std::size_t slotsFor(std::size_t identifiers) { return std::bit_ceil(std::max<st
 
 GUIDIndex::GUIDIndex(std::size_t expected) {
     grow(slotsFor(expected));
-    entries_.reserve(expected);
+    LargeBuffers::reserve(entries_, expected);
 }
 
 std::uint64_t GUIDIndex::hashOf(std::string_view guid) { return std::hash<std::string_view>{}(guid); }
@@ -45,7 +47,9 @@ std::optional<std::int64_t> GUIDIndex::find(std::string_view guid, std::uint64_t
 }
 
 void GUIDIndex::grow(std::size_t slots) {
-    slots_.assign(slots, Slot{});
+    slots_.clear();
+    LargeBuffers::reserveToFill(slots_, slots);
+    slots_.resize(slots);
     mask_ = slots - 1;
     for (std::size_t e = 0; e < entries_.size(); ++e) {
         const std::uint64_t hash = hashOf(entries_[e].guid);

@@ -202,6 +202,7 @@ public:
         // room for every message row's identifier now and never grows.
         walk_.guidText.resize(messageGUIDBytes(rows));
         LargeBuffers::reserve(walk_.messages, rows.size());
+        LargeBuffers::reserve(messageRows_, rows.size());
         walk_.indexOfGUID = GUIDIndex(rows.size());
     }
 
