@@ -458,7 +458,7 @@ Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& pro
     // now and then, so that the placed messages can grow into it rather than
     // beside it.
     constexpr std::size_t kStretchRows = 4 * kProgressRowStep;
-    constexpr std::size_t kReleasesBetweenReturns = 64;
+    constexpr std::size_t kReleasesBetweenReturns = 16;
     std::size_t released = 0;
     std::vector<std::size_t> usedUp;
     tbb::task_group returning;  // a return of memory runs beside the walk, one at a time
