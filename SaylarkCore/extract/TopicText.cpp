@@ -3,6 +3,8 @@
 
 #include "SaylarkCore/extract/TopicText.hpp"
 
+#include "SaylarkCore/platform/TextUtilities.hpp"
+
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/ubrk.h>
@@ -132,6 +134,11 @@ CharacterCount countCharacters(std::string_view text) {
     utext_close(&source);
     count.distinct = distinct.size();
     return count;
+}
+
+std::size_t characterLength(std::string_view text) {
+    // Beyond ASCII both count grapheme clusters with the root locale's rules.
+    return isAscii(text) ? text.size() : Text::characterCount(text);
 }
 
 std::string withoutLinks(std::string_view text) {
