@@ -87,7 +87,14 @@ public:
     // Every message row of the chats (once each, in date order), the
     // attachment rows of those messages and the whole handle table. Throws
     // SaylarkError::nothingToExtract for no chats, SaylarkError::sqlite.
+    // A long conversation is read in slices at once (see MessageRead), each
+    // slice in date order, and the slices merged: the rows and their order
+    // are those of the one-connection read all the same.
     RawThread readThread(const std::vector<std::int64_t>& chatIDs);
+    // The same read as `how` says (its date order aside: the rows always come
+    // in date order).
+    struct MessageRead;
+    RawThread readThread(const std::vector<std::int64_t>& chatIDs, const MessageRead& how);
 
     // A batch of the message rows, as the statement gave them: read(i, row)
     // fills `row` from the batch's row i, which is row first() + i of its
