@@ -186,11 +186,18 @@ private:
     // Another connection to the snapshot, read-only and set up as the first;
     // null when none can be had (then the reads stay on the first).
     std::unique_ptr<SQLiteDB> openReader() const noexcept;
+    // One of the connections kept from an earlier sliced read, or else a new
+    // one from openReader. A kept connection has the snapshot's pages mapped
+    // already, where a new one takes a trap for every few pages it reads.
+    std::unique_ptr<SQLiteDB> reader() noexcept;
+    // Keeps the connections of a sliced read that went well, for the next.
+    void keepReaders(std::vector<std::unique_ptr<SQLiteDB>>&& readers);
 
     std::filesystem::path originalURL_;
     SourceInfo::Kind kind_;
     std::filesystem::path snapshotDir_;
     std::unique_ptr<SQLiteDB> db_;
+    std::vector<std::unique_ptr<SQLiteDB>> readers_;  // kept by keepReaders
     ColumnSet messageColumns_;
     ColumnSet attachmentColumns_;
     bool closed_ = false;

@@ -484,7 +484,7 @@ RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs)
 
 RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs, const MessageRead& how) {
     const std::string chatList = chatListOf(chatIDs);
-    Slices slices = slicesOf(*db_, chatList, how, [this] { return openReader(); });
+    Slices slices = slicesOf(*db_, chatList, how, [this] { return reader(); });
     if (slices.joinRows.empty()) slices.joinRows = {joinRows(*db_, chatList)};
     const std::size_t count = slices.ranges.size();
     // Each slice's rows in date order; sliced, they are merged by date and
@@ -513,7 +513,10 @@ RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs,
         throw;
     }
     making.wait();
-    if (looseDates) return readThread(chatIDs, MessageRead{.batchRows = how.batchRows, .slices = 1});
+    if (looseDates) {
+        keepReaders(std::move(slices.readers));
+        return readThread(chatIDs, MessageRead{.batchRows = how.batchRows, .slices = 1});
+    }
 
     RawThread thread;
     std::vector<std::vector<RawMessage>> runs;
@@ -525,6 +528,7 @@ RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs,
         thread.messages = std::move(merged);
     }
     if (!attachmentColumns_.empty()) thread.attachments = attachmentsOf(slices, attachmentColumns_, chatList);
+    keepReaders(std::move(slices.readers));
     thread.handles = readHandles();
     thread.chatCount = static_cast<std::int64_t>(chatIDs.size());
     return thread;
@@ -533,9 +537,11 @@ RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs,
 RawThread MessagesDatabase::readThreadAttachments(const std::vector<std::int64_t>& chatIDs, const MessageRead& how) {
     const std::string chatList = chatListOf(chatIDs);
     RawThread thread;
-    if (!attachmentColumns_.empty())
-        thread.attachments = attachmentsOf(slicesOf(*db_, chatList, how, [this] { return openReader(); }),
-                                           attachmentColumns_, chatList);
+    if (!attachmentColumns_.empty()) {
+        Slices slices = slicesOf(*db_, chatList, how, [this] { return reader(); });
+        thread.attachments = attachmentsOf(slices, attachmentColumns_, chatList);
+        keepReaders(std::move(slices.readers));
+    }
     thread.handles = readHandles();
     thread.chatCount = static_cast<std::int64_t>(chatIDs.size());
     return thread;
@@ -546,9 +552,10 @@ void MessagesDatabase::MessageBatch::read(std::size_t i, RawMessage& row) const 
 void MessagesDatabase::readThreadMessages(const std::vector<std::int64_t>& chatIDs, const MessageRead& how,
                                           const std::function<void(const MessageBatch&)>& take) {
     const std::string chatList = chatListOf(chatIDs);
-    const Slices slices = slicesOf(*db_, chatList, how, [this] { return openReader(); });
+    Slices slices = slicesOf(*db_, chatList, how, [this] { return reader(); });
     const std::string sql = messageStatement(messageColumns_, chatList, how.dateOrder, slices.ranges.size() > 1);
     stepSlices(slices, sql, std::max<std::size_t>(how.batchRows, 1), take, nullptr);
+    keepReaders(std::move(slices.readers));
 }
 
 }  // namespace saylark

@@ -153,10 +153,19 @@ TEST(SlicedThreadRead, FallsBackToOneConnection) {
     ASSERT_EQ(readSliced(db, chats, sliced).slices.size(), 4u) << "enough rows";
 
     // The snapshot can no longer be opened again; the open connection reads on.
-    fs::remove(db.snapshotDir() / "snapshot.db");
-    read = readSliced(db, chats, sliced);
+    MessagesDatabase fresh(dir / "chat.db", SourceInfo::Kind::databaseFile);
+    fs::remove(fresh.snapshotDir() / "snapshot.db");
+    read = readSliced(fresh, chats, sliced);
     ASSERT_EQ(read.slices.size(), 1u);
     EXPECT_EQ(read.slices[0], whole);
+    EXPECT_EQ(fresh.readThread(chats, sliced).messages, whole);
+
+    // The connections kept from the earlier sliced reads serve on.
+    fs::remove(db.snapshotDir() / "snapshot.db");
+    read = readSliced(db, chats, sliced);
+    ASSERT_EQ(read.slices.size(), 4u);
+    EXPECT_EQ(read.byRowID(), sortedByRowID(whole));
+    EXPECT_EQ(db.readThread(chats, sliced).messages, whole);
 }
 
 // A database of one long chat (1), a second chat (2) and an empty one (3):
