@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string_view>
@@ -12,7 +13,7 @@
 #include <tbb/task_arena.h>
 
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include "SaylarkCore/platform/TextUtilities.hpp"
 
@@ -45,24 +46,25 @@ struct RunWords {
 };
 
 // Counts the words of a lowercased text: longest runs of letters and U+0027.
+// The lowercased text is well-formed UTF-8 (what is not is replaced on the
+// way), so every word is a run of its bytes.
 template <class Add>
 void eachWord(const std::string& text, Add&& add) {
-    const icu::UnicodeString lower = icu::UnicodeString::fromUTF8(Text::lowercased(text));
-    icu::UnicodeString word;
-    auto flush = [&] {
-        if (word.isEmpty()) return;
-        std::string utf8;
-        word.toUTF8String(utf8);
-        add(std::move(utf8));
-        word.remove();
-    };
-    for (int32_t i = 0; i < lower.length();) {
-        const UChar32 c = lower.char32At(i);
-        i = lower.moveIndex32(i, 1);
-        if (c == 0x27 || u_isalpha(c)) word += c;
-        else flush();
+    const std::string lower = Text::lowercased(text);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(lower.data());
+    const auto length = static_cast<std::int32_t>(lower.size());
+    std::int32_t start = 0;  // of the word under way
+    for (std::int32_t i = 0; i < length;) {
+        const std::int32_t at = i;
+        UChar32 c = bytes[i];
+        if (c < 0x80) ++i;
+        else U8_NEXT(bytes, i, length, c);
+        const bool inWord = c == 0x27 || (c < 0x80 ? (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') : c > 0 && u_isalpha(c));
+        if (inWord) continue;
+        if (at > start) add(lower.substr(std::size_t(start), std::size_t(at - start)));
+        start = i;
     }
-    flush();
+    if (length > start) add(lower.substr(std::size_t(start)));
 }
 
 double score(const Area& area, const WordCounts& counts) {

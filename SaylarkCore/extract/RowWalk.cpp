@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <unordered_set>
 
@@ -10,6 +11,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
 #include <tbb/parallel_sort.h>
+#include <tbb/task_group.h>
 
 #include "SaylarkCore/archive/RawValueMapping.hpp"
 #include "SaylarkCore/extract/AttachmentPlaces.hpp"
@@ -200,34 +202,67 @@ public:
         // room for every message row's identifier now and never grows.
         walk_.guidText.resize(messageGUIDBytes(rows));
         LargeBuffers::reserve(walk_.messages, rows.size());
-        walk_.indexOfGUID.reserve(rows.size());
+        LargeBuffers::reserve(messageRows_, rows.size());
+        walk_.indexOfGUID = GUIDIndex(rows.size());
     }
+
+    ~RowWalker() { backing_.wait(); }
 
     // Takes the rows at walk positions [begin, end) of `order`, in order.
     void take(PreparedRows& rows, const std::vector<std::size_t>& order, std::size_t begin, std::size_t end) {
+        backMessages(end - begin);
         gather(rows, order, begin, end);
-        for (std::size_t i = begin; i < end; ++i) take(rows[order[i]], order[i], steps_[i - begin]);
+        for (std::size_t i = begin; i < end; ++i) {
+            // The index slot of a row a little ahead is on its way while this one is taken.
+            if (i + kLookAhead < end) walk_.indexOfGUID.prefetch(steps_[i + kLookAhead - begin].hash);
+            take(rows[order[i]], order[i], steps_[i - begin]);
+        }
         place(rows);
     }
 
-    Walk finish() { return std::move(walk_); }
+    Walk finish() {
+        backing_.wait();
+        return std::move(walk_);
+    }
 
 private:
     // What the walk reads of a row to decide its fate.
     struct Step {
         std::int64_t rowID = 0;
         std::string_view guid;  // a message row's into guidText, else into the row
+        std::uint64_t hash = 0;  // of the identifier, for the index
         RowRole role = RowRole::undated;
         std::uint8_t counts = 0;
+        bool replies = false;  // a message row that answers another
     };
 
+    static constexpr std::size_t kLookAhead = 8;
+
     static RowIDSet rowIDSet(const PreparedRows& rows) {
-        std::int64_t lowest = 0, highest = -1;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            lowest = i == 0 ? rows[i].rowID : std::min(lowest, rows[i].rowID);
-            highest = i == 0 ? rows[i].rowID : std::max(highest, rows[i].rowID);
-        }
-        return RowIDSet(lowest, highest, rows.size());
+        using Bounds = std::pair<std::int64_t, std::int64_t>;  // lowest, highest
+        constexpr Bounds none{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+        const Bounds bounds = tbb::parallel_reduce(
+            tbb::blocked_range<std::size_t>(0, rows.size(), 4096), none,
+            [&](const auto& range, Bounds b) {
+                for (std::size_t i = range.begin(); i != range.end(); ++i)
+                    b = {std::min(b.first, rows[i].rowID), std::max(b.second, rows[i].rowID)};
+                return b;
+            },
+            [](const Bounds& a, const Bounds& b) { return Bounds{std::min(a.first, b.first), std::max(a.second, b.second)}; });
+        return rows.size() == 0 ? RowIDSet(0, -1, 0) : RowIDSet(bounds.first, bounds.second, rows.size());
+    }
+
+    // Backs the storage of the messages the next `rows` rows can make with
+    // memory, on another thread while they are gathered and taken, so that
+    // placing them does not wait for the kernel to clear their pages.
+    void backMessages(std::size_t rows) {
+        const std::size_t upTo = std::min(walk_.messages.capacity(), walk_.messages.size() + rows);
+        if (upTo <= backed_) return;
+        backing_.wait();
+        Message* const from = walk_.messages.data() + backed_;
+        const std::size_t bytes = (upTo - backed_) * sizeof(Message);
+        backed_ = upTo;
+        backing_.run([from, bytes] { LargeBuffers::populateOnAllCores(from, bytes); });
     }
 
     static std::size_t messageGUIDBytes(const PreparedRow& row) {
@@ -250,21 +285,23 @@ private:
     void gather(const PreparedRows& rows, const std::vector<std::size_t>& order, std::size_t begin, std::size_t end) {
         steps_.resize(end - begin);
         offsets_.resize(end - begin);
-        std::size_t at = textUsed_;
-        for (std::size_t i = begin; i < end; ++i) {
-            offsets_[i - begin] = at;
-            at += messageGUIDBytes(rows[order[i]]);
-        }
-        textUsed_ = at;
         tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end, 256), [&](const auto& range) {
             for (std::size_t i = range.begin(); i != range.end(); ++i) {
                 const PreparedRow& row = rows[order[i]];
-                Step& step = steps_[i - begin];
-                step = Step{row.rowID, row.rowGUID(), row.role, row.counts};
-                if (row.role != RowRole::message) continue;
-                char* const text = walk_.guidText.data() + offsets_[i - begin];
-                std::copy(row.message.guid.begin(), row.message.guid.end(), text);
-                step.guid = std::string_view(text, row.message.guid.size());
+                const std::string_view guid = row.rowGUID();
+                steps_[i - begin] = Step{row.rowID, guid, GUIDIndex::hashOf(guid), row.role, row.counts,
+                                         row.repliesTo.has_value()};
+                offsets_[i - begin] = messageGUIDBytes(row);
+            }
+        });
+        for (std::size_t& offset : offsets_) textUsed_ += std::exchange(offset, textUsed_);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, end - begin, 256), [&](const auto& range) {
+            for (std::size_t k = range.begin(); k != range.end(); ++k) {
+                Step& step = steps_[k];
+                if (step.role != RowRole::message) continue;
+                char* const text = walk_.guidText.data() + offsets_[k];
+                std::copy(step.guid.begin(), step.guid.end(), text);
+                step.guid = std::string_view(text, step.guid.size());
             }
         });
     }
@@ -279,14 +316,14 @@ private:
         switch (step.role) {
             case RowRole::reaction:
                 walk_.reactionRows.push_back(std::move(row.reaction));
-                if (!noteGUID(walk_.reactionRows.back()->guid, kNoMessage)) {
+                if (!noteGUID(walk_.reactionRows.back()->guid, step.hash, kNoMessage)) {
                     walk_.reactionRows.pop_back();
                     return skipRepeat();
                 }
                 break;
             case RowRole::otherAssociated:
             case RowRole::undated:
-                if (!noteGUID(walk_.otherGUIDs.emplace_back(std::move(row.guid)), kNoMessage)) {
+                if (!noteGUID(walk_.otherGUIDs.emplace_back(std::move(row.guid)), step.hash, kNoMessage)) {
                     walk_.otherGUIDs.pop_back();
                     return skipRepeat();
                 }
@@ -294,8 +331,9 @@ private:
                 break;
             case RowRole::message: {
                 const auto id = static_cast<std::int64_t>(messageRows_.size());
-                if (!noteGUID(step.guid, id)) return skipRepeat();
+                if (!noteGUID(step.guid, step.hash, id)) return skipRepeat();
                 messageRows_.push_back(position);
+                if (step.replies) walk_.pendingReplies.emplace_back(id, std::string());  // its identifier comes in place()
                 count(step.counts);
                 break;
             }
@@ -304,12 +342,11 @@ private:
     }
 
     // Moves the messages numbered since the last call from their rows into
-    // place, on all processors, with the replies they make noted in order.
+    // place, and the identifiers they answer into their pending replies, on
+    // all processors.
     void place(PreparedRows& rows) {
         const std::size_t from = walk_.messages.size(), to = messageRows_.size();
         if (from == to) return;
-        // Fresh pages are cleared on all cores rather than trapped in one by one.
-        LargeBuffers::populateOnAllCores(walk_.messages.data() + from, (to - from) * sizeof(Message));
         walk_.messages.resize(to);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(from, to, 256), [&](const auto& range) {
             for (std::size_t k = range.begin(); k != range.end(); ++k) {
@@ -318,10 +355,14 @@ private:
                 message.id = static_cast<std::int64_t>(k);
             }
         });
-        for (std::size_t k = from; k < to; ++k) {
-            std::optional<std::string>& answered = rows[messageRows_[k]].repliesTo;
-            if (answered) walk_.pendingReplies.emplace_back(static_cast<std::int64_t>(k), std::move(*answered));
-        }
+        auto& replies = walk_.pendingReplies;
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(placedReplies_, replies.size(), 256), [&](const auto& range) {
+            for (std::size_t r = range.begin(); r != range.end(); ++r) {
+                auto& [index, answered] = replies[r];
+                answered = std::move(*rows[messageRows_[static_cast<std::size_t>(index)]].repliesTo);
+            }
+        });
+        placedReplies_ = replies.size();
     }
 
     void skipRepeat() { ++report_.duplicatesSkipped; }
@@ -329,8 +370,8 @@ private:
     // Notes the identifier of a row that is no repeat by row id, unless it
     // was noted before (the row is a repeat then); `guid` views text that
     // lasts as long as the walk.
-    bool noteGUID(std::string_view guid, std::int64_t message) {
-        return guid.empty() || walk_.indexOfGUID.try_emplace(guid, message).second;
+    bool noteGUID(std::string_view guid, std::uint64_t hash, std::int64_t message) {
+        return guid.empty() || walk_.indexOfGUID.insert(guid, hash, message);
     }
 
     void count(std::uint8_t counts) {
@@ -353,7 +394,10 @@ private:
     std::vector<Step> steps_;               // of the stretch being taken
     std::vector<std::size_t> offsets_;      // where each message row's identifier goes in guidText
     std::size_t textUsed_ = 0;
+    std::size_t placedReplies_ = 0;  // the pending replies whose identifiers are in place
     Walk walk_;
+    std::size_t backed_ = 0;  // the messages whose storage is backed, or being backed
+    tbb::task_group backing_;
 };
 
 }  // namespace
@@ -414,9 +458,10 @@ Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& pro
     // now and then, so that the placed messages can grow into it rather than
     // beside it.
     constexpr std::size_t kStretchRows = 4 * kProgressRowStep;
-    constexpr std::size_t kReleasesBetweenReturns = 64;
+    constexpr std::size_t kReleasesBetweenReturns = 16;
     std::size_t released = 0;
     std::vector<std::size_t> usedUp;
+    tbb::task_group returning;  // a return of memory runs beside the walk, one at a time
     for (std::size_t begin = 0; begin < order.size(); begin += kStretchRows) {
         const std::size_t end = std::min(order.size(), begin + kStretchRows);
         for (std::size_t step = begin; progress && step < end; step += kProgressRowStep)
@@ -425,11 +470,14 @@ Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& pro
         for (std::size_t i = begin; i < end; ++i)
             if (const std::size_t batch = rows.batchOf(order[i]); --left[batch] == 0) usedUp.push_back(batch);
         tbb::parallel_for(std::size_t(0), usedUp.size(), [&](std::size_t b) { rows.release(usedUp[b]); });
-        if ((released + usedUp.size()) / kReleasesBetweenReturns != released / kReleasesBetweenReturns)
-            LargeBuffers::returnFreedMemory();
+        if ((released + usedUp.size()) / kReleasesBetweenReturns != released / kReleasesBetweenReturns) {
+            returning.wait();
+            returning.run([] { LargeBuffers::returnFreedMemory(); });
+        }
         released += usedUp.size();
         usedUp.clear();
     }
+    returning.wait();
     return walker.finish();
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "SaylarkCore/extract/Extractor.hpp"
+#include "SaylarkCore/extract/GUIDIndex.hpp"
 
 namespace saylark::Extractor {
 
@@ -126,7 +127,7 @@ struct Walk {
     // The identifiers of the rows that make no message and have no reaction.
     std::deque<std::string> otherGUIDs;
     // Every taken row's identifier: its message's index, or kNoMessage.
-    std::unordered_map<std::string_view, std::int64_t> indexOfGUID;
+    GUIDIndex indexOfGUID;
     std::vector<std::pair<std::int64_t, std::string>> pendingReplies;  // message index, answered guid
 };
 

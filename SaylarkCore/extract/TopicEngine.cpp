@@ -6,6 +6,7 @@
 #include "SaylarkCore/extract/TopicStopWords.hpp"
 #include "SaylarkCore/extract/TopicText.hpp"
 
+#include <tbb/parallel_for.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -216,19 +217,28 @@ std::optional<std::int64_t> headline(const Session& session, const std::vector<M
     std::optional<std::int64_t> best;
     float bestScore = 0;
     std::optional<std::int64_t> fallback;
+    std::vector<const std::string*> distinct;
     for (std::int64_t m = first; m <= last; ++m) {
         const Message& message = messages[static_cast<std::size_t>(m)];
         if (!isReadable(message)) continue;
         if (!fallback) fallback = m;
-        const std::size_t characters = countCharacters(message.text).characters;
+        // A character takes at least one byte: a shorter text is not counted.
+        if (message.text.size() < 12) continue;
+        const std::size_t characters = characterLength(message.text);
         if (characters < 12 || characters > 220) continue;
 
         float sum = 0;
         float repeats = 0;
         if (const auto terms = perMessage.find(m); terms != perMessage.end()) {
-            const std::set<std::string> distinct(terms->second.begin(), terms->second.end());
-            for (const std::string& term : distinct) {
-                const auto at = index.find(term);
+            // Each distinct term once, summed in ascending string order.
+            distinct.clear();
+            for (const std::string& term : terms->second) distinct.push_back(&term);
+            std::sort(distinct.begin(), distinct.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+            distinct.erase(std::unique(distinct.begin(), distinct.end(),
+                                       [](const std::string* a, const std::string* b) { return *a == *b; }),
+                           distinct.end());
+            for (const std::string* term : distinct) {
+                const auto at = index.find(*term);
                 if (at != index.end() && at->second >= 0 &&
                     static_cast<std::size_t>(at->second) < inverseDocumentFrequency.size())
                     sum += inverseDocumentFrequency[static_cast<std::size_t>(at->second)];
@@ -388,11 +398,13 @@ std::vector<Topic> topics(const std::vector<Message>& messages, std::vector<Sess
     const TermCounts nouny = conversationNouny(tokens);
     Documents documents = makeDocs(tokens, vocabulary);
 
-    for (std::size_t s = 0; s < sessions.size(); ++s) {
+    // Each session's keywords and headline read only its own tokens and
+    // messages: the sessions are done on all processors.
+    tbb::parallel_for(std::size_t{0}, sessions.size(), [&](std::size_t s) {
         sessions[s].keywords = sessionKeywords(tokens[s], vocabulary, surface);
         sessions[s].headline = headline(sessions[s], messages, tokens[s].perMessage, vocabulary.index,
                                         vocabulary.inverseDocumentFrequency);
-    }
+    });
     report(progress, 0.55);
 
     const std::vector<Cluster> clusters =

@@ -3,6 +3,8 @@
 
 #include "SaylarkCore/extract/TopicText.hpp"
 
+#include "SaylarkCore/platform/TextUtilities.hpp"
+
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/ubrk.h>
@@ -19,10 +21,6 @@
 
 namespace saylark::TopicEngine {
 namespace {
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 // A character break iterator with no text, made once; each count works on a
 // clone of it, which is cheaper than opening one.
@@ -67,12 +65,7 @@ bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_v
 }  // namespace
 
 std::string normalizedLowercase(std::string_view text) {
-    if (isAscii(text)) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
-    }
+    if (Text::isAscii(text)) return Text::lowercased(text);
     icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     s.toLower(icu::Locale::getRoot());
     UErrorCode status = U_ZERO_ERROR;
@@ -88,7 +81,7 @@ std::string normalizedLowercase(std::string_view text) {
 
 CharacterCount countCharacters(std::string_view text) {
     CharacterCount count;
-    if (isAscii(text)) {
+    if (Text::isAscii(text)) {
         std::array<bool, 128> seen{};
         for (char c : text) {
             const auto u = static_cast<unsigned char>(c);
@@ -132,6 +125,11 @@ CharacterCount countCharacters(std::string_view text) {
     utext_close(&source);
     count.distinct = distinct.size();
     return count;
+}
+
+std::size_t characterLength(std::string_view text) {
+    // Beyond ASCII both count grapheme clusters with the root locale's rules.
+    return Text::isAscii(text) ? text.size() : Text::characterCount(text);
 }
 
 std::string withoutLinks(std::string_view text) {

@@ -19,6 +19,10 @@ struct CharacterCount {
 };
 CharacterCount countCharacters(std::string_view text);
 
+// countCharacters(text).characters alone, without the letters and the
+// distinct characters.
+std::size_t characterLength(std::string_view text);
+
 // Every match of "https?://\S+|www\.\S+" (case-insensitive, \S any
 // character that is not Unicode white space) replaced by one space.
 std::string withoutLinks(std::string_view text);

@@ -20,8 +20,12 @@ icu::UnicodeString unicode(std::string_view text) {
 
 }  // namespace
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string lowercased(std::string_view text) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (isAscii(text)) {
         std::string out(text);
         for (char& c : out)
             if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -55,7 +59,7 @@ std::string groupedNumber(std::int64_t value) {
 
 std::size_t characterCount(std::string_view text) {
     // Plain ASCII: every byte is a character, except that CR LF is one.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (isAscii(text)) {
         std::size_t count = text.size();
         for (std::size_t i = 1; i < text.size(); ++i)
             if (text[i - 1] == '\r' && text[i] == '\n') --count;

@@ -9,6 +9,9 @@
 
 namespace saylark::Text {
 
+// Whether every byte of the text is ASCII.
+bool isAscii(std::string_view text);
+
 // Full Unicode lower case, independent of the user's locale.
 std::string lowercased(std::string_view text);
 

@@ -5,6 +5,8 @@
 
 #include "SaylarkCore/platform/WordSegmenter.hpp"
 
+#include "SaylarkCore/platform/TextUtilities.hpp"
+
 #include <unicode/normalizer2.h>
 #include <unicode/ubrk.h>
 #include <unicode/ucasemap.h>
@@ -101,6 +103,9 @@ WordSegmenter::WordSegmenter() : icu_(std::make_unique<Icu>()) {
 WordSegmenter::~WordSegmenter() = default;
 
 std::string WordSegmenter::lowered(std::string_view word) {
+    // Most words are plain ASCII: lowercasing them maps A-Z alone, and they
+    // hold no combining marks nor typographic apostrophes.
+    if (Text::isAscii(word)) return Text::lowercased(word);
     std::string out(word.size() + 8, '\0');
     UErrorCode status = U_ZERO_ERROR;
     int32_t length = 0;
@@ -190,10 +195,15 @@ std::vector<Token> WordSegmenter::tokens(std::string_view text, Language languag
         int32_t at = 0;
         bool first = true;
         while (at < static_cast<int32_t>(word.size())) {
-            UChar32 c = 0;
-            U8_NEXT(word.data(), at, static_cast<int32_t>(word.size()), c);
-            const bool upper = c >= 0 && (u_isupper(c) || u_istitle(c));
-            const bool lowerCase = c >= 0 && u_islower(c);
+            UChar32 c = static_cast<unsigned char>(word[static_cast<std::size_t>(at)]);
+            bool upper = c >= 'A' && c <= 'Z', lowerCase = c >= 'a' && c <= 'z';
+            if (c < 0x80) {
+                ++at;
+            } else {
+                U8_NEXT(word.data(), at, static_cast<int32_t>(word.size()), c);
+                upper = c >= 0 && (u_isupper(c) || u_istitle(c));
+                lowerCase = c >= 0 && u_islower(c);
+            }
             if (first && (upper || lowerCase)) piece.capitalised = upper, first = false;
             piece.upperLetters += upper;
             piece.lowerLetters += lowerCase;

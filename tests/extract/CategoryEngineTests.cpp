@@ -54,6 +54,10 @@ TEST(CategoryEngine, PlacesSessionsByScore) {
         {"don't go", 3, "Everyday chat"},
         {"pizza\u2019s", 3, "Food & drinks"},        // the typographic apostrophe ends a word
         {"pizza's", 3, "Everyday chat"},             // the plain one does not
+        {"PIZZA\u00C9", 3, "Everyday chat"},         // letters beyond ASCII go on the word
+        {"\U0001F355pizza\U0001F355", 3, "Food & drinks"},  // emoji end it
+        {"\u00C9CLAIR DINNER", 3, "Food & drinks"},
+        {"dinner\xFFlunch", 10, "Food & drinks"},   // a byte that is not UTF-8 splits
     };
     for (const auto& row : rows) EXPECT_EQ(placed(row.text, row.count), row.area) << row.text << " x" << row.count;
 }

@@ -8,6 +8,7 @@
 #include "tests/extract/ScriptedTagger.hpp"
 
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
 
 #include <cmath>
 #include <memory>
@@ -170,6 +171,42 @@ TEST(TopicNaming, ThemedConversationIsDeterministicAndSound) {
     }
 }
 
+// Many sessions in six overlapping themes of made-up words, among them
+// sessions of one message, of empty texts and of system messages alone, and
+// sessions that tie in their counts.
+Conversation mixed() {
+    const std::vector<std::string> syllables = {"ka", "lo", "mi", "ne", "su", "t\u00E9", "vo", "ri"};
+    const auto word = [&](std::size_t n) { return syllables[n % 8] + syllables[(n / 8 + 3) % 8] + "n"; };
+    std::vector<std::vector<Line>> sessions;
+    for (std::size_t s = 0; s < 150; ++s) {
+        std::vector<Line> lines;
+        const std::size_t theme = 5 * (s % 6);
+        switch (s % 7) {
+            case 0: lines = {{word(theme) + " tonight?"}}; break;
+            case 1: lines = {{""}, {"Alex named the group", MessageKind::system}}; break;
+            case 2: lines = {{"Alex left", MessageKind::system}}; break;
+            default:
+                for (std::size_t m = 0; m < 3 + s % 5; ++m)
+                    lines.push_back({word(theme + m % 6) + " and " + word(theme + (s + m) % 6) + " with " +
+                                     word(theme + (2 * m + 1) % 6) + " again"});
+        }
+        sessions.push_back(std::move(lines));
+    }
+    return Conversation(sessions);
+}
+
+TEST(TopicNaming, AllProcessorsMatchOneThread) {
+    for (const Conversation& c : {themed(), mixed()}) {
+        RunResult alone;
+        tbb::task_arena(1).execute([&] { alone = run(c); });
+        const RunResult all = run(c);
+        ASSERT_GT(all.topics.size(), 2u) << "clusters to compare";
+        EXPECT_EQ(all.topics, alone.topics);
+        EXPECT_EQ(all.sessions, alone.sessions);
+        EXPECT_EQ(all.reports, alone.reports);
+    }
+}
+
 TEST(TopicNaming, DisplayFormIsTheCommonestSpelling) {
     const SurfaceTable surface = {{"ny", {{"NY", 3}, {"Ny", 3}, {"ny", 1}}}, {"pizza", {{"pizza", 1}, {"Pizza", 4}}}};
     EXPECT_EQ(displayForm("ny", surface), "NY");  // tie: first in string order
@@ -202,6 +239,10 @@ TEST(TopicNaming, HeadlineScoresOnlyTextsOfTwelveToTwoHundredTwentyCharacters) {
          {},
          2},
         {"only system and unsent messages", {{"Joined the group", MessageKind::system}, {"never mind this", MessageKind::text, true}}, {}, std::nullopt},
+        // Lengths count characters, not bytes: 11 characters in 12 bytes, and 220 in 221.
+        {"11 characters in 12 bytes is not scored", {{"rare caf\u00E9 x"}, {"common words here"}}, {{0, {"rare"}}, {1, {"common"}}}, 1},
+        {"220 characters in 221 bytes is scored", {{std::string(219, 'a') + "\u00E9"}, {"common words here"}}, {{0, {"rare"}}, {1, {"common"}}}, 0},
+        {"a repeated term is summed once", {{thirty}, {thirty}}, {{0, {"rare", "common", "rare"}}, {1, {"rare"}}}, 1},
     };
     for (const Case& c : cases) {
         const Conversation conversation({c.lines});

@@ -113,6 +113,57 @@ const Case kCases[] = {
          EXPECT_EQ(b.messages.back().replyTo, 1);
          EXPECT_EQ(b.messages.front().replyTo, 19998);
      }},
+    {"a row skipped as a repeat of a row id notes nothing; empty identifiers never repeat",
+     [](std::vector<RawMessage>& rows) {
+         RawMessage sameRowID = textRow(kRows + 1, "same row id, fresh identifier");
+         sameRowID.rowID = 9000;
+         sameRowID.guid = "G-fresh";
+         sameRowID.date = textRow(12000).date;  // after row 9000, so that one is the row kept
+         RawMessage fresh = textRow(kRows + 2, "the identifier's first taker");
+         fresh.guid = "G-fresh";
+         fresh.date = textRow(16000).date + 1;
+         rows.insert(rows.begin() + 50, sameRowID);
+         rows.push_back(fresh);
+         for (int i = 0; i < kRows; i += 7) rows[i].guid.clear();
+         RawMessage emptyRepeat = rows[7];  // an empty identifier and a taken row id
+         emptyRepeat.text = "empty repeat";
+         rows.push_back(emptyRepeat);
+     },
+     [](const test::Built& b) {
+         EXPECT_EQ(b.report.duplicatesSkipped, 2);
+         ASSERT_EQ(b.messages.size(), std::size_t(kRows + 1));
+         EXPECT_EQ(b.messages.at(16000).text, "the identifier's first taker");
+         for (const Message& m : b.messages) EXPECT_NE(m.text, "empty repeat");
+     }},
+    {"reactions that repeat an identifier, and reactions on repeats",
+     [](std::vector<RawMessage>& rows) {
+         RawMessage repeatsMessage = reactionRow(kRows + 1, 2000, "G10", 1);
+         repeatsMessage.guid = "G15000";  // a message's identifier, walked after it
+         repeatsMessage.date = textRow(15000).date + 1;
+         RawMessage first = reactionRow(kRows + 2, 2001, "G20", 1), again = reactionRow(kRows + 3, 2003, "G20", 1);
+         first.date = textRow(100).date + 1;
+         again.guid = first.guid;  // the same reaction once more, far later: skipped
+         again.date = textRow(19000).date + 1;
+         RawMessage copy = textRow(kRows + 4, "copy of 30");
+         copy.guid = "G30";
+         copy.date = textRow(17000).date + 1;
+         RawMessage onCopy = reactionRow(kRows + 5, 2004, "G30", 0);
+         onCopy.date = textRow(18000).date + 1;
+         rows.insert(rows.begin() + 10, repeatsMessage);
+         rows.insert(rows.begin() + 4000, again);
+         rows.push_back(first);
+         rows.push_back(copy);
+         rows.push_back(onCopy);
+     },
+     [](const test::Built& b) {
+         EXPECT_EQ(b.report.duplicatesSkipped, 3);
+         EXPECT_EQ(b.report.reactions, 2);
+         EXPECT_TRUE(b.messages.at(9).reactions.empty());
+         ASSERT_EQ(b.messages.at(19).reactions.size(), 1u);
+         EXPECT_EQ(b.messages.at(19).reactions[0].kind, ReactionKind::like);
+         ASSERT_EQ(b.messages.at(29).reactions.size(), 1u);
+         EXPECT_EQ(b.messages.at(29).text, "text 30");
+     }},
     {"an empty conversation", [](std::vector<RawMessage>& rows) { rows.clear(); },
      [](const test::Built& b) {
          EXPECT_TRUE(b.messages.empty());
