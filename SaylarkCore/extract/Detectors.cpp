@@ -22,22 +22,39 @@ std::string_view schemeOf(std::string_view url) {
     return colon == std::string_view::npos ? std::string_view() : url.substr(0, colon);
 }
 
-// Both branches of the money pattern need a decimal digit (of any script,
-// as \d means), so the pattern is skipped for text without one.
+// The money pattern needs a decimal digit (of any script, as \d means) and
+// either a currency sign or one of its words, which it matches in any case:
+// so a text without a digit, or one with no sign, none of the words in
+// ASCII letters of either case and no character that case folding could
+// turn into such letters (a Kelvin sign, a long s, a ligature, an
+// upper-case letter outside ASCII), holds no money.
 bool mayHoldMoney(std::string_view text) {
+    static constexpr std::string_view kWords[] = {"dollars", "bucks", "usd", "eur", "pesos"};
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
+    bool digit = false;
+    bool signOrFolding = false;
+    for (int32_t i = 0; i < length && !(digit && signOrFolding);) {
         if (s[i] < 0x80) {
-            if (s[i] >= '0' && s[i] <= '9') return true;
+            digit = digit || (s[i] >= '0' && s[i] <= '9');
+            signOrFolding = signOrFolding || s[i] == '$';
             ++i;
             continue;
         }
         UChar32 c;
         U8_NEXT(s, i, length, c);
-        if (c >= 0 && u_isdigit(c)) return true;
+        if (c < 0) continue;
+        digit = digit || u_isdigit(c);
+        signOrFolding = signOrFolding || c == 0x20AC || c == 0xA3 || c == 0xA5 ||
+                        u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_CASEFOLDED);
     }
-    return false;
+    if (!digit) return false;
+    if (signOrFolding) return true;
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return std::any_of(std::begin(kWords), std::end(kWords),
+                       [&](std::string_view word) { return lower.find(word) != std::string::npos; });
 }
 
 bool holdsMoney(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,28 @@ TEST(Detectors, FlagsLinksAndAddressOfOneText) {
         EXPECT_EQ(found.flags.rawValue, c.flags.rawValue) << c.text;
         EXPECT_EQ(found.links, c.links) << c.text;
         EXPECT_EQ(found.address, c.address) << c.text;
+    }
+}
+
+// The money flag is set exactly where the money pattern, run on the text,
+// finds something, also for texts the quick check before it lets through or
+// turns away: digits of other scripts, case forms outside ASCII that fold
+// into the pattern's words, and words without a digit.
+TEST(Detectors, MoneyFlagIsWhereThePatternFinds) {
+    const std::vector<std::string> texts = {
+        "no digits, no dollars", "20 dollars", "20 DOLLARS", "20 Dollar\u017F", "20 buc\u212As", "20 \uFF35SD",
+        "20 USD\u0301", "20 E\u00DCR", "20 \u00C9UR", "\u0662\u0660 pesos", "\U0001D7D0 bucks", "costs \u00A55",
+        "costs \u20AC 5", "costs \u00A35", "costs \uFF045", "$ 5", "$", "5 neuros", "5\u00A0usd", "5\tusd", "5 eu r",
+        "\xFF" "5 usd", "5 ESPA\u00D1OL eur", "\u0130 5 usd", "vale 5 \u00E9uros", "20 \uFB00 bucks",
+    };
+    const icu::RegexPattern* pattern = Detectors::moneyPattern();
+    ASSERT_NE(pattern, nullptr);
+    for (const auto& text : texts) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString s = icu::UnicodeString::fromUTF8(text);
+        std::unique_ptr<icu::RegexMatcher> m(pattern->matcher(s, status));
+        const bool found = m->find(status) && U_SUCCESS(status);
+        EXPECT_EQ(Detectors::scanText(text).flags.contains(F::money), found) << text;
     }
 }
 
