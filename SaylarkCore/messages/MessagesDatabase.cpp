@@ -115,7 +115,21 @@ std::unique_ptr<SQLiteDB> MessagesDatabase::openReader() const noexcept {
     }
 }
 
+std::unique_ptr<SQLiteDB> MessagesDatabase::reader() noexcept {
+    if (readers_.empty()) return openReader();
+    std::unique_ptr<SQLiteDB> kept = std::move(readers_.back());
+    readers_.pop_back();
+    return kept;
+}
+
+void MessagesDatabase::keepReaders(std::vector<std::unique_ptr<SQLiteDB>>&& readers) {
+    if (closed_) return;
+    for (auto& reader : readers) readers_.push_back(std::move(reader));
+    readers.clear();
+}
+
 void MessagesDatabase::close() noexcept {
+    readers_.clear();
     if (db_) db_->close();
     if (snapshotDir_.empty() || closed_) return;
     closed_ = true;

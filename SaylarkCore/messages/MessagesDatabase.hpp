@@ -87,7 +87,14 @@ public:
     // Every message row of the chats (once each, in date order), the
     // attachment rows of those messages and the whole handle table. Throws
     // SaylarkError::nothingToExtract for no chats, SaylarkError::sqlite.
+    // A long conversation is read in slices at once (see MessageRead), each
+    // slice in date order, and the slices merged: the rows and their order
+    // are those of the one-connection read all the same.
     RawThread readThread(const std::vector<std::int64_t>& chatIDs);
+    // The same read as `how` says (its date order aside: the rows always come
+    // in date order).
+    struct MessageRead;
+    RawThread readThread(const std::vector<std::int64_t>& chatIDs, const MessageRead& how);
 
     // A batch of the message rows, as the statement gave them: read(i, row)
     // fills `row` from the batch's row i, which is row first() + i of its
@@ -179,11 +186,18 @@ private:
     // Another connection to the snapshot, read-only and set up as the first;
     // null when none can be had (then the reads stay on the first).
     std::unique_ptr<SQLiteDB> openReader() const noexcept;
+    // One of the connections kept from an earlier sliced read, or else a new
+    // one from openReader. A kept connection has the snapshot's pages mapped
+    // already, where a new one takes a trap for every few pages it reads.
+    std::unique_ptr<SQLiteDB> reader() noexcept;
+    // Keeps the connections of a sliced read that went well, for the next.
+    void keepReaders(std::vector<std::unique_ptr<SQLiteDB>>&& readers);
 
     std::filesystem::path originalURL_;
     SourceInfo::Kind kind_;
     std::filesystem::path snapshotDir_;
     std::unique_ptr<SQLiteDB> db_;
+    std::vector<std::unique_ptr<SQLiteDB>> readers_;  // kept by keepReaders
     ColumnSet messageColumns_;
     ColumnSet attachmentColumns_;
     bool closed_ = false;

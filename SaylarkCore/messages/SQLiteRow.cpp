@@ -12,6 +12,10 @@ std::int64_t SQLiteRow::integer(int column) const noexcept {
     return sqlite3_column_int64(statement_, column);
 }
 
+bool SQLiteRow::isInteger(int column) const noexcept {
+    return sqlite3_column_type(statement_, column) == SQLITE_INTEGER;
+}
+
 std::optional<std::string> SQLiteRow::optionalText(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     return textOf(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));

@@ -28,6 +28,9 @@ public:
     std::optional<std::string> optionalText(int column) const;
     std::string text(int column) const;
     std::optional<std::vector<std::uint8_t>> optionalBytes(int column) const;
+    // Whether the column holds an integer (not NULL, a real, a text or a
+    // blob, which integer() reads as some integer all the same).
+    bool isInteger(int column) const noexcept;
 
     sqlite3_stmt* statement() const noexcept { return statement_; }
 

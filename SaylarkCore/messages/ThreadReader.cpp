@@ -12,11 +12,14 @@
 #include <optional>
 #include <mutex>
 #include <semaphore>
+#include <string_view>
+#include <unordered_map>
 
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/messages/DateOrderMerge.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/messages/RowIDSlices.hpp"
 #include "SaylarkCore/platform/LargeBuffers.hpp"
@@ -64,6 +67,10 @@ constexpr auto kMessageKinds = [] {
     for (std::size_t i = 0; i < std::size(kMessageItems); ++i) kinds[i + 1] = kMessageItems[i].kind;
     return kinds;
 }();
+
+// The message statement's column of the date, which its date order sorts by.
+constexpr int kDateColumn = 4;
+static_assert(std::string_view(kMessageItems[kDateColumn - 1].column) == "date");
 
 // Statement columns 2 to 8 of the attachment statement, in RawAttachment order.
 constexpr Item kAttachmentItems[] = {
@@ -244,10 +251,12 @@ private:
 
 // Steps one slice's statement on the calling thread, handing its rows over
 // `batchRows` at a time to tasks that call `take`, at most `ahead` batches
-// waiting or being taken at once. Stops when `failure` is raised.
+// waiting or being taken at once. Stops when `failure` is raised. With
+// `looseDates`, sets it when a row's date is not an integer.
 void stepSlice(SQLiteDB& db, const std::string& sql, const std::vector<SQLValue>& bounds, std::size_t slice,
                std::size_t batchRows, std::ptrdiff_t ahead, SpareRows& spare,
-               const std::function<void(const MessagesDatabase::MessageBatch&)>& take, const SliceFailure* failure) {
+               const std::function<void(const MessagesDatabase::MessageBatch&)>& take, const SliceFailure* failure,
+               std::atomic<bool>* looseDates) {
     std::counting_semaphore<MessagesDatabase::kBatchesAhead> waiting(ahead);
     tbb::task_group tasks;
     std::size_t first = 0;
@@ -278,6 +287,7 @@ void stepSlice(SQLiteDB& db, const std::string& sql, const std::vector<SQLValue>
     try {
         db.query(sql, bounds, [&](const SQLiteRow& r) {
             if (failure != nullptr && failure->raised()) throw Stopped{};
+            if (looseDates != nullptr && !r.isInteger(kDateColumn)) looseDates->store(true, std::memory_order_relaxed);
             rows.append(r);
             if (rows.size() == batchRows) handOver();
         });
@@ -309,6 +319,9 @@ std::string chatListOf(const std::vector<std::int64_t>& chatIDs) {
 // The slices of one read: their ROWID ranges and a connection for each.
 struct Slices {
     std::vector<RowIDRange> ranges{{}};
+    // The chats' join rows in each range, at least the number of message
+    // rows of its slice; empty when the join rows were not read.
+    std::vector<std::size_t> joinRows;
     std::vector<SQLiteDB*> connections;
     std::vector<std::unique_ptr<SQLiteDB>> readers;  // the connections past the first
 };
@@ -356,89 +369,178 @@ Slices slicesOf(SQLiteDB& first, const std::string& chatList, const MessagesData
         slices.readers.push_back(std::move(reader));
     }
     if (slices.connections.size() < slices.ranges.size())
-        slices.ranges = RowIDSlices::split(std::move(ids), slices.connections.size(), how.minSliceRows);
+        slices.ranges = RowIDSlices::split(ids, slices.connections.size(), how.minSliceRows);
     slices.connections.resize(slices.ranges.size());
     slices.readers.resize(slices.ranges.size() - 1);
+    slices.joinRows.assign(slices.ranges.size(), 0);
+    for (const std::int64_t id : ids) {
+        const auto after = std::upper_bound(slices.ranges.begin(), slices.ranges.end(), id,
+                                            [](std::int64_t v, const RowIDRange& range) { return v < range.first; });
+        ++slices.joinRows[static_cast<std::size_t>(after - slices.ranges.begin()) - 1];
+    }
     return slices;
 }
 
-}  // namespace
+// Steps the message statement `sql` of every slice, handing the rows to
+// `take` as readThreadMessages does; with `looseDates`, notes there whether
+// a row's date was not an integer.
+void stepSlices(const Slices& slices, const std::string& sql, std::size_t batchRows,
+                const std::function<void(const MessagesDatabase::MessageBatch&)>& take,
+                std::atomic<bool>* looseDates) {
+    SpareRows spare(batchRows);
+    // The bound on waiting batches is shared out among the slices.
+    const auto ahead = static_cast<std::ptrdiff_t>(
+        std::max<std::size_t>(MessagesDatabase::kBatchesAhead / slices.ranges.size(), 2));
+    runSlices(slices, [&](std::size_t s, SQLiteDB& db, const std::vector<SQLValue>& bounds, const SliceFailure* failure) {
+        stepSlice(db, sql, bounds, s, batchRows, ahead, spare, take, failure, looseDates);
+    });
+}
 
-RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs) {
-    constexpr std::size_t kBatchRows = 1024;
-    // The rows go straight into their places in a list as long as the count
-    // of join rows, which is at least the number of rows unless it could not
-    // be had. The list is made on another thread while the statement's first
-    // step sorts the rows, or by the first batch's thread if that comes
-    // first. Batches past its end (only then) are kept aside and appended in
-    // order at the end.
-    const std::size_t expected = joinRows(*db_, chatListOf(chatIDs));
-    std::vector<RawMessage> messages;
-    std::once_flag made;
-    const auto make = [&] {
-        std::call_once(made, [&] {
-            LargeBuffers::reserve(messages, expected);
-            messages.resize(expected);
+// The attachment rows of the chats by message, read in the slices.
+std::unordered_map<std::int64_t, std::vector<RawAttachment>> attachmentsOf(const Slices& slices, const ColumnSet& columns,
+                                                                          const std::string& chatList) {
+    // Each slice's rows in message order; the slices one after the other
+    // are all rows in that order, each message's attachments in one slice.
+    std::vector<std::vector<RawAttachment>> parts(slices.ranges.size());
+    const std::string sql = attachmentStatement(columns, chatList, slices.ranges.size() > 1);
+    runSlices(slices, [&](std::size_t s, SQLiteDB& db, const std::vector<SQLValue>& bounds, const SliceFailure* failure) {
+        db.query(sql, bounds, [&](const SQLiteRow& r) {
+            if (failure != nullptr && failure->raised()) throw Stopped{};
+            parts[s].push_back(readAttachment(r));
         });
-    };
-    std::atomic<std::size_t> placed{0};
-    std::mutex beyondLock;
-    std::vector<std::pair<std::size_t, std::vector<RawMessage>>> beyond;
-    const auto take = [&](const MessageBatch& batch) {
+    });
+    std::unordered_map<std::int64_t, std::vector<RawAttachment>> attachments;
+    for (auto& part : parts)
+        for (RawAttachment& attachment : part) {
+            const std::int64_t message = attachment.messageRowID;
+            attachments[message].push_back(std::move(attachment));
+        }
+    return attachments;
+}
+
+// The message rows of one slice of readThread, put in their places as their
+// batches come: in a list as long as the slice's join rows, which is at least
+// its number of rows. The list is made ahead by another thread while the
+// statement's first step sorts the rows, or by the first batch's thread if
+// that comes first. Batches past its end (only when the count was too small)
+// are kept aside and appended in order at the end.
+class PlacedRows {
+public:
+    explicit PlacedRows(std::size_t expected) : expected_(expected) {}
+
+    void make() {
+        std::call_once(made_, [&] {
+            LargeBuffers::reserve(rows_, expected_);
+            rows_.resize(expected_);
+        });
+    }
+
+    void take(const MessagesDatabase::MessageBatch& batch) {
         make();
-        if (batch.first() + batch.size() <= messages.size()) {
-            for (std::size_t i = 0; i < batch.size(); ++i) batch.read(i, messages[batch.first() + i]);
-            placed += batch.size();
+        if (batch.first() + batch.size() <= rows_.size()) {
+            for (std::size_t i = 0; i < batch.size(); ++i) batch.read(i, rows_[batch.first() + i]);
+            placed_ += batch.size();
             return;
         }
         std::vector<RawMessage> rows(batch.size());
         for (std::size_t i = 0; i < batch.size(); ++i) batch.read(i, rows[i]);
-        const std::scoped_lock hold(beyondLock);
-        beyond.emplace_back(batch.first(), std::move(rows));
-    };
+        const std::scoped_lock hold(beyondLock_);
+        beyond_.emplace_back(batch.first(), std::move(rows));
+    }
+
+    // The rows in the slice's order, once every batch is taken.
+    std::vector<RawMessage> finish() {
+        // The batches that fit are the first ones, so the placed rows are a prefix.
+        rows_.resize(placed_);
+        std::sort(beyond_.begin(), beyond_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::size_t rows = rows_.size();
+        for (const auto& batch : beyond_) rows += batch.second.size();
+        LargeBuffers::reserve(rows_, rows);
+        for (auto& batch : beyond_)
+            rows_.insert(rows_.end(), std::make_move_iterator(batch.second.begin()),
+                         std::make_move_iterator(batch.second.end()));
+        beyond_.clear();
+        return std::move(rows_);
+    }
+
+private:
+    std::size_t expected_;
+    std::once_flag made_;
+    std::vector<RawMessage> rows_;
+    std::atomic<std::size_t> placed_{0};
+    std::mutex beyondLock_;
+    std::vector<std::pair<std::size_t, std::vector<RawMessage>>> beyond_;
+};
+
+// How readThread reads unless told otherwise: in slices at once where the
+// conversation is long enough, as the extraction does.
+constexpr MessagesDatabase::MessageRead kThreadRead{.batchRows = 1024, .slices = 4, .minSliceRows = 4096};
+
+}  // namespace
+
+RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs) {
+    return readThread(chatIDs, kThreadRead);
+}
+
+RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs, const MessageRead& how) {
+    const std::string chatList = chatListOf(chatIDs);
+    Slices slices = slicesOf(*db_, chatList, how, [this] { return reader(); });
+    if (slices.joinRows.empty()) slices.joinRows = {joinRows(*db_, chatList)};
+    const std::size_t count = slices.ranges.size();
+    // Each slice's rows in date order; sliced, they are merged by date and
+    // ROWID, which gives the order of the one statement as long as every
+    // date is an integer. Only SQLite knows its order of other values, so
+    // a read that meets one is made again on one connection.
+    const std::string sql = messageStatement(messageColumns_, chatList, /*dateOrder=*/true, count > 1);
+    std::vector<std::unique_ptr<PlacedRows>> parts;
+    for (const std::size_t rows : slices.joinRows) parts.push_back(std::make_unique<PlacedRows>(rows));
+    std::vector<RawMessage> merged;
     tbb::task_group making;
-    making.run(make);
+    for (auto& part : parts) making.run([&part] { part->make(); });
+    if (count > 1)
+        making.run([&] {
+            std::size_t rows = 0;
+            for (const std::size_t n : slices.joinRows) rows += n;
+            LargeBuffers::reserve(merged, rows);
+            merged.resize(rows);
+        });
+    std::atomic<bool> looseDates{false};
     try {
-        readThreadMessages(chatIDs, kBatchRows, take);
+        stepSlices(slices, sql, std::max<std::size_t>(how.batchRows, 1),
+                   [&](const MessageBatch& batch) { parts[batch.slice()]->take(batch); }, count > 1 ? &looseDates : nullptr);
     } catch (...) {
         making.wait();
         throw;
     }
     making.wait();
-    // The batches that fit are the first ones, so the placed rows are a prefix.
-    messages.resize(placed);
-    std::sort(beyond.begin(), beyond.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::size_t rows = messages.size();
-    for (const auto& batch : beyond) rows += batch.second.size();
-    LargeBuffers::reserve(messages, rows);
-    for (auto& batch : beyond)
-        messages.insert(messages.end(), std::make_move_iterator(batch.second.begin()),
-                        std::make_move_iterator(batch.second.end()));
-    RawThread rest = readThreadAttachments(chatIDs);
-    rest.messages = std::move(messages);
-    return rest;
+    if (looseDates) {
+        keepReaders(std::move(slices.readers));
+        return readThread(chatIDs, MessageRead{.batchRows = how.batchRows, .slices = 1});
+    }
+
+    RawThread thread;
+    std::vector<std::vector<RawMessage>> runs;
+    for (auto& part : parts) runs.push_back(part->finish());
+    if (count == 1) {
+        thread.messages = std::move(runs[0]);
+    } else {
+        DateOrderMerge::mergeInto(runs, merged);
+        thread.messages = std::move(merged);
+    }
+    if (!attachmentColumns_.empty()) thread.attachments = attachmentsOf(slices, attachmentColumns_, chatList);
+    keepReaders(std::move(slices.readers));
+    thread.handles = readHandles();
+    thread.chatCount = static_cast<std::int64_t>(chatIDs.size());
+    return thread;
 }
 
 RawThread MessagesDatabase::readThreadAttachments(const std::vector<std::int64_t>& chatIDs, const MessageRead& how) {
     const std::string chatList = chatListOf(chatIDs);
     RawThread thread;
     if (!attachmentColumns_.empty()) {
-        // Each slice's rows in message order; the slices one after the other
-        // are all rows in that order, each message's attachments in one slice.
-        const Slices slices = slicesOf(*db_, chatList, how, [this] { return openReader(); });
-        std::vector<std::vector<RawAttachment>> parts(slices.ranges.size());
-        const std::string sql = attachmentStatement(attachmentColumns_, chatList, slices.ranges.size() > 1);
-        runSlices(slices, [&](std::size_t s, SQLiteDB& db, const std::vector<SQLValue>& bounds, const SliceFailure* failure) {
-            db.query(sql, bounds, [&](const SQLiteRow& r) {
-                if (failure != nullptr && failure->raised()) throw Stopped{};
-                parts[s].push_back(readAttachment(r));
-            });
-        });
-        for (auto& part : parts)
-            for (RawAttachment& attachment : part) {
-                const std::int64_t message = attachment.messageRowID;
-                thread.attachments[message].push_back(std::move(attachment));
-            }
+        Slices slices = slicesOf(*db_, chatList, how, [this] { return reader(); });
+        thread.attachments = attachmentsOf(slices, attachmentColumns_, chatList);
+        keepReaders(std::move(slices.readers));
     }
     thread.handles = readHandles();
     thread.chatCount = static_cast<std::int64_t>(chatIDs.size());
@@ -450,15 +552,10 @@ void MessagesDatabase::MessageBatch::read(std::size_t i, RawMessage& row) const 
 void MessagesDatabase::readThreadMessages(const std::vector<std::int64_t>& chatIDs, const MessageRead& how,
                                           const std::function<void(const MessageBatch&)>& take) {
     const std::string chatList = chatListOf(chatIDs);
-    const std::size_t batchRows = std::max<std::size_t>(how.batchRows, 1);
-    SpareRows spare(batchRows);
-    const Slices slices = slicesOf(*db_, chatList, how, [this] { return openReader(); });
+    Slices slices = slicesOf(*db_, chatList, how, [this] { return reader(); });
     const std::string sql = messageStatement(messageColumns_, chatList, how.dateOrder, slices.ranges.size() > 1);
-    // The bound on waiting batches is shared out among the slices.
-    const auto ahead = static_cast<std::ptrdiff_t>(std::max<std::size_t>(kBatchesAhead / slices.ranges.size(), 2));
-    runSlices(slices, [&](std::size_t s, SQLiteDB& db, const std::vector<SQLValue>& bounds, const SliceFailure* failure) {
-        stepSlice(db, sql, bounds, s, batchRows, ahead, spare, take, failure);
-    });
+    stepSlices(slices, sql, std::max<std::size_t>(how.batchRows, 1), take, nullptr);
+    keepReaders(std::move(slices.readers));
 }
 
 }  // namespace saylark

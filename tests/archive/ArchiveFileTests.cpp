@@ -299,7 +299,7 @@ TEST(ArchiveFile, WrittenFilesAreTheBytesOfData) {
         std::uint64_t seed;
         std::size_t messages;
         std::uint64_t fingerprint;  // 0: not pinned
-    } cases[] = {{21, 0, 0}, {22, 40, 0}, {23, 30000, 0x92fd4f5adf71d093ull}};
+    } cases[] = {{21, 0, 0}, {22, 40, 0}, {23, 30000, 0x0c8dafd992b5cb19ull}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.messages);
         const ThreadArchive archive = sampleArchive(c.seed, c.messages);

@@ -166,6 +166,23 @@ TEST(LZFSEEncode, SegmentsOfLongInputs) {
     }
 }
 
+// Streams cut into segments of today's size, of the 4 MiB of files written
+// before, or not at all (whose matches reach back across every stretch the
+// decoder would split at) all decode to their input.
+TEST(LZFSEEncode, StreamsOfEverySegmentSizeDecode) {
+    static_assert(LZFSE::kDecodeStretch == std::size_t(4) << 20, "files written with 4 MiB segments exist");
+    const Bytes input = farRepeats(2 * LZFSE::kDecodeStretch + 12345, 5);
+    for (const std::size_t segment : {LZFSE::kSegmentSize, LZFSE::kDecodeStretch, input.size()}) {
+        SCOPED_TRACE(segment);
+        Bytes stream;
+        for (std::size_t at = 0; at < input.size(); at += segment)
+            LZFSE::detail::appendLzfseBlocks(std::span(input).subspan(at, std::min(segment, input.size() - at)), stream);
+        stream.insert(stream.end(), {'b', 'v', 'x', '$'});
+        if (segment == LZFSE::kSegmentSize) EXPECT_TRUE(stream == LZFSE::encode(input));
+        EXPECT_EQ(LZFSE::decode(stream), input);
+    }
+}
+
 // An output that fails stops the stream there: its exception comes back
 // from add() or finish(), and nothing more goes out after it.
 TEST(LZFSEEncode, AFailingOutputStopsTheStream) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -152,10 +153,89 @@ TEST(SlicedThreadRead, FallsBackToOneConnection) {
     ASSERT_EQ(readSliced(db, chats, sliced).slices.size(), 4u) << "enough rows";
 
     // The snapshot can no longer be opened again; the open connection reads on.
-    fs::remove(db.snapshotDir() / "snapshot.db");
-    read = readSliced(db, chats, sliced);
+    MessagesDatabase fresh(dir / "chat.db", SourceInfo::Kind::databaseFile);
+    fs::remove(fresh.snapshotDir() / "snapshot.db");
+    read = readSliced(fresh, chats, sliced);
     ASSERT_EQ(read.slices.size(), 1u);
     EXPECT_EQ(read.slices[0], whole);
+    EXPECT_EQ(fresh.readThread(chats, sliced).messages, whole);
+
+    // The connections kept from the earlier sliced reads serve on.
+    fs::remove(db.snapshotDir() / "snapshot.db");
+    read = readSliced(db, chats, sliced);
+    ASSERT_EQ(read.slices.size(), 4u);
+    EXPECT_EQ(read.byRowID(), sortedByRowID(whole));
+    EXPECT_EQ(db.readThread(chats, sliced).messages, whole);
+}
+
+// A database of one long chat (1), a second chat (2) and an empty one (3):
+// `count` messages, each in the chat `chatOf` gives (0: both of 1 and 2) and
+// dated by `dateOf` (an SQL value), a few with attachments.
+struct ThreadCase {
+    const char* name;
+    std::vector<std::int64_t> chats;
+    bool sliced;  // whether the read is made in slices
+    std::int64_t count;
+    std::function<std::int64_t(std::int64_t)> chatOf;
+    std::function<std::string(std::int64_t)> dateOf;
+};
+
+void makeCase(const fs::path& file, const ThreadCase& c) {
+    std::vector<std::string> rows = {test::handleRow(1, "a@x.org", "iMessage"), test::chatRow(1, "a@x.org", "iMessage"),
+                                     test::chatRow(2, "a@x.org", "SMS"), test::chatRow(3, "c@x.org", "SMS")};
+    for (std::int64_t i = 1; i <= c.count; ++i) {
+        const std::int64_t chat = c.chatOf(i);
+        const std::string id = std::to_string(i);
+        rows.push_back(test::messageRow(i, chat == 0 ? 1 : chat, 1, 0, "message " + id, i % 3 == 0));
+        if (chat == 0) rows.push_back("INSERT INTO chat_message_join(chat_id, message_id) VALUES (2, " + id + ")");
+        rows.push_back("UPDATE message SET date = " + c.dateOf(i) + " WHERE ROWID = " + id);
+        if (i % 11 == 0) {
+            rows.push_back("INSERT INTO attachment(ROWID, guid, original_guid, filename) VALUES (" + id + ", 'att-" + id + "', 'att-" + id + "', 'f" + id +
+                           ".jpg')");
+            rows.push_back("INSERT INTO message_attachment_join(message_id, attachment_id) VALUES (" + id + ", " + id + ")");
+        }
+    }
+    test::makeDatabase(file, "modern", rows);
+}
+
+TEST(SlicedThreadRead, ReadThreadGivesTheOneConnectionRead) {
+    const auto inOne = [](std::int64_t) { return std::int64_t(1); };
+    const auto scattered = [](std::int64_t i) { return std::to_string(i * 7919 % 2000 * 1'000'000'000); };
+    const std::vector<ThreadCase> cases = {
+        {"equal dates across slices", {1}, true, 2000, inOne,
+         [](std::int64_t i) { return std::to_string(i % 5 * 1'000'000'000); }},
+        {"messages in both chats", {1, 2}, true, 2000,
+         [](std::int64_t i) { return i % 3 == 0 ? std::int64_t(0) : 1 + i % 2; }, scattered},
+        {"second and nanosecond dates mixed", {1}, true, 2000, inOne,
+         [](std::int64_t i) {
+             const std::int64_t seconds = 600'000'000 + i * 7919 % 2000;
+             return std::to_string(i % 2 ? seconds : seconds * 1'000'000'000);
+         }},
+        // SQLite orders NULL before 0 and a text after every number, which
+        // the dates read as integers do not tell.
+        {"dates that are not integers", {1}, true, 2000, inOne,
+         [](std::int64_t i) -> std::string {
+             if (i % 97 == 0) return "NULL";
+             if (i % 89 == 0) return "2.5";
+             if (i % 101 == 0) return "'soon'";
+             return i % 50 == 0 ? "0" : std::to_string(i * 7919 % 2000);
+         }},
+        {"an empty chat beside a long one", {3, 1}, true, 2000, inOne, scattered},
+        {"only an empty chat", {3}, false, 2000, inOne, scattered},
+        {"a chat too small to slice", {2}, false, 2000,
+         [](std::int64_t i) { return i % 10 == 0 ? std::int64_t(2) : std::int64_t(1); }, scattered},
+    };
+    const MessagesDatabase::MessageRead sliced{.batchRows = 16, .slices = 4, .minSliceRows = 400};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        makeCase(dir / "chat.db", c);
+        MessagesDatabase db(dir / "chat.db", SourceInfo::Kind::databaseFile);
+        const RawThread one = db.readThread(c.chats, {.batchRows = 16, .slices = 1});
+        EXPECT_EQ(readSliced(db, c.chats, sliced).slices.size() > 1, c.sliced);
+        EXPECT_EQ(db.readThread(c.chats, sliced), one);
+        EXPECT_EQ(db.readThread(c.chats), one) << "as it reads unless told otherwise";
+    }
 }
 
 // The page of the snapshot file that is wholly bytes of a zeroblob body
@@ -203,6 +283,8 @@ TEST(SlicedThreadRead, AFailingSliceFailsTheReadAndStopsTheOthers) {
     MessagesDatabase broken(dir / "broken.db", SourceInfo::Kind::databaseFile);
     const SaylarkError failure = test::caught([&] { broken.readThread(chats); });
     EXPECT_EQ(failure.errorCase(), SaylarkError::Case::sqlite) << failure.what();
+    EXPECT_EQ(test::caught([&] { broken.readThread(chats, {.slices = 4, .minSliceRows = 500}); }), failure)
+        << "sliced, the read fails as on one connection";
     MessagesDatabase db(dir / "chat.db", SourceInfo::Kind::databaseFile);
     for (const bool dateOrder : {true, false}) {
         SCOPED_TRACE(dateOrder ? "date order" : "no order");

@@ -4,9 +4,9 @@
 // into earlier blocks' bytes.
 //
 // A long stream written in segments (see kSegmentSize) is decoded on all
-// cores at once: each stretch of blocks starting at a multiple of the segment
-// size goes straight into its place in the output, and may not reach back
-// before its start. A stream that does reach back there (written in one
+// cores at once: each stretch of blocks starting at a multiple of
+// kDecodeStretch goes straight into its place in the output, and may not
+// reach back before its start. A stream that does reach back there (written in one
 // piece) fails that and is decoded again from the start, block by block.
 
 #include <atomic>
@@ -80,13 +80,13 @@ bool decodeBlock(std::span<const std::uint8_t> input, const Block& b, std::optio
 }
 
 // Where the segments start: the blocks whose output starts at a multiple of
-// the segment size. Nothing when the stream has fewer than two, or holds an
+// the decoding stretch. Nothing when the stream has fewer than two, or holds an
 // LZVN block (whose copies need slack after every block).
 std::optional<std::vector<std::size_t>> segmentStarts(const std::vector<Block>& blocks) {
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (blocks[i].extent.magic == kMagicLzvn) return std::nullopt;
-        if (blocks[i].output % kSegmentSize == 0) starts.push_back(i);
+        if (blocks[i].output % kDecodeStretch == 0) starts.push_back(i);
     }
     if (starts.size() < 2) return std::nullopt;
     return starts;

@@ -16,9 +16,18 @@ inline constexpr std::size_t kDefaultOutputCap = std::size_t(2) << 30;  // 2 GiB
 
 // Inputs longer than this are cut into independent segments of this size
 // (the last one shorter), compressed on all cores at once. A segment starts
-// without history, which costs a few hundred bytes of a 4 MiB segment of
-// text (well under 1%); the cut points depend on the input's length alone.
-inline constexpr std::size_t kSegmentSize = std::size_t(4) << 20;
+// without history, which costs about 0.3% of an archive's document in 1 MiB
+// segments; the cut points depend on the input's length alone. Short
+// segments keep every core busy to the end: the last one to finish is
+// compressed in about a sixtieth of a second.
+inline constexpr std::size_t kSegmentSize = std::size_t(1) << 20;
+
+// Long streams are decoded on all cores in stretches that start at multiples
+// of this size and may not reach back before their start. Files written with
+// 4 MiB segments, as before, and with today's (which divide it) both decode
+// that way.
+inline constexpr std::size_t kDecodeStretch = std::size_t(4) << 20;
+static_assert(kDecodeStretch % kSegmentSize == 0);
 
 // Compresses a whole buffer into one LZFSE stream (ending in its end-of-stream block).
 std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input);
