@@ -49,9 +49,15 @@ public:
         buffer_[used_++] = static_cast<std::uint8_t>(c);
         if (used_ == kPiece) Flush();
     }
-    // As many Puts, cut into the same pieces.
+    // As many Puts, cut into the same pieces; a whole piece that lines up
+    // with them goes out from where it is rather than copied.
     void append(std::span<const std::uint8_t> bytes) {
         while (!bytes.empty()) {
+            if (used_ == 0 && bytes.size() >= kPiece) {
+                write_(bytes.first(kPiece));
+                bytes = bytes.subspan(kPiece);
+                continue;
+            }
             const std::size_t take = std::min(bytes.size(), kPiece - used_);
             std::memcpy(buffer_.data() + used_, bytes.data(), take);
             used_ += take;

@@ -38,16 +38,11 @@ bool tagWords(const TaggedWord& word, std::string_view text, const StopWords& st
     if (word.begin > text.size()) return true;
     const std::string_view written = text.substr(word.begin, word.length);
     const bool isName = word.nameType != NameType::none;
+    if (!isName && word.lexicalClass != LexicalClass::noun && word.lexicalClass != LexicalClass::verb &&
+        word.lexicalClass != LexicalClass::adjective)
+        return true;
     const std::string lowerWord = normalizedLowercase(written);
-    std::string term;
-    if (isName) {
-        term = lowerWord;
-    } else {
-        if (word.lexicalClass != LexicalClass::noun && word.lexicalClass != LexicalClass::verb &&
-            word.lexicalClass != LexicalClass::adjective)
-            return true;
-        term = word.lemma.empty() ? lowerWord : normalizedLowercase(word.lemma);
-    }
+    const std::string term = isName || word.lemma.empty() ? lowerWord : normalizedLowercase(word.lemma);
     if (!isContentWord(term, isName) || isStopWord(stopWords, term) || isStopWord(stopWords, lowerWord)) return true;
     messageTerms.push_back(term);
     ++tokens.counts[term];
@@ -73,17 +68,18 @@ std::pair<std::int64_t, std::int64_t> messageRange(const Session& session, const
 void addMessageTerms(std::int64_t begin, std::int64_t end, const std::vector<Message>& messages, WordTagging& tagger,
                      std::string_view languageCode, const StopWords& stopWords, SessionTokens& tokens) {
     std::vector<std::string> terms;
+    std::string unlinked;  // the text of a message with links, without them
     for (std::int64_t index = begin; index < end; ++index) {
         const Message& message = messages[static_cast<std::size_t>(index)];
         if (message.kind == MessageKind::system || message.unsent || message.text.empty()) continue;
-        const std::string text =
-            message.flags.contains(MessageFlags::link) ? withoutLinks(message.text) : message.text;
+        std::string_view text = message.text;
+        if (message.flags.contains(MessageFlags::link)) text = unlinked = withoutLinks(message.text);
         tagger.setLanguage(languageCode);
         terms.clear();
         tagger.enumerateWords(text, [&](const TaggedWord& word) {
             return tagWords(word, text, stopWords, tokens, terms);
         });
-        if (!terms.empty()) tokens.perMessage.emplace(index, terms);
+        if (!terms.empty()) tokens.perMessage.emplace(index, std::move(terms));
     }
 }
 

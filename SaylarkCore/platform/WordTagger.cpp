@@ -110,11 +110,20 @@ struct WordTagger::Impl {
         return none;
     }
 
+    // WordNet's names already looked up, by their lowercase key.
+    std::unordered_map<std::string, ProperName> listedNames;
+
+    // What WordNet lists under a lowercase key ("buenos_aires").
+    ProperName listedName(const std::string& key) {
+        const WordNetLexicon* en = englishNames();
+        if (!en) return {};
+        if (const auto it = listedNames.find(key); it != listedNames.end()) return it->second;
+        if (listedNames.size() >= 200000) listedNames.clear();
+        return listedNames.emplace(key, en->properName(key)).first->second;
+    }
+
     ProperName properName(const Token& token, std::string_view written) {
-        if (language == Language::english) {
-            if (const WordNetLexicon* en = englishNames()) return en->properName(token.lower);
-            return {};
-        }
+        if (language == Language::english) return listedName(token.lower);
         if (HunspellLexicon* dict = dictionary()) return dict->properName(std::string(written));
         return {};
     }
@@ -158,7 +167,7 @@ std::size_t WordTagger::Impl::nameRun(const std::vector<Token>& tokens, std::siz
     };
     const WordNetLexicon* gazetteer = englishNames();
     if (headIsFunctionWord) {
-        if (last == first || !gazetteer || !gazetteer->properName(joinedKey(first, last)).listed) return 0;
+        if (last == first || !gazetteer || !listedName(joinedKey(first, last)).listed) return 0;
         return last - first + 1;
     }
     if (!head.startsSentence) {
@@ -175,7 +184,7 @@ std::size_t WordTagger::Impl::nameRun(const std::vector<Token>& tokens, std::siz
     const std::string_view written = text.substr(head.begin, head.end - head.begin);
     const std::vector<Reading>& common = readings(head.lower);
     if (common.empty()) return last - first + 1;
-    if (last > first && gazetteer && gazetteer->properName(joinedKey(first, last)).listed) return last - first + 1;
+    if (last > first && gazetteer && listedName(joinedKey(first, last)).listed) return last - first + 1;
     bool onlyNoun = true;
     for (const Reading& r : common) onlyNoun = onlyNoun && r.lexicalClass == LexicalClass::noun;
     const ProperName proper = properName(head, written);
@@ -191,10 +200,7 @@ NameType WordTagger::Impl::nameType(const std::vector<Token>& tokens, std::size_
         key += (i > first ? "_" : "") + tokens[i].lower;
         acronym = acronym || tokens[i].allUpper;
     }
-    if (const WordNetLexicon* gazetteer = englishNames()) {
-        const ProperName listed = gazetteer->properName(key);
-        if (listed.type != NameType::none) return listed.type;
-    }
+    if (const ProperName listed = listedName(key); listed.type != NameType::none) return listed.type;
     if (first == last && language != Language::english) {
         const ProperName listed = properName(tokens[first], text.substr(tokens[first].begin, tokens[first].end - tokens[first].begin));
         if (listed.type != NameType::none) return listed.type;
