@@ -1,6 +1,7 @@
 #include "SaylarkCore/extract/RowWalk.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -215,7 +216,7 @@ public:
         for (std::size_t i = begin; i < end; ++i) {
             // The index slot of a row a little ahead is on its way while this one is taken.
             if (i + kLookAhead < end) walk_.indexOfGUID.prefetch(steps_[i + kLookAhead - begin].hash);
-            take(rows[order[i]], order[i], steps_[i - begin]);
+            take(rows, order[i], steps_[i - begin]);
         }
         place(rows);
     }
@@ -310,12 +311,13 @@ private:
     // reaction row aside, keeps the identifier of a row that makes no
     // message, numbers a message (moved into place by place()). Each
     // identifier is where it stays before it is noted, so that the noted view
-    // keeps pointing at it.
-    void take(PreparedRow& row, std::size_t position, const Step& step) {
+    // keeps pointing at it. Of the rows themselves only those that make no
+    // message are read here; for the others the step says all.
+    void take(PreparedRows& rows, std::size_t position, const Step& step) {
         if (rowIDs_.contains(step.rowID)) return skipRepeat();
         switch (step.role) {
             case RowRole::reaction:
-                walk_.reactionRows.push_back(std::move(row.reaction));
+                walk_.reactionRows.push_back(std::move(rows[position].reaction));
                 if (!noteGUID(walk_.reactionRows.back()->guid, step.hash, kNoMessage)) {
                     walk_.reactionRows.pop_back();
                     return skipRepeat();
@@ -323,7 +325,7 @@ private:
                 break;
             case RowRole::otherAssociated:
             case RowRole::undated:
-                if (!noteGUID(walk_.otherGUIDs.emplace_back(std::move(row.guid)), step.hash, kNoMessage)) {
+                if (!noteGUID(walk_.otherGUIDs.emplace_back(std::move(rows[position].guid)), step.hash, kNoMessage)) {
                     walk_.otherGUIDs.pop_back();
                     return skipRepeat();
                 }
@@ -453,15 +455,17 @@ Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& pro
     for (std::size_t b = 0; b < left.size(); ++b) left[b] = rows.batchSize(b);
     const double total = static_cast<double>(std::max<std::size_t>(rows.size(), 1));
     // The rows are taken a stretch at a time, each stretch starting at a
-    // progress step; the batches a stretch used up are freed once its
-    // messages are placed, all at once. Freed memory goes back to the system
-    // now and then, so that the placed messages can grow into it rather than
-    // beside it.
+    // progress step. The batches a stretch used up are freed beside the walk
+    // of the next one, all at once; freed memory goes back to the system now
+    // and then, on yet another thread (a return that comes due while the last
+    // one still runs is left to the next), so that the placed messages can
+    // grow into it rather than beside it.
     constexpr std::size_t kStretchRows = 4 * kProgressRowStep;
     constexpr std::size_t kReleasesBetweenReturns = 16;
-    std::size_t released = 0;
-    std::vector<std::size_t> usedUp;
-    tbb::task_group returning;  // a return of memory runs beside the walk, one at a time
+    std::size_t released = 0, returnedAt = 0;
+    std::vector<std::size_t> usedUp, freeing;
+    tbb::task_group lettingGo, returning;
+    std::atomic<bool> returnRuns{false};
     for (std::size_t begin = 0; begin < order.size(); begin += kStretchRows) {
         const std::size_t end = std::min(order.size(), begin + kStretchRows);
         for (std::size_t step = begin; progress && step < end; step += kProgressRowStep)
@@ -469,14 +473,22 @@ Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& pro
         walker.take(rows, order, begin, end);
         for (std::size_t i = begin; i < end; ++i)
             if (const std::size_t batch = rows.batchOf(order[i]); --left[batch] == 0) usedUp.push_back(batch);
-        tbb::parallel_for(std::size_t(0), usedUp.size(), [&](std::size_t b) { rows.release(usedUp[b]); });
-        if ((released + usedUp.size()) / kReleasesBetweenReturns != released / kReleasesBetweenReturns) {
-            returning.wait();
-            returning.run([] { LargeBuffers::returnFreedMemory(); });
+        lettingGo.wait();
+        if (released - returnedAt >= kReleasesBetweenReturns && !returnRuns.exchange(true)) {
+            returnedAt = released;
+            returning.run([&returnRuns] {
+                LargeBuffers::returnFreedMemory();
+                returnRuns = false;
+            });
         }
         released += usedUp.size();
+        freeing.swap(usedUp);
         usedUp.clear();
+        lettingGo.run([&rows, &freeing] {
+            tbb::parallel_for(std::size_t(0), freeing.size(), [&](std::size_t b) { rows.release(freeing[b]); });
+        });
     }
+    lettingGo.wait();
     returning.wait();
     return walker.finish();
 }
