@@ -11,6 +11,7 @@
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
 #include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/archive/lzfse/LZFSE.hpp"
+#include "SaylarkCore/platform/PrivateTempDir.hpp"
 #include "support/ArchiveSamples.hpp"
 
 namespace {
@@ -70,7 +71,7 @@ BENCHMARK(BM_ArchiveRead)->Unit(benchmark::kMillisecond);
 
 void BM_ArchiveReadFile(benchmark::State& state) {
     prepare();
-    const auto path = std::filesystem::temp_directory_path() / ("saylark-bench-" + std::to_string(::getpid()) + ".saylark");
+    const auto path = saylark::PrivateTempDir::namedFolder("bench") / ("saylark-bench-" + std::to_string(::getpid()) + ".saylark");
     ArchiveFile::write(conversation(), {}, path);
     for (auto _ : state) benchmark::DoNotOptimize(ArchiveFile::read(path));
     std::filesystem::remove(path);

@@ -42,6 +42,7 @@
 #include "SaylarkCore/extract/TopicEngine.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/messages/SQLiteDB.hpp"
+#include "SaylarkCore/platform/PrivateTempDir.hpp"
 
 namespace {
 
@@ -126,7 +127,7 @@ double seconds(Clock::time_point from, Clock::time_point to) { return std::chron
 
 void BM_Extract(benchmark::State& state) {
     Source& s = source(state.range(0));
-    const fs::path out = fs::temp_directory_path() / ("bench-extract-" + std::to_string(getpid()) + ".saylark");
+    const fs::path out = saylark::PrivateTempDir::namedFolder("bench") / ("bench-extract-" + std::to_string(getpid()) + ".saylark");
     double read = 0, decode = 0, detect = 0, organise = 0, topics = 0, categories = 0, sessions = 0, write = 0;
     std::size_t peak = 0, anonymous = 0, messages = 0, rowsRead = 0;
     int peakPhase = 0;  // the counter number of the phase that saw peak_anon_MB

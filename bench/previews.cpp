@@ -17,6 +17,7 @@
 
 #include "BenchSupport.hpp"
 #include "SaylarkCore/archive/PreviewMaker.hpp"
+#include "SaylarkCore/platform/PrivateTempDir.hpp"
 #include "SaylarkCore/platform/VipsRuntime.hpp"
 
 namespace {
@@ -55,7 +56,7 @@ bool writePhoto(const fs::path& path, int seed) {
 // The 500 photo files, made on first use.
 const fs::path& photoFolder() {
     static const fs::path dir = [] {
-        const fs::path folder = fs::temp_directory_path() / "saylark-bench-photos";
+        const fs::path folder = saylark::PrivateTempDir::namedFolder("bench") / "saylark-bench-photos";
         fs::create_directories(folder);
         saylark::VipsRuntime::start();
         for (int i = 0; i < kPhotos; ++i) {

@@ -1,10 +1,12 @@
 #include "SaylarkCore/messages/SQLiteDB.hpp"
 
 #include <algorithm>
+#include <system_error>
 
 #include <sqlite3.h>
 
 #include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/platform/PrivateTempDir.hpp"
 
 namespace saylark {
 
@@ -48,6 +50,24 @@ std::string quotedIdentifier(std::string_view name) {
     return out;
 }
 
+// SQLite's own temporary files (the spill of a large sort, temporary tables)
+// hold copies of message rows, so they go into the program's private
+// folder rather than the shared one SQLite would pick. The folder is a
+// process-wide setting of SQLite: it is set once, before this process opens
+// its first connection, and never changed. Whether it could be set.
+bool temporaryFilesArePrivate() {
+    static const bool set = [] {
+        try {
+            const std::string folder = PrivateTempDir::namedFolder("sqlite-temporary").string();
+            sqlite3_temp_directory = sqlite3_mprintf("%s", folder.c_str());
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return sqlite3_temp_directory != nullptr;
+    }();
+    return set;
+}
+
 }  // namespace
 
 SQLiteDB::SQLiteDB(std::string path, bool readOnly, bool uri) : path_(std::move(path)) {
@@ -55,6 +75,7 @@ SQLiteDB::SQLiteDB(std::string path, bool readOnly, bool uri) : path_(std::move(
     if (uri) flags |= SQLITE_OPEN_URI;
     flags |= SQLITE_OPEN_NOMUTEX;
 
+    const bool privateTemporaryFiles = temporaryFilesArePrivate();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -66,6 +87,9 @@ SQLiteDB::SQLiteDB(std::string path, bool readOnly, bool uri) : path_(std::move(
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Without a private folder, this connection keeps what it would have
+    // spilled in memory.
+    if (!privateTemporaryFiles) sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     handle_ = db;
 }
 

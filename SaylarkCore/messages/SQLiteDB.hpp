@@ -9,6 +9,11 @@
 // user: defensive mode (no writes to the schema tables, no corrupting
 // pragmas) and an untrusted schema (functions and virtual tables named in the
 // file's schema may not run unless they are harmless).
+//
+// SQLite's temporary files, which hold copies of rows, are made in the
+// program's private temporary folder ("sqlite-temporary" below
+// PrivateTempDir::base()); where that folder cannot be had, a connection
+// keeps them in memory instead.
 
 #include <chrono>
 #include <cstdint>

@@ -23,10 +23,11 @@
 #include <optional>
 #include <string>
 
+#include "BenchSupport.hpp"
 #include "SaylarkCore/archive/ArchiveFile.hpp"
+#include "SaylarkCore/platform/PrivateTempDir.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "shell/LibraryStore.hpp"
-#include "BenchSupport.hpp"
 #include "support/ArchiveSamples.hpp"
 
 namespace {
@@ -45,7 +46,7 @@ struct BigLibrary {
     ThreadArchive archive;
 
     explicit BigLibrary(std::size_t messages) {
-        dir = std::filesystem::temp_directory_path() /
+        dir = saylark::PrivateTempDir::namedFolder("bench") /
               ("saylark-bench-open-" + std::to_string(::getpid()) + "-" + std::to_string(messages));
         archive = test::sampleArchive(42, {.messages = messages, .group = true});
         store = std::make_unique<LibraryStore>(dir / "Library");

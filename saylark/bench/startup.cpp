@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "SaylarkCore/platform/PrivateTempDir.hpp"
 #include "shell/LibraryStore.hpp"
 #include "support/ArchiveSamples.hpp"
 
@@ -31,7 +32,7 @@ constexpr int kConversations = 50;
 struct StartFolder {
     fs::path home;
     StartFolder() {
-        home = fs::temp_directory_path() / ("saylark-bench-start-" + std::to_string(::getpid()));
+        home = saylark::PrivateTempDir::namedFolder("bench") / ("saylark-bench-start-" + std::to_string(::getpid()));
         fs::create_directories(home / "runtime");
         fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         fs::create_directories(home / "config");

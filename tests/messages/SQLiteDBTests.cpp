@@ -8,6 +8,7 @@
 
 #include "MessagesTestDB.hpp"
 #include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/platform/PrivateTempDir.hpp"
 #include "support/TestSupport.hpp"
 
 namespace saylark {
@@ -207,6 +208,34 @@ TEST(SQLiteDB, ConnectionsAreDefensive) {
     int trusted = -1;
     db.query("PRAGMA trusted_schema", {}, [&](const SQLiteRow& r) { trusted = int(r.integer(0)); });
     EXPECT_EQ(trusted, 0);
+}
+
+// The folders of the files this process has open that SQLite made for its
+// own use (they are unlinked at once, so only their descriptors show them).
+std::vector<fs::path> sqliteTemporaryFolders() {
+    std::vector<fs::path> folders;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = fs::read_symlink(fd.path(), error).string();
+        if (!error && target.find("etilqs_") != std::string::npos) folders.push_back(fs::path(target).parent_path());
+    }
+    return folders;
+}
+
+TEST(SQLiteDB, ASortTooLargeForMemorySpillsIntoThePrivateFolder) {
+    SQLiteDB db(":memory:", false, false);
+    db.exec("PRAGMA temp_store = FILE; PRAGMA cache_size = 16;"
+            "CREATE TABLE t(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+            "INSERT INTO t SELECT printf('%.200c%d', 'x', (i * 7919) % 60000) FROM n;");
+    std::vector<fs::path> seen;
+    bool first = true;
+    db.query("SELECT x FROM t ORDER BY x", {}, [&](const SQLiteRow&) {
+        if (std::exchange(first, false)) seen = sqliteTemporaryFolders();
+    });
+    ASSERT_FALSE(seen.empty()) << "the sort did not spill: the test shows nothing";
+    const fs::path privateFolder = PrivateTempDir::namedFolder("sqlite-temporary");
+    for (const fs::path& folder : seen) EXPECT_EQ(folder, privateFolder);
+    EXPECT_EQ(fs::status(privateFolder).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST(SQLiteDB, SnapshotCopiesRowsThatAreOnlyInTheLog) {
