@@ -1,33 +1,18 @@
 #include "SaylarkCore/archive/RawValueMapping.hpp"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
+
+#include "SaylarkCore/platform/TextUtilities.hpp"
 
 namespace saylark {
 
 namespace {
 
-// Full Unicode lowercasing in the root locale, so that a text matches
-// whatever case it was written in. Plain ASCII, which the database's
-// service names, types and extensions almost always are, lower-cases letter
-// by letter in the root locale, so it does not go through ICU.
-std::string lowercased(std::string_view text) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
-    }
-    icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    s.toLower(icu::Locale::getRoot());
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
+// Stored names match whatever case they were written in: they are compared
+// in full Unicode lower case, independent of the user's locale.
+using Text::lowercased;
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool endsWith(std::string_view s, std::string_view suffix) {
