@@ -10,15 +10,13 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include "SaylarkCore/platform/TextUtilities.hpp"
+
 namespace saylark {
 
 namespace TextForms {
 
 namespace {
-
-bool isASCII(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 icu::UnicodeString unicode(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
@@ -40,18 +38,10 @@ bool isDigitScalar(UChar32 c) { return u_getIntPropertyValue(c, UCHAR_NUMERIC_TY
 
 }  // namespace
 
-std::string lowercased(std::string_view text) {
-    if (isASCII(text)) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
-    }
-    return utf8(unicode(text).toLower(icu::Locale::getRoot()));
-}
+std::string lowercased(std::string_view text) { return Text::lowercased(text); }
 
 std::string composed(std::string_view text) {
-    if (isASCII(text)) return std::string(text);
+    if (Text::isAscii(text)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return std::string(text);
@@ -91,7 +81,7 @@ std::string_view Digits::at(std::size_t i) const {
 
 Digits digits(std::string_view text) {
     Digits out;
-    if (isASCII(text)) {
+    if (Text::isAscii(text)) {
         for (char c : text) {
             if (c < '0' || c > '9') continue;
             out.starts.push_back(out.text.size());
