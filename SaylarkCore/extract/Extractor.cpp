@@ -210,9 +210,14 @@ ThreadArchive buildArchive(std::span<const RawMessage> rows, const AttachmentRow
 ThreadArchive extract(const PersonSummary& person, MessagesDatabase& database, const Options& options,
                       const Progress& progress) {
     report(progress, Phase::reading, 0);
-    const RawThread thread = database.readThreadAttachments(person.chatIDs, kRunRead);
+    RawThread thread = database.readThreadAttachments(person.chatIDs, kRunRead);
     PreparedRows prepared =
         readAndPrepare(database, person.chatIDs, RowContext{thread.attachments, thread.handles, options.verifyDecoders, true});
+    // The prepared messages hold their attachments now. Letting the rows go
+    // takes a while in a long conversation, so it happens beside the walk
+    // rather than between the organising and the writing.
+    tbb::task_group lettingGo;
+    lettingGo.run([&thread] { const AttachmentRows gone = std::move(thread.attachments); });
     SourceInfo source;
     source.kind = database.kind();
     source.label = sourceLabel(database.kind(), database.originalURL());
@@ -221,7 +226,10 @@ ThreadArchive extract(const PersonSummary& person, MessagesDatabase& database, c
     // As without the overlap, the run's seconds leave the reading out.
     const auto started = std::chrono::steady_clock::now();
     report(progress, Phase::decoding, 0);
-    return archiveOf(std::move(prepared), thread.handles, person, std::move(source), options, progress, started);
+    ThreadArchive archive =
+        archiveOf(std::move(prepared), thread.handles, person, std::move(source), options, progress, started);
+    lettingGo.wait();
+    return archive;
 }
 
 std::vector<Participant> makeParticipants(const PersonSummary& person) {
