@@ -14,6 +14,7 @@
 #include "SaylarkCore/extract/Organizer.hpp"
 #include "SaylarkCore/extract/RowWalk.hpp"
 #include "SaylarkCore/extract/TopicEngine.hpp"
+#include "SaylarkCore/extract/TopicWarmUp.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/platform/LargeBuffers.hpp"
 
@@ -212,6 +213,7 @@ ThreadArchive buildArchive(std::span<const RawMessage> rows, const AttachmentRow
 ThreadArchive extract(const PersonSummary& person, MessagesDatabase& database, const Options& options,
                       const Progress& progress) {
     report(progress, Phase::reading, 0);
+    const TopicEngine::WarmUp warmUp;  // organising's tables load while the rows are read
     RawThread thread;
     PreparedRows prepared = readAndPrepare(database, person.chatIDs, thread, options.verifyDecoders);
     // The prepared messages hold their attachments now. Letting the rows go
