@@ -102,7 +102,9 @@ PreparedRows readAndPrepare(MessagesDatabase& database, const std::vector<std::i
     std::vector<std::vector<std::vector<PreparedRow>>> slices;  // by slice, then batch number
     database.readThreadInSteps(chatIDs, kRunRead, thread, [&](const MessagesDatabase::MessageBatch& batch) {
         std::vector<PreparedRow> prepared;
-        prepared.reserve(batch.size());
+        // A batch of prepared rows is over half a megabyte of fresh memory:
+        // populated at once, not a trap for every page as the rows move in.
+        LargeBuffers::reserveToFill(prepared, batch.size());
         RawMessage row;  // filled again for every row, once the last one is taken apart
         for (std::size_t i = 0; i < batch.size(); ++i) {
             batch.read(i, row);
