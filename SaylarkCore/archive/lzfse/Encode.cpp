@@ -105,6 +105,8 @@ struct StreamEncoder::State {
     // Inputs already encoded, kept for the next segments to fill: their
     // memory is resident, where a fresh one must be made so first.
     SparePool<std::vector<std::uint8_t>> spare;
+    // The compressors' working memory, handed from segment to segment.
+    SparePool<EncoderMemory> memories;
 
     // Handing out: the segments before `handedOut` have gone to the output.
     // One thread at a time drains, the one that finds the next segment done.
@@ -140,7 +142,10 @@ struct StreamEncoder::State {
                     ~Release() { free.release(); }
                 } release{free};
                 LargeBuffers::reserveToFill(segment->output, (segment->input.size() - segment->history) / 2);
-                appendLzfseBlocks(segment->input, segment->output, segment->history);
+                std::optional<EncoderMemory> kept = memories.take();
+                EncoderMemory memory = kept ? std::move(*kept) : EncoderMemory();
+                appendLzfseBlocks(segment->input, segment->output, segment->history, memory);
+                memories.keep(std::move(memory));
                 segment->input.clear();
                 spare.keep(std::move(segment->input));
             }

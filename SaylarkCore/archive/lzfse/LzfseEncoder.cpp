@@ -6,6 +6,10 @@
 #include <memory>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "SaylarkCore/archive/lzfse/ByteIO.hpp"
 #include "SaylarkCore/archive/lzfse/Format.hpp"
 #include "SaylarkCore/archive/lzfse/LzfseBlockWriter.hpp"
@@ -49,22 +53,45 @@ struct Match {
     std::size_t end() const { return pos + length; }
 };
 
+constexpr std::size_t kLines = std::size_t(1) << kHashBits;
+constexpr std::size_t kLiteralSlack = 16;  // room past a block's literals for a fixed-size copy
+
+}  // namespace
+
+struct EncoderMemory::Parts {
+    std::unique_ptr<HashLine[]> table{new HashLine[kLines]};
+    std::unique_ptr<std::uint8_t[]> newest{new std::uint8_t[kLines]};
+    std::unique_ptr<EncoderTriple[]> triples{new EncoderTriple[kMaxMatchesPerBlock]};
+    std::unique_ptr<std::uint8_t[]> literals{new std::uint8_t[kMaxLiteralsPerBlock + kLiteralSlack]};
+
+    Parts() {
+        // Fresh memory, made resident in one call rather than a trap per page.
+        LargeBuffers::populate(table.get(), sizeof(HashLine) * kLines);
+        LargeBuffers::populate(triples.get(), kMaxMatchesPerBlock * sizeof(EncoderTriple));
+        LargeBuffers::populate(literals.get(), kMaxLiteralsPerBlock + kLiteralSlack);
+    }
+};
+
+EncoderMemory::EncoderMemory() : parts_(std::make_unique<Parts>()) {}
+EncoderMemory::~EncoderMemory() = default;
+EncoderMemory::EncoderMemory(EncoderMemory&&) noexcept = default;
+EncoderMemory& EncoderMemory::operator=(EncoderMemory&&) noexcept = default;
+
+namespace {
+
 class BlockEncoder {
 public:
-    BlockEncoder(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out)
+    BlockEncoder(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out, EncoderMemory::Parts& memory)
         : src_(input.data()),
           n_(input.size()),
           out_(out),
-          table_(new HashLine[std::size_t(1) << kHashBits]),
-          newest_(new std::uint8_t[std::size_t(1) << kHashBits]()),
-          triples_(new EncoderTriple[kMaxMatchesPerBlock]),
-          literals_(new std::uint8_t[kMaxLiteralsPerBlock + kLiteralSlack]) {
-        // Fresh memory, made resident in one call rather than a trap per page.
-        LargeBuffers::populate(table_.get(), sizeof(HashLine) << kHashBits);
-        for (std::size_t i = 0; i < (std::size_t(1) << kHashBits); ++i)
+          table_(memory.table.get()),
+          newest_(memory.newest.get()),
+          triples_(memory.triples.get()),
+          literals_(memory.literals.get()) {
+        for (std::size_t i = 0; i < kLines; ++i)
             table_[i] = {{kEmptyPosition, kEmptyPosition, kEmptyPosition, kEmptyPosition}, {0, 0, 0, 0}};
-        LargeBuffers::populate(triples_.get(), kMaxMatchesPerBlock * sizeof(EncoderTriple));
-        LargeBuffers::populate(literals_.get(), kMaxLiteralsPerBlock + kLiteralSlack);
+        std::memset(newest_, 0, kLines);
     }
 
     // Codes the input from `history` on, its bytes before only joining the table.
@@ -166,7 +193,11 @@ private:
         std::memcpy(&positions, line.pos, sizeof positions);
         const Lanes distances = static_cast<std::uint32_t>(p) - positions;
         const Lanes hit = (values == x) & (distances <= kMaxD);
+#if defined(__SSE2__)
+        return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(hit))));
+#else
         return (hit[0] & 1) | (hit[1] & 2) | (hit[2] & 4) | (hit[3] & 8);
+#endif
     }
 
     // How far the input at p agrees with the input at ref, given that their
@@ -241,7 +272,7 @@ private:
     // literals; a short run in one fixed-size copy (the buffer has room for
     // the bytes past it, and the input is read no further than its end).
     void copyLiterals(std::size_t count) {
-        std::uint8_t* const to = literals_.get() + literalCount_;
+        std::uint8_t* const to = literals_ + literalCount_;
         if (count <= kLiteralSlack && srcLiteral_ + kLiteralSlack <= n_) std::memcpy(to, src_ + srcLiteral_, kLiteralSlack);
         else std::memcpy(to, src_ + srcLiteral_, count);
         literalCount_ += count;
@@ -249,18 +280,16 @@ private:
 
     void flushBlock() {
         if (tripleCount_ == 0) return;
-        appendLzfseBlock(std::span(triples_.get(), tripleCount_), std::span(literals_.get(), literalCount_), out_);
+        appendLzfseBlock(std::span(triples_, tripleCount_), std::span(literals_, literalCount_), out_);
         tripleCount_ = 0;
         literalCount_ = 0;
     }
 
-    static constexpr std::size_t kLiteralSlack = 16;
-
     const std::uint8_t* src_;
     std::size_t n_;
     std::vector<std::uint8_t>& out_;
-    std::unique_ptr<HashLine[]> table_;
-    std::unique_ptr<std::uint8_t[]> newest_;
+    HashLine* table_;
+    std::uint8_t* newest_;
     std::size_t srcLiteral_ = 0;  // first input byte not yet sent
     std::optional<Match> pending_;
     // Positions [from, to) agree with the bytes `distance` before them; the
@@ -272,15 +301,21 @@ private:
     std::array<Agreement, 4> agreements_{};
     std::size_t nextAgreement_ = 0;
     // The current block's triples and literals.
-    std::unique_ptr<EncoderTriple[]> triples_;
-    std::unique_ptr<std::uint8_t[]> literals_;
+    EncoderTriple* triples_;
+    std::uint8_t* literals_;
     std::size_t tripleCount_ = 0, literalCount_ = 0;
 };
 
 }  // namespace
 
+void appendLzfseBlocks(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out, std::size_t history,
+                       EncoderMemory& memory) {
+    BlockEncoder(input, out, memory.parts()).run(std::min(history, input.size()));
+}
+
 void appendLzfseBlocks(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out, std::size_t history) {
-    BlockEncoder(input, out).run(std::min(history, input.size()));
+    EncoderMemory memory;
+    appendLzfseBlocks(input, out, history, memory);
 }
 
 }  // namespace saylark::LZFSE::detail
