@@ -14,6 +14,7 @@
 #include "SaylarkCore/extract/Organizer.hpp"
 #include "SaylarkCore/extract/RowWalk.hpp"
 #include "SaylarkCore/extract/TopicEngine.hpp"
+#include "SaylarkCore/extract/TopicWarmUp.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/platform/LargeBuffers.hpp"
 
@@ -210,6 +211,7 @@ ThreadArchive buildArchive(std::span<const RawMessage> rows, const AttachmentRow
 ThreadArchive extract(const PersonSummary& person, MessagesDatabase& database, const Options& options,
                       const Progress& progress) {
     report(progress, Phase::reading, 0);
+    const TopicEngine::WarmUp warmUp;  // organising's tables load while the rows are read
     RawThread thread = database.readThreadAttachments(person.chatIDs, kRunRead);
     PreparedRows prepared =
         readAndPrepare(database, person.chatIDs, RowContext{thread.attachments, thread.handles, options.verifyDecoders, true});
