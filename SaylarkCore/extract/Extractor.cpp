@@ -91,14 +91,16 @@ Walk messagesOf(PreparedRows&& rows, const HandleRows& handles, ExtractionReport
 constexpr MessagesDatabase::MessageRead kRunRead{
     .batchRows = kBatchRows, .slices = 4, .minSliceRows = 4096, .dateOrder = false};
 
-// The message rows of the chats read and prepared at once: while the reading
-// threads step the statement, the batches they fill are made into rows and
-// prepared on the other processors.
-PreparedRows readAndPrepare(MessagesDatabase& database, const std::vector<std::int64_t>& chatIDs,
-                            const RowContext& context) {
+// The rows of the chats read, and the message rows prepared at once: while
+// the reading threads step the statement, the batches they fill are made into
+// rows and prepared on the other processors. `thread` gets the rest of the
+// rows (attachments, handles), which the preparing reads.
+PreparedRows readAndPrepare(MessagesDatabase& database, const std::vector<std::int64_t>& chatIDs, RawThread& thread,
+                            bool verifyDecoders) {
+    const RowContext context{thread.attachments, thread.handles, verifyDecoders, true};
     std::mutex lock;
     std::vector<std::vector<std::vector<PreparedRow>>> slices;  // by slice, then batch number
-    database.readThreadMessages(chatIDs, kRunRead, [&](const MessagesDatabase::MessageBatch& batch) {
+    database.readThreadInSteps(chatIDs, kRunRead, thread, [&](const MessagesDatabase::MessageBatch& batch) {
         std::vector<PreparedRow> prepared;
         prepared.reserve(batch.size());
         RawMessage row;  // filled again for every row, once the last one is taken apart
@@ -212,9 +214,8 @@ ThreadArchive extract(const PersonSummary& person, MessagesDatabase& database, c
                       const Progress& progress) {
     report(progress, Phase::reading, 0);
     const TopicEngine::WarmUp warmUp;  // organising's tables load while the rows are read
-    RawThread thread = database.readThreadAttachments(person.chatIDs, kRunRead);
-    PreparedRows prepared =
-        readAndPrepare(database, person.chatIDs, RowContext{thread.attachments, thread.handles, options.verifyDecoders, true});
+    RawThread thread;
+    PreparedRows prepared = readAndPrepare(database, person.chatIDs, thread, options.verifyDecoders);
     // The prepared messages hold their attachments now. Letting the rows go
     // takes a while in a long conversation, so it happens beside the walk
     // rather than between the organising and the writing.
