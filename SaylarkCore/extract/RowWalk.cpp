@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <unordered_set>
@@ -278,7 +279,7 @@ private:
     static constexpr std::size_t kStretchRows = 4 * kProgressRowStep;
     // The storage of the messages of this many rows past the stretch being
     // taken is backed ahead of them.
-    static constexpr std::size_t kBackedAhead = 4 * kStretchRows;
+    static constexpr std::size_t kBackedAhead = kStretchRows;
     static constexpr std::size_t kLookAhead = 16;
     // Freed memory goes back to the system after this many freed batches.
     static constexpr std::size_t kReleasesBetweenReturns = 16;
@@ -527,17 +528,33 @@ PreparedRows prepareRows(std::span<const RawMessage> rows, const RowContext& con
 }
 
 std::vector<std::size_t> walkOrder(const PreparedRows& rows) {
-    std::vector<TimeKey> keys(rows.size());
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size(), 4096), [&](const auto& range) {
-        for (std::size_t i = range.begin(); i != range.end(); ++i) keys[i] = timeKey(rows[i], i);
+    // A row's time key packed for the sort (a conversation's rows are held in
+    // memory, far fewer than 2^32 of them), and made on all processors
+    // straight into storage left unset: clearing it first would take one
+    // thread through every page.
+    struct SortKey {
+        std::int64_t seconds;
+        std::int64_t rowID;
+        std::uint32_t nanos;
+        std::uint32_t position;
+    };
+    const std::size_t n = rows.size();
+    const auto keys = std::make_unique_for_overwrite<SortKey[]>(n);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const auto& range) {
+        for (std::size_t i = range.begin(); i != range.end(); ++i) {
+            const TimeKey key = timeKey(rows[i], i);
+            keys[i] = SortKey{key.seconds, key.rowID, static_cast<std::uint32_t>(key.nanos), static_cast<std::uint32_t>(i)};
+        }
     });
     // Every key is distinct (its position last), so the order is one and the same
     // however the sort splits its work.
-    tbb::parallel_sort(keys.begin(), keys.end(), [](const TimeKey& a, const TimeKey& b) {
+    tbb::parallel_sort(keys.get(), keys.get() + n, [](const SortKey& a, const SortKey& b) {
         return std::tie(a.seconds, a.nanos, a.rowID, a.position) < std::tie(b.seconds, b.nanos, b.rowID, b.position);
     });
-    std::vector<std::size_t> order(keys.size());
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, keys.size(), 4096), [&](const auto& range) {
+    std::vector<std::size_t> order;
+    LargeBuffers::reserveToFill(order, n);
+    order.resize(n);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const auto& range) {
         for (std::size_t i = range.begin(); i != range.end(); ++i) order[i] = keys[i].position;
     });
     return order;
