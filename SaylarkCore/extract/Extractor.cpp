@@ -4,6 +4,8 @@
 #include <chrono>
 #include <mutex>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
 #include <tbb/task_group.h>
 
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
@@ -12,6 +14,7 @@
 #include "SaylarkCore/extract/Organizer.hpp"
 #include "SaylarkCore/extract/RowWalk.hpp"
 #include "SaylarkCore/extract/TopicEngine.hpp"
+#include "SaylarkCore/extract/TopicWarmUp.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/platform/LargeBuffers.hpp"
 
@@ -23,21 +26,53 @@ void report(const Progress& progress, Phase phase, double fraction) {
     if (progress) progress(phase, fraction);
 }
 
-// The counters that follow from the finished messages and sessions.
+// The counters that follow from the finished messages, counted on all
+// processors (a pass over every message of a long conversation reaches
+// hundreds of megabytes of records).
+struct MessageCounts {
+    std::int64_t systemEvents = 0, messages = 0, fromMe = 0, attachments = 0, attachmentsMissing = 0, edited = 0,
+                 unsent = 0;
+
+    void count(const Message& m) {
+        if (m.kind == MessageKind::system) ++systemEvents;
+        else {
+            ++messages;
+            if (m.fromMe) ++fromMe;
+        }
+        attachments += static_cast<std::int64_t>(m.attachments.size());
+        for (const Attachment& a : m.attachments)
+            if (a.missing) ++attachmentsMissing;
+        if (m.edited) ++edited;
+        if (m.unsent) ++unsent;
+    }
+    MessageCounts& operator+=(const MessageCounts& o) {
+        systemEvents += o.systemEvents;
+        messages += o.messages;
+        fromMe += o.fromMe;
+        attachments += o.attachments;
+        attachmentsMissing += o.attachmentsMissing;
+        edited += o.edited;
+        unsent += o.unsent;
+        return *this;
+    }
+};
+
 void countResults(const std::vector<Message>& messages, std::size_t sessions, std::size_t topics,
                   ExtractionReport& r) {
-    for (const Message& m : messages) {
-        if (m.kind == MessageKind::system) ++r.systemEvents;
-        else {
-            ++r.messages;
-            if (m.fromMe) ++r.fromMe;
-        }
-        r.attachments += static_cast<std::int64_t>(m.attachments.size());
-        for (const Attachment& a : m.attachments)
-            if (a.missing) ++r.attachmentsMissing;
-        if (m.edited) ++r.edited;
-        if (m.unsent) ++r.unsent;
-    }
+    const MessageCounts c = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, messages.size(), 4096), MessageCounts{},
+        [&](const tbb::blocked_range<std::size_t>& range, MessageCounts counts) {
+            for (std::size_t i = range.begin(); i != range.end(); ++i) counts.count(messages[i]);
+            return counts;
+        },
+        [](MessageCounts a, const MessageCounts& b) { return a += b; });
+    r.systemEvents += c.systemEvents;
+    r.messages += c.messages;
+    r.fromMe += c.fromMe;
+    r.attachments += c.attachments;
+    r.attachmentsMissing += c.attachmentsMissing;
+    r.edited += c.edited;
+    r.unsent += c.unsent;
     r.fromThem = r.messages - r.fromMe;
     r.sessions = static_cast<std::int64_t>(sessions);
     r.topics = static_cast<std::int64_t>(topics);
@@ -56,14 +91,16 @@ Walk messagesOf(PreparedRows&& rows, const HandleRows& handles, ExtractionReport
 constexpr MessagesDatabase::MessageRead kRunRead{
     .batchRows = kBatchRows, .slices = 4, .minSliceRows = 4096, .dateOrder = false};
 
-// The message rows of the chats read and prepared at once: while the reading
-// threads step the statement, the batches they fill are made into rows and
-// prepared on the other processors.
-PreparedRows readAndPrepare(MessagesDatabase& database, const std::vector<std::int64_t>& chatIDs,
-                            const RowContext& context) {
+// The rows of the chats read, and the message rows prepared at once: while
+// the reading threads step the statement, the batches they fill are made into
+// rows and prepared on the other processors. `thread` gets the rest of the
+// rows (attachments, handles), which the preparing reads.
+PreparedRows readAndPrepare(MessagesDatabase& database, const std::vector<std::int64_t>& chatIDs, RawThread& thread,
+                            bool verifyDecoders) {
+    const RowContext context{thread.attachments, thread.handles, verifyDecoders, true};
     std::mutex lock;
     std::vector<std::vector<std::vector<PreparedRow>>> slices;  // by slice, then batch number
-    database.readThreadMessages(chatIDs, kRunRead, [&](const MessagesDatabase::MessageBatch& batch) {
+    database.readThreadInSteps(chatIDs, kRunRead, thread, [&](const MessagesDatabase::MessageBatch& batch) {
         std::vector<PreparedRow> prepared;
         prepared.reserve(batch.size());
         RawMessage row;  // filled again for every row, once the last one is taken apart
@@ -129,7 +166,9 @@ ThreadArchive archiveOf(PreparedRows&& rows, const HandleRows& handles, const Pe
     beside.wait();
     cleanup.wait();
     report(progress, Phase::organizing, 1.0);
-    LargeBuffers::returnFreedMemory();  // the topic engine's tokens, before the archive is written
+    // What the topic engine freed stays with the allocator: the archive's
+    // writing needs little beside the archive, and handing it back here
+    // would hold up the writing for a walk over every free page.
     report(progress, Phase::finishing, 0);
 
     countResults(messages, sessions.size(), topics.size(), counters);
@@ -173,9 +212,14 @@ ThreadArchive buildArchive(std::span<const RawMessage> rows, const AttachmentRow
 ThreadArchive extract(const PersonSummary& person, MessagesDatabase& database, const Options& options,
                       const Progress& progress) {
     report(progress, Phase::reading, 0);
-    const RawThread thread = database.readThreadAttachments(person.chatIDs, kRunRead);
-    PreparedRows prepared =
-        readAndPrepare(database, person.chatIDs, RowContext{thread.attachments, thread.handles, options.verifyDecoders, true});
+    const TopicEngine::WarmUp warmUp;  // organising's tables load while the rows are read
+    RawThread thread;
+    PreparedRows prepared = readAndPrepare(database, person.chatIDs, thread, options.verifyDecoders);
+    // The prepared messages hold their attachments now. Letting the rows go
+    // takes a while in a long conversation, so it happens beside the walk
+    // rather than between the organising and the writing.
+    tbb::task_group lettingGo;
+    lettingGo.run([&thread] { const AttachmentRows gone = std::move(thread.attachments); });
     SourceInfo source;
     source.kind = database.kind();
     source.label = sourceLabel(database.kind(), database.originalURL());
@@ -184,7 +228,10 @@ ThreadArchive extract(const PersonSummary& person, MessagesDatabase& database, c
     // As without the overlap, the run's seconds leave the reading out.
     const auto started = std::chrono::steady_clock::now();
     report(progress, Phase::decoding, 0);
-    return archiveOf(std::move(prepared), thread.handles, person, std::move(source), options, progress, started);
+    ThreadArchive archive =
+        archiveOf(std::move(prepared), thread.handles, person, std::move(source), options, progress, started);
+    lettingGo.wait();
+    return archive;
 }
 
 std::vector<Participant> makeParticipants(const PersonSummary& person) {

@@ -1,6 +1,7 @@
 #include "SaylarkCore/extract/MessageRules.hpp"
 
 #include <array>
+#include <string_view>
 #include <utility>
 
 #include "SaylarkCore/messages/TypedStream.hpp"
@@ -36,9 +37,24 @@ bool isNonEmptyList(Node value, const std::optional<KeyedArchive>& archive) {
     return value.isArray() && value.size() > 0;
 }
 
+// Whether a summary may hold a key named "ec" or "rp". A binary property list
+// keeps each string's own bytes, ASCII or UTF-8 or else UTF-16 big-endian, so
+// one in which neither name shows in either form has no such key, and need
+// not be parsed (most summaries have neither). Any other form may spell a
+// name otherwise (an XML character reference), and always may.
+bool mayHoldEditKeys(std::span<const std::uint8_t> summary) {
+    const std::string_view bytes(reinterpret_cast<const char*>(summary.data()), summary.size());
+    if (!bytes.starts_with("bplist00")) return true;
+    using namespace std::string_view_literals;
+    for (const std::string_view name : {"ec"sv, "rp"sv, "\0e\0c"sv, "\0r\0p"sv})
+        if (bytes.find(name) != std::string_view::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 SummaryFlags summaryFlags(std::span<const std::uint8_t> summary) {
+    if (!mayHoldEditKeys(summary)) return {};
     const auto document = PropertyList::Document::read(summary);
     if (!document || !document->root().isDictionary()) return {};
     const Node root = document->root();

@@ -6,7 +6,9 @@
 #include "SaylarkCore/extract/TopicStopWords.hpp"
 #include "SaylarkCore/extract/TopicText.hpp"
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -206,54 +208,98 @@ std::string displayForm(const std::string& term, const SurfaceTable& surface) {
     return *best;
 }
 
+namespace {
+
+// The best-scored message of a stretch of a session: the highest score, the
+// earliest among equals.
+struct Pick {
+    std::optional<std::int64_t> message;
+    float score = 0;
+
+    void take(const Pick& other) {
+        if (other.message && (!message || other.score > score || (other.score == score && *other.message < *message)))
+            *this = other;
+    }
+};
+
+// What scoring a session's messages reads.
+struct Scoring {
+    const std::vector<Message>& messages;
+    const std::map<std::int64_t, std::vector<std::string>>& perMessage;
+    const std::unordered_map<std::string, std::int32_t>& index;
+    const std::vector<float>& inverseDocumentFrequency;
+};
+
+// The score of one message with terms, or nothing when its text is not a
+// headline's length.
+std::optional<float> headlineScore(const Message& message, const std::vector<std::string>& terms, const Scoring& in,
+                                   std::vector<const std::string*>& distinct) {
+    if (!isReadable(message)) return std::nullopt;
+    // A character takes at least one byte: a shorter text is not counted.
+    if (message.text.size() < 12) return std::nullopt;
+    const std::size_t characters = characterLength(message.text);
+    if (characters < 12 || characters > 220) return std::nullopt;
+    // Each distinct term once, summed in ascending string order.
+    distinct.clear();
+    for (const std::string& term : terms) distinct.push_back(&term);
+    std::sort(distinct.begin(), distinct.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    distinct.erase(std::unique(distinct.begin(), distinct.end(),
+                               [](const std::string* a, const std::string* b) { return *a == *b; }),
+                   distinct.end());
+    float sum = 0;
+    for (const std::string* term : distinct) {
+        const auto at = in.index.find(*term);
+        if (at != in.index.end() && at->second >= 0 &&
+            static_cast<std::size_t>(at->second) < in.inverseDocumentFrequency.size())
+            sum += in.inverseDocumentFrequency[static_cast<std::size_t>(at->second)];
+    }
+    float score = sum / std::sqrt(static_cast<float>(terms.size()) + 1.0f);
+    if (characters < 30) score *= 0.8f;
+    return score;
+}
+
+// The best-scored message with terms among messages [begin, end).
+Pick bestScored(std::int64_t begin, std::int64_t end, const Scoring& in) {
+    Pick best;
+    std::vector<const std::string*> distinct;
+    for (auto it = in.perMessage.lower_bound(begin); it != in.perMessage.end() && it->first < end; ++it) {
+        const auto score = headlineScore(in.messages[static_cast<std::size_t>(it->first)], it->second, in, distinct);
+        if (score) best.take(Pick{it->first, *score});
+    }
+    return best;
+}
+
+// Messages one worker scores at a time in a long session.
+constexpr std::int64_t kMessagesPerScoring = 2048;
+
+}  // namespace
+
 std::optional<std::int64_t> headline(const Session& session, const std::vector<Message>& messages,
                                      const std::map<std::int64_t, std::vector<std::string>>& perMessage,
                                      const std::unordered_map<std::string, std::int32_t>& index,
                                      const std::vector<float>& inverseDocumentFrequency) {
     const std::int64_t size = static_cast<std::int64_t>(messages.size());
     const std::int64_t first = std::max<std::int64_t>(session.first, 0);
-    const std::int64_t last = std::min(session.last, size - 1);
+    const std::int64_t end = std::min(session.last, size - 1) + 1;
+    if (first >= end) return std::nullopt;
 
-    std::optional<std::int64_t> best;
-    float bestScore = 0;
-    std::optional<std::int64_t> fallback;
-    std::vector<const std::string*> distinct;
-    for (std::int64_t m = first; m <= last; ++m) {
-        const Message& message = messages[static_cast<std::size_t>(m)];
-        if (!isReadable(message)) continue;
-        if (!fallback) fallback = m;
-        // A character takes at least one byte: a shorter text is not counted.
-        if (message.text.size() < 12) continue;
-        const std::size_t characters = characterLength(message.text);
-        if (characters < 12 || characters > 220) continue;
-
-        float sum = 0;
-        float repeats = 0;
-        if (const auto terms = perMessage.find(m); terms != perMessage.end()) {
-            // Each distinct term once, summed in ascending string order.
-            distinct.clear();
-            for (const std::string& term : terms->second) distinct.push_back(&term);
-            std::sort(distinct.begin(), distinct.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
-            distinct.erase(std::unique(distinct.begin(), distinct.end(),
-                                       [](const std::string* a, const std::string* b) { return *a == *b; }),
-                           distinct.end());
-            for (const std::string* term : distinct) {
-                const auto at = index.find(*term);
-                if (at != index.end() && at->second >= 0 &&
-                    static_cast<std::size_t>(at->second) < inverseDocumentFrequency.size())
-                    sum += inverseDocumentFrequency[static_cast<std::size_t>(at->second)];
-            }
-            repeats = static_cast<float>(terms->second.size());
-        }
-        float score = sum / std::sqrt(repeats + 1.0f);
-        if (characters < 30) score *= 0.8f;
-        if (!best || score > bestScore) {
-            best = m;
-            bestScore = score;
-        }
-    }
-    if (best && bestScore > 0) return best;
-    return fallback;
+    // A message without terms scores 0, so only one with terms can be the
+    // best; a long session's stretches are scored on all processors.
+    const Scoring in{messages, perMessage, index, inverseDocumentFrequency};
+    const Pick best = tbb::parallel_reduce(
+        tbb::blocked_range<std::int64_t>(first, end, kMessagesPerScoring), Pick{},
+        [&in](const tbb::blocked_range<std::int64_t>& r, Pick pick) {
+            pick.take(bestScored(r.begin(), r.end(), in));
+            return pick;
+        },
+        [](Pick a, const Pick& b) {
+            a.take(b);
+            return a;
+        });
+    if (best.message && best.score > 0) return best.message;
+    for (std::int64_t m = first; m < end; ++m)
+        if (isReadable(messages[static_cast<std::size_t>(m)])) return m;
+    return std::nullopt;
 }
 
 TermCounts clusterCounts(const std::vector<std::int64_t>& sessions, const std::vector<SessionTokens>& tokens,

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -31,6 +32,13 @@ void setUpReading(SQLiteDB& db) {
     // read through a memory map: the people list's count visits every message
     // row, and mapped pages make that about twice as fast as reads.
     db.exec("PRAGMA mmap_size = 2147418112;");
+}
+
+// Whether a column declared with type `declared` has integer affinity, by
+// SQLite's first rule of column affinity: the type names "INT" somewhere.
+bool hasIntegerAffinity(std::string declared) {
+    for (char& c : declared) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return declared.find("INT") != std::string::npos;
 }
 
 fs::path homeFolder() {
@@ -93,14 +101,11 @@ void MessagesDatabase::open(std::chrono::milliseconds busyLimit) {
     }
     messageColumns_ = db_->columns("message");
     if (tables.contains("attachment")) attachmentColumns_ = db_->columns("attachment");
+    db_->query("SELECT type FROM pragma_table_info('chat_message_join') WHERE name = 'message_id'", {},
+               [&](const SQLiteRow& row) { integerJoinIDs_ = hasIntegerAffinity(row.text(0)); });
 }
 
-std::unique_ptr<SQLiteDB> MessagesDatabase::openReader() const noexcept {
-    if (!db_ || closed_) return nullptr;
-    // The file the first connection reads, by its own name: nothing else
-    // (no in-memory or temporary database) can be opened again.
-    const std::string file = db_->fileName();
-    if (file.empty()) return nullptr;
+std::unique_ptr<SQLiteDB> MessagesDatabase::openReader(const std::string& file) noexcept {
     try {
         // As a URI that says read-only, every byte of the name escaped, so
         // the name cannot add parameters.
@@ -115,11 +120,29 @@ std::unique_ptr<SQLiteDB> MessagesDatabase::openReader() const noexcept {
     }
 }
 
-std::unique_ptr<SQLiteDB> MessagesDatabase::reader() noexcept {
-    if (readers_.empty()) return openReader();
-    std::unique_ptr<SQLiteDB> kept = std::move(readers_.back());
-    readers_.pop_back();
-    return kept;
+std::vector<std::unique_ptr<SQLiteDB>> MessagesDatabase::readers(std::size_t count) {
+    std::vector<std::unique_ptr<SQLiteDB>> out;
+    while (out.size() < count && !readers_.empty()) {
+        out.push_back(std::move(readers_.back()));
+        readers_.pop_back();
+    }
+    if (out.size() == count || !db_ || closed_) return out;
+    // The file the first connection reads, by its own name: nothing else
+    // (no in-memory or temporary database) can be opened again.
+    const std::string file = db_->fileName();
+    if (file.empty()) return out;
+    std::vector<std::unique_ptr<SQLiteDB>> opened(count - out.size());
+    try {
+        std::vector<std::jthread> opening;
+        for (std::size_t i = 1; i < opened.size(); ++i)
+            opening.emplace_back([&opened, &file, i] { opened[i] = openReader(file); });
+        opened[0] = openReader(file);
+    } catch (const std::system_error&) {
+        // No thread to be had: the connections opened so far serve.
+    }
+    for (auto& reader : opened)
+        if (reader) out.push_back(std::move(reader));
+    return out;
 }
 
 void MessagesDatabase::keepReaders(std::vector<std::unique_ptr<SQLiteDB>>&& readers) {

@@ -122,8 +122,9 @@ public:
         // once, each on its own read-only connection to the snapshot: slice 0
         // holds the smallest ROWIDs, slice 1 the next, and so on. The read is
         // not sliced (one slice, on this object's connection) when a
-        // conversation has too few rows for two slices of `minSliceRows`
-        // or when another connection cannot be had.
+        // conversation has too few rows for two slices of `minSliceRows`,
+        // when another connection cannot be had, or when the join table's
+        // message id column is not of integer affinity (its ids may be text).
         std::size_t slices = 1;
         std::size_t minSliceRows = 4096;
         // Whether each slice's rows come in date order (equal dates by
@@ -157,6 +158,12 @@ public:
                             const std::function<void(const MessageBatch&)>& take) {
         readThreadMessages(chatIDs, MessageRead{.batchRows = batchRows}, take);
     }
+    // Both steps as one read, the chats' message ids read and the slices and
+    // their connections made once for both: `rest` gets what
+    // readThreadAttachments gives, then the message rows go to `take` as
+    // readThreadMessages hands them over. Throws what the two steps throw.
+    void readThreadInSteps(const std::vector<std::int64_t>& chatIDs, const MessageRead& how, RawThread& rest,
+                           const std::function<void(const MessageBatch&)>& take);
 
     // The whole handle table: ROWID -> address and service.
     std::unordered_map<std::int64_t, HandleInfo> readHandles();
@@ -183,13 +190,16 @@ public:
 
 private:
     void open(std::chrono::milliseconds busyLimit);
-    // Another connection to the snapshot, read-only and set up as the first;
-    // null when none can be had (then the reads stay on the first).
-    std::unique_ptr<SQLiteDB> openReader() const noexcept;
-    // One of the connections kept from an earlier sliced read, or else a new
-    // one from openReader. A kept connection has the snapshot's pages mapped
-    // already, where a new one takes a trap for every few pages it reads.
-    std::unique_ptr<SQLiteDB> reader() noexcept;
+    // Another connection to the snapshot file `file`, read-only and set up
+    // as the first; null when none can be had (then the reads stay on the
+    // first). Safe to call from several threads at once.
+    static std::unique_ptr<SQLiteDB> openReader(const std::string& file) noexcept;
+    // Up to `count` more connections: those kept from an earlier sliced read
+    // first, then new ones from openReader, opened at once on threads of
+    // their own (each pays for its first read of the schema). A kept
+    // connection has the snapshot's pages mapped already, where a new one
+    // takes a trap for every few pages it reads. Fewer when no more can be had.
+    std::vector<std::unique_ptr<SQLiteDB>> readers(std::size_t count);
     // Keeps the connections of a sliced read that went well, for the next.
     void keepReaders(std::vector<std::unique_ptr<SQLiteDB>>&& readers);
 
@@ -200,6 +210,10 @@ private:
     std::vector<std::unique_ptr<SQLiteDB>> readers_;  // kept by keepReaders
     ColumnSet messageColumns_;
     ColumnSet attachmentColumns_;
+    // Whether the join table's message ids are stored as integers (its column
+    // has integer affinity), so that a slice's range can filter them; a
+    // column of another type may hold them as text, which no range takes in.
+    bool integerJoinIDs_ = false;
     bool closed_ = false;
 };
 

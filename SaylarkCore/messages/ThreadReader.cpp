@@ -353,25 +353,23 @@ void runSlices(const Slices& slices,
 }
 
 // The slices a read of the chats is made in, as `how` asks and the database
-// allows: as many as there are connections to be had from `openReader`, one
-// on `first` when not sliced.
+// allows: as many as there are connections to be had from `readers`, one
+// on `first` when not sliced or when the join table's ids cannot be read in
+// ranges (`rangedJoinIDs` false).
 Slices slicesOf(SQLiteDB& first, const std::string& chatList, const MessagesDatabase::MessageRead& how,
-                const std::function<std::unique_ptr<SQLiteDB>()>& openReader) {
+                bool rangedJoinIDs, const std::function<std::vector<std::unique_ptr<SQLiteDB>>(std::size_t)>& readers) {
     Slices slices;
     slices.connections = {&first};
-    if (how.slices <= 1) return slices;
+    if (how.slices <= 1 || !rangedJoinIDs) return slices;
     std::vector<std::int64_t> ids = joinedMessageIDs(first, chatList);
     slices.ranges = RowIDSlices::split(ids, how.slices, how.minSliceRows);
-    while (slices.readers.size() + 1 < slices.ranges.size()) {
-        auto reader = openReader();
-        if (!reader) break;
-        slices.connections.push_back(reader.get());
-        slices.readers.push_back(std::move(reader));
-    }
-    if (slices.connections.size() < slices.ranges.size())
-        slices.ranges = RowIDSlices::split(ids, slices.connections.size(), how.minSliceRows);
-    slices.connections.resize(slices.ranges.size());
+    const std::size_t count = slices.ranges.size();
+    if (count == 1) return slices;
+    slices.readers = readers(count - 1);
+    if (slices.readers.size() + 1 < count)
+        slices.ranges = RowIDSlices::split(ids, slices.readers.size() + 1, how.minSliceRows);
     slices.readers.resize(slices.ranges.size() - 1);
+    for (const auto& reader : slices.readers) slices.connections.push_back(reader.get());
     slices.joinRows.assign(slices.ranges.size(), 0);
     for (const std::int64_t id : ids) {
         const auto after = std::upper_bound(slices.ranges.begin(), slices.ranges.end(), id,
@@ -484,7 +482,7 @@ RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs)
 
 RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs, const MessageRead& how) {
     const std::string chatList = chatListOf(chatIDs);
-    Slices slices = slicesOf(*db_, chatList, how, [this] { return reader(); });
+    Slices slices = slicesOf(*db_, chatList, how, integerJoinIDs_, [this](std::size_t count) { return readers(count); });
     if (slices.joinRows.empty()) slices.joinRows = {joinRows(*db_, chatList)};
     const std::size_t count = slices.ranges.size();
     // Each slice's rows in date order; sliced, they are merged by date and
@@ -538,7 +536,8 @@ RawThread MessagesDatabase::readThreadAttachments(const std::vector<std::int64_t
     const std::string chatList = chatListOf(chatIDs);
     RawThread thread;
     if (!attachmentColumns_.empty()) {
-        Slices slices = slicesOf(*db_, chatList, how, [this] { return reader(); });
+        Slices slices = slicesOf(*db_, chatList, how, integerJoinIDs_,
+                                 [this](std::size_t count) { return readers(count); });
         thread.attachments = attachmentsOf(slices, attachmentColumns_, chatList);
         keepReaders(std::move(slices.readers));
     }
@@ -552,7 +551,19 @@ void MessagesDatabase::MessageBatch::read(std::size_t i, RawMessage& row) const 
 void MessagesDatabase::readThreadMessages(const std::vector<std::int64_t>& chatIDs, const MessageRead& how,
                                           const std::function<void(const MessageBatch&)>& take) {
     const std::string chatList = chatListOf(chatIDs);
-    Slices slices = slicesOf(*db_, chatList, how, [this] { return reader(); });
+    Slices slices = slicesOf(*db_, chatList, how, integerJoinIDs_, [this](std::size_t count) { return readers(count); });
+    const std::string sql = messageStatement(messageColumns_, chatList, how.dateOrder, slices.ranges.size() > 1);
+    stepSlices(slices, sql, std::max<std::size_t>(how.batchRows, 1), take, nullptr);
+    keepReaders(std::move(slices.readers));
+}
+
+void MessagesDatabase::readThreadInSteps(const std::vector<std::int64_t>& chatIDs, const MessageRead& how,
+                                         RawThread& rest, const std::function<void(const MessageBatch&)>& take) {
+    const std::string chatList = chatListOf(chatIDs);
+    Slices slices = slicesOf(*db_, chatList, how, integerJoinIDs_, [this](std::size_t count) { return readers(count); });
+    if (!attachmentColumns_.empty()) rest.attachments = attachmentsOf(slices, attachmentColumns_, chatList);
+    rest.handles = readHandles();
+    rest.chatCount = static_cast<std::int64_t>(chatIDs.size());
     const std::string sql = messageStatement(messageColumns_, chatList, how.dateOrder, slices.ranges.size() > 1);
     stepSlices(slices, sql, std::max<std::size_t>(how.batchRows, 1), take, nullptr);
     keepReaders(std::move(slices.readers));

@@ -1,7 +1,8 @@
 // Word tokens from ICU's word break iterator, run directly over the UTF-8
 // text (a UTF-8 UText), so its boundaries are byte offsets into the caller's
 // text with no conversion. Rule statuses tell words (letters, kana,
-// ideographs) and numbers from everything else.
+// ideographs) and numbers from everything else. A plain-ASCII text takes
+// the same boundaries from AsciiWordBreaks instead.
 
 #include "SaylarkCore/platform/WordSegmenter.hpp"
 
@@ -139,40 +140,78 @@ std::string WordSegmenter::lowered(std::string_view word) {
     return out;
 }
 
-std::vector<Token> WordSegmenter::tokens(std::string_view text, Language language) {
-    std::vector<Token> result;
-    if (!icu_->words || text.empty()) return result;
-    // ICU indexes with 32-bit integers; a longer text is read up to that.
-    if (text.size() > static_cast<std::size_t>(INT32_MAX)) text = text.substr(0, static_cast<std::size_t>(INT32_MAX));
+bool WordSegmenter::icuWords(std::string_view text) {
+    if (!icu_->words) return false;
     UErrorCode status = U_ZERO_ERROR;
     UText source = UTEXT_INITIALIZER;
     utext_openUTF8(&source, text.data(), static_cast<int64_t>(text.size()), &status);
     ubrk_setUText(icu_->words, &source, &status);
     if (U_FAILURE(status)) {
         utext_close(&source);
-        return result;
+        return false;
     }
-    std::size_t previousEnd = 0;
     for (int32_t start = ubrk_first(icu_->words), end = ubrk_next(icu_->words); end != UBRK_DONE;
          start = end, end = ubrk_next(icu_->words)) {
         const int32_t rule = ubrk_getRuleStatus(icu_->words);
         if (rule < UBRK_WORD_NONE_LIMIT) continue;
-        Token token;
-        token.begin = static_cast<std::size_t>(start);
-        token.end = static_cast<std::size_t>(end);
-        token.isNumber = rule < UBRK_WORD_NUMBER_LIMIT;
-        const std::string_view gap = text.substr(previousEnd, token.begin - previousEnd);
-        token.startsSentence = result.empty() || endsSentence(gap);
-        token.joinsPrevious = !result.empty() && !token.startsSentence && joinsNameParts(gap);
-        previousEnd = token.end;
-        result.push_back(std::move(token));
+        spans_.push_back(
+            WordSpan{static_cast<std::size_t>(start), static_cast<std::size_t>(end), rule < UBRK_WORD_NUMBER_LIMIT});
     }
     utext_close(&source);
+    return true;
+}
 
-    // Split elisions and clitics, then fill in the case facts of every piece.
-    std::vector<Token> pieces;
-    pieces.reserve(result.size() + 4);
-    for (Token& token : result) {
+void WordSegmenter::addPiece(Token&& piece, std::string_view text, std::vector<Token>& out) {
+    const std::string_view word = text.substr(piece.begin, piece.end - piece.begin);
+    piece.lower = lowered(word);
+    int32_t at = 0;
+    bool first = true;
+    while (at < static_cast<int32_t>(word.size())) {
+        UChar32 c = static_cast<unsigned char>(word[static_cast<std::size_t>(at)]);
+        bool upper = c >= 'A' && c <= 'Z', lowerCase = c >= 'a' && c <= 'z';
+        if (c < 0x80) {
+            ++at;
+        } else {
+            U8_NEXT(word.data(), at, static_cast<int32_t>(word.size()), c);
+            upper = c >= 0 && (u_isupper(c) || u_istitle(c));
+            lowerCase = c >= 0 && u_islower(c);
+        }
+        if (first && (upper || lowerCase)) piece.capitalised = upper, first = false;
+        piece.upperLetters += upper;
+        piece.lowerLetters += lowerCase;
+    }
+    piece.allUpper = piece.upperLetters >= 2 && piece.lowerLetters == 0;
+    out.push_back(std::move(piece));
+}
+
+std::vector<Token> WordSegmenter::tokens(std::string_view text, Language language) {
+    std::vector<Token> result;
+    tokens(text, language, result);
+    return result;
+}
+
+void WordSegmenter::tokens(std::string_view text, Language language, std::vector<Token>& out) {
+    out.clear();
+    if (text.empty()) return;
+    // ICU indexes with 32-bit integers; a longer text is read up to that.
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) text = text.substr(0, static_cast<std::size_t>(INT32_MAX));
+    spans_.clear();
+    if (Text::isAscii(text)) appendAsciiWords(text, spans_);
+    else if (!icuWords(text)) return;
+
+    // Split elisions and clitics off every word, then fill in the case facts
+    // of every piece.
+    std::size_t previousEnd = 0;
+    for (std::size_t s = 0; s < spans_.size(); ++s) {
+        const WordSpan& span = spans_[s];
+        Token token;
+        token.begin = span.begin;
+        token.end = span.end;
+        token.isNumber = span.isNumber;
+        const std::string_view gap = text.substr(previousEnd, token.begin - previousEnd);
+        token.startsSentence = s == 0 || endsSentence(gap);
+        token.joinsPrevious = s > 0 && !token.startsSentence && joinsNameParts(gap);
+        previousEnd = token.end;
         std::string_view word = text.substr(token.begin, token.end - token.begin);
         for (int splits = 0; splits < 3 && !token.isNumber; ++splits) {
             const std::size_t at = language == Language::english  ? englishSplit(word)
@@ -181,36 +220,14 @@ std::vector<Token> WordSegmenter::tokens(std::string_view text, Language languag
             if (at == 0) break;
             Token head = token;
             head.end = token.begin + at;
-            pieces.push_back(head);
-            token.begin = head.end;
+            addPiece(std::move(head), text, out);
+            token.begin += at;
             token.startsSentence = false;
             token.joinsPrevious = false;
             word = text.substr(token.begin, token.end - token.begin);
         }
-        pieces.push_back(std::move(token));
+        addPiece(std::move(token), text, out);
     }
-    for (Token& piece : pieces) {
-        const std::string_view word = text.substr(piece.begin, piece.end - piece.begin);
-        piece.lower = lowered(word);
-        int32_t at = 0;
-        bool first = true;
-        while (at < static_cast<int32_t>(word.size())) {
-            UChar32 c = static_cast<unsigned char>(word[static_cast<std::size_t>(at)]);
-            bool upper = c >= 'A' && c <= 'Z', lowerCase = c >= 'a' && c <= 'z';
-            if (c < 0x80) {
-                ++at;
-            } else {
-                U8_NEXT(word.data(), at, static_cast<int32_t>(word.size()), c);
-                upper = c >= 0 && (u_isupper(c) || u_istitle(c));
-                lowerCase = c >= 0 && u_islower(c);
-            }
-            if (first && (upper || lowerCase)) piece.capitalised = upper, first = false;
-            piece.upperLetters += upper;
-            piece.lowerLetters += lowerCase;
-        }
-        piece.allUpper = piece.upperLetters >= 2 && piece.lowerLetters == 0;
-    }
-    return pieces;
 }
 
 }  // namespace saylark::Lexicon

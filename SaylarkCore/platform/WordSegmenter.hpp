@@ -4,6 +4,7 @@
 // "don't" -> "do" "n't"). Punctuation, spaces, symbols and emoji are left out
 // but remembered where they end a sentence or separate two name parts.
 
+#include "SaylarkCore/platform/AsciiWordBreaks.hpp"
 #include "SaylarkCore/platform/Lexicon.hpp"
 
 #include <cstddef>
@@ -29,6 +30,7 @@ struct Token {
     int lowerLetters = 0;
 };
 
+// One segmenter serves one thread at a time.
 class WordSegmenter {
 public:
     WordSegmenter();
@@ -38,6 +40,8 @@ public:
 
     // The tokens of `text`, with the clitics of `language` split off.
     std::vector<Token> tokens(std::string_view text, Language language);
+    // The same into `out` (cleared first), reusing its room.
+    void tokens(std::string_view text, Language language, std::vector<Token>& out);
 
     // Lowercases and normalises a UTF-8 word as Token::lower does.
     std::string lowered(std::string_view word);
@@ -45,6 +49,13 @@ public:
 private:
     struct Icu;
     std::unique_ptr<Icu> icu_;
+    std::vector<WordSpan> spans_;  // the words of the text being split, kept for its room
+
+    // Appends ICU's words and numbers of `text` to spans_; false when ICU
+    // cannot read it.
+    bool icuWords(std::string_view text);
+    // Fills in the lowercase form and the case facts of `piece` and appends it.
+    void addPiece(Token&& piece, std::string_view text, std::vector<Token>& out);
 };
 
 }  // namespace saylark::Lexicon

@@ -128,7 +128,10 @@ struct WordTagger::Impl {
         return {};
     }
 
+    std::vector<Token> tokenRoom;  // the last text's tokens, kept for their room
+
     void tag(std::string_view text, const WordHandler& handler);
+    void tagTokens(std::vector<Token>& tokens, std::string_view text, const WordHandler& handler);
     std::size_t nameRun(const std::vector<Token>& tokens, std::size_t first, std::string_view text);
     NameType nameType(const std::vector<Token>& tokens, std::size_t first, std::size_t last, std::string_view text);
     TaggedWord ordinaryWord(const Token& token, Role& previous);
@@ -257,7 +260,15 @@ TaggedWord WordTagger::Impl::ordinaryWord(const Token& token, Role& previous) {
 }
 
 void WordTagger::Impl::tag(std::string_view text, const WordHandler& handler) {
-    std::vector<Token> tokens = segmenter.tokens(text, language);
+    // The tokens take over the room of the last text's (a handler that tags
+    // another text meanwhile gets room of its own).
+    std::vector<Token> tokens = std::move(tokenRoom);
+    segmenter.tokens(text, language, tokens);
+    tagTokens(tokens, text, handler);
+    tokenRoom = std::move(tokens);
+}
+
+void WordTagger::Impl::tagTokens(std::vector<Token>& tokens, std::string_view text, const WordHandler& handler) {
     const bool shouted = isShouted(tokens);
     if (shouted)
         for (Token& t : tokens) t.capitalised = t.allUpper = false;

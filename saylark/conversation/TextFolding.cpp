@@ -1,9 +1,10 @@
 #include "conversation/TextFolding.hpp"
 
-#include <algorithm>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+
+#include "SaylarkCore/platform/TextUtilities.hpp"
 
 namespace saylark::app {
 
@@ -11,12 +12,7 @@ std::string foldedForSearch(std::string_view text) {
     if (text.empty()) return {};
     // Plain ASCII folds to its lower case: no letter of it has a width
     // variant, a mark or a special case folding.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
-    }
+    if (Text::isAscii(text)) return Text::lowercased(text);
     UErrorCode status = U_ZERO_ERROR;
     // Compatibility decomposition maps full-width and other width variants to
     // their plain forms and splits accented letters into base and marks; the

@@ -143,6 +143,17 @@ TEST(SummaryFlags, FormsTypesAndDamage) {
         {"keyed archive, edited", [] { return serialise(keyedSummary(2, 0), false); }, {true, false}},
         {"keyed archive, unsent, as XML", [] { return serialise(keyedSummary(0, 1), true); }, {false, true}},
         {"keyed archive, ec of another type", [] { return serialise(keyedSummary(-1, 0), false); }, {}},
+        // Written by hand: {"rp": [0]} with the key as a UTF-16 string.
+        {"binary with a UTF-16 key",
+         [] {
+             Bytes b = {'b', 'p', 'l', 'i', 's', 't', '0', '0', 0xD1, 1, 2, 0x62, 0, 'r', 0, 'p', 0xA1, 3, 0x10, 0,
+                        8, 11, 16, 18};
+             const std::uint8_t trailer[32] = {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 4,
+                                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20};
+             b.insert(b.end(), std::begin(trailer), std::end(trailer));
+             return b;
+         },
+         {false, true}},
     };
     for (const auto& c : cases) EXPECT_EQ(Extractor::summaryFlags(c.make()), c.expected) << c.what;
 }

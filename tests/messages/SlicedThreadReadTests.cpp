@@ -303,5 +303,100 @@ TEST(SlicedThreadRead, AFailingSliceFailsTheReadAndStopsTheOthers) {
     EXPECT_EQ(db.readThread(chats).messages.size(), 3000u);
 }
 
+// The join table again with its message ids stored as text, in a column of
+// text affinity, as a database may hold them.
+const char* kTextJoinIDs =
+    "CREATE TABLE join_copy AS SELECT chat_id, CAST(message_id AS TEXT) AS message_id FROM chat_message_join;"
+    "DROP TABLE chat_message_join;"
+    "CREATE TABLE chat_message_join (chat_id INTEGER, message_id TEXT, PRIMARY KEY (chat_id, message_id));"
+    "INSERT INTO chat_message_join SELECT chat_id, message_id FROM join_copy; DROP TABLE join_copy;";
+
+// The read in steps, its batches by slice, and what it gives beside them.
+struct SteppedRead {
+    RawThread rest;
+    SlicedRows rows;
+};
+
+SteppedRead readInSteps(MessagesDatabase& db, const std::vector<std::int64_t>& chats,
+                        const MessagesDatabase::MessageRead& how) {
+    SteppedRead out;
+    std::mutex lock;
+    std::map<std::pair<std::size_t, std::size_t>, std::vector<RawMessage>> batches;
+    db.readThreadInSteps(chats, how, out.rest, [&](const MessagesDatabase::MessageBatch& batch) {
+        // Everything but the message rows is there before the first batch.
+        EXPECT_FALSE(out.rest.handles.empty());
+        std::vector<RawMessage> rows(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) batch.read(i, rows[i]);
+        const std::scoped_lock hold(lock);
+        batches.emplace(std::pair(batch.slice(), batch.first()), std::move(rows));
+    });
+    for (auto& [at, rows] : batches) {
+        if (out.rows.slices.size() <= at.first) out.rows.slices.resize(at.first + 1);
+        out.rows.slices[at.first].insert(out.rows.slices[at.first].end(), rows.begin(), rows.end());
+    }
+    return out;
+}
+
+TEST(SlicedThreadRead, InStepsGivesTheRowsOfTheOneConnectionRead) {
+    struct Case {
+        const char* name;
+        std::string change;  // SQL run on the made conversation
+        std::size_t slices;  // that the sliced reads are made in
+    };
+    const std::vector<Case> cases = {
+        {"attachments in every slice", "", 4},
+        {"every message with attachments, so at every slice's edges",
+         "INSERT INTO attachment(ROWID, guid, original_guid, filename) SELECT ROWID + 100000, 'e-' || ROWID, "
+         "'e-' || ROWID, 'e' || ROWID FROM message;"
+         "INSERT INTO message_attachment_join(message_id, attachment_id) SELECT ROWID, ROWID + 100000 FROM message;",
+         4},
+        {"no attachments at all", "DELETE FROM message_attachment_join; DELETE FROM attachment;", 4},
+        {"no attachment table", "DROP TABLE message_attachment_join; DROP TABLE attachment;", 4},
+        // A range of integers takes in no text: such ids are read in one slice.
+        {"join ids stored as text", kTextJoinIDs, 1},
+    };
+    const std::vector<std::int64_t> chats{1, 2};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        makeConversation(dir / "chat.db", 3000);
+        if (!c.change.empty()) test::runSQL(dir / "chat.db", c.change);
+        MessagesDatabase db(dir / "chat.db", SourceInfo::Kind::databaseFile);
+        const RawThread one = db.readThread(chats, {.slices = 1});
+        ASSERT_EQ(one.messages.size(), 3000u);
+        const RawThread rest = db.readThreadAttachments(chats, {.slices = 1});
+        const MessagesDatabase::MessageRead sliced{.batchRows = 64, .slices = 4, .minSliceRows = 500, .dateOrder = false};
+
+        EXPECT_EQ(db.readThread(chats), one) << "as it reads unless told otherwise";
+        EXPECT_EQ(db.readThreadAttachments(chats, sliced), rest);
+        EXPECT_EQ(readSliced(db, chats, sliced).byRowID(), sortedByRowID(one.messages));
+        for (const std::size_t threads : {std::size_t(1), std::size_t(4)}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+            const SteppedRead read = readInSteps(db, chats, sliced);
+            EXPECT_EQ(read.rows.slices.size(), c.slices);
+            EXPECT_EQ(read.rows.byRowID(), sortedByRowID(one.messages));
+            EXPECT_EQ(read.rest, rest);
+        }
+    }
+}
+
+TEST(SlicedThreadRead, AFailureOfTheAttachmentsFailsTheReadInSteps) {
+    TempDir dir;
+    makeConversation(dir / "chat.db", 3000);
+    test::runSQL(dir / "chat.db", "UPDATE attachment SET filename = CAST(zeroblob(40000) AS TEXT) WHERE ROWID = 2800");
+    breakOverflowChain(dir / "chat.db");
+    MessagesDatabase db(dir / "chat.db", SourceInfo::Kind::databaseFile);
+    const std::vector<std::int64_t> chats{1, 2};
+    const SaylarkError failure = test::caught([&] { db.readThreadAttachments(chats); });
+    EXPECT_EQ(failure.errorCase(), SaylarkError::Case::sqlite) << failure.what();
+    const MessagesDatabase::MessageRead sliced{.batchRows = 64, .slices = 4, .minSliceRows = 500, .dateOrder = false};
+    for (const std::size_t threads : {std::size_t(1), std::size_t(4)}) {
+        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        EXPECT_EQ(test::caught([&] { readInSteps(db, chats, sliced); }), failure) << threads << " threads";
+    }
+    EXPECT_EQ(readSliced(db, chats, sliced).byRowID().size(), 3000u) << "the connections read on";
+}
+
 }  // namespace
 }  // namespace saylark
