@@ -299,7 +299,7 @@ TEST(ArchiveFile, WrittenFilesAreTheBytesOfData) {
         std::uint64_t seed;
         std::size_t messages;
         std::uint64_t fingerprint;  // 0: not pinned
-    } cases[] = {{21, 0, 0}, {22, 40, 0}, {23, 30000, 0x0c8dafd992b5cb19ull}};
+    } cases[] = {{21, 0, 0}, {22, 40, 0}, {23, 30000, 0x67b0fe6698260677ull}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.messages);
         const ThreadArchive archive = sampleArchive(c.seed, c.messages);
@@ -314,7 +314,7 @@ TEST(ArchiveFile, WrittenFilesAreTheBytesOfData) {
             EXPECT_EQ(ArchiveFile::read(target).files, files);
         }
     }
-    EXPECT_GT(ArchiveFile::encodeJSON(sampleArchive(23, 30000)).size(), LZFSE::kSegmentSize)
+    EXPECT_GT(ArchiveFile::encodeJSON(sampleArchive(23, 30000)).size(), LZFSE::kWholeInput)
         << "the long case must take several segments";
 }
 

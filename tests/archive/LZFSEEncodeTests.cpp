@@ -128,12 +128,25 @@ TEST(LZFSEEncode, RoundTripsAcrossBlockKindThresholds) {
     EXPECT_GT(checkBlocks(LZFSE::encode(wordText(1100000, 2))).size(), 3u);
 }
 
-// Long inputs are compressed in independent segments: whether whole or in
-// pieces of any size, the bytes are the same, every block keeps to the
-// format's limits, and the stream is at most 1% larger than one stream of
-// the whole. Up to one segment, the stream is the one stream.
+// Hands the input to a stream encoder in pieces of ever-changing sizes.
+Bytes encodeInPieces(const Bytes& input) {
+    LZFSE::StreamEncoder pieces;
+    std::size_t at = 0, step = 1;
+    while (at < input.size()) {
+        const std::size_t take = std::min(step, input.size() - at);
+        pieces.add(std::span<const std::uint8_t>(input).subspan(at, take));
+        at += take;
+        step = step * 7 % 300007 + 1;
+    }
+    return pieces.finish();
+}
+
+// Long inputs are compressed in segments: whether whole or in pieces of any
+// size, the bytes are the same, every block keeps to the format's limits,
+// and the stream is at most 1% larger than one stream of the whole. Up to
+// kWholeInput, the stream is the one stream.
 TEST(LZFSEEncode, SegmentsOfLongInputs) {
-    for (const std::size_t n : {LZFSE::kSegmentSize, LZFSE::kSegmentSize + 1, 2 * LZFSE::kSegmentSize + 12345}) {
+    for (const std::size_t n : {LZFSE::kWholeInput, LZFSE::kWholeInput + 1, LZFSE::kWholeInput + 2 * LZFSE::kSegmentSize + 12345}) {
         SCOPED_TRACE(n);
         const Bytes input = wordText(n, unsigned(n));
         Bytes single;
@@ -141,15 +154,7 @@ TEST(LZFSEEncode, SegmentsOfLongInputs) {
         single.insert(single.end(), {'b', 'v', 'x', '$'});
 
         const Bytes whole = LZFSE::encode(input);
-        LZFSE::StreamEncoder pieces;
-        std::size_t at = 0, step = 1;
-        while (at < n) {
-            const std::size_t take = std::min(step, n - at);
-            pieces.add(std::span<const std::uint8_t>(input).subspan(at, take));
-            at += take;
-            step = step * 7 % 300007 + 1;
-        }
-        EXPECT_TRUE(pieces.finish() == whole);
+        EXPECT_TRUE(encodeInPieces(input) == whole);
         // Handed to an output instead, the stream comes out in order, the
         // same bytes, and finish() keeps none of it.
         Bytes streamed;
@@ -161,26 +166,81 @@ TEST(LZFSEEncode, SegmentsOfLongInputs) {
         EXPECT_TRUE(streamed == whole);
         EXPECT_EQ(LZFSE::decode(whole), input);
         checkBlocks(whole);
-        if (n <= LZFSE::kSegmentSize) EXPECT_TRUE(whole == single);
+        if (n <= LZFSE::kWholeInput) EXPECT_TRUE(whole == single);
         else EXPECT_LE(double(whole.size()), 1.01 * double(single.size()));
     }
 }
 
-// Streams cut into segments of today's size, of the 4 MiB of files written
-// before, or not at all (whose matches reach back across every stretch the
-// decoder would split at) all decode to their input.
+// Inputs that end at, just past or just short of a segment's or a decoding
+// stretch's edge, of every kind of content, decode to themselves, the same
+// whether handed over whole or in pieces, in blocks within the limits.
+TEST(LZFSEEncode, SegmentEdgesOfEveryKindOfInput) {
+    struct Kind {
+        const char* name;
+        Bytes (*make)(std::size_t, unsigned);
+    };
+    const Kind kinds[] = {{"random", randomBytes}, {"text", wordText}, {"runs", runs}, {"far repeats", farRepeats}};
+    const std::size_t seg = LZFSE::kSegmentSize, stretch = LZFSE::kDecodeStretch;
+    const std::size_t sizes[] = {5 * seg, 5 * seg + 1, 5 * seg + 9, 6 * seg - 1, stretch, stretch + 3, stretch + seg + 100};
+    for (const auto& kind : kinds) {
+        for (const std::size_t n : sizes) {
+            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(n));
+            const Bytes input = kind.make(n, static_cast<unsigned>(n));
+            const Bytes stream = LZFSE::encode(input);
+            checkBlocks(stream);
+            EXPECT_TRUE(encodeInPieces(input) == stream);
+            EXPECT_EQ(LZFSE::decode(stream), input);
+        }
+    }
+    // Incompressible input grows by no more than its block headers.
+    const Bytes noise = randomBytes(stretch + seg, 3);
+    EXPECT_LT(LZFSE::encode(noise).size(), noise.size() + noise.size() / 50);
+}
+
+// A segment matches into the end of the one before it, except where a
+// decoding stretch starts: there it begins afresh, so that the stretch can
+// be decoded on its own. A random stretch repeated just across a cut shows
+// which: it shrinks to a match, or stays as literals.
+TEST(LZFSEEncode, SegmentsReachBackWithinAStretchOnly) {
+    constexpr std::size_t kRepeat = 40000;
+    const Bytes unit = randomBytes(kRepeat, 11);
+    const auto repeatedAcross = [&](std::size_t cut) {
+        Bytes input = randomBytes(LZFSE::kDecodeStretch + 2 * LZFSE::kSegmentSize, 12);
+        std::copy(unit.begin(), unit.end(), input.begin() + std::ptrdiff_t(cut - kRepeat));
+        std::copy(unit.begin(), unit.end(), input.begin() + std::ptrdiff_t(cut));
+        return input;
+    };
+    const Bytes plain = randomBytes(LZFSE::kDecodeStretch + 2 * LZFSE::kSegmentSize, 12);
+    const std::size_t plainSize = LZFSE::encode(plain).size();
+    {
+        const Bytes input = repeatedAcross(3 * LZFSE::kSegmentSize);
+        const Bytes stream = LZFSE::encode(input);
+        EXPECT_LT(stream.size() + kRepeat / 2, plainSize) << "the repeat after a cut inside a stretch is a match";
+        EXPECT_EQ(LZFSE::decode(stream), input);
+    }
+    {
+        const Bytes input = repeatedAcross(LZFSE::kDecodeStretch);
+        const Bytes stream = LZFSE::encode(input);
+        EXPECT_GT(stream.size() + kRepeat / 100, plainSize) << "the repeat after a stretch's start stays literal";
+        EXPECT_EQ(LZFSE::decode(stream), input);
+    }
+}
+
+// Streams cut into independent segments of today's size, of the 1 MiB and
+// 4 MiB of files written before, or not at all (whose matches reach back
+// across every stretch the decoder would split at) all decode to their input.
 TEST(LZFSEEncode, StreamsOfEverySegmentSizeDecode) {
     static_assert(LZFSE::kDecodeStretch == std::size_t(4) << 20, "files written with 4 MiB segments exist");
     const Bytes input = farRepeats(2 * LZFSE::kDecodeStretch + 12345, 5);
-    for (const std::size_t segment : {LZFSE::kSegmentSize, LZFSE::kDecodeStretch, input.size()}) {
+    for (const std::size_t segment : {LZFSE::kSegmentSize, std::size_t(1) << 20, LZFSE::kDecodeStretch, input.size()}) {
         SCOPED_TRACE(segment);
         Bytes stream;
         for (std::size_t at = 0; at < input.size(); at += segment)
             LZFSE::detail::appendLzfseBlocks(std::span(input).subspan(at, std::min(segment, input.size() - at)), stream);
         stream.insert(stream.end(), {'b', 'v', 'x', '$'});
-        if (segment == LZFSE::kSegmentSize) EXPECT_TRUE(stream == LZFSE::encode(input));
         EXPECT_EQ(LZFSE::decode(stream), input);
     }
+    EXPECT_EQ(LZFSE::decode(LZFSE::encode(input)), input);
 }
 
 // An output that fails stops the stream there: its exception comes back

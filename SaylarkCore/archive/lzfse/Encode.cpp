@@ -2,9 +2,10 @@
 // ones (when it is smaller than the input), LZFSE v2 blocks from 4096 bytes
 // on; always closed by the end-of-stream block. Long inputs are cut into
 // segments that are encoded on all cores at once: each segment's blocks match
-// only within it, so the stream is one ordinary sequence of blocks that any
-// decoder reads, and the cut points depend on the input's length alone, so
-// the bytes are the same whatever the number of cores.
+// within it and the history before it, so the stream is one ordinary
+// sequence of blocks that any decoder reads, and the cut points depend on
+// the input's length alone, so the bytes are the same whatever the number
+// of cores.
 
 #include <algorithm>
 #include <deque>
@@ -61,7 +62,7 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input) {
         } else {
             appendRaw(input, out);
         }
-    } else if (input.size() <= kSegmentSize) {
+    } else if (input.size() <= kWholeInput) {
         out.reserve(input.size() / 2 + 1024);
         appendLzfseBlocks(input, out);
     } else {
@@ -76,14 +77,20 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input) {
 namespace {
 // Segments of input a StreamEncoder holds at most: those being compressed
 // and the one being filled.
-constexpr std::ptrdiff_t kSegmentsAhead = 10;
+constexpr std::ptrdiff_t kSegmentsAhead = 32;
 }  // namespace
 
 struct StreamEncoder::State {
     Output output;  // none: the segments are kept for finish()
+    // The input up to kWholeInput and one byte more, before any is cut.
+    std::vector<std::uint8_t> head;
+    bool cutting = false;
+    // The segment being filled: its history, then its own bytes.
     std::vector<std::uint8_t> filling;
+    std::size_t fillingHistory = 0;
     struct Segment {
         std::vector<std::uint8_t> input;
+        std::size_t history = 0;  // the bytes of input before the segment's own
         std::vector<std::uint8_t> output;
         bool done = false;
     };
@@ -96,9 +103,10 @@ struct StreamEncoder::State {
     tbb::task_arena arena;
     tbb::task_group tasks;
     // Inputs already encoded, kept for the next segments to fill: their
-    // memory is resident, where a fresh one takes a trap per page (a fresh
-    // one is populated as it fills instead).
+    // memory is resident, where a fresh one must be made so first.
     SparePool<std::vector<std::uint8_t>> spare;
+    // The compressors' working memory, handed from segment to segment.
+    SparePool<EncoderMemory> memories;
 
     // Handing out: the segments before `handedOut` have gone to the output.
     // One thread at a time drains, the one that finds the next segment done.
@@ -108,7 +116,9 @@ struct StreamEncoder::State {
     bool stopped = false;  // the output failed, or the encoder is going away
     std::exception_ptr failure;
 
-    void start() {
+    // Starts compressing the segment filled, and sets up the next one
+    // unless it was the last.
+    void start(bool last) {
         free.acquire();
         Segment* segment;
         {
@@ -116,15 +126,26 @@ struct StreamEncoder::State {
             segment = &started.emplace_back();
         }
         segment->input = std::move(filling);
-        filling = {};
+        segment->history = fillingHistory;
+        // The next segment starts with the end of this one (which is whole),
+        // unless it starts a stretch of its own.
+        filling = last ? std::vector<std::uint8_t>() : nextInput();
+        fillingHistory = 0;
+        if (!last && started.size() * kSegmentSize % kDecodeStretch != 0) {
+            fillingHistory = kSegmentHistory;
+            filling.insert(filling.end(), segment->input.end() - std::ptrdiff_t(kSegmentHistory), segment->input.end());
+        }
         arena.enqueue(tasks.defer([segment, this] {
             {
                 struct Release {
                     std::counting_semaphore<kSegmentsAhead>& free;
                     ~Release() { free.release(); }
                 } release{free};
-                LargeBuffers::reserveToFill(segment->output, segment->input.size() / 2);
-                appendLzfseBlocks(segment->input, segment->output);
+                LargeBuffers::reserveToFill(segment->output, (segment->input.size() - segment->history) / 2);
+                std::optional<EncoderMemory> kept = memories.take();
+                EncoderMemory memory = kept ? std::move(*kept) : EncoderMemory();
+                appendLzfseBlocks(segment->input, segment->output, segment->history, memory);
+                memories.keep(std::move(memory));
                 segment->input.clear();
                 spare.keep(std::move(segment->input));
             }
@@ -176,12 +197,27 @@ struct StreamEncoder::State {
         if (failure) std::rethrow_exception(failure);
     }
 
-    // An empty input with room for a whole segment.
+    // An empty input with room for a whole segment and its history.
     std::vector<std::uint8_t> nextInput() {
         if (std::optional<std::vector<std::uint8_t>> input = spare.take()) return std::move(*input);
         std::vector<std::uint8_t> input;
-        input.reserve(kSegmentSize);
+        input.reserve(kSegmentHistory + kSegmentSize);
+        LargeBuffers::populate(input.data(), input.capacity());
         return input;
+    }
+
+    // Cuts the input into segments, each started once full and more input
+    // follows it (the last one goes at the end).
+    void cut(std::span<const std::uint8_t> piece) {
+        while (!piece.empty()) {
+            if (filling.size() == fillingHistory + kSegmentSize) {
+                throwIfFailed();
+                start(false);
+            }
+            const std::size_t take = std::min(piece.size(), fillingHistory + kSegmentSize - filling.size());
+            filling.insert(filling.end(), piece.begin(), piece.begin() + std::ptrdiff_t(take));
+            piece = piece.subspan(take);
+        }
     }
 
     // The segments' outputs joined, for an encoder without an output.
@@ -214,31 +250,29 @@ StreamEncoder::~StreamEncoder() {
 
 void StreamEncoder::add(std::span<const std::uint8_t> piece) {
     State& s = *state_;
-    while (!piece.empty()) {
-        // A full segment goes only once more input follows it, so that an
-        // input of one segment or less is encoded as encode() would.
-        if (s.filling.size() == kSegmentSize) {
-            s.throwIfFailed();
-            s.start();
-        }
-        if (s.filling.capacity() < kSegmentSize) s.filling = s.nextInput();
-        const std::size_t before = s.filling.size();
-        const std::size_t take = std::min(piece.size(), kSegmentSize - before);
-        LargeBuffers::populate(s.filling.data() + before, take);
-        s.filling.insert(s.filling.end(), piece.begin(), piece.begin() + std::ptrdiff_t(take));
+    if (!s.cutting) {
+        // Up to kWholeInput the input is one stream, as encode() makes it.
+        const std::size_t take = std::min(piece.size(), kWholeInput + 1 - s.head.size());
+        s.head.insert(s.head.end(), piece.begin(), piece.begin() + std::ptrdiff_t(take));
         piece = piece.subspan(take);
+        if (s.head.size() <= kWholeInput) return;
+        s.cutting = true;
+        s.filling = s.nextInput();
+        s.cut(s.head);
+        s.head = std::vector<std::uint8_t>();
     }
+    s.cut(piece);
 }
 
 std::vector<std::uint8_t> StreamEncoder::finish() {
     State& s = *state_;
-    if (s.started.empty()) {
-        std::vector<std::uint8_t> whole = encode(s.filling);
+    if (!s.cutting) {
+        std::vector<std::uint8_t> whole = encode(s.head);
         if (!s.output) return whole;
         s.output(whole);
         return {};
     }
-    if (!s.filling.empty()) s.start();
+    if (s.filling.size() > s.fillingHistory) s.start(true);
     s.wait();
     s.throwIfFailed();
     if (!s.output) return s.joined();

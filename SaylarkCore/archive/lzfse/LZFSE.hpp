@@ -14,20 +14,28 @@ namespace saylark::LZFSE {
 // Refuse to produce more output than this, instead of exhausting memory.
 inline constexpr std::size_t kDefaultOutputCap = std::size_t(2) << 30;  // 2 GiB
 
-// Inputs longer than this are cut into independent segments of this size
-// (the last one shorter), compressed on all cores at once. A segment starts
-// without history, which costs about 0.3% of an archive's document in 1 MiB
-// segments; the cut points depend on the input's length alone. Short
-// segments keep every core busy to the end: the last one to finish is
-// compressed in about a sixtieth of a second.
-inline constexpr std::size_t kSegmentSize = std::size_t(1) << 20;
+// Inputs up to this long are one stream of blocks.
+inline constexpr std::size_t kWholeInput = std::size_t(1) << 20;
+
+// Longer inputs are cut into segments of this size (the last one shorter),
+// compressed on all cores at once. The cut points depend on the input's
+// length alone, so the bytes are the same whatever the number of cores.
+// Short segments keep every core busy to the end: the last one to finish
+// is compressed in a few milliseconds.
+inline constexpr std::size_t kSegmentSize = std::size_t(256) << 10;
 
 // Long streams are decoded on all cores in stretches that start at multiples
 // of this size and may not reach back before their start. Files written with
 // 4 MiB segments, as before, and with today's (which divide it) both decode
 // that way.
 inline constexpr std::size_t kDecodeStretch = std::size_t(4) << 20;
-static_assert(kDecodeStretch % kSegmentSize == 0);
+static_assert(kDecodeStretch % kSegmentSize == 0 && kWholeInput % kSegmentSize == 0);
+
+// A segment inside a stretch may reach back into this much of the input
+// before it (which its compressor reads first), so the cuts cost next to
+// nothing in size; a segment at a stretch's start begins afresh.
+inline constexpr std::size_t kSegmentHistory = std::size_t(64) << 10;
+static_assert(kSegmentHistory <= kSegmentSize);
 
 // Compresses a whole buffer into one LZFSE stream (ending in its end-of-stream block).
 std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input);

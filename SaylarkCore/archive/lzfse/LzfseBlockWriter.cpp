@@ -1,5 +1,6 @@
 #include "SaylarkCore/archive/lzfse/LzfseBlockWriter.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -44,16 +45,35 @@ struct Histograms {
 
 // Literal stream: four states, literal i with state i mod 4, encoded from
 // the last group of four to the first (the decoder reads it the other way).
+// A last group of fewer than four is completed with zeros.
 std::size_t encodeLiterals(std::span<const std::uint8_t> literals, const EncodeEntry* table, std::uint8_t* out,
                            LzfseHeader& h) {
     ForwardBitWriter bits(out);
     std::uint32_t q[4] = {0, 0, 0, 0};
-    for (std::size_t g = literals.size() / 4; g-- > 0;) {
-        for (int i = 3; i >= 0; --i) fseEncode(q[i], table[literals[4 * g + i]], kLiteralStates, bits);
+    const auto encodeGroup = [&](const std::uint8_t* group) {
+        for (int i = 3; i >= 0; --i) fseEncode(q[i], table[group[i]], kLiteralStates, bits);
         bits.flush();
+    };
+    std::size_t g = literals.size() / 4;
+    if (literals.size() % 4 != 0) {
+        std::uint8_t last[4] = {0, 0, 0, 0};
+        std::copy(literals.begin() + std::ptrdiff_t(4 * g), literals.end(), last);
+        encodeGroup(last);
     }
+    while (g-- > 0) encodeGroup(literals.data() + 4 * g);
     for (int i = 0; i < 4; ++i) h.literalState[i] = static_cast<std::uint16_t>(q[i]);
     return bits.finish(h.literalPad);
+}
+
+// Adds the bytes to a histogram, in four partial counts: one count alone
+// would wait on its own last increment whenever a byte repeats.
+void countLiterals(std::span<const std::uint8_t> bytes, std::array<std::uint32_t, kLiteralSymbols>& hist) {
+    std::array<std::array<std::uint32_t, kLiteralSymbols>, 4> part{};
+    std::size_t i = 0;
+    for (; i + 4 <= bytes.size(); i += 4)
+        for (int k = 0; k < 4; ++k) ++part[k][bytes[i + k]];
+    for (; i < bytes.size(); ++i) ++part[0][bytes[i]];
+    for (int s = 0; s < kLiteralSymbols; ++s) hist[s] += part[0][s] + part[1][s] + part[2][s] + part[3][s];
 }
 
 struct LmdTables {
@@ -91,9 +111,9 @@ std::size_t encodeTriples(std::span<const EncoderTriple> coded, const LmdTables&
 
 }  // namespace
 
-void appendLzfseBlock(std::vector<EncoderTriple>& coded, std::vector<std::uint8_t>& literals,
+void appendLzfseBlock(std::span<EncoderTriple> coded, std::span<const std::uint8_t> literals,
                       std::vector<std::uint8_t>& out) {
-    literals.resize((literals.size() + 3) & ~std::size_t(3), 0);
+    const std::size_t paddedLiterals = (literals.size() + 3) & ~std::size_t(3);
 
     // Repeat codes, histograms of what will actually be coded.
     Histograms hist;
@@ -105,11 +125,12 @@ void appendLzfseBlock(std::vector<EncoderTriple>& coded, std::vector<std::uint8_
         ++hist.m[kMSymbolOf[coded[i].m]];
         ++hist.d[dSymbolOf(coded[i].d)];
     }
-    for (const auto b : literals) ++hist.literal[b];
+    countLiterals(literals, hist.literal);
+    hist.literal[0] += static_cast<std::uint32_t>(paddedLiterals - literals.size());
 
     LzfseHeader h;
     h.outputBytes = static_cast<std::uint32_t>(outputBytes);
-    h.literalCount = static_cast<std::uint32_t>(literals.size());
+    h.literalCount = static_cast<std::uint32_t>(paddedLiterals);
     h.matchCount = static_cast<std::uint32_t>(coded.size());
     auto freq = std::span(h.freq);
     normalise(hist.l, kLStateBits, freq.subspan(0, kLSymbols));
@@ -128,7 +149,7 @@ void appendLzfseBlock(std::vector<EncoderTriple>& coded, std::vector<std::uint8_
     // and the bit writers' overreach; cut to size at the end.
     h.headerSize = v2HeaderSize(h);
     const std::size_t at = out.size();
-    out.resize(at + h.headerSize + literals.size() * 10 / 8 + 8 + coded.size() * 54 / 8 + 32);
+    out.resize(at + h.headerSize + paddedLiterals * 10 / 8 + 8 + coded.size() * 54 / 8 + 32);
     std::uint8_t* const block = out.data() + at;
     writeV2Frequencies(h, block);
     std::uint8_t* const literalPayload = block + h.headerSize;

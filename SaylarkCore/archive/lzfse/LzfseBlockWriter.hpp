@@ -15,13 +15,13 @@ struct EncoderTriple {
     std::uint32_t d;
 };
 
-// Appends the block to `out`, using up its arguments: the literals are
-// padded with zeros to a multiple of four, and a distance equal to the one
-// before it becomes a repeat code. The caller keeps to the format's limits:
-// at most 10000 triples, at most 39996 literals (ΣL of the triples), every
-// l, m and d within their symbol tables, and every distance reaching no
-// further back than the start of the stream.
-void appendLzfseBlock(std::vector<EncoderTriple>& triples, std::vector<std::uint8_t>& literals,
+// Appends the block to `out`. The literals are coded as if padded with
+// zeros to a multiple of four; a distance equal to the one before it becomes
+// a repeat code (in `triples`, which is used up). The caller keeps to the
+// format's limits: at most 10000 triples, at most 39996 literals (ΣL of the
+// triples), every l, m and d within their symbol tables, and every distance
+// reaching no further back than the start of the stream.
+void appendLzfseBlock(std::span<EncoderTriple> triples, std::span<const std::uint8_t> literals,
                       std::vector<std::uint8_t>& out);
 
 }  // namespace saylark::LZFSE::detail

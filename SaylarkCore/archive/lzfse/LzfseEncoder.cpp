@@ -2,8 +2,13 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <memory>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "SaylarkCore/archive/lzfse/ByteIO.hpp"
 #include "SaylarkCore/archive/lzfse/Format.hpp"
@@ -48,29 +53,56 @@ struct Match {
     std::size_t end() const { return pos + length; }
 };
 
+constexpr std::size_t kLines = std::size_t(1) << kHashBits;
+constexpr std::size_t kLiteralSlack = 16;  // room past a block's literals for a fixed-size copy
+
+}  // namespace
+
+struct EncoderMemory::Parts {
+    std::unique_ptr<HashLine[]> table{new HashLine[kLines]};
+    std::unique_ptr<std::uint8_t[]> newest{new std::uint8_t[kLines]};
+    std::unique_ptr<EncoderTriple[]> triples{new EncoderTriple[kMaxMatchesPerBlock]};
+    std::unique_ptr<std::uint8_t[]> literals{new std::uint8_t[kMaxLiteralsPerBlock + kLiteralSlack]};
+
+    Parts() {
+        // Fresh memory, made resident in one call rather than a trap per page.
+        LargeBuffers::populate(table.get(), sizeof(HashLine) * kLines);
+        LargeBuffers::populate(triples.get(), kMaxMatchesPerBlock * sizeof(EncoderTriple));
+        LargeBuffers::populate(literals.get(), kMaxLiteralsPerBlock + kLiteralSlack);
+    }
+};
+
+EncoderMemory::EncoderMemory() : parts_(std::make_unique<Parts>()) {}
+EncoderMemory::~EncoderMemory() = default;
+EncoderMemory::EncoderMemory(EncoderMemory&&) noexcept = default;
+EncoderMemory& EncoderMemory::operator=(EncoderMemory&&) noexcept = default;
+
+namespace {
+
 class BlockEncoder {
 public:
-    BlockEncoder(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out)
+    BlockEncoder(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out, EncoderMemory::Parts& memory)
         : src_(input.data()),
           n_(input.size()),
           out_(out),
-          table_(new HashLine[std::size_t(1) << kHashBits]),
-          newest_(new std::uint8_t[std::size_t(1) << kHashBits]()) {
-        // Fresh memory, made resident in one call rather than a trap per page.
-        LargeBuffers::populate(table_.get(), sizeof(HashLine) << kHashBits);
-        for (std::size_t i = 0; i < (std::size_t(1) << kHashBits); ++i)
+          table_(memory.table.get()),
+          newest_(memory.newest.get()),
+          triples_(memory.triples.get()),
+          literals_(memory.literals.get()) {
+        for (std::size_t i = 0; i < kLines; ++i)
             table_[i] = {{kEmptyPosition, kEmptyPosition, kEmptyPosition, kEmptyPosition}, {0, 0, 0, 0}};
-        triples_.reserve(kMaxMatchesPerBlock);
-        literals_.reserve(kMaxLiteralsPerBlock);
-        LargeBuffers::populate(triples_.data(), triples_.capacity() * sizeof(EncoderTriple));
-        LargeBuffers::populate(literals_.data(), literals_.capacity());
+        std::memset(newest_, 0, kLines);
     }
 
-    void run() {
-        for (std::size_t p = 0; p + kSearchMargin < n_; ++p) {
-            if (p + kPrefetchAhead + kSearchMargin < n_)
-                __builtin_prefetch(&table_[hashOf(load32(src_ + p + kPrefetchAhead))], 1);
-            step(p);
+    // Codes the input from `history` on, its bytes before only joining the table.
+    void run(std::size_t history) {
+        const std::size_t last = n_ > kSearchMargin ? n_ - kSearchMargin : 0;
+        for (std::size_t p = 0; p < std::min(history, last); ++p) step(p, false);
+        srcLiteral_ = history;
+        for (std::size_t p = history; p < last;) {
+            step(p, true);
+            // The bytes of a match just sent join the table without a search.
+            for (++p; p < std::min(srcLiteral_, last); ++p) step(p, false);
         }
         if (pending_) emit(*pending_);
         emitLiterals(n_);
@@ -78,13 +110,16 @@ public:
     }
 
 private:
-    void step(std::size_t p) {
+    // Adds p to its hash line, searching the line for a match first when
+    // `search` (the search sees the line as it was before p joins it).
+    void step(std::size_t p, bool search) {
+        if (p + kPrefetchAhead + kSearchMargin < n_)
+            __builtin_prefetch(&table_[hashOf(load32(src_ + p + kPrefetchAhead))], 1);
         const std::uint32_t x = load32(src_ + p);
         const std::uint32_t h = hashOf(x);
         HashLine& line = table_[h];
         const std::uint32_t newest = newest_[h];
-        // The search sees the line as it was before p joins it.
-        if (p >= srcLiteral_) search(p, x, line, newest);
+        if (search) this->search(p, x, line, newest);
         const std::uint32_t slot = (newest + 3) & 3;
         newest_[h] = static_cast<std::uint8_t>(slot);
         line.pos[slot] = static_cast<std::int32_t>(p);
@@ -129,11 +164,12 @@ private:
     Match longestMatch(std::size_t p, std::uint32_t x, const HashLine& line, std::uint32_t newest) {
         Match best;
         const std::size_t bound = n_ - p - kSearchMargin;
-        for (std::uint32_t age = 0; age < 4; ++age) {
-            const std::uint32_t i = (newest + age) & 3;
-            if (line.value[i] != x) continue;
-            const std::int64_t distance = static_cast<std::int64_t>(p) - line.pos[i];
-            if (distance > static_cast<std::int64_t>(kMaxD)) continue;
+        // The entries are tried from the newest to the oldest, among those
+        // that qualify: bit `age` of `ages` for the entry that many older
+        // than the newest.
+        const std::uint32_t slots = candidates(p, x, line);
+        for (std::uint32_t ages = ((slots | slots << 4) >> newest) & 15; ages != 0; ages &= ages - 1) {
+            const std::uint32_t i = (newest + static_cast<std::uint32_t>(std::countr_zero(ages))) & 3;
             const std::size_t ref = static_cast<std::size_t>(line.pos[i]);
             // To be longer than the best so far, a match must at least agree
             // on the byte where the best one stopped (which is inside the
@@ -143,6 +179,25 @@ private:
             if (length > best.length) best = {p, ref, length};
         }
         return best;
+    }
+
+    // The slots of the line, as bits, whose four bytes are x and whose
+    // position is within reach of p (compared all at once: which of them
+    // qualify is hard to foresee, and a branch for each would often be
+    // guessed wrong). Positions are below 2^31 and empty slots hold a small
+    // negative one, so p's distance to each fits 32 bits.
+    static std::uint32_t candidates(std::size_t p, std::uint32_t x, const HashLine& line) {
+        using Lanes = std::uint32_t __attribute__((vector_size(16)));
+        Lanes values, positions;
+        std::memcpy(&values, line.value, sizeof values);
+        std::memcpy(&positions, line.pos, sizeof positions);
+        const Lanes distances = static_cast<std::uint32_t>(p) - positions;
+        const Lanes hit = (values == x) & (distances <= kMaxD);
+#if defined(__SSE2__)
+        return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(hit))));
+#else
+        return (hit[0] & 1) | (hit[1] & 2) | (hit[2] & 4) | (hit[3] & 8);
+#endif
     }
 
     // How far the input at p agrees with the input at ref, given that their
@@ -156,6 +211,11 @@ private:
         const std::size_t limit = p + (bound <= 4 ? 4 : 4 + (bound - 4 + 7) / 8 * 8);
         const std::size_t distance = p - ref;
         std::size_t from = p + 4, q = from;
+        // Most matches end within their next eight bytes: found at once.
+        if (q + 8 <= limit) {
+            const std::uint64_t diff = load64(src_ + q) ^ load64(src_ + ref + 4);
+            if (diff != 0) return 4 + (static_cast<std::size_t>(std::countr_zero(diff)) >> 3);
+        }
         Agreement* known = nullptr;
         for (Agreement& a : agreements_)
             if (a.distance == distance && a.from <= q && q <= a.to) known = &a;
@@ -188,35 +248,48 @@ private:
     // bytes at `distance`, as triples within the per-triple limits. Either
     // all of them go into the current block or, when it is full, into a new one.
     void emitTriples(std::size_t p, std::size_t distance, std::size_t length) {
-        staged_.clear();
         const std::size_t literalCount = p - srcLiteral_;
-        std::size_t l = literalCount, m = length;
         const auto d = static_cast<std::uint32_t>(distance);
-        for (; l > kMaxL; l -= kMaxL) staged_.push_back({kMaxL, 0, 1});
-        for (; m > kMaxM; m -= kMaxM, l = 0) staged_.push_back({static_cast<std::uint32_t>(l), kMaxM, d});
-        if (l > 0 || m > 0) staged_.push_back({static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(m), d});
-        if (!staged_.empty()) {
-            if (triples_.size() + staged_.size() - 1 + kTripleMargin > kMaxMatchesPerBlock ||
-                literals_.size() + literalCount + kLiteralMargin > kMaxLiteralsPerBlock)
+        // Literal runs of more than kMaxL, and matches of more than kMaxM,
+        // take a triple for each whole kMaxL or kMaxM before the last.
+        const std::size_t literalOnly = literalCount > kMaxL ? (literalCount - 1) / kMaxL : 0;
+        const std::size_t matchOnly = length > kMaxM ? (length - 1) / kMaxM : 0;
+        const std::size_t count = literalOnly + matchOnly + (literalCount > 0 || length > 0 ? 1 : 0);
+        if (count > 0) {
+            if (tripleCount_ + count - 1 + kTripleMargin > kMaxMatchesPerBlock ||
+                literalCount_ + literalCount + kLiteralMargin > kMaxLiteralsPerBlock)
                 flushBlock();
-            triples_.insert(triples_.end(), staged_.begin(), staged_.end());
-            literals_.insert(literals_.end(), src_ + srcLiteral_, src_ + p);
+            std::size_t l = literalCount, m = length;
+            for (; l > kMaxL; l -= kMaxL) triples_[tripleCount_++] = {kMaxL, 0, 1};
+            for (; m > kMaxM; m -= kMaxM, l = 0) triples_[tripleCount_++] = {static_cast<std::uint32_t>(l), kMaxM, d};
+            triples_[tripleCount_++] = {static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(m), d};
+            copyLiterals(literalCount);
         }
         srcLiteral_ = p + length;
     }
 
+    // Appends the `count` input bytes from srcLiteral_ to the block's
+    // literals; a short run in one fixed-size copy (the buffer has room for
+    // the bytes past it, and the input is read no further than its end).
+    void copyLiterals(std::size_t count) {
+        std::uint8_t* const to = literals_ + literalCount_;
+        if (count <= kLiteralSlack && srcLiteral_ + kLiteralSlack <= n_) std::memcpy(to, src_ + srcLiteral_, kLiteralSlack);
+        else std::memcpy(to, src_ + srcLiteral_, count);
+        literalCount_ += count;
+    }
+
     void flushBlock() {
-        if (triples_.empty()) return;
-        appendLzfseBlock(triples_, literals_, out_);
-        triples_.clear();
-        literals_.clear();
+        if (tripleCount_ == 0) return;
+        appendLzfseBlock(std::span(triples_, tripleCount_), std::span(literals_, literalCount_), out_);
+        tripleCount_ = 0;
+        literalCount_ = 0;
     }
 
     const std::uint8_t* src_;
     std::size_t n_;
     std::vector<std::uint8_t>& out_;
-    std::unique_ptr<HashLine[]> table_;
-    std::unique_ptr<std::uint8_t[]> newest_;
+    HashLine* table_;
+    std::uint8_t* newest_;
     std::size_t srcLiteral_ = 0;  // first input byte not yet sent
     std::optional<Match> pending_;
     // Positions [from, to) agree with the bytes `distance` before them; the
@@ -227,15 +300,22 @@ private:
     };
     std::array<Agreement, 4> agreements_{};
     std::size_t nextAgreement_ = 0;
-    std::vector<EncoderTriple> triples_;
-    std::vector<std::uint8_t> literals_;
-    std::vector<EncoderTriple> staged_;
+    // The current block's triples and literals.
+    EncoderTriple* triples_;
+    std::uint8_t* literals_;
+    std::size_t tripleCount_ = 0, literalCount_ = 0;
 };
 
 }  // namespace
 
-void appendLzfseBlocks(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out) {
-    BlockEncoder(input, out).run();
+void appendLzfseBlocks(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out, std::size_t history,
+                       EncoderMemory& memory) {
+    BlockEncoder(input, out, memory.parts()).run(std::min(history, input.size()));
+}
+
+void appendLzfseBlocks(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out, std::size_t history) {
+    EncoderMemory memory;
+    appendLzfseBlocks(input, out, history, memory);
 }
 
 }  // namespace saylark::LZFSE::detail
