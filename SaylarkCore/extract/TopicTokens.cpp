@@ -42,12 +42,12 @@ bool tagWords(const TaggedWord& word, std::string_view text, const StopWords& st
         word.lexicalClass != LexicalClass::adjective)
         return true;
     const std::string lowerWord = normalizedLowercase(written);
-    const std::string term = isName || word.lemma.empty() ? lowerWord : normalizedLowercase(word.lemma);
+    std::string term = isName || word.lemma.empty() ? lowerWord : normalizedLowercase(word.lemma);
     if (!isContentWord(term, isName) || isStopWord(stopWords, term) || isStopWord(stopWords, lowerWord)) return true;
-    messageTerms.push_back(term);
     ++tokens.counts[term];
     ++tokens.surface[term][isName ? std::string(written) : lowerWord];
     if (isName || word.lexicalClass == LexicalClass::noun) ++tokens.nouny[term];
+    messageTerms.push_back(std::move(term));
     return true;
 }
 

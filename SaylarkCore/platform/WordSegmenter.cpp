@@ -32,9 +32,17 @@ struct WordSegmenter::Icu {
 
 namespace {
 
+// Whether the gap holds a mark that ends a sentence: . ! ? a line break, or
+// U+2026, U+00BF or U+00A1.
 bool endsSentence(std::string_view gap) {
-    for (std::string_view mark : {".", "!", "?", "\n", "\r", "\u2026", "\u00BF", "\u00A1"})
-        if (gap.find(mark) != std::string_view::npos) return true;
+    for (std::size_t at = 0; at < gap.size(); ++at) {
+        switch (gap[at]) {
+            case '.': case '!': case '?': case '\n': case '\r': return true;
+            case '\xE2': if (gap.substr(at, 3) == "\u2026") return true; break;
+            case '\xC2': if (gap.substr(at, 2) == "\u00BF" || gap.substr(at, 2) == "\u00A1") return true; break;
+            default: break;
+        }
+    }
     return false;
 }
 
@@ -163,6 +171,20 @@ bool WordSegmenter::icuWords(std::string_view text) {
 
 void WordSegmenter::addPiece(Token&& piece, std::string_view text, std::vector<Token>& out) {
     const std::string_view word = text.substr(piece.begin, piece.end - piece.begin);
+    if (Text::isAscii(word)) {
+        // Lowered and counted in one pass: A-Z alone change, as lowered() does.
+        piece.lower.assign(word);
+        for (char& c : piece.lower) {
+            const bool upper = c >= 'A' && c <= 'Z', lowerCase = c >= 'a' && c <= 'z';
+            if (piece.upperLetters + piece.lowerLetters == 0 && (upper || lowerCase)) piece.capitalised = upper;
+            piece.upperLetters += upper;
+            piece.lowerLetters += lowerCase;
+            if (upper) c = static_cast<char>(c - 'A' + 'a');
+        }
+        piece.allUpper = piece.upperLetters >= 2 && piece.lowerLetters == 0;
+        out.push_back(std::move(piece));
+        return;
+    }
     piece.lower = lowered(word);
     int32_t at = 0;
     bool first = true;

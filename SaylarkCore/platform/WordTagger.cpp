@@ -229,18 +229,22 @@ TaggedWord WordTagger::Impl::ordinaryWord(const Token& token, Role& previous) {
         fixed = &kIs;
     }
     const bool haveDictionary = hasDictionary();
+    const Reading* chosen = nullptr;
+    Reading own;  // the fixed word's reading
     std::vector<Reading> candidates;
     if (fixed) {
-        candidates.push_back({fixed->lexicalClass, std::string(fixed->lemma.empty() ? token.lower : fixed->lemma),
-                              fixed->weight});
+        own = {fixed->lexicalClass, std::string(fixed->lemma.empty() ? token.lower : fixed->lemma), fixed->weight};
+        chosen = &own;  // alone, it is the one chosen
         // A weak form ("été", "estado") competes with the dictionary's other readings.
-        if (fixed->weight < 3 && haveDictionary)
+        if (fixed->weight < 3 && haveDictionary) {
+            candidates.push_back(own);
             for (const Reading& r : readings(token.lower))
                 if (r.lexicalClass != LexicalClass::verb) candidates.push_back(r);
+            chosen = chooseReading(candidates, previous);
+        }
+    } else if (haveDictionary) {
+        chosen = chooseReading(readings(token.lower), previous);
     }
-    const Reading* chosen = fixed ? chooseReading(candidates, previous)
-                            : haveDictionary ? chooseReading(readings(token.lower), previous)
-                                             : nullptr;
     if (chosen) {
         word.lexicalClass = chosen->lexicalClass;
         word.lemma = chosen->lemma;
