@@ -27,7 +27,7 @@ constexpr const char* kEverydaySymbol = "bubble.left.and.bubble.right";
 using WordCounts = std::unordered_map<std::string, int>;
 
 // Messages whose words one worker counts at a time.
-constexpr std::int64_t kMessagesPerRun = 512;
+constexpr std::int64_t kMessagesPerRun = 2048;
 
 // The words of a run of messages with their counts, in the order each first
 // appears.
