@@ -117,9 +117,8 @@ PreparedRows readAndPrepare(MessagesDatabase& database, const std::vector<std::i
         if (batches.size() <= index) batches.resize(index + 1);
         batches[index] = std::move(prepared);
     });
-    // The read's row buffers are freed; their memory goes back now, before
-    // the walk makes the messages beside the prepared rows.
-    LargeBuffers::returnFreedMemory();
+    // The read's row buffers are freed; the walk hands their memory back
+    // while it finds its order, before it makes the messages.
     PreparedRows out;
     for (auto& batches : slices)
         for (std::vector<PreparedRow>& batch : batches) out.add(std::move(batch));

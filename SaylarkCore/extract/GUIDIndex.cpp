@@ -17,7 +17,7 @@ std::size_t slotsFor(std::size_t identifiers) { return std::bit_ceil(std::max<st
 
 GUIDIndex::GUIDIndex(std::size_t expected) {
     grow(slotsFor(expected));
-    LargeBuffers::reserve(entries_, expected);
+    LargeBuffers::reserveToFill(entries_, expected);
 }
 
 std::uint64_t GUIDIndex::hashOf(std::string_view guid) { return std::hash<std::string_view>{}(guid); }

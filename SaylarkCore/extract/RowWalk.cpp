@@ -5,6 +5,8 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_set>
 
@@ -12,6 +14,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
 #include <tbb/parallel_sort.h>
+#include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include "SaylarkCore/archive/RawValueMapping.hpp"
@@ -191,38 +194,68 @@ private:
 };
 
 // Makes the messages of one walk, keeping its working state and counters.
-// The rows are taken a stretch of the walk order at a time: what each row of
-// the stretch shows the walk, its identifier copied into the walk's own text,
-// is gathered on all processors; the calling thread then decides every row's
-// fate and number in order; and the messages it numbered are moved into
-// place on all processors.
+// The rows are taken a stretch of the walk order at a time, three stretches
+// in flight at once: while the calling thread decides the fate and number of
+// every row of one stretch in order, what each row of the next stretch shows
+// the walk (its identifier copied into the walk's own text) is gathered on
+// the other processors, and the messages of the last stretch are moved into
+// place there and the batches it used up freed.
 class RowWalker {
 public:
     RowWalker(ExtractionReport& report, const PreparedRows& rows) : report_(report), rowIDs_(rowIDSet(rows)) {
         // The views of indexOfGUID point into guidText, which therefore gets
-        // room for every message row's identifier now and never grows.
+        // room for every message row's identifier now and never grows. The
+        // lists the placing writes into while the walk goes on never move.
         walk_.guidText.resize(messageGUIDBytes(rows));
         LargeBuffers::reserve(walk_.messages, rows.size());
-        LargeBuffers::reserve(messageRows_, rows.size());
+        LargeBuffers::reserve(walk_.pendingReplies, rows.size());
+        LargeBuffers::reserveToFill(messageRows_, rows.size());
         walk_.indexOfGUID = GUIDIndex(rows.size());
+        left_.resize(rows.batchCount());
+        for (std::size_t b = 0; b < left_.size(); ++b) left_[b] = rows.batchSize(b);
     }
 
-    ~RowWalker() { backing_.wait(); }
+    ~RowWalker() {
+        backing_.wait();
+        behind_.wait();
+        returning_.wait();
+    }
 
-    // Takes the rows at walk positions [begin, end) of `order`, in order.
-    void take(PreparedRows& rows, const std::vector<std::size_t>& order, std::size_t begin, std::size_t end) {
-        backMessages(end - begin);
-        gather(rows, order, begin, end);
-        for (std::size_t i = begin; i < end; ++i) {
-            // The index slot of a row a little ahead is on its way while this one is taken.
-            if (i + kLookAhead < end) walk_.indexOfGUID.prefetch(steps_[i + kLookAhead - begin].hash);
-            take(rows, order[i], steps_[i - begin]);
+    // Takes every row in walk order, reporting (decoding, i / n) before
+    // every kProgressRowStep rows.
+    void walk(PreparedRows& rows, const std::vector<std::size_t>& order, const Progress& progress) {
+        const std::size_t n = order.size();
+        const double total = static_cast<double>(std::max<std::size_t>(n, 1));
+        const auto endOf = [n](std::size_t begin) { return std::min(n, begin + kStretchRows); };
+        gather(rows, order, 0, endOf(0), stretches_[0]);
+        for (std::size_t begin = 0, k = 0; begin < n; begin += kStretchRows, ++k) {
+            const std::size_t end = endOf(begin);
+            for (std::size_t step = begin; progress && step < end; step += kProgressRowStep)
+                progress(Phase::decoding, static_cast<double>(step) / total);
+            backMessages(end - begin);
+            // Only the gathering is waited for here: the calling thread is
+            // the walk's one serial path and takes on no other work meanwhile.
+            tbb::this_task_arena::isolate([&] {
+                tbb::task_group ahead;
+                if (end < n) ahead.run([&] { gather(rows, order, end, endOf(end), stretches_[(k + 1) % 2]); });
+                take(rows, order, begin, end, stretches_[k % 2]);
+                ahead.wait();
+            });
+            behind_.wait();
+            returnFreedMemoryNowAndThen();
+            behind_.run([this, &rows, &order, begin, end, to = messageRows_.size(),
+                         replies = walk_.pendingReplies.size()] {
+                place(rows, to, replies);
+                releaseUsedUp(rows, order, begin, end);
+            });
         }
-        place(rows);
+        behind_.wait();
     }
 
     Walk finish() {
         backing_.wait();
+        behind_.wait();
+        returning_.wait();
         return std::move(walk_);
     }
 
@@ -236,8 +269,20 @@ private:
         std::uint8_t counts = 0;
         bool replies = false;  // a message row that answers another
     };
+    // The steps of one stretch, and where each message row's identifier goes in guidText.
+    struct Stretch {
+        std::vector<Step> steps;
+        std::vector<std::size_t> offsets;
+    };
 
-    static constexpr std::size_t kLookAhead = 8;
+    // Each stretch starts at a progress step.
+    static constexpr std::size_t kStretchRows = 4 * kProgressRowStep;
+    // The storage of the messages of this many rows past the stretch being
+    // taken is backed ahead of them.
+    static constexpr std::size_t kBackedAhead = kStretchRows;
+    static constexpr std::size_t kLookAhead = 16;
+    // Freed memory goes back to the system after this many freed batches.
+    static constexpr std::size_t kReleasesBetweenReturns = 16;
 
     static RowIDSet rowIDSet(const PreparedRows& rows) {
         using Bounds = std::pair<std::int64_t, std::int64_t>;  // lowest, highest
@@ -253,17 +298,20 @@ private:
         return rows.size() == 0 ? RowIDSet(0, -1, 0) : RowIDSet(bounds.first, bounds.second, rows.size());
     }
 
-    // Backs the storage of the messages the next `rows` rows can make with
-    // memory, on another thread while they are gathered and taken, so that
-    // placing them does not wait for the kernel to clear their pages.
+    // Backs the storage of the messages the next `rows` rows and those after
+    // them can make with memory, on other threads, so that placing them
+    // seldom waits for the kernel to clear their pages. While the last
+    // backing still runs, the next is left to a later stretch.
     void backMessages(std::size_t rows) {
-        const std::size_t upTo = std::min(walk_.messages.capacity(), walk_.messages.size() + rows);
-        if (upTo <= backed_) return;
-        backing_.wait();
+        const std::size_t upTo = std::min(walk_.messages.capacity(), messageRows_.size() + rows + kBackedAhead);
+        if (upTo <= backed_ || backingRuns_.exchange(true)) return;
         Message* const from = walk_.messages.data() + backed_;
         const std::size_t bytes = (upTo - backed_) * sizeof(Message);
         backed_ = upTo;
-        backing_.run([from, bytes] { LargeBuffers::populateOnAllCores(from, bytes); });
+        backing_.run([this, from, bytes] {
+            LargeBuffers::populateOnAllCores(from, bytes);
+            backingRuns_ = false;
+        });
     }
 
     static std::size_t messageGUIDBytes(const PreparedRow& row) {
@@ -283,28 +331,42 @@ private:
 
     // The steps of the rows at walk positions [begin, end), the message
     // rows' identifiers copied into guidText one after another.
-    void gather(const PreparedRows& rows, const std::vector<std::size_t>& order, std::size_t begin, std::size_t end) {
-        steps_.resize(end - begin);
-        offsets_.resize(end - begin);
+    void gather(const PreparedRows& rows, const std::vector<std::size_t>& order, std::size_t begin, std::size_t end,
+                Stretch& into) {
+        auto& [steps, offsets] = into;
+        steps.resize(end - begin);
+        offsets.resize(end - begin);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end, 256), [&](const auto& range) {
             for (std::size_t i = range.begin(); i != range.end(); ++i) {
                 const PreparedRow& row = rows[order[i]];
                 const std::string_view guid = row.rowGUID();
-                steps_[i - begin] = Step{row.rowID, guid, GUIDIndex::hashOf(guid), row.role, row.counts,
-                                         row.repliesTo.has_value()};
-                offsets_[i - begin] = messageGUIDBytes(row);
+                steps[i - begin] = Step{row.rowID, guid, GUIDIndex::hashOf(guid), row.role, row.counts,
+                                        row.repliesTo.has_value()};
+                offsets[i - begin] = messageGUIDBytes(row);
             }
         });
-        for (std::size_t& offset : offsets_) textUsed_ += std::exchange(offset, textUsed_);
+        for (std::size_t& offset : offsets) textUsed_ += std::exchange(offset, textUsed_);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, end - begin, 256), [&](const auto& range) {
             for (std::size_t k = range.begin(); k != range.end(); ++k) {
-                Step& step = steps_[k];
+                Step& step = steps[k];
                 if (step.role != RowRole::message) continue;
-                char* const text = walk_.guidText.data() + offsets_[k];
+                char* const text = walk_.guidText.data() + offsets[k];
                 std::copy(step.guid.begin(), step.guid.end(), text);
                 step.guid = std::string_view(text, step.guid.size());
             }
         });
+    }
+
+    // Takes the rows at walk positions [begin, end) of `order`, in order, by
+    // their gathered steps.
+    void take(PreparedRows& rows, const std::vector<std::size_t>& order, std::size_t begin, std::size_t end,
+              const Stretch& stretch) {
+        const std::vector<Step>& steps = stretch.steps;
+        for (std::size_t i = begin; i < end; ++i) {
+            // The index slot of a row a little ahead is on its way while this one is taken.
+            if (i + kLookAhead < end) walk_.indexOfGUID.prefetch(steps[i + kLookAhead - begin].hash);
+            take(rows, order[i], steps[i - begin]);
+        }
     }
 
     // Takes a row: skips a repeat (of a taken row's id or identifier), sets a
@@ -343,12 +405,16 @@ private:
         rowIDs_.insert(step.rowID);
     }
 
-    // Moves the messages numbered since the last call from their rows into
-    // place, and the identifiers they answer into their pending replies, on
-    // all processors.
-    void place(PreparedRows& rows) {
-        const std::size_t from = walk_.messages.size(), to = messageRows_.size();
-        if (from == to) return;
+    // Moves the messages numbered before `to` and not yet placed from their
+    // rows into place, and the identifiers they answer into the pending
+    // replies before `replies`, on all processors. The walk goes on
+    // meanwhile: the lists written here were given all their room at the
+    // start, and the walk only appends to them.
+    void place(PreparedRows& rows, std::size_t to, std::size_t replies) {
+        const std::size_t from = walk_.messages.size();
+        // Their storage is backed with memory in one call into the kernel
+        // rather than a trap per page.
+        LargeBuffers::populate(walk_.messages.data() + from, (to - from) * sizeof(Message));
         walk_.messages.resize(to);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(from, to, 256), [&](const auto& range) {
             for (std::size_t k = range.begin(); k != range.end(); ++k) {
@@ -357,14 +423,35 @@ private:
                 message.id = static_cast<std::int64_t>(k);
             }
         });
-        auto& replies = walk_.pendingReplies;
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(placedReplies_, replies.size(), 256), [&](const auto& range) {
+        auto& pending = walk_.pendingReplies;
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(placedReplies_, replies, 256), [&](const auto& range) {
             for (std::size_t r = range.begin(); r != range.end(); ++r) {
-                auto& [index, answered] = replies[r];
+                auto& [index, answered] = pending[r];
                 answered = std::move(*rows[messageRows_[static_cast<std::size_t>(index)]].repliesTo);
             }
         });
-        placedReplies_ = replies.size();
+        placedReplies_ = replies;
+    }
+
+    // Frees the batches whose last rows were at walk positions [begin, end).
+    void releaseUsedUp(PreparedRows& rows, const std::vector<std::size_t>& order, std::size_t begin, std::size_t end) {
+        usedUp_.clear();
+        for (std::size_t i = begin; i < end; ++i)
+            if (const std::size_t batch = rows.batchOf(order[i]); --left_[batch] == 0) usedUp_.push_back(batch);
+        tbb::parallel_for(std::size_t(0), usedUp_.size(), [&](std::size_t b) { rows.release(usedUp_[b]); });
+        released_ += usedUp_.size();
+    }
+
+    // Freed memory goes back to the system now and then, on another thread,
+    // so that the placed messages can grow into it rather than beside it; a
+    // return that comes due while the last one still runs is left to the next.
+    void returnFreedMemoryNowAndThen() {
+        if (released_ - returnedAt_ < kReleasesBetweenReturns || returnRuns_.exchange(true)) return;
+        returnedAt_ = released_;
+        returning_.run([this] {
+            LargeBuffers::returnFreedMemory();
+            returnRuns_ = false;
+        });
     }
 
     void skipRepeat() { ++report_.duplicatesSkipped; }
@@ -390,16 +477,25 @@ private:
             if (counts & bit) ++(report_.*counter);
     }
 
+    // Of the calling thread.
     ExtractionReport& report_;
     RowIDSet rowIDs_;
     std::vector<std::size_t> messageRows_;  // the row position of every numbered message
-    std::vector<Step> steps_;               // of the stretch being taken
-    std::vector<std::size_t> offsets_;      // where each message row's identifier goes in guidText
+    Stretch stretches_[2];                  // of the stretch being taken and the next one
+    std::size_t backed_ = 0;                // the messages whose storage is backed, or being backed
+    std::atomic<bool> backingRuns_{false};
+    // Of the gathering.
     std::size_t textUsed_ = 0;
+    // Of the placing and freeing.
     std::size_t placedReplies_ = 0;  // the pending replies whose identifiers are in place
+    std::vector<std::size_t> left_;  // of each batch, the rows not yet placed
+    std::vector<std::size_t> usedUp_;
+    std::size_t released_ = 0;
+    // Of the calling thread again.
+    std::size_t returnedAt_ = 0;
+    std::atomic<bool> returnRuns_{false};
     Walk walk_;
-    std::size_t backed_ = 0;  // the messages whose storage is backed, or being backed
-    tbb::task_group backing_;
+    tbb::task_group backing_, behind_, returning_;
 };
 
 }  // namespace
@@ -432,65 +528,51 @@ PreparedRows prepareRows(std::span<const RawMessage> rows, const RowContext& con
 }
 
 std::vector<std::size_t> walkOrder(const PreparedRows& rows) {
-    std::vector<TimeKey> keys(rows.size());
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size(), 4096), [&](const auto& range) {
-        for (std::size_t i = range.begin(); i != range.end(); ++i) keys[i] = timeKey(rows[i], i);
+    // A row's time key packed for the sort (a conversation's rows are held in
+    // memory, far fewer than 2^32 of them), and made on all processors
+    // straight into storage left unset: clearing it first would take one
+    // thread through every page.
+    struct SortKey {
+        std::int64_t seconds;
+        std::int64_t rowID;
+        std::uint32_t nanos;
+        std::uint32_t position;
+    };
+    const std::size_t n = rows.size();
+    const auto keys = std::make_unique_for_overwrite<SortKey[]>(n);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const auto& range) {
+        for (std::size_t i = range.begin(); i != range.end(); ++i) {
+            const TimeKey key = timeKey(rows[i], i);
+            keys[i] = SortKey{key.seconds, key.rowID, static_cast<std::uint32_t>(key.nanos), static_cast<std::uint32_t>(i)};
+        }
     });
     // Every key is distinct (its position last), so the order is one and the same
     // however the sort splits its work.
-    tbb::parallel_sort(keys.begin(), keys.end(), [](const TimeKey& a, const TimeKey& b) {
+    tbb::parallel_sort(keys.get(), keys.get() + n, [](const SortKey& a, const SortKey& b) {
         return std::tie(a.seconds, a.nanos, a.rowID, a.position) < std::tie(b.seconds, b.nanos, b.rowID, b.position);
     });
-    std::vector<std::size_t> order(keys.size());
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, keys.size(), 4096), [&](const auto& range) {
+    std::vector<std::size_t> order;
+    LargeBuffers::reserveToFill(order, n);
+    order.resize(n);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const auto& range) {
         for (std::size_t i = range.begin(); i != range.end(); ++i) order[i] = keys[i].position;
     });
     return order;
 }
 
 Walk walkRows(PreparedRows&& rows, ExtractionReport& report, const Progress& progress) {
-    const std::vector<std::size_t> order = walkOrder(rows);
-    RowWalker walker(report, rows);
-    std::vector<std::size_t> left(rows.batchCount());
-    for (std::size_t b = 0; b < left.size(); ++b) left[b] = rows.batchSize(b);
-    const double total = static_cast<double>(std::max<std::size_t>(rows.size(), 1));
-    // The rows are taken a stretch at a time, each stretch starting at a
-    // progress step. The batches a stretch used up are freed beside the walk
-    // of the next one, all at once; freed memory goes back to the system now
-    // and then, on yet another thread (a return that comes due while the last
-    // one still runs is left to the next), so that the placed messages can
-    // grow into it rather than beside it.
-    constexpr std::size_t kStretchRows = 4 * kProgressRowStep;
-    constexpr std::size_t kReleasesBetweenReturns = 16;
-    std::size_t released = 0, returnedAt = 0;
-    std::vector<std::size_t> usedUp, freeing;
-    tbb::task_group lettingGo, returning;
-    std::atomic<bool> returnRuns{false};
-    for (std::size_t begin = 0; begin < order.size(); begin += kStretchRows) {
-        const std::size_t end = std::min(order.size(), begin + kStretchRows);
-        for (std::size_t step = begin; progress && step < end; step += kProgressRowStep)
-            progress(Phase::decoding, static_cast<double>(step) / total);
-        walker.take(rows, order, begin, end);
-        for (std::size_t i = begin; i < end; ++i)
-            if (const std::size_t batch = rows.batchOf(order[i]); --left[batch] == 0) usedUp.push_back(batch);
-        lettingGo.wait();
-        if (released - returnedAt >= kReleasesBetweenReturns && !returnRuns.exchange(true)) {
-            returnedAt = released;
-            returning.run([&returnRuns] {
-                LargeBuffers::returnFreedMemory();
-                returnRuns = false;
-            });
-        }
-        released += usedUp.size();
-        freeing.swap(usedUp);
-        usedUp.clear();
-        lettingGo.run([&rows, &freeing] {
-            tbb::parallel_for(std::size_t(0), freeing.size(), [&](std::size_t b) { rows.release(freeing[b]); });
-        });
-    }
-    lettingGo.wait();
-    returning.wait();
-    return walker.finish();
+    // Beside the finding of the order, what was freed before the walk (a
+    // read's row buffers) goes back to the system, and the walker makes its
+    // room.
+    std::optional<RowWalker> walker;
+    std::vector<std::size_t> order;
+    tbb::task_group beside;
+    beside.run([] { LargeBuffers::returnFreedMemory(); });
+    beside.run([&] { walker.emplace(report, rows); });
+    tbb::this_task_arena::isolate([&] { order = walkOrder(rows); });
+    beside.wait();
+    walker->walk(rows, order, progress);
+    return walker->finish();
 }
 
 }  // namespace saylark::Extractor

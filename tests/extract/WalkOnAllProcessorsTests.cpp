@@ -164,6 +164,44 @@ const Case kCases[] = {
          ASSERT_EQ(b.messages.at(29).reactions.size(), 1u);
          EXPECT_EQ(b.messages.at(29).text, "text 30");
      }},
+    {"rows read in slices, each in date order, equal times across slices told apart by row id",
+     [](std::vector<RawMessage>& rows) {
+         std::vector<RawMessage> sliced;
+         for (int slice = 0; slice < 4; ++slice)
+             for (int n = 1 + slice; n <= kRows; n += 4) sliced.push_back(rows[kRows - n]);
+         for (RawMessage& row : sliced)  // the time of the row before, stored in whole seconds
+             if (row.rowID % 4 == 1 && row.rowID > 1) row.date = textRow(row.rowID - 1).date / 1'000'000'000;
+         RawMessage twin = textRow(kRows + 1, "twin of 10"), sameRowID = textRow(kRows + 2, "same row id as 20");
+         twin.date = textRow(10).date;  // the same time and identifier as row 10, a higher row id
+         twin.guid = "G10";
+         sameRowID.date = textRow(20).date;  // the same time and row id as row 20, read before it
+         sameRowID.rowID = 20;
+         sliced.insert(sliced.begin(), twin);
+         sliced.insert(sliced.begin() + 1, sameRowID);
+         rows = std::move(sliced);
+     },
+     [](const test::Built& b) {
+         EXPECT_EQ(b.report.duplicatesSkipped, 2);
+         ASSERT_EQ(b.messages.size(), std::size_t(kRows));
+         for (int i = 0; i < kRows; ++i) {
+             if (i == 19) continue;
+             ASSERT_EQ(b.messages[i].guid, "G" + std::to_string(i + 1));
+         }
+         EXPECT_EQ(b.messages[19].text, "same row id as 20");
+         EXPECT_EQ(b.messages[9].text, "text 10");
+         EXPECT_EQ(b.messages[4].date, b.messages[3].date);
+     }},
+    {"every message answers the one before it",
+     [](std::vector<RawMessage>& rows) {
+         for (RawMessage& row : rows)
+             if (row.rowID > 1) row.threadOriginatorGUID = "G" + std::to_string(row.rowID - 1);
+     },
+     [](const test::Built& b) {
+         EXPECT_EQ(b.report.replies, kRows - 1);
+         ASSERT_EQ(b.messages.size(), std::size_t(kRows));
+         EXPECT_FALSE(b.messages[0].replyTo);
+         for (int i = 1; i < kRows; ++i) ASSERT_EQ(b.messages[i].replyTo, i - 1);
+     }},
     {"an empty conversation", [](std::vector<RawMessage>& rows) { rows.clear(); },
      [](const test::Built& b) {
          EXPECT_TRUE(b.messages.empty());
