@@ -1,6 +1,8 @@
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -121,11 +123,13 @@ std::unique_ptr<SQLiteDB> MessagesDatabase::openReader(const std::string& file) 
 }
 
 std::vector<std::unique_ptr<SQLiteDB>> MessagesDatabase::readers(std::size_t count) {
-    std::vector<std::unique_ptr<SQLiteDB>> out;
-    while (out.size() < count && !readers_.empty()) {
-        out.push_back(std::move(readers_.back()));
-        readers_.pop_back();
-    }
+    // The kept connections in the order they were kept, so that each slice of
+    // a read like the last one falls to the connection that read it then and
+    // has its pages mapped already.
+    const std::size_t kept = std::min(count, readers_.size());
+    const auto from = readers_.end() - static_cast<std::ptrdiff_t>(kept);
+    std::vector<std::unique_ptr<SQLiteDB>> out(std::make_move_iterator(from), std::make_move_iterator(readers_.end()));
+    readers_.erase(from, readers_.end());
     if (out.size() == count || !db_ || closed_) return out;
     // The file the first connection reads, by its own name: nothing else
     // (no in-memory or temporary database) can be opened again.
