@@ -15,6 +15,7 @@
 #include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/messages/SnapshotCopy.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
+#include "SaylarkCore/platform/TextUtilities.hpp"
 
 namespace saylark {
 
@@ -37,11 +38,9 @@ void setUpReading(SQLiteDB& db) {
 }
 
 // Whether a column declared with type `declared` has integer affinity, by
-// SQLite's first rule of column affinity: the type names "INT" somewhere.
-bool hasIntegerAffinity(std::string declared) {
-    for (char& c : declared) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return declared.find("INT") != std::string::npos;
-}
+// SQLite's first rule of column affinity: the type names "INT" somewhere, in
+// any case.
+bool hasIntegerAffinity(std::string_view declared) { return Text::lowercased(declared).find("int") != std::string::npos; }
 
 fs::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
