@@ -2,7 +2,8 @@
 list(APPEND SAYLARK_QML_FILES
   design/Metrics.qml design/Symbol.qml design/Card.qml design/Chip.qml design/Avatar.qml design/Eyebrow.qml
   design/SymbolBadge.qml design/StepRow.qml design/PrimaryButton.qml design/SecondaryButton.qml
-  design/Wordmark.qml design/MakerMark.qml design/DisplayControls.qml design/SegmentedPicker.qml)
+  design/Wordmark.qml design/MakerMark.qml design/DisplayControls.qml design/SegmentedPicker.qml
+  design/PopupShadow.qml)
 list(APPEND SAYLARK_SOURCES
   design/Palette.hpp design/Palette.cpp
   design/Design.hpp design/Design.cpp

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import QtQuick.Dialogs
 import Saylark
 import SaylarkApp
@@ -23,6 +23,8 @@ ApplicationWindow {
     palette.text: AppPalette.ink
     palette.button: AppPalette.fill
     palette.buttonText: AppPalette.ink
+    // Busy indicators draw in this: a secondary ink that reads on light and dark.
+    palette.dark: AppPalette.inkSecondary
 
     menuBar: MenuBar {
         Menu {
