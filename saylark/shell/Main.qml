@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Saylark
 import SaylarkApp
 
@@ -42,11 +41,12 @@ ApplicationWindow {
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: openPanel
-        fileMode: FileDialog.OpenFile
+        objectName: "openPanel"
+        title: qsTr("Open a saylark file")
         nameFilters: [qsTr("saylark files (*.saylark)")]
-        onAccepted: Router.importAndOpen(selectedFile.toString())
+        onAccepted: Router.importAndOpen(FileChoice.pathOf(selectedFile))
     }
 
     RootView { anchors.fill: parent }
