@@ -19,8 +19,9 @@ T.CheckBox {
 
     indicator: Rectangle {
         readonly property bool on: control.checkState !== Qt.Unchecked
-        implicitWidth: 18
-        implicitHeight: 18
+        // Grows with the text step, as the label beside it does.
+        implicitWidth: Math.round(18 * DisplayPrefs.textFactor)
+        implicitHeight: implicitWidth
         x: control.text ? (control.mirrored ? control.width - width - control.rightPadding : control.leftPadding)
                         : control.leftPadding + (control.availableWidth - width) / 2
         y: control.topPadding + (control.availableHeight - height) / 2
@@ -32,7 +33,11 @@ T.CheckBox {
         border.color: control.visualFocus ? AppPalette.accentBright : AppPalette.inkMuted
 
         Shape {
-            anchors.fill: parent
+            // Drawn on an 18-point grid, scaled to the box.
+            width: 18
+            height: 18
+            scale: parent.width / 18
+            transformOrigin: Item.TopLeft
             visible: control.checkState === Qt.Checked
             antialiasing: true
             ShapePath {
