@@ -16,6 +16,8 @@ constexpr double nearest = MapProjection::nearestDepth;
 constexpr std::size_t cacheLimit = 3000;
 constexpr std::size_t shoreTileLimit = 160;  // beyond this many tiles a coarser level is drawn
 constexpr std::size_t nameCandidates = 300;
+constexpr double namePadding = 3;
+constexpr double pinClearance = 16;  // from a point to beyond the edge of a pin standing on it
 
 struct Colours {
     QColor beyond, sea, land, coast, border, river, graticule, name;
@@ -239,8 +241,17 @@ void GeographyPainter::paintNames(QPainter* painter, const MapProjection& projec
     for (const Candidate& c : candidates) {
         const QSizeF text(metrics.horizontalAdvance(c.name->text), metrics.height());
         const double x = c.at.x(), y = c.at.y(), w = text.width(), h = text.height();
-        choices.push_back({QRectF(x + 5, y - h / 2, w, h), QRectF(x - 5 - w, y - h / 2, w, h), QRectF(x - w / 2, y - 4 - h, w, h),
-                           QRectF(x - w / 2, y + 4, w, h)});
+        // Beside the dot, else clear of a pin that stands on it; a little
+        // room around each name keeps neighbours apart.
+        std::vector<QRectF> spots;
+        const bool underPin = std::any_of(obstacles.begin(), obstacles.end(), [&](const QRectF& pin) { return pin.contains(c.at); });
+        for (const double reach : {5.0, pinClearance, 2 * pinClearance}) {
+            if (reach > 5.0 && !underPin) break;
+            spots.insert(spots.end(), {QRectF(x + reach, y - h / 2, w, h), QRectF(x - reach - w, y - h / 2, w, h),
+                                       QRectF(x - w / 2, y - reach - h, w, h), QRectF(x - w / 2, y + reach, w, h)});
+        }
+        for (QRectF& spot : spots) spot.adjust(-namePadding, -1, namePadding, 1);
+        choices.push_back(std::move(spots));
     }
     const std::vector<int> chosen = MapLabels::place(choices, obstacles, view.adjusted(2, 2, -2, -2));
     const std::size_t most = std::max<std::size_t>(6, std::size_t(size.width() * size.height() / 9000));
@@ -253,7 +264,8 @@ void GeographyPainter::paintNames(QPainter* painter, const MapProjection& projec
         painter->setBrush(ink);
         painter->drawEllipse(candidates[i].at, 2.2, 2.2);
         painter->setPen(ink);
-        painter->drawText(choices[i][std::size_t(chosen[i])], Qt::AlignCenter | Qt::TextSingleLine, candidates[i].name->text);
+        const QRectF spot = choices[i][std::size_t(chosen[i])].adjusted(namePadding, 1, -namePadding, -1);
+        painter->drawText(spot, Qt::AlignCenter | Qt::TextSingleLine, candidates[i].name->text);
         ++drawn;
     }
 }
