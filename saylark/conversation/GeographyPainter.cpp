@@ -91,6 +91,57 @@ void drawProjectedLine(QPainter* painter, const std::vector<MercatorPoint>& poin
     if (piece.size() >= 2) painter->drawPolyline(piece);
 }
 
+// A ring cut to a box (Sutherland and Hodgman, one side of the box at a time).
+std::vector<MercatorPoint> clippedRing(const std::vector<MercatorPoint>& points, const QRectF& box) {
+    std::vector<MercatorPoint> ring = points, next;
+    const auto side = [&](auto inside, auto cut) {
+        next.clear();
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const MercatorPoint& a = ring[(i + ring.size() - 1) % ring.size()];
+            const MercatorPoint& b = ring[i];
+            if (inside(b) != inside(a)) next.push_back(cut(a, b));
+            if (inside(b)) next.push_back(b);
+        }
+        ring.swap(next);
+    };
+    const auto atX = [](double x) {
+        return [x](const MercatorPoint& a, const MercatorPoint& b) { return lerp(a, b, (x - a.x) / (b.x - a.x)); };
+    };
+    const auto atY = [](double y) {
+        return [y](const MercatorPoint& a, const MercatorPoint& b) { return lerp(a, b, (y - a.y) / (b.y - a.y)); };
+    };
+    side([&](const MercatorPoint& p) { return p.x >= box.left(); }, atX(box.left()));
+    side([&](const MercatorPoint& p) { return p.x <= box.right(); }, atX(box.right()));
+    side([&](const MercatorPoint& p) { return p.y >= box.top(); }, atY(box.top()));
+    side([&](const MercatorPoint& p) { return p.y <= box.bottom(); }, atY(box.bottom()));
+    return ring;
+}
+
+// Which parts of the view the pins cover, in cells of a few pixels: a world
+// of pins holds thousands, and every name asks whether its point is under one.
+class PinCover {
+public:
+    PinCover(const std::vector<QRectF>& pins, QSizeF size)
+        : columns_(int(size.width() / cell) + 1), rows_(int(size.height() / cell) + 1), cells_(std::size_t(columns_ * rows_), false) {
+        for (const QRectF& pin : pins) {
+            for (int r = std::max(0, int(pin.top() / cell)); r <= std::min(rows_ - 1, int(pin.bottom() / cell)); ++r) {
+                for (int c = std::max(0, int(pin.left() / cell)); c <= std::min(columns_ - 1, int(pin.right() / cell)); ++c) {
+                    cells_[std::size_t(r * columns_ + c)] = true;
+                }
+            }
+        }
+    }
+    bool under(QPointF p) const {
+        const int c = int(p.x() / cell), r = int(p.y() / cell);
+        return c >= 0 && r >= 0 && c < columns_ && r < rows_ && cells_[std::size_t(r * columns_ + c)];
+    }
+
+private:
+    static constexpr double cell = 4;
+    int columns_, rows_;
+    std::vector<bool> cells_;
+};
+
 std::uint64_t keyOf(int layer, int column, int row) {
     return (std::uint64_t(std::uint32_t(layer)) << 40) | (std::uint64_t(std::uint32_t(column)) << 20) | std::uint64_t(std::uint32_t(row));
 }
@@ -176,7 +227,8 @@ std::size_t GeographyPainter::cachedBytes() const {
     return bytes;
 }
 
-void GeographyPainter::paintAreas(QPainter* painter, const MapProjection& project, const std::vector<TileSpot>& shore, bool dark) {
+void GeographyPainter::paintAreas(QPainter* painter, const MapProjection& project, const QRectF& box, const std::vector<TileSpot>& shore,
+                                  bool dark) {
     // Level by level, each level one path: tiles that meet along an edge
     // fill as one area, with no seam between them.
     const Colours colours = coloursFor(dark);
@@ -189,11 +241,16 @@ void GeographyPainter::paintAreas(QPainter* painter, const MapProjection& projec
                 // Faces of odd levels (land) go with the first level; rings each with their own.
                 const bool take = area.ring ? area.level == level : level == 1 && area.level % 2 == 1;
                 if (!take) continue;
-                const QPolygonF ring = projectedRing(area.points, spot.copy, project);
+                // Cut to the view's box first: a tile's faces reach far beyond a close view.
+                const QPolygonF ring = projectedRing(clippedRing(area.points, box.translated(-spot.copy, 0)), spot.copy, project);
                 if (ring.size() >= 3) path.addPolygon(ring);
             }
         }
+        // Filled without smoothing (the coast drawn over it is smooth): a
+        // fraction of the cost of a smoothed fill of the world's land.
+        painter->setRenderHint(QPainter::Antialiasing, false);
         if (!path.isEmpty()) painter->fillPath(path, level % 2 == 1 ? colours.land : colours.sea);
+        painter->setRenderHint(QPainter::Antialiasing, true);
     }
 }
 
@@ -236,6 +293,7 @@ void GeographyPainter::paintNames(QPainter* painter, const MapProjection& projec
                      [](const Candidate& a, const Candidate& b) { return a.name->population > b.name->population; });
     if (candidates.size() > nameCandidates) candidates.resize(nameCandidates);
     const QFontMetricsF metrics(style.nameFont);
+    const PinCover covered(obstacles, size);
     std::vector<std::vector<QRectF>> choices;
     choices.reserve(candidates.size());
     for (const Candidate& c : candidates) {
@@ -244,7 +302,7 @@ void GeographyPainter::paintNames(QPainter* painter, const MapProjection& projec
         // Beside the dot, else clear of a pin that stands on it; a little
         // room around each name keeps neighbours apart.
         std::vector<QRectF> spots;
-        const bool underPin = std::any_of(obstacles.begin(), obstacles.end(), [&](const QRectF& pin) { return pin.contains(c.at); });
+        const bool underPin = covered.under(c.at);
         for (const double reach : {5.0, pinClearance, 2 * pinClearance}) {
             if (reach > 5.0 && !underPin) break;
             spots.insert(spots.end(), {QRectF(x + reach, y - h / 2, w, h), QRectF(x - reach - w, y - h / 2, w, h),
@@ -279,7 +337,12 @@ void GeographyPainter::paint(QPainter* painter, const MapCamera& camera, QSizeF 
     painter->fillRect(QRectF(QPointF(0, 0), size), colours.beyond);
     const QRectF box = visibleBox(camera, size);
     for (long copy = long(std::floor(box.left())); copy <= long(std::floor(box.right())); ++copy) {
-        const QPolygonF world = projectedRing({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, double(copy), project);
+        // The world's rectangle cut to the box in view: a close view of a
+        // turned map would otherwise fill a polygon millions of pixels wide.
+        const double left = std::max(box.left() - double(copy), 0.0), right = std::min(box.right() - double(copy), 1.0);
+        const double top = std::max(box.top(), 0.0), bottom = std::min(box.bottom(), 1.0);
+        if (left >= right || top >= bottom) continue;
+        const QPolygonF world = projectedRing({{left, top}, {right, top}, {right, bottom}, {left, bottom}}, double(copy), project);
         if (world.size() >= 3) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(colours.sea);
@@ -297,7 +360,8 @@ void GeographyPainter::paint(QPainter* painter, const MapCamera& camera, QSizeF 
         shore = tilesIn(geography_.reader()->find(MapLayerKind::shore, std::uint8_t(detail)), box);
     }
     lastDetail_ = detail;
-    paintAreas(painter, project, shore, style.dark);
+    const double margin = 2 * camera.span / std::max(size.width(), 1.0);  // two pixels
+    paintAreas(painter, project, box.adjusted(-margin, -margin, margin, margin), shore, style.dark);
     const double lineWidth = kilometresPerPixel > 8 ? 0.8 : 1.1;
     const int riverLevels = kilometresPerPixel < 0.6 ? 4 : kilometresPerPixel < 3 ? 2 : kilometresPerPixel < 8 ? 1 : 0;
     if (riverLevels > 0) {
@@ -306,7 +370,7 @@ void GeographyPainter::paint(QPainter* painter, const MapCamera& camera, QSizeF 
     }
     if (kilometresPerPixel < 25) {
         paintLines(painter, project, tilesIn(geography_.reader()->find(MapLayerKind::border, std::uint8_t(detail)), box), 1,
-                   QPen(colours.border, lineWidth, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin));
+                   QPen(colours.border, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     }
     paintLines(painter, project, shore, 4, QPen(colours.coast, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     if (camera.span > 0.3) {

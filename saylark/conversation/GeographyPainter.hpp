@@ -63,7 +63,7 @@ private:
     // The tiles of a layer inside the unit-square box, with their world copy.
     std::vector<TileSpot> tilesIn(int layer, const QRectF& box) const;
     const Decoded* decoded(const TileSpot& spot, std::uint32_t leastPopulation = UINT32_MAX);
-    void paintAreas(QPainter* painter, const MapProjection& project, const std::vector<TileSpot>& shore, bool dark);
+    void paintAreas(QPainter* painter, const MapProjection& project, const QRectF& box, const std::vector<TileSpot>& shore, bool dark);
     void paintLines(QPainter* painter, const MapProjection& project, const std::vector<TileSpot>& tiles, int maxLevel,
                     const QPen& pen);
     void paintNames(QPainter* painter, const MapProjection& project, const QRectF& box, double kilometresPerPixel,

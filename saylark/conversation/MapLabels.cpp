@@ -1,6 +1,8 @@
 #include "MapLabels.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace saylark::app::MapLabels {
 
@@ -8,21 +10,61 @@ namespace {
 
 constexpr double gap = 6;  // between a pin's edge and its label
 
-bool overlapsAny(const QRectF& box, const std::vector<QRectF>& boxes) {
-    return std::any_of(boxes.begin(), boxes.end(), [&](const QRectF& other) { return box.intersects(other); });
-}
+// The boxes taken so far, filed by the cells of a coarse grid they touch, so
+// that a new box is checked only against its neighbours (a world of pins
+// holds thousands).
+class TakenBoxes {
+public:
+    explicit TakenBoxes(const QRectF& bounds) : origin_(bounds.topLeft()) {
+        columns_ = std::max(1, int(std::ceil(bounds.width() / cell)) + 1);
+        rows_ = std::max(1, int(std::ceil(bounds.height() / cell)) + 1);
+        cells_.resize(std::size_t(columns_) * std::size_t(rows_));
+    }
+    bool overlaps(const QRectF& box) const {
+        const auto [c0, r0, c1, r1] = cellsOf(box);
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) {
+                for (std::size_t i : cells_[index(c, r)]) {
+                    if (boxes_[i].intersects(box)) return true;
+                }
+            }
+        }
+        return false;
+    }
+    void add(const QRectF& box) {
+        boxes_.push_back(box);
+        const auto [c0, r0, c1, r1] = cellsOf(box);
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) cells_[index(c, r)].push_back(boxes_.size() - 1);
+        }
+    }
+
+private:
+    static constexpr double cell = 64;
+    std::size_t index(int c, int r) const { return std::size_t(r) * std::size_t(columns_) + std::size_t(c); }
+    std::array<int, 4> cellsOf(const QRectF& box) const {
+        const auto column = [&](double x) { return std::clamp(int(std::floor((x - origin_.x()) / cell)), 0, columns_ - 1); };
+        const auto row = [&](double y) { return std::clamp(int(std::floor((y - origin_.y()) / cell)), 0, rows_ - 1); };
+        return {column(box.left()), row(box.top()), column(box.right()), row(box.bottom())};
+    }
+    QPointF origin_;
+    int columns_ = 1, rows_ = 1;
+    std::vector<QRectF> boxes_;
+    std::vector<std::vector<std::size_t>> cells_;
+};
 
 }  // namespace
 
 std::vector<int> place(const std::vector<std::vector<QRectF>>& choices, const std::vector<QRectF>& obstacles, const QRectF& bounds) {
     std::vector<int> chosen(choices.size(), -1);
-    std::vector<QRectF> taken = obstacles;
+    TakenBoxes taken(bounds);
+    for (const QRectF& box : obstacles) taken.add(box);
     for (std::size_t i = 0; i < choices.size(); ++i) {
         for (std::size_t c = 0; c < choices[i].size(); ++c) {
             const QRectF& box = choices[i][c];
-            if (!bounds.contains(box) || overlapsAny(box, taken)) continue;
+            if (!bounds.contains(box) || taken.overlaps(box)) continue;
             chosen[i] = static_cast<int>(c);
-            taken.push_back(box);
+            taken.add(box);
             break;
         }
     }
