@@ -205,7 +205,8 @@ void PlaceMap::paintHoverLabel(QPainter* painter, const std::vector<std::pair<st
     const QString text = metrics.elidedText(hoveredTitle_, Qt::ElideRight, std::max(60.0, width() - 40));
     const QSizeF size(metrics.horizontalAdvance(text) + 16, metrics.height() + 8);
     const QRectF box = MapLabels::hoverBox(pin->second, size, pinDiameter / 2, others, QRectF(4, 4, width() - 8, height() - 8));
-    painter->setPen(Qt::NoPen);
+    // An outline sets the label off a map of much the same colour.
+    painter->setPen(QPen(dark_ ? QColor(255, 255, 255, 60) : QColor(20, 30, 50, 40), 1));
     painter->setBrush(dark_ ? QColor(0x2A3342) : QColor(Qt::white));
     painter->drawRoundedRect(box, 8, 8);
     painter->setPen(dark_ ? QColor(0xF2F4F8) : QColor(0x1A1F2B));
