@@ -231,6 +231,8 @@ void PlaceMap::mousePressEvent(QMouseEvent* event) {
     dragFrom_ = event->position();
     dragging_ = true;
     turning_ = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    // The page around is a list that scrolls: it must not take the drag over.
+    setKeepMouseGrab(true);
     event->accept();
 }
 
@@ -249,6 +251,7 @@ void PlaceMap::mouseMoveEvent(QMouseEvent* event) {
 
 void PlaceMap::mouseReleaseEvent(QMouseEvent*) {
     dragging_ = false;
+    setKeepMouseGrab(false);
 }
 
 void PlaceMap::mouseDoubleClickEvent(QMouseEvent* event) {
