@@ -40,6 +40,8 @@ void rule(cairo_t* cr, double x, double y, double width, double height) {
     cairo_fill(cr);
 }
 
+TextStyle headerStyle() { return style(Brand::FontName::semibold, 7.5, Brand::muted, 1.2); }
+
 void drawMark(cairo_t* cr, const Brand::MarkPage* mark, double x, double y, double height) {
     if (mark) mark->draw(cr, x, flip(y + height), height);
 }
@@ -145,20 +147,26 @@ void drawCover(cairo_t* cr, const Typesetter& t, const std::vector<Message>& mes
     cairo_show_page(cr);
 }
 
-void drawHeaderFooter(cairo_t* cr, const Typesetter& t, const ThreadArchive& archive,
-                      const std::vector<Message>& messages, int pageNumber, int pageCount,
-                      const Brand::MarkPage* mark) {
-    const TextStyle header = style(Brand::FontName::semibold, 7.5, Brand::muted, 1.2);
-    text(cr, t, Text::uppercased(archive.title), header, 60, 752);
+PageFurniture::PageFurniture(cairo_t* cr, const Typesetter& t, const ThreadArchive& archive,
+                             const std::vector<Message>& messages, const Brand::MarkPage* mark)
+    : typesetter_(t),
+      title_(t, Run{Text::uppercased(archive.title), headerStyle()}),
+      wordmark_(cr, t.fontMap(), 9.5),
+      mark_(mark) {
     if (!messages.empty()) {
         const DateFormatter month = DateFormatter::localPattern("MMM yyyy");
-        rightAligned(cr, t, Text::uppercased(month.string(messages.front().date) + " \u2013 " + month.string(messages.back().date)),
-                     header, kPageWidth - kSideMargin, 752);
+        months_.emplace(t, Run{Text::uppercased(month.string(messages.front().date) + " \u2013 " + month.string(messages.back().date)),
+                               headerStyle()});
     }
+}
+
+void PageFurniture::draw(cairo_t* cr, int pageNumber, int pageCount) const {
+    title_.draw(cr, 60, flip(752));
+    if (months_) months_->draw(cr, kPageWidth - kSideMargin - months_->width(), flip(752));
     rule(cr, 60, 744, kTextWidth, 0.5);
-    drawMark(cr, mark, 60, 26, 16);
-    Brand::drawWordmark(cr, t.fontMap(), 82, flip(30), 9.5);
-    rightAligned(cr, t, std::to_string(pageNumber) + " / " + std::to_string(pageCount),
+    drawMark(cr, mark_, 60, 26, 16);
+    wordmark_.draw(cr, 82, flip(30));
+    rightAligned(cr, typesetter_, std::to_string(pageNumber) + " / " + std::to_string(pageCount),
                  style(Brand::FontName::medium, 8, Brand::muted), kPageWidth - kSideMargin, 30);
 }
 
@@ -166,7 +174,7 @@ std::vector<std::uint8_t> render(const std::vector<Message>& messages, const Thr
                                  const std::optional<std::string>& suffix) {
     Brand::registerFonts();
     const Typesetter typesetter;
-    const auto blocks = makeBlocks(typesetter, messages, archive);
+    const auto blocks = makeBlocksInParallel(messages, archive);
     const auto pages = paginate(blocks);
 
     std::vector<std::uint8_t> buffer;
@@ -180,9 +188,10 @@ std::vector<std::uint8_t> render(const std::vector<Message>& messages, const Thr
     const std::optional<Brand::MarkPage> mark = Brand::mark(false);
     const Brand::MarkPage* markPage = mark ? &*mark : nullptr;
     drawCover(cr.get(), typesetter, messages, archive, suffix, markPage);
+    const PageFurniture furniture(cr.get(), typesetter, archive, messages, markPage);
     const int pageCount = int(pages.size()) + 1;
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        drawHeaderFooter(cr.get(), typesetter, archive, messages, int(i) + 2, pageCount, markPage);
+        furniture.draw(cr.get(), int(i) + 2, pageCount);
         for (const auto& placed : pages[i]) drawPlaced(cr.get(), placed);
         cairo_show_page(cr.get());
     }
