@@ -1,3 +1,5 @@
+// The brand: its fonts, faces by PostScript name and the wordmark.
+
 #include "SaylarkCore/export/Brand.hpp"
 
 #include <pango/pangocairo.h>

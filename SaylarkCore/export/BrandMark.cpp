@@ -1,3 +1,5 @@
+// The logo mark read from its PDF and recorded once for drawing.
+
 #include <poppler.h>
 
 #include <system_error>

@@ -13,15 +13,6 @@ namespace {
 
 using namespace PDFExporter;
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    if (pipe) pclose(pipe);
-    return out;
-}
-
 // Text without blanks: letter-spaced capitals come out of pdftotext one letter at a time.
 std::string squeezed(std::string text) {
     std::erase(text, ' ');
@@ -156,7 +147,7 @@ TEST_F(PDFExportTest, TallBlocksAreSplitByLinesOnFreshPages) {
 }
 
 TEST_F(PDFExportTest, RenderedDocument) {
-    if (run("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+    if (test::commandOutput("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
     std::vector<Message> messages;
     for (int i = 0; i < 120; ++i) {
         auto m = message("Message number " + std::to_string(i) + " about the trip \U0001F600", i * 0.5, i % 3 == 0);
@@ -168,7 +159,7 @@ TEST_F(PDFExportTest, RenderedDocument) {
     const auto path = (dir / "out.pdf").string();
     test::writeBytes(path, bytes);
 
-    const std::string info = run("pdfinfo '" + path + "'");
+    const std::string info = test::commandOutput("pdfinfo '" + path + "'");
     EXPECT_NE(info.find("Title:           Conversation with Ana Lopez"), std::string::npos) << info;
     EXPECT_NE(info.find("Creator:         saylark by wrenfold"), std::string::npos) << info;
     std::smatch pages;
@@ -176,11 +167,11 @@ TEST_F(PDFExportTest, RenderedDocument) {
     const int pageCount = std::stoi(pages[1]);
     EXPECT_GE(pageCount, 3);
 
-    const std::string fonts = run("pdffonts '" + path + "'");
+    const std::string fonts = test::commandOutput("pdffonts '" + path + "'");
     for (const char* face : {"Inter-Regular", "Inter-SemiBold", "InterDisplay-Bold", "DMSans-Bold"})
         EXPECT_NE(fonts.find(face), std::string::npos) << face << "\n" << fonts;
 
-    const std::string text = run("pdftotext -layout '" + path + "' -");
+    const std::string text = test::commandOutput("pdftotext -layout '" + path + "' -");
     EXPECT_NE(squeezed(text).find("CONVERSATIONWITH"), std::string::npos);
     EXPECT_NE(squeezed(text).find("2/" + std::to_string(pageCount)), std::string::npos);
     std::size_t last = 0;
@@ -192,13 +183,13 @@ TEST_F(PDFExportTest, RenderedDocument) {
 }
 
 TEST_F(PDFExportTest, EmptyListIsTheCoverAlone) {
-    if (run("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+    if (test::commandOutput("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
     const auto bytes = render({}, archive, std::nullopt);
     test::TempDir dir;
     const auto path = (dir / "empty.pdf").string();
     test::writeBytes(path, bytes);
-    EXPECT_NE(run("pdfinfo '" + path + "'").find("Pages:           1"), std::string::npos);
-    const std::string text = run("pdftotext '" + path + "' -");
+    EXPECT_NE(test::commandOutput("pdfinfo '" + path + "'").find("Pages:           1"), std::string::npos);
+    const std::string text = test::commandOutput("pdftotext '" + path + "' -");
     EXPECT_NE(text.find("0%"), std::string::npos);
     EXPECT_NE(squeezed(text).find("MESSAGES"), std::string::npos) << text;
 }

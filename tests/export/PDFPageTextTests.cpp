@@ -24,15 +24,6 @@ namespace {
 const std::filesystem::path kReference =
     std::filesystem::path(SAYLARK_SOURCE_DIR) / "tests" / "export" / "reference" / "conversation-pages.txt";
 
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    if (pipe) pclose(pipe);
-    return out;
-}
-
 // The pages' texts; the cover's export date, which is today's, is masked.
 std::vector<std::string> pagesOf(std::string text) {
     text = std::regex_replace(text, std::regex("Exported [^\n]*"), "Exported <today>");
@@ -58,14 +49,14 @@ ThreadArchive conversation() {
 }
 
 TEST(PDFPageText, EveryPageReadsAsTheReference) {
-    if (commandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+    if (test::commandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils are not installed";
     const test::IcuScope scope{"en_US", "UTC"};
     const ThreadArchive archive = conversation();
     const auto bytes = PDFExporter::render(archive.messages, archive, std::string("Spring"));
     const test::TempDir dir;
     const auto path = (dir / "out.pdf").string();
     test::writeBytes(path, bytes);
-    const std::string text = commandOutput("pdftotext -layout '" + path + "' -");
+    const std::string text = test::commandOutput("pdftotext -layout '" + path + "' -");
 
     if (std::getenv("SAYLARK_WRITE_PDF_REFERENCE")) {
         std::filesystem::create_directories(kReference.parent_path());
