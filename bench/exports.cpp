@@ -32,8 +32,11 @@ const ThreadArchive& archiveOf(std::size_t messages) {
 void PDF(benchmark::State& state) {
     const auto& archive = archiveOf(std::size_t(state.range(0)));
     std::size_t bytes = 0;
+    const std::size_t before = bench::residentBytes();
     for (auto _ : state) bytes = PDFExporter::render(archive.messages, archive, std::nullopt).size();
     state.counters["bytes"] = double(bytes);
+    // What the export leaves resident once its document is handed over.
+    state.counters["resident_growth_MB"] = (double(bench::residentBytes()) - double(before)) / 1e6;
     state.counters["messages/s"] = benchmark::Counter(double(archive.messages.size()), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peakRSS_MB"] = double(bench::peakRSS()) / 1e6;
 }

@@ -12,6 +12,7 @@
 
 #include "SaylarkCore/export/PDFExporter.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"
+#include "SaylarkCore/platform/LargeBuffers.hpp"
 #include "SaylarkCore/platform/TextUtilities.hpp"
 
 namespace saylark::PDFExporter {
@@ -170,8 +171,10 @@ void PageFurniture::draw(cairo_t* cr, int pageNumber, int pageCount) const {
                  style(Brand::FontName::medium, 8, Brand::muted), kPageWidth - kSideMargin, 30);
 }
 
-std::vector<std::uint8_t> render(const std::vector<Message>& messages, const ThreadArchive& archive,
-                                 const std::optional<std::string>& suffix) {
+namespace {
+
+std::vector<std::uint8_t> document(const std::vector<Message>& messages, const ThreadArchive& archive,
+                                   const std::optional<std::string>& suffix) {
     Brand::registerFonts();
     const Typesetter typesetter;
     const auto blocks = makeBlocksInParallel(messages, archive);
@@ -202,6 +205,17 @@ std::vector<std::uint8_t> render(const std::vector<Message>& messages, const Thr
         throw std::runtime_error(std::string("The PDF could not be made (") + cairo_status_to_string(status) + ").");
     if (buffer.empty()) throw std::runtime_error("The PDF could not be made (no output).");
     return buffer;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> render(const std::vector<Message>& messages, const ThreadArchive& archive,
+                                 const std::optional<std::string>& suffix) {
+    std::vector<std::uint8_t> pdf = document(messages, archive, suffix);
+    // The layouts of every page are freed by now: the memory goes back to
+    // the system rather than staying with the process after the export.
+    LargeBuffers::returnFreedMemory();
+    return pdf;
 }
 
 }  // namespace saylark::PDFExporter
