@@ -253,7 +253,9 @@ TEST(SaveFlow, TogetherDoubleStartAndLeavingTheWizard) {
     ASSERT_TRUE(flow->saved());
     EXPECT_EQ(flow->savedArchive()->report.messages, library.items().front().messageCount);
     EXPECT_GT(total, 0);
-    EXPECT_FALSE(flow->phase().contains(" of "));
+    // One conversation: no "(1 of 3)" after a phase's name; only the previews line counts (its photos).
+    const QString last = flow->phase();
+    EXPECT_TRUE(!last.contains(" of ") || last.startsWith(QLatin1String(SaveRun::kPreviewsPhase))) << last.toStdString();
 
     // Save another: the same list at the pick step.
     flow->saveAnother();
