@@ -10,6 +10,7 @@
 
 #include <unicode/locid.h>
 
+#include "SaylarkCore/export/Exporter.hpp"
 #include "SaylarkCore/export/PDFExporter.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"
 #include "SaylarkCore/platform/LargeBuffers.hpp"
@@ -174,11 +175,15 @@ void PageFurniture::draw(cairo_t* cr, int pageNumber, int pageCount) const {
 namespace {
 
 std::vector<std::uint8_t> document(const std::vector<Message>& messages, const ThreadArchive& archive,
-                                   const std::optional<std::string>& suffix) {
+                                   const std::optional<std::string>& suffix, const std::stop_token& stop) {
+    const auto checkStop = [&stop] {
+        if (stop.stop_requested()) throw Exporter::Cancelled();
+    };
     Brand::registerFonts();
     const Typesetter typesetter;
-    const auto blocks = makeBlocksInParallel(messages, archive);
+    const auto blocks = makeBlocksInParallel(messages, archive, stop);
     const auto pages = paginate(blocks);
+    checkStop();
 
     std::vector<std::uint8_t> buffer;
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
@@ -194,6 +199,7 @@ std::vector<std::uint8_t> document(const std::vector<Message>& messages, const T
     const PageFurniture furniture(cr.get(), typesetter, archive, messages, markPage);
     const int pageCount = int(pages.size()) + 1;
     for (std::size_t i = 0; i < pages.size(); ++i) {
+        checkStop();
         furniture.draw(cr.get(), int(i) + 2, pageCount);
         for (const auto& placed : pages[i]) drawPlaced(cr.get(), placed);
         cairo_show_page(cr.get());
@@ -210,12 +216,14 @@ std::vector<std::uint8_t> document(const std::vector<Message>& messages, const T
 }  // namespace
 
 std::vector<std::uint8_t> render(const std::vector<Message>& messages, const ThreadArchive& archive,
-                                 const std::optional<std::string>& suffix) {
-    std::vector<std::uint8_t> pdf = document(messages, archive, suffix);
-    // The layouts of every page are freed by now: the memory goes back to
-    // the system rather than staying with the process after the export.
-    LargeBuffers::returnFreedMemory();
-    return pdf;
+                                 const std::optional<std::string>& suffix, std::stop_token stop) {
+    // By the time this runs the layouts of every page are freed: their memory
+    // goes back to the system rather than staying with the process after the
+    // export, a cancelled or failed one too.
+    struct GiveBack {
+        ~GiveBack() { LargeBuffers::returnFreedMemory(); }
+    } const giveBack;
+    return document(messages, archive, suffix, stop);
 }
 
 }  // namespace saylark::PDFExporter

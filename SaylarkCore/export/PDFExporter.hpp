@@ -112,8 +112,10 @@ private:
 };
 
 // The whole PDF. Throws std::runtime_error when it cannot be rendered (never
-// returns an empty document).
+// returns an empty document), and Exporter::Cancelled when `stop` is requested
+// (checked once the pages are laid out and before each page is drawn; the
+// layout's workers start no further run of messages once it is).
 std::vector<std::uint8_t> render(const std::vector<Message>& messages, const ThreadArchive& archive,
-                                 const std::optional<std::string>& suffix);
+                                 const std::optional<std::string>& suffix, std::stop_token stop = {});
 
 }  // namespace saylark::PDFExporter
