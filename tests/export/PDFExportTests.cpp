@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "SaylarkCore/export/PDFExporter.hpp"
+#include "support/ArchiveSamples.hpp"
 #include "support/IcuScope.hpp"
 #include "support/TestSupport.hpp"
 
@@ -144,6 +145,26 @@ TEST_F(PDFExportTest, TallBlocksAreSplitByLinesOnFreshPages) {
     EXPECT_EQ(pages[2][0].lineCount, 17u);
     EXPECT_EQ(pages[2].size(), 1u);                  // the rest of the last part's page stays empty
     EXPECT_EQ(pages[3][0].block, &blocks[2]);
+}
+
+TEST_F(PDFExportTest, BlocksLaidOutInParallelAreTheSerialOnes) {
+    // Runs of messages on several workers: day headers where a run starts on
+    // the same day as the run before it, or on a new one, as in one pass.
+    const ThreadArchive sample = test::sampleArchive(3, {.messages = 1500, .group = true});
+    const Typesetter typesetter;
+    const std::vector<Block> serial = makeBlocks(typesetter, sample.messages, sample);
+    const std::vector<Block> parallel = makeBlocksInParallel(sample.messages, sample);
+    ASSERT_EQ(parallel.size(), serial.size());
+    for (std::size_t i = 0; i < serial.size(); ++i) {
+        ASSERT_EQ(parallel[i].kind, serial[i].kind) << i;
+        EXPECT_EQ(parallel[i].fromMe, serial[i].fromMe) << i;
+        EXPECT_EQ(parallel[i].height, serial[i].height) << i;
+        EXPECT_EQ(parallel[i].text->lineCount(), serial[i].text->lineCount()) << i;
+    }
+    // Stopped before it starts: no run is laid out.
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_TRUE(makeBlocksInParallel(sample.messages, sample, stop.get_token()).empty());
 }
 
 TEST_F(PDFExportTest, RenderedDocument) {
