@@ -11,3 +11,4 @@ list(APPEND SAYLARK_SOURCES
   design/DisplayPrefs.hpp design/DisplayPrefs.cpp
   design/BrandImages.hpp design/BrandImages.cpp)
 set_source_files_properties(design/Metrics.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+list(APPEND SAYLARK_QML_FILES design/WheelSteps.qml)

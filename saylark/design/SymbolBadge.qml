@@ -15,5 +15,5 @@ Rectangle {
     radius: side * 0.3
     color: Qt.alpha(tint, 0.13)
     Accessible.ignored: true
-    Symbol { anchors.centerIn: parent; name: badge.symbol; size: badge.side * 0.42; color: badge.tint }
+    Symbol { anchors.centerIn: parent; name: badge.symbol; size: badge.side * 0.42; followsText: false; color: badge.tint }
 }
