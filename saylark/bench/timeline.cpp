@@ -274,12 +274,18 @@ std::unique_ptr<ConversationModel> longMessageModel(std::size_t bytes) {
 
 // The timeline's first frame showing the long message at the bottom: a row
 // lays out only the message's beginning, so 10 MB cost what 4,000
-// characters do. The counter is the memory the view and its frames add.
+// characters do. The counter is the memory the views and their frames add
+// over the model (the first view also loads the QML types).
 void BM_LongMessageFirstFrame(benchmark::State& state) {
     stage();
     const auto model = longMessageModel(static_cast<std::size_t>(state.range(0)));
+    const std::size_t before = residentBytes();
+    {
+        // Once untimed: the first view of the process also loads its QML types.
+        Window warmUp(model.get());
+        warmUp.nextFrame();
+    }
     for (auto _ : state) {
-        const std::size_t before = residentBytes();
         const auto start = Clock::now();
         Window window(model.get());
         window.nextFrame();
