@@ -61,12 +61,12 @@ Rectangle {
             placeholderText: qsTr("Words, names, places, links")
             text: controller.query
             onTextEdited: controller.query = text
-            leftPadding: 34
+            leftPadding: fieldSymbol.x + fieldSymbol.width + Metrics.sm
             font: Metrics.font(Design.Regular, 15)
             color: AppPalette.ink
             placeholderTextColor: AppPalette.inkMuted
             background: Rectangle { radius: 10; color: AppPalette.surface; border.color: field.activeFocus ? AppPalette.accent : AppPalette.border }
-            Symbol { x: 10; anchors.verticalCenter: parent.verticalCenter; name: "magnifyingglass"; size: 16; color: AppPalette.inkMuted }
+            Symbol { id: fieldSymbol; x: 10; anchors.verticalCenter: parent.verticalCenter; name: "magnifyingglass"; size: 16; color: AppPalette.inkMuted }
         }
         Rectangle {
             objectName: "fromPicker"

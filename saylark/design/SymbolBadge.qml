@@ -1,14 +1,14 @@
 import QtQuick
 import Saylark
 
-// A symbol on a tinted rounded square; with `followsText` both grow with the
-// text-size step.
+// A symbol on a tinted rounded square; both grow with the text-size step
+// unless `followsText` is false.
 Rectangle {
     id: badge
     property string symbol
     property real size: 40
     property color tint: AppPalette.accent
-    property bool followsText: false
+    property bool followsText: true
     readonly property real side: size * (followsText ? DisplayPrefs.textFactor : 1)
     width: side
     height: side
