@@ -10,13 +10,6 @@ PICKER_TOP="700 57"   # inside the section picker: drawn once a conversation sho
 LIST_POINT="640 400"  # inside the timeline's list
 TOOLBAR_POINT="330 45"  # the toolbar's background, above the title
 
-make_long() {
-  local sample=$HOME/sample.json
-  "$E2E_DEV" archive dump "$(dirname "$E2E_APP")/../saylark/sample-resource/Sample.saylark" >"$sample" 2>/dev/null &&
-    python3 "$(dirname "$0")/long-message.py" "$sample" 10000000 "$HOME/long.json" &&
-    "$E2E_DEV" archive pack "$HOME/long.json" "$HOME/Long.saylark" >/dev/null
-}
-
 # Waits until the section picker is drawn over the toolbar: the conversation is open.
 wait_open() {
   local waited=0
@@ -49,7 +42,7 @@ long_pass() {  # NAME THEME LINK_X LINK_Y [STEP]
 
 e2e_run() {
   [ -n "$E2E_DEV" ] || { echo "no saylark-dev to make the conversation with: skipped"; return 0; }
-  make_long
+  e2e_sample_variant long-message.py 10000000 Long
   long_pass light light 440 668
   long_pass dark-largest dark 525 662 8
 }
