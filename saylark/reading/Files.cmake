@@ -3,7 +3,7 @@
 list(APPEND SAYLARK_QML_FILES
   reading/TimelineView.qml reading/TimelineRow.qml reading/BubbleRow.qml reading/TranscriptRow.qml
   reading/DayHeader.qml reading/JournalDayCard.qml reading/StylePicker.qml reading/MessageMenu.qml
-  reading/SymbolMenuItem.qml reading/WideMenu.qml reading/SelectionBar.qml reading/CopyNote.qml
+  reading/SymbolMenuItem.qml reading/SelectionBar.qml reading/CopyNote.qml
   reading/JumpSheet.qml reading/DateField.qml reading/MonthCell.qml reading/WholeMessageSheet.qml
   reading/parts/MessageText.qml reading/parts/ReplyQuote.qml reading/parts/ReactionBadges.qml
   reading/parts/AttachmentView.qml reading/parts/PlaceLine.qml reading/parts/SelectionMark.qml

@@ -1,13 +1,13 @@
 import QtQuick
 import QtQml
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Saylark
 
 // The menu of one message, filled from its controller's items each time it
 // opens: copies, "Select…" and the topic line (not choosable). The controller
 // is whatever offers the menu: the timeline's, or a session page's model
 // (menuItems(message), runMenuItem(message, action)).
-WideMenu {
+Menu {
     id: menu
     property QtObject controller
     property int message: -1

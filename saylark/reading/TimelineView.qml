@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import QtQuick.Templates as T
 import Saylark
 import SaylarkApp
@@ -77,7 +77,7 @@ Item {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppPalette.border }
     }
 
-    WideMenu {
+    Menu {
         id: moreMenu
         objectName: "moreMenu"
         SymbolMenuItem {

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Saylark
 
 // The sheet that shows the whole words of a message longer than its row

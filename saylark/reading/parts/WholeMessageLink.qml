@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Saylark
 
 // Under the words of a message longer than its row lays out: opens the
