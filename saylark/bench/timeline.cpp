@@ -5,7 +5,10 @@
 // each reading style, a jump 40,000 rows away to the frame that shows it
 // (no glide), frames while scrolling 48 px a frame, the memory the view adds
 // over the model and after scrolling far and back, and copying the whole
-// conversation. Times are wall-clock per iteration.
+// conversation; and the first frame of a conversation whose newest message
+// holds 4,000 characters or 10 MB of text, with the memory that frame adds
+// (run alone, --benchmark_filter=LongMessage, for a memory figure no earlier
+// benchmark's freed memory hides). Times are wall-clock per iteration.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -120,10 +123,11 @@ Stage& stage() {
 
 // The timeline made in the stage's window over the conversation.
 struct Window {
-    explicit Window(World& w) : window(&stage().window) {
+    explicit Window(World& w) : Window(w.model.get()) {}
+    explicit Window(ConversationModel* model) : window(&stage().window) {
         QQmlComponent component(&stage().engine, QUrl(QStringLiteral("qrc:/Saylark/TimelineView.qml")));
         view.reset(qobject_cast<QQuickItem*>(
-            component.createWithInitialProperties({{QStringLiteral("conversation"), QVariant::fromValue(w.model.get())}})));
+            component.createWithInitialProperties({{QStringLiteral("conversation"), QVariant::fromValue(model)}})));
         if (!view) qFatal("the timeline did not load: %s", qPrintable(component.errorString()));
         view->setSize(QSizeF(window->width(), window->height()));
         view->setParentItem(window->contentItem());
@@ -247,6 +251,50 @@ void BM_ScrollFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3000);
 
+
+// A 2,000-message conversation whose newest message holds `bytes` of text
+// in words and lines, as a long paste or an imported archive may.
+std::unique_ptr<ConversationModel> longMessageModel(std::size_t bytes) {
+    ThreadArchive archive = test::sampleArchive(9, 2000);
+    Message& last = archive.messages.back();
+    std::string text;
+    text.reserve(bytes + 64);
+    for (std::size_t line = 0; text.size() < bytes; ++line) {
+        text += "line " + std::to_string(line) + " of a very long message, pasted whole";
+        text += line % 8 == 7 ? "\n" : " ";
+    }
+    text.resize(bytes);
+    last.text = std::move(text);
+    last.kind = MessageKind::text;
+    last.unsent = false;
+    last.attachments.clear();
+    LibraryItem item = LibraryItem::from(archive, false);
+    return std::make_unique<ConversationModel>(std::move(archive), item, "/nonexistent");
+}
+
+// The timeline's first frame showing the long message at the bottom: a row
+// lays out only the message's beginning, so 10 MB cost what 4,000
+// characters do. The counter is the memory the views and their frames add
+// over the model (the first view also loads the QML types).
+void BM_LongMessageFirstFrame(benchmark::State& state) {
+    stage();
+    const auto model = longMessageModel(static_cast<std::size_t>(state.range(0)));
+    const std::size_t before = residentBytes();
+    {
+        // Once untimed: the first view of the process also loads its QML types.
+        Window warmUp(model.get());
+        warmUp.nextFrame();
+    }
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Window window(model.get());
+        window.nextFrame();
+        window.nextFrame();  // the opening scroll's frame
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        state.counters["view_MB"] = (static_cast<double>(residentBytes()) - static_cast<double>(before)) / 1e6;
+    }
+}
+BENCHMARK(BM_LongMessageFirstFrame)->Arg(4000)->Arg(10'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CopyWholeConversation(benchmark::State& state) {
     World& w = world();

@@ -8,11 +8,15 @@
 #include <cmath>
 
 #include "SaylarkCore/platform/DateFormat.hpp"
+#include "design/DisplayPrefs.hpp"
 #include "design/Palette.hpp"
 
 namespace saylark::app {
 namespace {
 
+// The axis labels' size at the standard text step, and the band under the
+// bars that holds the years at that step.
+constexpr double kLabelPixels = 11;
 constexpr double kBottomLabels = 18;
 
 }  // namespace
@@ -20,6 +24,7 @@ constexpr double kBottomLabels = 18;
 MonthChart::MonthChart(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
     connect(Palette::instance(), &Palette::changed, this, [this] { update(); });
+    connect(DisplayPrefs::instance(), &DisplayPrefs::textStepChanged, this, [this] { update(); });
 }
 
 void MonthChart::setConversation(ConversationModel* model) {
@@ -85,7 +90,8 @@ std::vector<std::pair<std::size_t, int>> MonthChart::yearMarks(const std::vector
 }
 
 QFont MonthChart::labelFont(QFont base) {
-    base.setPixelSize(11);
+    // The labels grow with the text step, as every other text does.
+    base.setPixelSize(static_cast<int>(std::lround(kLabelPixels * DisplayPrefs::instance()->textFactor())));
     return base;
 }
 
@@ -94,7 +100,7 @@ MonthChart::Plot MonthChart::plot(const QFontMetricsF& metrics) const {
     const std::int64_t max = counts_.empty() ? 0 : *std::max_element(counts_.begin(), counts_.end());
     p.marks = valueMarks(max);
     p.top = metrics.height() / 2;
-    p.bottom = height() - kBottomLabels;
+    p.bottom = height() - kBottomLabels * DisplayPrefs::instance()->textFactor();
     p.labelWidth = 0;
     for (std::int64_t m : p.marks) p.labelWidth = std::max(p.labelWidth, metrics.horizontalAdvance(QString::number(m)));
     p.left = p.labelWidth + 6;

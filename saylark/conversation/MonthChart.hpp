@@ -58,6 +58,9 @@ public:
     static std::vector<std::pair<std::size_t, int>> yearMarks(const std::vector<int>& years,
                                                               const std::vector<bool>& startsYear);
 
+    // The axis labels' font: `base` at 11 pixels × the text step's factor.
+    static QFont labelFont(QFont base);
+
 signals:
     void conversationChanged();
 
@@ -70,7 +73,6 @@ private:
     };
     Plot plot(const QFontMetricsF& metrics) const;
     QRectF barRect(const Plot& plot, std::size_t index) const;
-    static QFont labelFont(QFont base);
 
     QPointer<ConversationModel> conversation_;
     std::vector<std::int64_t> counts_;

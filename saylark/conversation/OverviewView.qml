@@ -63,7 +63,7 @@ Rectangle {
                     spacing: Metrics.lg
                     Item {
                         width: parent.width
-                        height: 64
+                        height: meAvatar.height
                         Avatar {
                             id: meAvatar
                             name: overview.conversation ? overview.conversation.meName : ""
@@ -72,7 +72,7 @@ Rectangle {
                             isMe: true
                         }
                         Avatar {
-                            x: 64 - 12
+                            x: meAvatar.width - 12
                             name: overview.title
                             source: overview.conversation ? overview.conversation.images.themPhoto : ""
                             size: 64

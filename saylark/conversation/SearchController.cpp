@@ -56,13 +56,24 @@ void SearchController::keyChanged() {
     ++generation_;
     if (cancel_) cancel_->store(true);
     cancel_.reset();
-    waiting_ = true;
+    if (keyIsEmpty()) {
+        // Nothing to wait for: the start shows at once, with no old hits under it.
+        pausing_ = 0;
+        apply(generation_, {});
+        return;
+    }
     // Each key restarts the pause: only the step of the latest key starts a scan.
     const quint64 key = pausing_ = generation_;
     scheduler_->after(pauseMs / 1000.0, this, [this, key] {
         if (pausing_ == key) flush();
     });
-    emit phaseChanged();
+    setWaiting(true);
+}
+
+void SearchController::setWaiting(bool waiting) {
+    if (waiting == waiting_) return;
+    waiting_ = waiting;
+    emit searchingChanged();
 }
 
 void SearchController::flush() {
@@ -73,7 +84,7 @@ void SearchController::flush() {
 
 void SearchController::start() {
     const quint64 generation = ++generation_;
-    if (!conversation_ || (query_.isEmpty() && collection_.isEmpty())) {
+    if (!conversation_ || keyIsEmpty()) {
         apply(generation, {});
         return;
     }
@@ -96,12 +107,18 @@ void SearchController::start() {
 
 void SearchController::apply(quint64 generation, SearchCorpus::Answer answer) {
     if (generation != generation_) return;  // a newer key came meanwhile
-    waiting_ = false;
     cancel_.reset();
     total_ = answer.total;
     results_->setRows(std::move(answer.ids), query_);
+    const QString phase = keyIsEmpty()                ? QStringLiteral("start")
+                          : results_->count() > 0 ? QStringLiteral("results")
+                                                  : QStringLiteral("none");
     emit answered();
-    emit phaseChanged();
+    setWaiting(false);
+    if (phase != phase_) {
+        phase_ = phase;
+        emit phaseChanged();
+    }
 }
 
 QString SearchController::header() const {
@@ -109,12 +126,6 @@ QString SearchController::header() const {
     if (shown < total_)
         return tr("Showing the newest %1 of %2").arg(QLocale().toString(shown), QLocale().toString(total_));
     return messageCountText(total_);
-}
-
-QString SearchController::phase() const {
-    if (query_.isEmpty() && collection_.isEmpty()) return QStringLiteral("start");
-    if (waiting_) return QStringLiteral("waiting");
-    return results_->count() > 0 ? QStringLiteral("results") : QStringLiteral("none");
 }
 
 QString SearchController::meLabel() const {

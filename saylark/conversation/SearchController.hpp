@@ -38,9 +38,13 @@ class SearchController : public QObject {
     Q_PROPERTY(qint64 total READ total NOTIFY answered)
     // "Showing the newest 3,000 of 3,512", "1 message", "12 messages".
     Q_PROPERTY(QString header READ header NOTIFY answered)
-    // "start" (nothing typed, no chip), "waiting" (a scan to come), "results"
-    // or "none" (the last answer is empty).
+    // What is shown: "start" (nothing typed, no chip), "results" or "none"
+    // (the last answer is empty). A new key keeps the last answer shown,
+    // header and rows, until its own answer replaces it; an empty key shows
+    // the start at once.
     Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged)
+    // A pause or a scan is running for a key whose answer is not shown yet.
+    Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
     // The labels of the "From" segments.
     Q_PROPERTY(QString meLabel READ meLabel NOTIFY conversationChanged)
     Q_PROPERTY(QString themLabel READ themLabel NOTIFY conversationChanged)
@@ -65,7 +69,8 @@ public:
     SearchResultsModel* results() const { return results_; }
     qint64 total() const { return total_; }
     QString header() const;
-    QString phase() const;
+    QString phase() const { return phase_; }
+    bool searching() const { return waiting_; }
     QString meLabel() const;
     QString themLabel() const;
 
@@ -83,9 +88,12 @@ signals:
     void collectionChanged();
     void answered();
     void phaseChanged();
+    void searchingChanged();
 
 private:
     void keyChanged();
+    bool keyIsEmpty() const { return query_.isEmpty() && collection_.isEmpty(); }
+    void setWaiting(bool waiting);
     void start();
     void apply(quint64 generation, SearchCorpus::Answer answer);
 
@@ -96,6 +104,7 @@ private:
     SearchResultsModel* results_;
     qint64 total_ = 0;
     bool waiting_ = false;
+    QString phase_ = QStringLiteral("start");
     EventLoopScheduler loop_;
     Scheduler* scheduler_ = &loop_;
     // The generation of the key change whose pause is running; 0 for none.

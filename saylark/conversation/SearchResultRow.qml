@@ -34,9 +34,9 @@ AbstractButton {
             y: 6 + Metrics.sm
             width: parent.width - 2 * Metrics.md
             spacing: Metrics.md
-            Avatar { name: row.senderName; source: row.senderPhoto; size: 36; isMe: row.fromMe; tint: row.tint }
+            Avatar { id: avatar; name: row.senderName; source: row.senderPhoto; size: 36; isMe: row.fromMe; tint: row.tint }
             Column {
-                width: parent.width - 36 - Metrics.md
+                width: parent.width - avatar.width - Metrics.md
                 spacing: 4
                 Item {
                     width: parent.width
@@ -70,7 +70,8 @@ AbstractButton {
                     textFormat: Text.RichText
                     text: row.snippet
                     color: AppPalette.inkSecondary
-                    font: Metrics.font(Design.Regular, 15)
+                    // The hits' spans are semibold: a face's style name would override them.
+                    font: Metrics.richFont(Design.Regular, 15)
                 }
                 Row {
                     visible: row.attachmentName !== ""

@@ -59,6 +59,43 @@ qsizetype characterCount(const QString& text) {
     return static_cast<qsizetype>(foldByCharacter(toIcu(text)).rawStart.size()) - 1;
 }
 
+// Long texts are folded a window at a time, each window overlapping the one
+// before by more than any word, so a text of megabytes is folded only up to
+// its first hit and a snippet never holds more than a row lays out.
+constexpr qsizetype kWindow = 65536;
+constexpr qsizetype kOverlap = 1024;
+constexpr qsizetype kBackWindow = 1024;
+constexpr qsizetype kSnippetUnits = 4000;
+
+// `at`, or one unit before it when `at` would split a surrogate pair.
+qsizetype wholeStart(const QString& text, qsizetype at) {
+    return at > 0 && at < text.size() && text[at].isLowSurrogate() ? at - 1 : at;
+}
+
+bool longerThan(const QString& text, qsizetype characters) {
+    if (text.size() <= characters) return false;
+    if (text.size() > kWindow) return true;  // a cluster of hundreds of units is no text
+    return characterCount(text) > characters;
+}
+
+qsizetype firstOccurrence(const QString& text, const QString& word) {
+    for (qsizetype start = 0; start < text.size(); start += kWindow - kOverlap) {
+        start = wholeStart(text, start);
+        const auto found = occurrences(text.mid(start, kWindow), word, 1);
+        if (!found.empty()) return start + found.front().first;
+        if (start + kWindow >= text.size()) break;
+    }
+    return -1;
+}
+
+// The text from `from`, cut after kSnippetUnits units with "…".
+QString bounded(const QString& text, qsizetype from) {
+    if (text.size() - from <= kSnippetUnits) return text.mid(from);
+    qsizetype end = from + kSnippetUnits;
+    if (text[end - 1].isHighSurrogate()) --end;
+    return text.mid(from, end - from) + QChar(0x2026);
+}
+
 }  // namespace
 
 QStringList queryWords(const QString& query) { return query.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
@@ -90,15 +127,16 @@ std::vector<std::pair<qsizetype, qsizetype>> occurrences(const QString& text, co
 
 QString snippet(const QString& preview, const QString& query) {
     const QStringList words = queryWords(query);
-    if (words.isEmpty() || characterCount(preview) <= 160) return preview;
-    const auto first = occurrences(preview, words.front(), 1);
-    if (first.empty()) return preview;
-    const FoldedText f = foldByCharacter(toIcu(preview));
-    const auto at = std::lower_bound(f.rawStart.begin(), f.rawStart.end(), static_cast<int32_t>(first[0].first));
-    const auto index = static_cast<qsizetype>(at - f.rawStart.begin());
-    const qsizetype from = std::max<qsizetype>(0, index - 60);
-    if (from == 0) return preview;
-    return QStringLiteral("\u2026") + preview.mid(f.rawStart[static_cast<std::size_t>(from)]);
+    if (words.isEmpty() || !longerThan(preview, 160)) return bounded(preview, 0);
+    const qsizetype at = firstOccurrence(preview, words.front());
+    if (at < 0) return bounded(preview, 0);
+    // 60 characters back, counted on a stretch before the word only.
+    const qsizetype back = wholeStart(preview, std::max<qsizetype>(0, at - kBackWindow));
+    const FoldedText f = foldByCharacter(toIcu(preview.mid(back, at - back)));
+    const auto characters = static_cast<qsizetype>(f.rawStart.size()) - 1;
+    if (back == 0 && characters <= 60) return bounded(preview, 0);
+    const qsizetype from = back + f.rawStart[static_cast<std::size_t>(std::max<qsizetype>(0, characters - 60))];
+    return QStringLiteral("\u2026") + bounded(preview, from);
 }
 
 QString highlighted(const QString& snippet, const QString& query, const QColor& ink, const QColor& highlight) {

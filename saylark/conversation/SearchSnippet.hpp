@@ -26,7 +26,10 @@ std::vector<std::pair<qsizetype, qsizetype>> occurrences(const QString& text, co
 // The preview unchanged when the query has no word, when it has at most 160
 // characters or when the first word does not occur in it; otherwise from 60
 // characters before that word's first occurrence to the end, after "…" when
-// that is not the beginning.
+// that is not the beginning. The word is looked for in the whole preview,
+// but a snippet holds at most the first 4,000 UTF-16 units from its start
+// (then "…"): the row shows four lines of it, and laying out megabytes of
+// rich text would hold up the window.
 QString snippet(const QString& preview, const QString& query);
 
 // The snippet as rich text: each occurrence of each query word in `ink` on

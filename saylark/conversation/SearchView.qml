@@ -61,12 +61,12 @@ Rectangle {
             placeholderText: qsTr("Words, names, places, links")
             text: controller.query
             onTextEdited: controller.query = text
-            leftPadding: 34
+            leftPadding: fieldSymbol.x + fieldSymbol.width + Metrics.sm
             font: Metrics.font(Design.Regular, 15)
             color: AppPalette.ink
             placeholderTextColor: AppPalette.inkMuted
             background: Rectangle { radius: 10; color: AppPalette.surface; border.color: field.activeFocus ? AppPalette.accent : AppPalette.border }
-            Symbol { x: 10; anchors.verticalCenter: parent.verticalCenter; name: "magnifyingglass"; size: 16; color: AppPalette.inkMuted }
+            Symbol { id: fieldSymbol; x: 10; anchors.verticalCenter: parent.verticalCenter; name: "magnifyingglass"; size: 16; color: AppPalette.inkMuted }
         }
         Rectangle {
             objectName: "fromPicker"
@@ -84,25 +84,28 @@ Rectangle {
                 Segment { width: parent.width / 3; value: 2; text: controller.themLabel; objectName: "fromThem" }
             }
         }
-        Flickable {
+        // The chips wrap onto more lines rather than run past the window's
+        // edge; each takes the keyboard focus in turn.
+        Flow {
+            id: chips
+            objectName: "collectionChips"
             width: parent.width
-            height: chips.height
-            contentWidth: chips.width
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Row {
-                id: chips
-                spacing: 6
-                Repeater {
-                    model: search.conversation ? search.conversation.collections : null
-                    Chip {
-                        objectName: "chip_" + model.name
-                        text: model.title
-                        symbol: model.symbol
-                        tint: AppPalette.topicColors[model.tintIndex]
-                        selected: controller.collection === model.name
-                        TapHandler { onTapped: controller.toggleCollection(model.name) }
-                    }
+            spacing: 6
+            Repeater {
+                model: search.conversation ? search.conversation.collections : null
+                Chip {
+                    objectName: "chip_" + model.name
+                    text: model.title
+                    symbol: model.symbol
+                    tint: AppPalette.topicColors[model.tintIndex]
+                    selected: controller.collection === model.name
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: model.title
+                    Accessible.onPressAction: controller.toggleCollection(model.name)
+                    Keys.onSpacePressed: controller.toggleCollection(model.name)
+                    Keys.onReturnPressed: controller.toggleCollection(model.name)
+                    TapHandler { onTapped: controller.toggleCollection(model.name) }
                 }
             }
         }
@@ -160,4 +163,5 @@ Rectangle {
         }
         footer: Item { width: 1; height: Metrics.lg }
     }
+    WheelSteps { anchors.fill: list; flickable: list }
 }

@@ -79,7 +79,7 @@ FocusScope {
                         id: label
                         anchors.centerIn: parent
                         spacing: 6
-                        Symbol { name: segment.modelData.symbol; size: 13; color: segment.checked ? AppPalette.ink : AppPalette.inkSecondary; anchors.verticalCenter: parent.verticalCenter }
+                        Symbol { name: segment.modelData.symbol; size: 13; followsText: false; color: segment.checked ? AppPalette.ink : AppPalette.inkSecondary; anchors.verticalCenter: parent.verticalCenter }
                         Text {
                             text: segment.modelData.label
                             color: segment.checked ? AppPalette.ink : AppPalette.inkSecondary

@@ -3,6 +3,8 @@ import Saylark
 
 // A round picture of a person: the photo when it can be read, otherwise the
 // name's initials on a gradient (accent for the user, the tint, or grey).
+// `size` is its side at the standard text step; it grows with the text as
+// the names beside it do (its width and height are the side shown).
 Item {
     id: avatar
     property string name
@@ -10,11 +12,13 @@ Item {
     // A round picture from an image provider (the open conversation's); wins over photoPath.
     property url source
     property real size: 48
+    property bool followsText: true
+    readonly property real side: size * (followsText ? DisplayPrefs.textFactor : 1)
     property bool isMe: false
     property color tint: "transparent"
     readonly property bool showsPhoto: photo.status === Image.Ready
-    width: size
-    height: size
+    width: side
+    height: side
     Accessible.name: name
 
     // A circle turned by -45 degrees turns its top-to-bottom gradient into one
@@ -39,7 +43,7 @@ Item {
         // Sized by the circle, not by the text-size step, so the letters stay inside it.
         font.family: Design.appFont(Design.Semibold, 13).family
         font.weight: Font.DemiBold
-        font.pixelSize: Math.round(avatar.size * 0.38)
+        font.pixelSize: Math.round(avatar.side * 0.38)
     }
     Image {
         id: photo
@@ -47,7 +51,7 @@ Item {
         source: avatar.source.toString() !== "" ? avatar.source
                 : avatar.photoPath !== "" ? "image://brand/photo/" + encodeURIComponent(avatar.photoPath) : ""
         cache: false
-        sourceSize: Qt.size(avatar.size * 2, avatar.size * 2)
+        sourceSize: Qt.size(avatar.side * 2, avatar.side * 2)
     }
     Rectangle {
         anchors.fill: parent

@@ -16,8 +16,9 @@ Rectangle {
     height: implicitHeight
     radius: height / 2
     color: selected ? (tinted ? tint : AppPalette.accentFixed) : (tinted ? Qt.alpha(tint, 0.12) : AppPalette.surface)
-    border.width: 1
-    border.color: selected ? "transparent" : (tinted ? Qt.alpha(tint, 0.35) : AppPalette.border)
+    // A chip that takes the keyboard focus shows it with an accent ring.
+    border.width: activeFocus ? 2 : 1
+    border.color: activeFocus ? AppPalette.accent : selected ? "transparent" : (tinted ? Qt.alpha(tint, 0.35) : AppPalette.border)
     Row {
         id: row
         anchors.centerIn: parent

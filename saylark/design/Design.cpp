@@ -78,6 +78,12 @@ QFont appFont(AppFontWeight weight, double size) {
     return Fonts::face(kWeightFaces[index], size * DisplayPrefs::instance()->textFactor());
 }
 
+QFont richTextFont(AppFontWeight weight, double size) {
+    QFont font = appFont(weight, size);
+    font.setStyleName(QString());
+    return font;
+}
+
 QString yearRangeText(Date first, Date last) {
     const CurrentCalendar calendar;
     const int a = calendar.year(first);
@@ -105,6 +111,10 @@ QString conversationCountText(qint64 count) {
 
 QFont Design::appFont(int weight, double size) const {
     return saylark::app::appFont(static_cast<AppFontWeight>(std::clamp(weight, 0, 4)), size);
+}
+
+QFont Design::richTextFont(int weight, double size) const {
+    return saylark::app::richTextFont(static_cast<AppFontWeight>(std::clamp(weight, 0, 4)), size);
 }
 
 QFont Design::wordmarkFont(bool bold, double size) const {

@@ -34,6 +34,9 @@ QFont face(std::string_view postScriptName, double pointSize);
 // The font of one text: the face of `weight` at size × the factor of the
 // stored text-size step.
 QFont appFont(AppFontWeight weight, double size);
+// The same for rich text whose spans change the weight: the family without
+// the face's style name, which would otherwise win over every span's weight.
+QFont richTextFont(AppFontWeight weight, double size);
 
 // "2021" for dates in one year of the current calendar, "2019–2024" otherwise
 // (always the year of `first` first).
@@ -59,6 +62,7 @@ public:
     static Design* create(QQmlEngine*, QJSEngine*) { return new Design(); }
 
     Q_INVOKABLE QFont appFont(int weight, double size) const;
+    Q_INVOKABLE QFont richTextFont(int weight, double size) const;
     // The wordmark's faces at an exact size (never scaled).
     Q_INVOKABLE QFont wordmarkFont(bool bold, double size) const;
     // Dates as seconds since 2001-01-01 UTC.

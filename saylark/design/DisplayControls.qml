@@ -22,7 +22,7 @@ Rectangle {
         opacity: enabled ? 1 : 0.35
         contentItem: Item {
             Text { id: labelText; anchors.centerIn: parent; visible: b.symbol === ""; color: AppPalette.accent; font.pixelSize: b.labelSize; font.weight: Font.DemiBold }
-            Symbol { anchors.centerIn: parent; visible: b.symbol !== ""; name: b.symbol; size: b.labelSize; color: AppPalette.accent }
+            Symbol { anchors.centerIn: parent; visible: b.symbol !== ""; name: b.symbol; size: b.labelSize; followsText: false; color: AppPalette.accent }
         }
         ToolTip.visible: hovered && ToolTip.text !== ""
         ToolTip.delay: 600

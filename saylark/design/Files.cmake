@@ -13,3 +13,4 @@ list(APPEND SAYLARK_SOURCES
   design/BrandImages.hpp design/BrandImages.cpp
   design/FileChoice.hpp design/FileChoice.cpp)
 set_source_files_properties(design/Metrics.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+list(APPEND SAYLARK_QML_FILES design/WheelSteps.qml)

@@ -19,4 +19,8 @@ QtObject {
         DisplayPrefs.textStep
         return Design.appFont(weight, size)
     }
+    function richFont(weight, size) {
+        DisplayPrefs.textStep
+        return Design.richTextFont(weight, size)
+    }
 }

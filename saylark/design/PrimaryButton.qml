@@ -8,7 +8,7 @@ Button {
     id: button
     property color color: AppPalette.accentFixed
     property string symbol
-    property bool symbolFollowsText: false  // the symbol grows with the text step
+    property bool symbolFollowsText: true  // the symbol grows with the text step
     // The natural width, never the wrapped one (no loop through the label's width).
     implicitWidth: leftPadding + rightPadding + (icon.visible ? icon.width + Metrics.sm : 0) + label.implicitWidth
     implicitHeight: Math.max(56, contentItem.implicitHeight + 2 * Metrics.md)

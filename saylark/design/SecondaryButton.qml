@@ -6,7 +6,7 @@ import Saylark
 Button {
     id: button
     property string symbol
-    property bool symbolFollowsText: false  // the symbol grows with the text step
+    property bool symbolFollowsText: true  // the symbol grows with the text step
     implicitHeight: 52
     leftPadding: Metrics.xl
     rightPadding: Metrics.xl

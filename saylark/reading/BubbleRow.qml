@@ -16,6 +16,7 @@ Item {
     property bool selecting: false
     property bool selected: false
     signal photoTapped(int message, int attachment)
+    signal wholeTextRequested(int message)
     signal fileTapped(int message, int attachment)
 
     readonly property var facts: model && message >= 0 ? RowData.bubble(model, message) : RowData.emptyRow()
@@ -28,10 +29,7 @@ Item {
     Accessible.role: Accessible.ListItem
     Accessible.name: facts.accessible
 
-    Rectangle {
-        anchors.fill: parent
-        color: row.highlighted ? Qt.alpha(AppPalette.highlight, 0.35) : "transparent"
-    }
+    HighlightGlow { on: row.highlighted }
 
     Column {
         id: content
@@ -66,19 +64,21 @@ Item {
             id: line
             visible: !row.facts.system
             width: parent.width
-            readonly property real markWidth: row.selecting ? 28 + Metrics.sm : 0
-            readonly property real avatarWidth: row.facts.fromMe ? 0 : 30 + Metrics.sm
+            readonly property real markWidth: row.selecting ? mark.width + Metrics.sm : 0
+            readonly property real avatarWidth: row.facts.fromMe ? 0 : avatar.width + Metrics.sm
             readonly property real columnMax: Math.max(60, width - markWidth - avatarWidth - 48 - Metrics.sm)
             readonly property real topGap: (row.facts.startsGroup ? 6 : 0) + (row.facts.glyphs.length > 0 ? 10 : 0)
-            height: visible ? topGap + Math.max(column.height, row.facts.fromMe ? 0 : 30) : 0
+            height: visible ? topGap + Math.max(column.height, row.facts.fromMe ? 0 : avatar.height) : 0
 
             SelectionMark {
+                id: mark
                 visible: row.selecting
                 selected: row.selected
-                width: 28
+                width: 28 * DisplayPrefs.textFactor
                 y: parent.height - height - 4
             }
             Avatar {
+                id: avatar
                 visible: row.facts.showAvatar
                 x: line.markWidth
                 y: parent.height - height
@@ -147,6 +147,12 @@ Item {
                         italic: row.facts.italic
                         color: row.facts.fromMe ? "white" : (row.facts.textMuted ? AppPalette.inkMuted : AppPalette.ink)
                     }
+                }
+                Loader {
+                    active: row.facts.cut
+                    visible: active
+                    x: row.facts.fromMe ? column.width - width : 6
+                    sourceComponent: WholeMessageLink { onClicked: row.wholeTextRequested(row.message) }
                 }
                 Loader {
                     active: row.facts.place !== null

@@ -76,6 +76,7 @@ Item {
                     required property var modelData
                     spacing: Metrics.sm
                     Avatar {
+                        id: quoteAvatar
                         size: 24
                         name: modelData.name
                         source: modelData.photo
@@ -83,7 +84,7 @@ Item {
                         tint: card.tint(modelData.colorIndex)
                     }
                     Text {
-                        width: stack.width - 24 - Metrics.sm
+                        width: stack.width - quoteAvatar.width - Metrics.sm
                         text: "\u201C" + modelData.text + "\u201D"
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap

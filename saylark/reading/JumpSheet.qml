@@ -15,9 +15,19 @@ Dialog {
     height: Math.max(600, parent ? Math.min(parent.height - 20, 720) : 680)
     anchors.centerIn: parent
     padding: 0
-    onAboutToShow: sheetData.reset()
+    // Each showing starts again at the top, with the last day in the field.
+    onAboutToShow: {
+        sheetData.reset()
+        scroll.contentItem.contentY = 0
+    }
 
     JumpSheetData { id: sheetData; conversation: sheet.conversation }
+    // Over the scroll view's own flickable, not among its contents.
+    Component { id: wheelSteps; WheelSteps {} }
+    Component.onCompleted: {
+        const steps = wheelSteps.createObject(scroll, { flickable: scroll.contentItem, z: 1 })
+        steps.anchors.fill = scroll
+    }
 
     background: Rectangle { radius: 16; color: AppPalette.background; border.color: AppPalette.border; border.width: 1 }
     header: Item {
@@ -57,11 +67,13 @@ Dialog {
                 SecondaryButton {
                     objectName: "firstMessage"
                     text: qsTr("First message")
+                    symbol: "arrow.up.to.line"
                     onClicked: sheet.pickedDay(0)
                 }
                 SecondaryButton {
                     objectName: "latestDay"
                     text: qsTr("Latest")
+                    symbol: "arrow.down.to.line"
                     onClicked: sheet.pickedDay(sheetData.latestIndex)
                 }
             }

@@ -15,10 +15,6 @@ Menu {
     function openFor(index) {
         message = index
         items = controller.menuItems(index)
-        // As wide as its widest entry (the style's menus keep a fixed width).
-        let widest = 200
-        for (let i = 0; i < count; ++i) widest = Math.max(widest, itemAt(i).implicitWidth)
-        width = widest + leftPadding + rightPadding
         popup()
     }
     Instantiator {

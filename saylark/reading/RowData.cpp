@@ -56,6 +56,7 @@ QVariantMap RowData::emptyRow() const {
     return {{QStringLiteral("system"), false},      {QStringLiteral("timeLabel"), false},
             {QStringLiteral("time"), QString()},    {QStringLiteral("text"), QString()},
             {QStringLiteral("hasText"), false},     {QStringLiteral("textMuted"), false},
+            {QStringLiteral("cut"), false},
             {QStringLiteral("italic"), false},      {QStringLiteral("fromMe"), false},
             {QStringLiteral("startsGroup"), false}, {QStringLiteral("endsGroup"), false},
             {QStringLiteral("showName"), false},    {QStringLiteral("showAvatar"), false},
@@ -83,6 +84,7 @@ QVariantMap RowData::common(ConversationModel& model, qint64 i) const {
     facts[QStringLiteral("photo")] = model.senderPhotoAt(i).toString();
     facts[QStringLiteral("hasText")] = !m.text.empty() || m.attachments.empty();
     facts[QStringLiteral("textMuted")] = RowFacts::textIsSummary(m);
+    facts[QStringLiteral("cut")] = RowFacts::isCut(m.text);
     facts[QStringLiteral("place")] = placeMap(m.place);
     QVariantList attachments;
     for (std::size_t a = 0; a < m.attachments.size(); ++a) {
@@ -110,7 +112,7 @@ QVariantMap RowData::bubble(ConversationModel* model, qint64 i) const {
     const bool ends = RowFacts::endsGroup(archive, i, model->startsGroup(i + 1));
     facts[QStringLiteral("timeLabel")] = RowFacts::showsTimeLabel(archive, i, calendar_);
     facts[QStringLiteral("endsGroup")] = ends;
-    facts[QStringLiteral("text")] = qs(previewText(*m));
+    facts[QStringLiteral("text")] = RowFacts::shownText(previewText(*m));
     facts[QStringLiteral("italic")] = m->text.empty() && m->unsent;
     facts[QStringLiteral("showName")] = starts && archive.isGroup && !m->fromMe;
     facts[QStringLiteral("showAvatar")] = !m->fromMe && ends;
@@ -119,7 +121,7 @@ QVariantMap RowData::bubble(ConversationModel* model, qint64 i) const {
     if (const Message* target = RowFacts::replyTarget(archive, *m))
         facts[QStringLiteral("reply")] = QVariantMap{{QStringLiteral("name"), qs(senderName(archive, *target))},
                                                      {QStringLiteral("colorIndex"), model->senderColorIndex(*target)},
-                                                     {QStringLiteral("text"), qs(previewText(*target))}};
+                                                     {QStringLiteral("text"), RowFacts::shownText(previewText(*target))}};
     if (!RowFacts::bubbleShowsPlace(*m)) facts[QStringLiteral("place")] = QVariant::fromValue(nullptr);
     facts[QStringLiteral("footer")] = RowFacts::bubbleFooter(*m);
     facts[QStringLiteral("glyphs")] = RowFacts::badgeGlyphs(*m);
@@ -138,7 +140,7 @@ QVariantMap RowData::transcript(ConversationModel* model, qint64 i) const {
     if (m->service != Service::iMessage) facts[QStringLiteral("service")] = QString::fromUtf8(label(m->service).data());
     if (const Message* target = RowFacts::replyTarget(archive, *m))
         facts[QStringLiteral("replyLine")] = QStringLiteral("↪ ") + qs(senderName(archive, *target)) +
-                                             QStringLiteral(": ") + qs(previewText(*target));
+                                             QStringLiteral(": ") + RowFacts::shownText(previewText(*target));
     facts[QStringLiteral("reactionsLine")] = RowFacts::transcriptReactions(archive, *m);
     facts[QStringLiteral("accessible")] = RowFacts::bubbleAccessibility(archive, *m);
     return facts;
@@ -178,7 +180,7 @@ QVariantMap RowData::journalCard(ConversationModel* model, qint64 day) const {
                               {QStringLiteral("photo"), model->senderPhotoAt(i).toString()},
                               {QStringLiteral("fromMe"), m.fromMe},
                               {QStringLiteral("colorIndex"), model->senderColorIndex(m)},
-                              {QStringLiteral("text"), qs(previewText(m))}};
+                              {QStringLiteral("text"), RowFacts::shownText(previewText(m))}};
     }
     card[QStringLiteral("quotes")] = quotes;
     QVariantList photos;

@@ -10,12 +10,30 @@ namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// The byte offset after the first `limit` code points; the size when there are fewer.
+std::size_t prefixBytes(std::string_view text, std::size_t limit) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+        if (count++ == limit) return i;
+    }
+    return text.size();
+}
+
 const Message* at(const ThreadArchive& archive, std::int64_t index) {
     if (index < 0 || index >= static_cast<std::int64_t>(archive.messages.size())) return nullptr;
     return &archive.messages[static_cast<std::size_t>(index)];
 }
 
 }  // namespace
+
+QString shownText(std::string_view text, std::size_t limit) {
+    const std::size_t bytes = prefixBytes(text, limit);
+    if (bytes == text.size()) return qs(text);
+    return qs(text.substr(0, bytes)) + QChar(0x2026);
+}
+
+bool isCut(std::string_view text, std::size_t limit) { return prefixBytes(text, limit) < text.size(); }
 
 bool showsTimeLabel(const ThreadArchive& archive, std::int64_t index, const CurrentCalendar& calendar) {
     const Message* message = at(archive, index);
@@ -82,7 +100,7 @@ QString bubbleFooter(const Message& message) {
 }
 
 QString transcriptText(const Message& message) {
-    QString text = QString::fromStdString(previewText(message));
+    QString text = shownText(previewText(message));
     if (message.edited) text += QStringLiteral("  (edited)");
     return text;
 }
@@ -117,7 +135,7 @@ QString reactionsAccessibility(const Message& message) {
 QString bubbleAccessibility(const ThreadArchive& archive, const Message& message) {
     return QString::fromStdString(senderName(archive, message)) + QStringLiteral(", ") +
            DateFormats::shared().dateTime(message.date) + QStringLiteral(". ") +
-           QString::fromStdString(previewText(message));
+           shownText(previewText(message));
 }
 
 }  // namespace saylark::app::RowFacts

@@ -18,6 +18,17 @@ class CurrentCalendar;
 
 namespace saylark::app::RowFacts {
 
+// Rows lay out at most this many characters of a message's words: laying
+// out megabytes of text would hold up the window. A longer text shows its
+// beginning and a way to open the whole (copies and exports take the whole).
+inline constexpr std::size_t kRowTextLimit = 4000;
+
+// The words a row shows: the text when it has at most `limit` characters
+// (code points), else its first `limit` characters and "…".
+QString shownText(std::string_view text, std::size_t limit = kRowTextLimit);
+// The text is longer than a row shows.
+bool isCut(std::string_view text, std::size_t limit = kRowTextLimit);
+
 // A silence longer than this puts a time label above a bubble.
 inline constexpr double kTimeLabelGap = 1800;
 // The full and the tight corner radius of a bubble.
@@ -54,7 +65,8 @@ QString transcriptAttachmentLine(const Attachment& attachment);
 
 // "Edited", "Sent with <effect>", joined by " · "; empty when neither.
 QString bubbleFooter(const Message& message);
-// The transcript's text: the preview text, then "  (edited)" when edited.
+// The transcript's text: the preview text (as a row shows it), then
+// "  (edited)" when edited.
 QString transcriptText(const Message& message);
 // Whether the text stands in for an empty text (drawn in the muted colour).
 bool textIsSummary(const Message& message);
@@ -68,7 +80,8 @@ QStringList badgeGlyphs(const Message& message);
 // "Loved by you, Laughed at by them": every reaction, not only those drawn.
 QString reactionsAccessibility(const Message& message);
 
-// The bubble row's accessibility text: name, ", ", date and time, ". ", preview.
+// The bubble row's accessibility text: name, ", ", date and time, ". ",
+// preview (as the row shows it).
 QString bubbleAccessibility(const ThreadArchive& archive, const Message& message);
 
 }  // namespace saylark::app::RowFacts

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Saylark
 
 // The page of one session: every message of it in the conversation's reading
@@ -22,6 +23,13 @@ Rectangle {
         conversation: page.conversation
         sessionId: page.route ? page.route.session : -1
         focus: page.route && page.route.hasFocus ? page.route.focus : -1
+    }
+
+    WheelSteps { anchors.fill: list; flickable: list; z: 1 }
+    WholeMessageSheet {
+        id: wholeMessage
+        parent: T.Overlay.overlay  // centred in the window
+        conversation: page.conversation
     }
 
     ListView {
@@ -96,6 +104,7 @@ Rectangle {
                     selected: false
                     onPhotoTapped: (m, a) => { if (page.conversationScreen) page.conversationScreen.openPhoto(m, a, false) }
                     onFileTapped: (m, a) => RowData.openAttachment(page.conversation, m, a)
+                    onWholeTextRequested: m => wholeMessage.showMessage(m)
                 }
             }
             Component {
@@ -108,6 +117,7 @@ Rectangle {
                     selecting: false
                     selected: false
                     onPhotoTapped: (m, a) => { if (page.conversationScreen) page.conversationScreen.openPhoto(m, a, false) }
+                    onWholeTextRequested: m => wholeMessage.showMessage(m)
                 }
             }
             TapHandler {

@@ -36,7 +36,7 @@ Rectangle {
                 checkable: true
                 checked: picker.current === index
                 ButtonGroup.group: group
-                implicitHeight: 30
+                implicitHeight: Math.max(30, label.implicitHeight + 8)
                 implicitWidth: label.implicitWidth + 24
                 Accessible.name: modelData.title
                 onClicked: picker.picked(index)

@@ -10,7 +10,7 @@ MenuItem {
     contentItem: Row {
         spacing: Metrics.sm
         Symbol {
-            width: 18
+            width: 18 * DisplayPrefs.textFactor
             name: item.symbol
             visible: item.symbol !== ""
             size: 16

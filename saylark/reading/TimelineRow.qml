@@ -19,6 +19,7 @@ Item {
     signal menuRequested(int message)
     signal photoTapped(int message, int attachment)
     signal fileTapped(int message, int attachment)
+    signal wholeTextRequested(int message)
 
     readonly property bool isDay: rowId < 0
     readonly property bool journal: style === 2
@@ -57,6 +58,7 @@ Item {
             selected: row.selected
             onPhotoTapped: (m, a) => row.photoTapped(m, a)
             onFileTapped: (m, a) => row.fileTapped(m, a)
+            onWholeTextRequested: m => row.wholeTextRequested(m)
         }
     }
     Component {
@@ -69,6 +71,7 @@ Item {
             selecting: row.controller.selecting
             selected: row.selected
             onPhotoTapped: (m, a) => row.photoTapped(m, a)
+            onWholeTextRequested: m => row.wholeTextRequested(m)
         }
     }
 

@@ -43,14 +43,16 @@ Item {
     Item {
         id: headerBar
         width: parent.width
-        height: 34 + 2 * Metrics.sm
+        height: jumpButton.height + 2 * Metrics.sm
         Row {
             x: Metrics.md
             anchors.verticalCenter: parent.verticalCenter
             spacing: Metrics.sm
             ToolButton {
+                id: jumpButton
                 objectName: "jumpButton"
-                width: 40; height: 34
+                // The frame grows with its symbol, which follows the text step.
+                width: 40 * DisplayPrefs.textFactor; height: 34 * DisplayPrefs.textFactor
                 Accessible.name: qsTr("Jump to a date")
                 contentItem: Symbol { name: "calendar"; size: 18; color: AppPalette.accent }
                 background: Rectangle { radius: 8; color: parent.down ? AppPalette.fill : "transparent" }
@@ -65,7 +67,7 @@ Item {
             ToolButton {
                 id: moreButton
                 objectName: "moreButton"
-                width: 40; height: 34
+                width: 40 * DisplayPrefs.textFactor; height: 34 * DisplayPrefs.textFactor
                 Accessible.name: qsTr("More")
                 contentItem: Symbol { name: "ellipsis.circle"; size: 20; color: AppPalette.accent }
                 background: Rectangle { radius: 8; color: parent.down ? AppPalette.fill : "transparent" }
@@ -123,6 +125,7 @@ Item {
             onMenuRequested: m => messageMenu.openFor(m)
             onPhotoTapped: (m, a) => { if (view.conversationScreen) view.conversationScreen.openPhoto(m, a, false) }
             onFileTapped: (m, a) => RowData.openAttachment(view.conversation, m, a)
+            onWholeTextRequested: m => wholeMessage.showMessage(m)
         }
 
         // The row that last crossed the edge the list moves toward is the anchor.
@@ -161,12 +164,25 @@ Item {
             const bottom = originY + contentHeight - height
             return Math.max(top, Math.min(y, Math.max(top, bottom)))
         }
+        // Places a row as asked before the next frame: the row is made and
+        // placed, the list lays out (rows made for it may change their
+        // heights while they are made), and the row is placed again when
+        // that moved it.
+        function place(row, mode) {
+            for (let i = 0; i < 3; ++i) {
+                positionViewAtIndex(row, mode)
+                forceLayout()
+                const item = itemAtIndex(row)
+                if (item && Math.abs(contentY - wanted(item, mode)) <= 0.5) return
+            }
+        }
         function scrollTo(row, mode, animated) {
             if (row < 0 || row >= count) return
             glide.stop()
+            cancelFlick()  // a wheel's or a drag's glide would carry the list on
             const from = contentY
             const made = itemAtIndex(row) !== null
-            positionViewAtIndex(row, mode)
+            place(row, mode)
             const target = contentY
             if (!animated) { check.arm(row, mode); return }
             // A row not made: step one viewport back toward the old position
@@ -175,24 +191,44 @@ Item {
             if (!made && Math.abs(target - from) > height)
                 start = from < target ? target - height : target + height
             contentY = start
-            glide.row = row
-            glide.mode = mode
-            glide.from = start
-            glide.to = target
+            glideState.row = row
+            glideState.mode = mode
+            glideState.from = start
+            glideState.to = target
             glide.start()
+        }
+        // The glide aims at the row's place as the made rows give it on
+        // each step, so it ends where the row is, not where it was estimated.
+        QtObject {
+            id: glideState
+            property real progress: 0
+            property int row: -1
+            property int mode: 0
+            property real from: 0
+            property real to: 0
+            onProgressChanged: {
+                if (!glide.running) return
+                const item = list.itemAtIndex(row)
+                const to = item ? list.wanted(item, mode) : glideState.to
+                list.contentY = from + (to - from) * progress
+            }
         }
         NumberAnimation {
             id: glide
             objectName: "glide"
-            target: list
-            property: "contentY"
+            target: glideState
+            property: "progress"
+            from: 0
+            to: 1
             duration: 350
             easing.type: Easing.InOutQuad
-            property int row: -1
-            property int mode: 0
-            onFinished: check.arm(row, mode)
+            onFinished: {
+                list.place(glideState.row, glideState.mode)
+                check.arm(glideState.row, glideState.mode)
+            }
         }
-        // The next frame: the row must sit where it was asked to; one correction.
+        // Some frames later: the row must still sit where it was asked to
+        // (a picture or a relayout may have moved it); one correction.
         Timer {
             id: check
             interval: 16
@@ -201,12 +237,12 @@ Item {
             function arm(r, m) { row = r; mode = m; restart() }
             onTriggered: {
                 const item = list.itemAtIndex(row)
-                if (!item) return list.positionViewAtIndex(row, mode)
-                if (Math.abs(list.contentY - list.wanted(item, mode)) > 0.5) list.positionViewAtIndex(row, mode)
+                if (!item || Math.abs(list.contentY - list.wanted(item, mode)) > 0.5) list.place(row, mode)
             }
         }
     }
 
+    WheelSteps { objectName: "wheelSteps"; anchors.fill: list; flickable: list }
     CopyNote {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 56
@@ -217,6 +253,11 @@ Item {
         visible: view.controller !== null && view.controller.selecting
         controller: view.controller
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: Metrics.md; rightMargin: Metrics.md; bottomMargin: Metrics.sm }
+    }
+    WholeMessageSheet {
+        id: wholeMessage
+        parent: T.Overlay.overlay  // centred in the window
+        conversation: view.conversation
     }
     // The jump sheet is made when first asked for: its year sections of
     // month cells take longer to make than the rest of the view.

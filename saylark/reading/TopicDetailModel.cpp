@@ -8,14 +8,14 @@
 #include "design/DateFormats.hpp"
 #include "design/Design.hpp"
 #include "design/Palette.hpp"
+#include "reading/RowFacts.hpp"
 #include "reading/TimelineCopy.hpp"
 #include "shell/Pasteboard.hpp"
 
 namespace saylark::app {
 namespace {
 
-QString oneLine(const std::string& text) {
-    QString out = QString::fromStdString(text);
+QString oneLine(QString out) {
     out.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     out.replace(QChar::LineSeparator, QLatin1Char(' ')).replace(QChar::ParagraphSeparator, QLatin1Char(' '));
     return out;
@@ -29,8 +29,8 @@ QString sessionHeadlineText(const ConversationModel& conversation, const Session
     const Message& m = messages[std::size_t(*session.headline)];
     const QColor sender = conversation.senderColor(m);
     return QStringLiteral("<font color=\"%1\"><b>%2: </b></font><font color=\"%3\">%4</font>")
-        .arg(sender.name(), oneLine(senderName(conversation.archive(), m)).toHtmlEscaped(), preview.name(),
-             oneLine(previewText(m)).toHtmlEscaped());
+        .arg(sender.name(), oneLine(QString::fromStdString(senderName(conversation.archive(), m))).toHtmlEscaped(), preview.name(),
+             oneLine(RowFacts::shownText(previewText(m))).toHtmlEscaped());
 }
 
 TopicDetailModel::TopicDetailModel(QObject* parent) : QAbstractListModel(parent) {

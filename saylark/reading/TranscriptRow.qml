@@ -15,6 +15,7 @@ Item {
     property bool selecting: false
     property bool selected: false
     signal photoTapped(int message, int attachment)
+    signal wholeTextRequested(int message)
 
     readonly property var facts: model && message >= 0 ? RowData.transcript(model, message) : RowData.emptyRow()
     readonly property color behind: highlighted ? Qt.tint(AppPalette.background, Qt.alpha(AppPalette.highlight, 0.35))
@@ -23,15 +24,13 @@ Item {
     readonly property real topGap: facts.startsGroup ? Metrics.md : 2
 
     implicitWidth: 600
-    implicitHeight: topGap + Math.max(textColumn.height, facts.startsGroup ? 34 : 0) + 2
+    implicitHeight: topGap + Math.max(textColumn.height, facts.startsGroup ? avatar.height : 0) + 2
     Accessible.role: Accessible.ListItem
     Accessible.name: facts.accessible
 
-    Rectangle {
-        anchors.fill: parent
-        color: row.highlighted ? Qt.alpha(AppPalette.highlight, 0.35) : "transparent"
-    }
+    HighlightGlow { on: row.highlighted }
     SelectionMark {
+        id: mark
         visible: row.selecting
         selected: row.selected
         x: Metrics.lg
@@ -40,7 +39,7 @@ Item {
     Avatar {
         id: avatar
         visible: row.facts.startsGroup
-        x: Metrics.lg + (row.selecting ? 22 + Metrics.md : 0)
+        x: Metrics.lg + (row.selecting ? mark.width + Metrics.md : 0)
         y: row.topGap
         size: 34
         name: row.facts.name
@@ -61,7 +60,7 @@ Item {
     }
     Column {
         id: textColumn
-        x: avatar.x + 34 + Metrics.md
+        x: avatar.x + avatar.width + Metrics.md
         y: row.topGap
         width: row.width - x - Metrics.lg - (row.facts.startsGroup ? 0 : sideTime.width + Metrics.md)
         spacing: 4
@@ -113,6 +112,12 @@ Item {
             maxWidth: parent.width
             text: row.facts.hasText ? row.facts.text : ""
             color: row.facts.textMuted ? AppPalette.inkMuted : AppPalette.ink
+        }
+        Loader {
+            active: row.facts.cut
+            visible: active
+            x: -4
+            sourceComponent: WholeMessageLink { onClicked: row.wholeTextRequested(row.message) }
         }
         Repeater {
             model: row.facts.attachments

@@ -84,7 +84,7 @@ Rectangle {
                     visible: row.isGroup
                     objectName: "groupLabel"
                     spacing: 4
-                    Symbol { name: "person.3.fill"; size: 12 * DisplayPrefs.textFactor; color: AppPalette.teal; anchors.verticalCenter: parent.verticalCenter }
+                    Symbol { name: "person.3.fill"; size: 12; color: AppPalette.teal; anchors.verticalCenter: parent.verticalCenter }
                     Text { text: qsTr("Group"); color: AppPalette.teal; font: Metrics.font(Design.Medium, 12) }
                 }
             }

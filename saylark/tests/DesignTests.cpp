@@ -6,11 +6,15 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QSettings>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "design/Design.hpp"
 #include "design/DisplayPrefs.hpp"
 #include "design/Palette.hpp"
 #include "design/Symbols.hpp"
+#include "conversation/MonthChart.hpp"
+#include "conversation/SearchSnippet.hpp"
 
 namespace saylark::app {
 namespace {
@@ -66,6 +70,34 @@ TEST(DesignSystem, StoredStepsScaleTheBrandFaces) {
         EXPECT_EQ(QFontInfo(bold).styleName(), QStringLiteral("Bold"));
         EXPECT_EQ(QFontInfo(appFont(AppFontWeight::semibold, 12)).styleName(), QStringLiteral("SemiBold"));
         EXPECT_EQ(QFontInfo(appFont(AppFontWeight::display, 12)).family(), QStringLiteral("Inter Display"));
+    }
+}
+
+// A search hit's span asks for weight 600 over the regular face: the span's
+// characters come out in the semibold face of the same family.
+TEST(DesignSystem, RichTextSpansTakeTheirWeightWithTheAppFont) {
+    if (!Fonts::registerBrandFonts()) GTEST_SKIP() << "the brand faces are not installed";
+    QTextDocument document;
+    document.setDefaultFont(richTextFont(AppFontWeight::regular, 15));
+    document.setHtml(SearchSnippet::highlighted(QStringLiteral("a word here"), QStringLiteral("word"), Qt::black, Qt::yellow));
+    const auto faceAt = [&](int position) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(position + 1);
+        return QFontInfo(cursor.charFormat().font());
+    };
+    EXPECT_EQ(faceAt(3).family(), QStringLiteral("Inter"));
+    EXPECT_EQ(faceAt(3).styleName(), QStringLiteral("SemiBold"));
+    EXPECT_EQ(faceAt(0).styleName(), QStringLiteral("Regular"));
+    EXPECT_EQ(faceAt(8).styleName(), QStringLiteral("Regular"));
+}
+
+// The chart's axis labels grow with the text, as every other text does.
+TEST(DesignSystem, ChartLabelsFollowTheTextStep) {
+    PrefsGuard guard;
+    for (const auto& [step, pixels] : {std::pair{2, 11}, std::pair{8, 20}, std::pair{0, 9}}) {
+        QSettings().setValue(DisplayPrefs::textStepKey, step);
+        DisplayPrefs::instance()->reload();
+        EXPECT_EQ(MonthChart::labelFont(QFont()).pixelSize(), pixels) << "step " << step;
     }
 }
 

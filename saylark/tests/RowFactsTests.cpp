@@ -6,6 +6,7 @@
 #include "SaylarkCore/platform/DateFormat.hpp"
 #include "reading/JournalDay.hpp"
 #include "reading/RowFacts.hpp"
+#include "reading/WholeText.hpp"
 #include "support/IcuScope.hpp"
 
 namespace saylark::app {
@@ -117,6 +118,74 @@ TEST(RowFactsParts, TextsOfTheParts) {
         EXPECT_EQ(RowFacts::placeTitle(p.place), p.title);
         EXPECT_EQ(RowFacts::placeSymbol(p.place), p.symbol);
     }
+}
+
+// A row lays out at most 4,000 characters of a message; the cut falls
+// between characters (code points), never inside one.
+TEST(RowFactsParts, LongTextsAreCutToTheirBeginning) {
+    const std::string emoji = "\U0001F600";  // four bytes, two UTF-16 units
+    const struct {
+        std::string text;
+        std::size_t limit;
+        QString shown;
+        bool cut;
+    } cases[] = {
+        {"", 4, "", false},
+        {"abcd", 4, "abcd", false},
+        {"abcde", 4, QStringLiteral("abcd\u2026"), true},
+        {"ab" + emoji + emoji, 3, QStringLiteral("ab\U0001F600\u2026"), true},
+        {"ab" + emoji, 3, QStringLiteral("ab\U0001F600"), false},
+        {"\xC3\xA9t\xC3\xA9", 2, QStringLiteral("\u00E9t\u2026"), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RowFacts::shownText(c.text, c.limit), c.shown) << c.text;
+        EXPECT_EQ(RowFacts::isCut(c.text, c.limit), c.cut) << c.text;
+    }
+
+    // The default limit, on what the rows show of a long message.
+    const std::string longText(10'000, 'x');
+    EXPECT_EQ(RowFacts::shownText(longText).size(), 4001);
+    Message m = message(0, kJan2024, longText);
+    m.edited = true;
+    EXPECT_EQ(RowFacts::transcriptText(m), QString(4000, QLatin1Char('x')) + QStringLiteral("\u2026  (edited)"));
+    EXPECT_LT(RowFacts::bubbleAccessibility(archiveOf({m}), m).size(), 4100);
+}
+
+// The whole text of a long message in pieces: at line breaks, else at the
+// last space past the middle, else at the limit but never inside a pair.
+TEST(WholeTextPieces, CutAtBreaksSpacesAndWholeCharacters) {
+    const auto texts = [](const QString& text, qsizetype limit) {
+        QStringList out;
+        for (const auto& [start, length] : WholeText::pieces(text, limit)) out << text.mid(start, length);
+        return out;
+    };
+    const struct {
+        QString text;
+        qsizetype limit;
+        QStringList pieces;
+    } cases[] = {
+        {"", 4, {""}},
+        {"one\ntwo", 10, {"one\n", "two"}},
+        {"\n\n", 10, {"\n", "\n"}},
+        {"aaaa bbbbb", 6, {"aaaa ", "bbbbb"}},
+        {"a bcdefghij", 6, {"a bcde", "fghij"}},  // the space is not past the middle
+        {QStringLiteral("abcde\U0001F600f"), 6, {"abcde", QStringLiteral("\U0001F600f")}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(texts(c.text, c.limit), c.pieces) << c.text.toStdString();
+        EXPECT_EQ(texts(c.text, c.limit).join(QString()), c.text);
+    }
+    // Megabytes of one line: every piece within the limit, the whole kept.
+    const QString big = QString(QStringLiteral("word ")).repeated(400'000);
+    const auto pieces = WholeText::pieces(big);
+    EXPECT_GT(pieces.size(), 900u);
+    qsizetype total = 0;
+    for (const auto& [start, length] : pieces) {
+        EXPECT_EQ(start, total);
+        EXPECT_LE(length, WholeText::kPieceLimit);
+        total += length;
+    }
+    EXPECT_EQ(total, big.size());
 }
 
 TEST(RowFactsParts, ReplyTargetOutsideTheArchiveIsLeftOut) {

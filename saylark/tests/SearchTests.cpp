@@ -169,16 +169,18 @@ struct ControllerTest : ::testing::Test {
 TEST_F(ControllerTest, PausesThenAnswersWithItsHeader) {
     EXPECT_EQ(controller.phase(), QStringLiteral("start"));
     controller.setQuery(QStringLiteral("plan"));
-    EXPECT_EQ(controller.phase(), QStringLiteral("waiting"));
+    EXPECT_TRUE(controller.searching());
     clock.advance(0.139);
     settle();
-    EXPECT_EQ(controller.phase(), QStringLiteral("waiting")) << "no scan before the pause is over";
+    EXPECT_TRUE(controller.searching()) << "no scan before the pause is over";
     controller.setQuery(QStringLiteral("plan "));  // a key restarts the pause
     clock.advance(0.139);
     settle();
-    EXPECT_EQ(controller.phase(), QStringLiteral("waiting")) << "the pause restarts with each key";
+    EXPECT_TRUE(controller.searching()) << "the pause restarts with each key";
+    EXPECT_EQ(controller.results()->count(), 0);
     clock.advance(0.001);
     settle();
+    EXPECT_FALSE(controller.searching());
     EXPECT_EQ(controller.phase(), QStringLiteral("results"));
     EXPECT_EQ(controller.results()->count(), 3000);
     EXPECT_EQ(controller.total(), 3512);
@@ -200,6 +202,46 @@ TEST_F(ControllerTest, PausesThenAnswersWithItsHeader) {
     EXPECT_EQ(controller.collection(), QStringLiteral("questions"));
     controller.toggleCollection(QStringLiteral("questions"));
     EXPECT_EQ(controller.collection(), QString());
+    EXPECT_EQ(controller.phase(), QStringLiteral("start"));
+}
+
+// While a new key waits for its answer, the last answer stays whole: its
+// phase, header and rows; an empty key shows the start at once, without rows.
+TEST_F(ControllerTest, KeepsTheLastAnswerUntilTheNextReplacesIt) {
+    controller.setQuery(QStringLiteral("once"));
+    pauseAndSettle();
+    ASSERT_EQ(controller.phase(), QStringLiteral("results"));
+    const auto rows = controller.results()->rows();
+    const QString header = controller.header();
+
+    QSignalSpy phases(&controller, &SearchController::phaseChanged);
+    QSignalSpy answers(&controller, &SearchController::answered);
+    controller.setQuery(QStringLiteral("plan"));
+    clock.advance(0.1);
+    settle();
+    EXPECT_TRUE(controller.searching());
+    EXPECT_EQ(controller.phase(), QStringLiteral("results"));
+    EXPECT_EQ(controller.header(), header);
+    EXPECT_EQ(controller.results()->rows(), rows);
+    EXPECT_EQ(phases.count(), 0);
+    EXPECT_EQ(answers.count(), 0);
+    clock.advance(0.04);
+    settle();
+    EXPECT_EQ(controller.results()->count(), 3000) << "the new answer replaced the old";
+
+    controller.setQuery(QStringLiteral("nothing like it"));
+    pauseAndSettle();
+    ASSERT_EQ(controller.phase(), QStringLiteral("none"));
+    controller.setQuery(QStringLiteral("nothing like it at all"));
+    EXPECT_EQ(controller.phase(), QStringLiteral("none")) << "an empty answer stays shown as well";
+
+    controller.setQuery({});
+    EXPECT_FALSE(controller.searching());
+    EXPECT_EQ(controller.phase(), QStringLiteral("start")) << "no pause before the start shows";
+    EXPECT_EQ(controller.results()->count(), 0);
+    EXPECT_EQ(controller.total(), 0);
+    clock.advance(1);
+    settle();
     EXPECT_EQ(controller.phase(), QStringLiteral("start"));
 }
 
@@ -262,6 +304,29 @@ TEST(SearchSnippetTest, StartsSixtyCharactersBeforeTheFirstWord) {
     flags += QStringLiteral(" word");
     EXPECT_EQ(SearchSnippet::snippet(flags, QStringLiteral("word")),
               QStringLiteral("\u2026") + flags.mid(4 * (201 - 60)));
+}
+
+// A hit in a text of megabytes: the word is found anywhere in it, also
+// across the stretches it is looked at in, and the snippet holds at most
+// 4,000 units from its start, so its row lays out quickly.
+TEST(SearchSnippetTest, LongTextsAreSearchedWholeAndShownInPart) {
+    const QString filler = QString(QStringLiteral("x ")).repeated(1'500'000);
+    const auto withWordAt = [&](qsizetype at) {
+        QString text = filler;
+        text.replace(at, 6, QStringLiteral("Needle"));
+        return text;
+    };
+    for (const qsizetype at : {qsizetype(10), qsizetype(65536 - 3), qsizetype(2'999'000)}) {
+        const QString text = withWordAt(at);
+        const QString s = SearchSnippet::snippet(text, QStringLiteral("needle"));
+        const qsizetype from = std::max<qsizetype>(0, at - 60);
+        const QString start = from == 0 ? QString() : QStringLiteral("\u2026");
+        const QString body = text.mid(from, 4000);
+        const QString end = from + 4000 < text.size() ? QStringLiteral("\u2026") : QString();
+        EXPECT_EQ(s, start + body + end) << at;
+    }
+    const QString none = SearchSnippet::snippet(filler, QStringLiteral("needle"));
+    EXPECT_EQ(none, filler.left(4000) + QStringLiteral("\u2026")) << "no hit: the beginning";
 }
 
 TEST(SearchSnippetTest, HighlightsEscapedPiecesOnly) {

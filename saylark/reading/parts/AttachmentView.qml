@@ -58,13 +58,14 @@ Item {
             anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
             width: 23; height: 23; radius: 11.5
             color: Qt.rgba(0, 0, 0, 0.35)
-            Symbol { anchors.centerIn: parent; name: "arrow.up.left.and.arrow.down.right"; size: 11; color: "white" }
+            Symbol { anchors.centerIn: parent; name: "arrow.up.left.and.arrow.down.right"; size: 11; followsText: false; color: "white" }  // on the picture, which keeps its size
         }
         TapHandler { onTapped: view.photoTapped(view.attachment.index) }
     }
 
     Rectangle {
         id: card
+        objectName: "fileCard"
         visible: !view.preview
         width: parent.width
         height: cardRow.implicitHeight + 20
@@ -77,14 +78,15 @@ Item {
             x: 10; y: 10
             spacing: Metrics.md
             Rectangle {
-                width: 36; height: 36; radius: 10
+                id: kindBox
+                width: 36 * DisplayPrefs.textFactor; height: width; radius: 10
                 color: AppPalette.accentSoft
                 anchors.verticalCenter: parent.verticalCenter
                 Symbol { anchors.centerIn: parent; name: view.attachment.symbol; size: 18; color: AppPalette.accent }
             }
             Column {
                 spacing: 2
-                width: card.width - 20 - 36 - Metrics.md
+                width: card.width - 20 - kindBox.width - Metrics.md
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
                     width: parent.width
@@ -105,10 +107,20 @@ Item {
                 }
             }
         }
-        HoverHandler { id: hover }
-        ToolTip.visible: hover.hovered && !view.preview
+        // The shared tooltip takes its text when it is asked to show, so the
+        // text is set first and the tooltip shown after it.
+        property string tip
+        property bool tipShown: false
+        HoverHandler {
+            id: hover
+            onHoveredChanged: {
+                if (hovered) card.tip = RowData.attachmentTooltip(view.model, view.message, view.attachment.index)
+                card.tipShown = hovered && card.tip !== ""
+            }
+        }
+        ToolTip.text: tip
+        ToolTip.visible: tipShown && !view.preview
         ToolTip.delay: 600
-        ToolTip.text: hover.hovered ? RowData.attachmentTooltip(view.model, view.message, view.attachment.index) : ""
         TapHandler { onTapped: view.fileTapped(view.attachment.index) }
     }
 }

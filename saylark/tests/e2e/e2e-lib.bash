@@ -46,6 +46,16 @@ e2e_stub_xdg_open() {
   export PATH="$E2E_HOME/stub-bin:$PATH"
 }
 
+# e2e_sample_variant SCRIPT ARG NAME: the sample conversation changed by a
+# script of this folder (SCRIPT IN.json ARG OUT.json), packed as
+# $HOME/NAME.saylark with saylark-dev.
+e2e_sample_variant() {
+  local sample=$HOME/sample.json
+  "$E2E_DEV" archive dump "$(dirname "$E2E_APP")/../saylark/sample-resource/Sample.saylark" >"$sample" 2>/dev/null &&
+    python3 "$(dirname "$0")/$1" "$sample" "$2" "$HOME/$3.json" &&
+    "$E2E_DEV" archive pack "$HOME/$3.json" "$HOME/$3.saylark" >/dev/null
+}
+
 # e2e_prefs THEME [TEXT_STEP]: writes the display preferences read at start.
 e2e_prefs() {
   E2E_STEP=${2:-0}

@@ -44,12 +44,7 @@ tour() {  # NAME QUERY [session]
 }
 
 # The large conversation's file, made while the sample is driven.
-make_large() {
-  local sample=$HOME/sample.json
-  "$E2E_DEV" archive dump "$(dirname "$E2E_APP")/../saylark/sample-resource/Sample.saylark" >"$sample" 2>/dev/null &&
-    python3 "$(dirname "$0")/large-conversation.py" "$sample" 100000 "$HOME/large.json" &&
-    "$E2E_DEV" archive pack "$HOME/large.json" "$HOME/Large.saylark" >/dev/null
-}
+make_large() { e2e_sample_variant large-conversation.py 100000 Large; }
 
 e2e_run() {
   E2E_SETTLE=0.4

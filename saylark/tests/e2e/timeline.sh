@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The timeline of the sample conversation, driven with xdotool: each reading
 # style, the jump sheet and its date popup, a message menu, selection with
-# its bar and the copy note; in the light and dark themes at 980 × 680, and
+# its bar and the copy note, the "…" menu; in the light and dark themes at 980 × 680, and
 # at the largest text step.
 set -euo pipefail
 source "$(dirname "$0")/e2e-lib.bash"
@@ -10,10 +10,10 @@ source "$(dirname "$0")/e2e-lib.bash"
 JUMP="333 121"
 ROW="640 400"
 
-# The style picker and the more button, which widen with the text.
+# The style picker and the more button, which grow with the text.
 header_points() {  # STEP
   if [ "${1:-}" = 8 ]; then
-    BUBBLES="430 121" TRANSCRIPT="577 121" JOURNAL="720 121" MORE="815 121"
+    BUBBLES="467 134" TRANSCRIPT="627 134" JOURNAL="785 134" MORE="899 134"
   else
     BUBBLES="410 121" TRANSCRIPT="515 121" JOURNAL="618 121" MORE="693 121"
   fi
@@ -40,6 +40,7 @@ timeline_pass() {  # NAME THEME STEP
   e2e_shot "$1-menu"
   e2e_key Escape
   e2e_click $MORE
+  e2e_shot "$1-more"
   e2e_key Down Return
   e2e_click $ROW
   e2e_click 640 330

@@ -6,9 +6,11 @@ import SaylarkApp
 import SaylarkTest
 
 // The timeline on a 100,000-message conversation: exact places at the end,
-// for far go-tos and day jumps; the anchor across style changes; the last
-// row; menus; the selection bar; picking a date in the jump sheet. Also one
-// row whose text looks like markup.
+// for far go-tos (also after the wheel moved the list) and day jumps; the
+// anchor across style changes, from the first frame on; the highlight's
+// fade; wheel steps; the last row; menus; the selection bar; the jump sheet.
+// Also rows whose text looks like markup or is too long to lay out, and a
+// file card's tooltip.
 Item {
     id: root
     width: 900
@@ -26,6 +28,20 @@ Item {
         conversation: Fixtures.conversationWithText(4, 40, 20, root.markup)
     }
     readonly property string markup: "<b>x</b> &amp; <img src=\"file:///etc/passwd\"> javascript:alert(1)"
+    TimelineView {
+        id: longView
+        width: 600; height: 400
+        visible: false
+        conversation: Fixtures.conversationWithText(5, 40, 20, root.longText)
+    }
+    // 15,000 characters, the last a character outside the basic plane.
+    readonly property string longText: "word ".repeat(2999) + "wor\u{1F600}"
+    TimelineView {
+        id: files
+        width: 600; height: 500
+        visible: false
+        conversation: Fixtures.photoConversation(false, false)
+    }
 
     TestCase {
         name: "Timeline"
@@ -180,6 +196,151 @@ Item {
             mouseClick(findChild(sheet.contentItem, "goButton"))
             tryVerify(() => !sheet.opened)
             checkPlaced(controller.rows.rowOfDay(0), ListView.Beginning)
+        }
+
+        // Wheel notches over the list's middle (negative: toward the end).
+        function wheel(notches) {
+            for (let i = 0; i < Math.abs(notches); ++i)
+                mouseWheel(list, list.width / 2, list.height / 2, 0, notches < 0 ? -120 : 120)
+        }
+
+        function test_goToAfterTheWheelIsCentredAndStays() {
+            controller.goToMessage(30000)
+            settle()
+            wheel(-60)  // the list still moving, as after a quick turn of the wheel
+            const target = 60000
+            controller.goToMessage(target)
+            const row = controller.rows.rowOf(target)
+            checkPlaced(row, ListView.Center)
+            wait(1200)
+            compare(Math.abs(offset(row, ListView.Center)) <= 0.5, true, "off by " + offset(row, ListView.Center))
+        }
+
+        function test_wheelMovesBySteps() {
+            controller.goToMessage(50000)
+            settle()
+            const steps = findChild(timeline, "wheelSteps")
+            const before = list.contentY
+            wheel(-5)
+            const after = list.contentY
+            fuzzyCompare(after - before, 5 * steps.notch, 0.5)
+            wait(200)
+            compare(list.contentY, after, "the list stops when the wheel stops")
+            verify(!list.flicking)
+        }
+
+        function test_highlightFadesOut() {
+            const target = 20000
+            controller.goToMessage(target)
+            const row = controller.rows.rowOf(target)
+            checkPlaced(row, ListView.Center)
+            const glow = findChild(rowItem(row), "highlightGlow")
+            compare(glow.opacity, 1)
+            tryVerify(() => controller.highlighted === -1, 3000)
+            wait(150)
+            verify(glow.opacity > 0.05 && glow.opacity < 0.95, "fading: " + glow.opacity)
+            tryVerify(() => glow.opacity === 0, 1000)
+        }
+
+        // After a switch between bubbles and transcript, the anchor's row is
+        // centred when the next frame is laid out, and stays there.
+        function test_styleSwitchPlacesTheAnchorFromTheFirstFrame() {
+            controller.goToMessage(80000)
+            settle()
+            for (const style of [1, 0, 1]) {
+                let placed = NaN
+                let placedRow = -1
+                const record = (r, mode) => {
+                    // The restore has placed the row; the next frame lays the
+                    // list out and shows it.
+                    list.forceLayout()
+                    placed = offset(r, mode)
+                    placedRow = r
+                }
+                controller.scrollRequested.connect(record)
+                controller.setStyle(style)
+                tryVerify(() => !isNaN(placed))
+                controller.scrollRequested.disconnect(record)
+                compare(Math.abs(placed) <= 0.5, true, "style " + style + ": off by " + placed + " in the first frame")
+                wait(300)
+                const later = offset(placedRow, ListView.Center)
+                compare(Math.abs(later) <= 0.5, true, "style " + style + ": moved by " + later + " after the first frame")
+            }
+        }
+
+        function test_moreMenuShowsWholeTitles() {
+            mouseClick(findChild(timeline, "moreButton"))
+            const menu = findChild(timeline, "moreMenu")
+            tryVerify(() => menu.opened)
+            for (let i = 0; i < menu.count; ++i) {
+                const item = menu.itemAt(i)
+                verify(item.implicitWidth <= item.width, item.text + " is cut: " + item.implicitWidth + " > " + item.width)
+            }
+            menu.close()
+            tryVerify(() => !menu.visible)
+        }
+
+        function test_jumpSheetReopensAtTheTopWithSymbols() {
+            mouseClick(findChild(timeline, "jumpButton"))
+            const sheet = findChild(timeline, "jumpSheet")
+            tryVerify(() => sheet.opened)
+            compare(findChild(sheet.contentItem, "firstMessage").symbol, "arrow.up.to.line")
+            compare(findChild(sheet.contentItem, "latestDay").symbol, "arrow.down.to.line")
+            const flick = sheet.contentItem.contentItem
+            flick.contentY = 400
+            sheet.close()
+            tryVerify(() => !sheet.visible)
+            mouseClick(findChild(timeline, "jumpButton"))
+            tryVerify(() => sheet.opened)
+            compare(flick.contentY, 0)
+            sheet.close()
+            tryVerify(() => !sheet.visible)
+        }
+
+        function test_longMessageRowLaysOutItsBeginning() {
+            longView.visible = true
+            longView.controller.goToMessage(20)
+            const row = longView.controller.rows.rowOf(20)
+            for (const style of [0, 1]) {
+                longView.controller.setStyle(style)
+                tryVerify(() => longView.list.itemAtIndex(row) !== null
+                          && findChild(longView.list.itemAtIndex(row), "messageText") !== null, 5000)
+                const item = longView.list.itemAtIndex(row)
+                const text = findChild(item, "messageText")
+                compare(text.text.length, 4001, "style " + style)
+                compare(text.text, root.longText.substring(0, 4000) + "\u2026")
+                verify(findChild(item, "showWholeMessage") !== null)
+            }
+            wait(600)  // the style's restore and its check are over
+            longView.list.positionViewAtIndex(row, ListView.End)  // the link under the words in view
+            const link = findChild(longView.list.itemAtIndex(row), "showWholeMessage")
+            mouseClick(link)
+            const sheet = findChild(longView, "wholeMessageSheet")
+            tryVerify(() => sheet.opened)
+            compare(sheet.text.text(), root.longText, "the sheet holds the whole text")
+            verify(sheet.text.count > 1)
+            sheet.close()
+            tryVerify(() => !sheet.visible)
+            longView.controller.setStyle(0)
+            longView.visible = false
+        }
+
+        function test_fileCardTooltipHasItsText() {
+            files.visible = true
+            files.controller.goToMessage(2)  // "cloud.heic": in iCloud, no preview
+            const row = files.controller.rows.rowOf(2)
+            tryVerify(() => files.list.itemAtIndex(row) !== null)
+            wait(500)
+            const card = findChild(files.list.itemAtIndex(row), "fileCard")
+            verify(card !== null)
+            const tip = ToolTip.toolTip
+            mouseMove(card, card.width / 2, card.height / 2)
+            tryVerify(() => tip.visible, 3000)
+            verify(tip.text !== "", "the tooltip shows its text")
+            compare(tip.text, RowData.attachmentTooltip(files.conversation, 2, 0))
+            mouseMove(root, 1, 1)
+            tryVerify(() => !tip.visible)
+            files.visible = false
         }
 
         function test_markupIsShownAsTyped() {
