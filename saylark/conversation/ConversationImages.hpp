@@ -58,7 +58,7 @@ class ConversationImages : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(QUrl mePhoto READ mePhoto NOTIFY photosChanged)
-    // The other side's photo, else the first participant's picture.
+    // The picture shown for the other side (ConversationModel::shownThemPhoto).
     Q_PROPERTY(QUrl themPhoto READ themPhoto NOTIFY photosChanged)
     Q_PROPERTY(int revision READ revision NOTIFY photosChanged)
 
@@ -72,6 +72,9 @@ public:
         AttachmentKind kind = AttachmentKind::other;
         bool missing = false;
         std::optional<std::string> original;  // a stored full-size copy in <folder>/previews/
+        std::int64_t bytes = 0;               // the recorded size
+        // What the file lookups need of it.
+        Attachment record() const;
     };
     // Fixed at opening.
     struct Files {
@@ -114,7 +117,8 @@ public:
     // Decoding, callable from any thread. Null images for anything that is
     // not there, not a regular file, too large or not an image.
     // The preview of an attachment: the stored preview when its name is one
-    // path component and it loads, else (images only, not missing) its own file.
+    // path component and it loads, else (images only) its own file when
+    // that is usable (AttachmentFiles::checkSource).
     static QImage previewImage(const std::filesystem::path& folder, const AttachmentFile& attachment,
                                QSize requested = {});
     // The viewer's picture: the best file of the attachment (stored full-size
