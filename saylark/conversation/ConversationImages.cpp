@@ -22,6 +22,22 @@ int longerSide(QSize requested) {
     return std::min(std::max(requested.width(), requested.height()), AttachmentFiles::fullImagePixels);
 }
 
+// A thumbnail asked for at a width and a height is made to cover that box
+// exactly (scaled to fill, the centre kept), as the views draw it cropped: a
+// cell then draws its picture pixel for pixel, with no scaling in each frame.
+// It is decoded at twice the box, which covers pictures up to 2:1.
+QSize coverBound(QSize requested) {
+    return {std::min(2 * requested.width(), AttachmentFiles::fullImagePixels),
+            std::min(2 * requested.height(), AttachmentFiles::fullImagePixels)};
+}
+
+QImage covering(const QImage& image, QSize box) {
+    if (image.isNull() || image.size() == box) return image;
+    const QImage scaled = image.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return scaled.copy((scaled.width() - box.width()) / 2, (scaled.height() - box.height()) / 2, box.width(),
+                       box.height());
+}
+
 }  // namespace
 
 // The provider
@@ -90,7 +106,8 @@ private:
                 if (auto cached = shared_->thumbnails.find(key)) return *cached;
             }
             if (!wanted()) return {};
-            QImage image = ConversationImages::previewImage(files->folder, *a, requested_);
+            QImage image = sized ? covering(ConversationImages::previewImage(files->folder, *a, coverBound(requested_)), requested_)
+                                 : ConversationImages::previewImage(files->folder, *a, requested_);
             if (sized) shared_->thumbnails.insert(key, image);
             return image;
         }

@@ -11,8 +11,10 @@
 //   image://conversation-<n>/<revision>/preview/<message>/<attachment>
 //   image://conversation-<n>/<revision>/full/<message>/<attachment>
 //
-// Previews asked for at a size are kept in a bounded least-recently-used
-// cache (the grid's thumbnails), so a cell scrolled back in decodes nothing;
+// Previews asked for at a size come at exactly that size, covering it
+// (scaled to fill, the centre kept, as the views crop them), and are kept in
+// a bounded least-recently-used cache (the grid's thumbnails), so a cell
+// scrolled back in decodes nothing;
 // a request whose cell scrolls out or is reused is cancelled before it runs.
 //
 // People's pictures come as circles (the centre square), ready for avatars.

@@ -18,6 +18,9 @@ FocusScope {
     readonly property real cellSize: cells.cellSize(width)
     readonly property int columns: Math.max(1, Math.round((width + 3) / cellSize))
     readonly property alias grid: grid
+    // The thumbnails' size in pixels: a cell's picture drawn pixel for pixel.
+    readonly property size thumbnailSize: Qt.size(Math.ceil((cellSize - 3) * Screen.devicePixelRatio),
+                                                  Math.ceil((cellSize - 3) * Screen.devicePixelRatio))
     // Opens the viewer of a cell: message index, attachment index.
     signal openPhoto(int message, int attachment)
 
@@ -69,7 +72,6 @@ FocusScope {
                 width: cell.side
                 height: cell.side
                 color: AppPalette.surface
-                clip: true
                 Loader {
                     anchors.centerIn: parent
                     active: thumb.status !== Image.Ready && cell.placeholder !== "neutral"
@@ -82,7 +84,7 @@ FocusScope {
                     asynchronous: true
                     cache: false
                     fillMode: Image.PreserveAspectCrop
-                    sourceSize: Qt.size(Math.ceil(cell.side * Screen.devicePixelRatio), Math.ceil(cell.side * Screen.devicePixelRatio))
+                    sourceSize: page.thumbnailSize
                     source: page.conversation ? page.conversation.images.preview(cell.messageIndex, cell.attachmentIndex) : ""
                 }
                 Rectangle {
@@ -110,11 +112,14 @@ FocusScope {
                     }
                 }
             }
-            TapHandler {
-                onTapped: {
-                    grid.currentIndex = cell.index
-                    cell.open()
-                }
+        }
+        // One handler for every cell: a cell made while scrolling carries none.
+        TapHandler {
+            onTapped: eventPoint => {
+                const index = grid.indexAt(eventPoint.position.x + grid.contentX, eventPoint.position.y + grid.contentY)
+                if (index < 0) return
+                grid.currentIndex = index
+                grid.currentItem.open()
             }
         }
     }
