@@ -16,6 +16,7 @@
 #include "SaylarkCore/archive/ArchiveCheck.hpp"
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "support/TestSupport.hpp"
+#include "conversation/AttachmentFiles.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "shell/FileSafety.hpp"
 #include "shell/LibraryListModel.hpp"
@@ -416,7 +417,9 @@ TEST_F(StoreTest, TheOpenAfterABackgroundImportTakesTheArchiveItRead) {
     };
     const auto first = openOnce();
     ASSERT_TRUE(first) << "the import's archive, not the file";
-    EXPECT_EQ(saylark::test::firstDifference(first->archive(), archive), std::nullopt);
+    ThreadArchive asImported = archive;
+    AttachmentFiles::dropSourcePaths(asImported);  // an import keeps no source paths
+    EXPECT_EQ(saylark::test::firstDifference(first->archive(), asImported), std::nullopt);
     EXPECT_FALSE(openOnce()) << "the second open reads the (removed) library copy";
 }
 
