@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "SaylarkCore/platform/ImageDecoder.hpp"
@@ -22,10 +23,68 @@ std::optional<std::filesystem::path> storedFile(const std::filesystem::path& fol
     return path;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder named "Attachments" that the absolute `path`, taken as written,
+// lies inside; nothing when it lies in none.
+std::optional<fs::path> attachmentsFolderOf(const fs::path& path) {
+    if (!path.is_absolute()) return std::nullopt;
+    const fs::path normal = path.lexically_normal();
+    fs::path folder;
+    for (auto it = normal.begin(); it != normal.end(); ++it) {
+        folder /= *it;
+        if (*it == "Attachments" && std::next(it) != normal.end()) return folder;
+    }
+    return std::nullopt;
+}
+
+bool isInside(const fs::path& file, const fs::path& folder) {
+    const auto [end, _] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+    return end == folder.end() && file != folder;
+}
+
+bool isPicture(AttachmentKind kind) { return kind == AttachmentKind::image || kind == AttachmentKind::sticker; }
+
+}  // namespace
+
+std::optional<fs::path> resolved(const fs::path& path) {
+    std::error_code error;
+    fs::path real = fs::canonical(path, error);
+    if (error) return std::nullopt;
+    return real;
+}
+
+bool sizeIsClose(std::int64_t actual, std::int64_t recorded) {
+    // A file rewritten in place (metadata added or dropped) may differ a little.
+    const std::int64_t slack = std::max<std::int64_t>(16 * 1024, recorded / 20);
+    return actual >= 0 && recorded >= 0 && actual >= recorded - slack && actual <= recorded + slack;
+}
+
+Source checkSource(const Attachment& attachment) {
+    if (attachment.missing || !attachment.path || !isRegularFile(*attachment.path)) return {};
+    const auto folder = attachmentsFolderOf(*attachment.path);
+    const auto realFolder = folder ? resolved(*folder) : std::nullopt;
+    const auto file = resolved(*attachment.path);
+    if (!realFolder || !file || !isInside(*file, *realFolder)) return {SourceState::untrusted, {}};
+    std::error_code error;
+    const auto size = fs::file_size(*file, error);
+    if (error || !sizeIsClose(static_cast<std::int64_t>(size), attachment.bytes)) return {SourceState::untrusted, {}};
+    if (isPicture(attachment.kind) && !ImageDecoder::fromFile(file->string(), 64, ImageDecoder::Alpha::keep))
+        return {SourceState::notPicture, {}};
+    return {SourceState::usable, *file};
+}
+
+void dropSourcePaths(ThreadArchive& archive) {
+    for (Message& message : archive.messages)
+        for (Attachment& attachment : message.attachments) attachment.path.reset();
+}
+
 std::optional<Found> find(const std::filesystem::path& folder, const Attachment& attachment) {
     if (auto stored = storedFile(folder, attachment.original)) return Found{*stored, Step::original};
-    if (!attachment.missing && attachment.path && isRegularFile(*attachment.path)) {
-        return Found{*attachment.path, Step::sourcePath};
+    if (Source source = checkSource(attachment); source.state == SourceState::usable) {
+        return Found{std::move(source.path), Step::sourcePath};
     }
     if (auto stored = storedFile(folder, attachment.preview)) return Found{*stored, Step::preview};
     return std::nullopt;

@@ -21,6 +21,9 @@ class AvatarPicker : public QObject {
     Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
     Q_PROPERTY(saylark::app::LibraryStore* library READ library WRITE setLibrary NOTIFY conversationChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // A picture for that side is being made.
+    Q_PROPERTY(bool meBusy READ meBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool themBusy READ themBusy NOTIFY busyChanged)
 
 public:
     using QObject::QObject;
@@ -29,6 +32,8 @@ public:
     LibraryStore* library() const { return library_; }
     void setLibrary(LibraryStore* library);
     bool busy() const { return running_[0] + running_[1] > 0; }
+    bool meBusy() const { return running_[1] > 0; }
+    bool themBusy() const { return running_[0] > 0; }
 
     // Makes the avatar of the picture file at `file` for the user (isMe) or
     // the other side.

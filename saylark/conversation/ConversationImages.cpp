@@ -22,6 +22,22 @@ int longerSide(QSize requested) {
     return std::min(std::max(requested.width(), requested.height()), AttachmentFiles::fullImagePixels);
 }
 
+// A thumbnail asked for at a width and a height is made to cover that box
+// exactly (scaled to fill, the centre kept), as the views draw it cropped: a
+// cell then draws its picture pixel for pixel, with no scaling in each frame.
+// It is decoded at twice the box, which covers pictures up to 2:1.
+QSize coverBound(QSize requested) {
+    return {std::min(2 * requested.width(), AttachmentFiles::fullImagePixels),
+            std::min(2 * requested.height(), AttachmentFiles::fullImagePixels)};
+}
+
+QImage covering(const QImage& image, QSize box) {
+    if (image.isNull() || image.size() == box) return image;
+    const QImage scaled = image.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return scaled.copy((scaled.width() - box.width()) / 2, (scaled.height() - box.height()) / 2, box.width(),
+                       box.height());
+}
+
 }  // namespace
 
 // The provider
@@ -69,12 +85,8 @@ private:
         if (!files || !photos || parts.size() < 2) return {};
         const QString& kind = parts[1];
         if (kind == QLatin1String("me") && photos->me) return ConversationImages::decodeBytes(*photos->me, requested_);
-        if (kind == QLatin1String("them")) {
-            if (photos->them) return ConversationImages::decodeBytes(*photos->them, requested_);
-            if (!files->pictures.empty() && files->pictures.front())
-                return ConversationImages::decodeBytes(*files->pictures.front(), requested_);
-            return {};
-        }
+        if (kind == QLatin1String("them"))
+            return photos->them ? ConversationImages::decodeBytes(*photos->them, requested_) : QImage();
         if (kind == QLatin1String("participant") && parts.size() == 3) {
             bool ok = false;
             const qsizetype p = parts[2].toLongLong(&ok);
@@ -94,7 +106,8 @@ private:
                 if (auto cached = shared_->thumbnails.find(key)) return *cached;
             }
             if (!wanted()) return {};
-            QImage image = ConversationImages::previewImage(files->folder, *a, requested_);
+            QImage image = sized ? covering(ConversationImages::previewImage(files->folder, *a, coverBound(requested_)), requested_)
+                                 : ConversationImages::previewImage(files->folder, *a, requested_);
             if (sized) shared_->thumbnails.insert(key, image);
             return image;
         }
@@ -190,11 +203,10 @@ ConversationImages::ConversationImages(const ThreadArchive& archive, fs::path fo
     for (const Message& m : archive.messages) {
         files->firstAttachment.push_back(files->attachments.size());
         for (const Attachment& a : m.attachments)
-            files->attachments.push_back({a.preview, a.path, a.kind, a.missing, a.original});
+            files->attachments.push_back({a.preview, a.path, a.kind, a.missing, a.original, a.bytes});
     }
     files->firstAttachment.push_back(files->attachments.size());
     for (const Participant& p : archive.participants) files->pictures.push_back(p.imageData);
-    hasThem_ = !files->pictures.empty() && files->pictures.front().has_value();
     shared_->files = std::move(files);
     shared_->photos = std::make_shared<const Photos>();
 }
@@ -213,12 +225,10 @@ ConversationImages::~ConversationImages() {
 
 void ConversationImages::setPhotos(std::optional<Bytes> me, std::optional<Bytes> them) {
     hasMe_ = me.has_value();
-    bool firstPicture = false;
+    hasThem_ = them.has_value();
     {
         std::lock_guard guard(shared_->lock);
-        firstPicture = shared_->files && !shared_->files->pictures.empty() && shared_->files->pictures.front();
         shared_->photos = std::make_shared<const Photos>(Photos{std::move(me), std::move(them)});
-        hasThem_ = shared_->photos->them.has_value() || firstPicture;
     }
     ++revision_;
     emit photosChanged();
@@ -264,17 +274,24 @@ QImage ConversationImages::previewImage(const fs::path& folder, const Attachment
         QImage image = decodeFile(*stored, requested);
         if (!image.isNull()) return image;
     }
-    if (a.missing || !a.path || a.kind != AttachmentKind::image) return {};
-    return decodeFile(*a.path, requested);
+    if (a.kind != AttachmentKind::image) return {};
+    const AttachmentFiles::Source source = AttachmentFiles::checkSource(a.record());
+    return source.state == AttachmentFiles::SourceState::usable ? decodeFile(source.path, requested) : QImage();
+}
+
+Attachment ConversationImages::AttachmentFile::record() const {
+    Attachment attachment;
+    attachment.original = original;
+    attachment.path = path;
+    attachment.preview = preview;
+    attachment.missing = missing;
+    attachment.kind = kind;
+    attachment.bytes = bytes;
+    return attachment;
 }
 
 QImage ConversationImages::fullImage(const fs::path& folder, const AttachmentFile& a) {
-    Attachment attachment;
-    attachment.original = a.original;
-    attachment.path = a.path;
-    attachment.preview = a.preview;
-    attachment.missing = a.missing;
-    const auto found = AttachmentFiles::find(folder, attachment);
+    const auto found = AttachmentFiles::find(folder, a.record());
     return found ? AttachmentFiles::decodeImage(found->path.string(), AttachmentFiles::fullImagePixels) : QImage();
 }
 

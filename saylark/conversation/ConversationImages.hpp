@@ -11,8 +11,10 @@
 //   image://conversation-<n>/<revision>/preview/<message>/<attachment>
 //   image://conversation-<n>/<revision>/full/<message>/<attachment>
 //
-// Previews asked for at a size are kept in a bounded least-recently-used
-// cache (the grid's thumbnails), so a cell scrolled back in decodes nothing;
+// Previews asked for at a size come at exactly that size, covering it
+// (scaled to fill, the centre kept, as the views crop them), and are kept in
+// a bounded least-recently-used cache (the grid's thumbnails), so a cell
+// scrolled back in decodes nothing;
 // a request whose cell scrolls out or is reused is cancelled before it runs.
 //
 // People's pictures come as circles (the centre square), ready for avatars.
@@ -58,7 +60,7 @@ class ConversationImages : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(QUrl mePhoto READ mePhoto NOTIFY photosChanged)
-    // The other side's photo, else the first participant's picture.
+    // The picture shown for the other side (ConversationModel::shownThemPhoto).
     Q_PROPERTY(QUrl themPhoto READ themPhoto NOTIFY photosChanged)
     Q_PROPERTY(int revision READ revision NOTIFY photosChanged)
 
@@ -72,6 +74,9 @@ public:
         AttachmentKind kind = AttachmentKind::other;
         bool missing = false;
         std::optional<std::string> original;  // a stored full-size copy in <folder>/previews/
+        std::int64_t bytes = 0;               // the recorded size
+        // What the file lookups need of it.
+        Attachment record() const;
     };
     // Fixed at opening.
     struct Files {
@@ -114,7 +119,8 @@ public:
     // Decoding, callable from any thread. Null images for anything that is
     // not there, not a regular file, too large or not an image.
     // The preview of an attachment: the stored preview when its name is one
-    // path component and it loads, else (images only, not missing) its own file.
+    // path component and it loads, else (images only) its own file when
+    // that is usable (AttachmentFiles::checkSource).
     static QImage previewImage(const std::filesystem::path& folder, const AttachmentFile& attachment,
                                QSize requested = {});
     // The viewer's picture: the best file of the attachment (stored full-size

@@ -102,6 +102,7 @@ ConversationModel::ConversationModel(ThreadArchive archive, LibraryItem item, st
     const LargeBuffers::HeapRoom room(archive_->messages.size() * 64);
     rebuild();
     images_ = new ConversationImages(*archive_, folder_, this);
+    images_->setPhotos(mePhoto_, shownThemPhoto());
     collectionList_ = new CollectionsModel(*this, this);
 }
 
@@ -137,8 +138,17 @@ void ConversationModel::setMePhoto(std::optional<Bytes> bytes) {
 }
 
 void ConversationModel::photosEdited() {
-    images_->setPhotos(mePhoto_, themPhoto_);
+    images_->setPhotos(mePhoto_, shownThemPhoto());
     emit photosChanged();
+}
+
+const std::optional<Bytes>& ConversationModel::participantPicture() const {
+    static const std::optional<Bytes> none;
+    return archive_->isGroup || archive_->participants.empty() ? none : archive_->participants.front().imageData;
+}
+
+const std::optional<Bytes>& ConversationModel::shownThemPhoto() const {
+    return themPhoto_ ? themPhoto_ : participantPicture();
 }
 
 // Queries
@@ -151,10 +161,7 @@ const Message* ConversationModel::messageAt(qint64 i) const {
 const std::optional<Bytes>& ConversationModel::senderPhoto(const Message& m) const {
     static const std::optional<Bytes> none;
     if (m.fromMe) return mePhoto_;
-    if (!archive_->isGroup) {
-        if (themPhoto_) return themPhoto_;
-        return archive_->participants.empty() ? none : archive_->participants.front().imageData;
-    }
+    if (!archive_->isGroup) return shownThemPhoto();
     const Participant* p = participantFor(*archive_, m.handle);
     return p ? p->imageData : none;
 }
@@ -282,7 +289,7 @@ bool ConversationModel::setMeName(const QString& name, LibraryStore& library) {
 bool ConversationModel::setPhoto(bool isMe, std::optional<Bytes> data, LibraryStore& library) {
     (isMe ? mePhoto_ : themPhoto_) = data;
     photosEdited();
-    return library.savePhoto(item_, isMe, data);
+    return library.savePhoto(item_, isMe, isMe ? mePhoto_ : shownThemPhoto());
 }
 
 bool ConversationModel::setStyleName(const QString& raw, LibraryStore* library) {

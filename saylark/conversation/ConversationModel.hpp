@@ -91,6 +91,9 @@ class ConversationModel : public QObject {
     Q_PROPERTY(QString style READ styleText NOTIFY styleChanged)
     Q_PROPERTY(bool hasMePhoto READ hasMePhoto NOTIFY photosChanged)
     Q_PROPERTY(bool hasThemPhoto READ hasThemPhoto NOTIFY photosChanged)
+    // Whether the other side's picture is one the user chose (which "Remove
+    // photo" takes away) rather than their own picture from the messages.
+    Q_PROPERTY(bool themPhotoRemovable READ themPhotoRemovable NOTIFY photosChanged)
     Q_PROPERTY(saylark::app::ConversationImages* images READ images CONSTANT)
     // The collections with members, for the overview's tiles and the search's chips.
     Q_PROPERTY(saylark::app::CollectionsModel* collections READ collectionList CONSTANT)
@@ -121,6 +124,13 @@ public:
     const LibraryItem& item() const { return item_; }
     const std::filesystem::path& folder() const { return folder_; }
     const std::optional<Bytes>& themPhoto() const { return themPhoto_; }
+    // The picture shown for the other side everywhere (sidebar, overview,
+    // editor, rows): the chosen photo, else, in a one-to-one conversation,
+    // the participant's own picture from the messages. The library's
+    // "them.jpg" holds the same picture.
+    const std::optional<Bytes>& shownThemPhoto() const;
+    // The participant's own picture of a one-to-one conversation.
+    const std::optional<Bytes>& participantPicture() const;
     const std::optional<Bytes>& mePhoto() const { return mePhoto_; }
     // The library fills the photos while opening; no file is written.
     void setThemPhoto(std::optional<Bytes> bytes);
@@ -184,13 +194,16 @@ public:
     QImage fullImage(const Attachment& attachment) const;
     bool isOriginalFile(const Attachment& attachment) const;
     // For the photo viewer, by message and attachment index: "filePath" (empty
-    // without a file), "name", "fileLine" (name · size · preview), "sender",
+    // without a file), "fileState" ("file", "absent" when none was saved
+    // here, "refused" when its source file is not its own), "name",
+    // "fileLine" (name · size · preview), "sender",
     // "senderPhoto", "senderColor", "fromMe", "dateTime", "text".
     Q_INVOKABLE QVariantMap viewerInfo(qint64 message, int attachment) const;
     // The user's own name as set, empty when none was.
     Q_PROPERTY(QString customMeName READ customMeName NOTIFY meNameChanged)
     QString customMeName() const { return item_.meName.value_or(QString()); }
-    // Removes the user's (isMe) or the other side's photo.
+    // Removes the user's (isMe) or the other side's chosen photo; the other
+    // side's own picture, if any, then shows again (and is what "them.jpg" holds).
     Q_INVOKABLE bool removePhoto(bool isMe, saylark::app::LibraryStore* library);
 
     // Edits. Each keeps the new value in the model, saves it in the
@@ -219,7 +232,8 @@ public:
     QString meName() const { return QString::fromStdString(archive_->meName); }
     QString styleText() const;
     bool hasMePhoto() const { return mePhoto_.has_value(); }
-    bool hasThemPhoto() const { return themPhoto_.has_value(); }
+    bool hasThemPhoto() const { return shownThemPhoto().has_value(); }
+    bool themPhotoRemovable() const { return themPhoto_ && themPhoto_ != participantPicture(); }
     bool isGroup() const { return archive_->isGroup; }
     bool isSample() const { return item_.isSample; }
     qint64 messageCount() const { return item_.messageCount; }

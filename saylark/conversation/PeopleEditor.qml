@@ -7,7 +7,9 @@ import SaylarkApp
 
 // The "Photos & names" sheet: the other side's shown name and photo, and the
 // user's. Names are stored on "Done"; a photo as soon as it is picked (made
-// into an avatar on a worker) or removed.
+// into an avatar on a worker, the avatar busy meanwhile) or removed. "Remove
+// photo" is offered only for a photo the user chose. When the photo chooser
+// closes the sheet takes the focus back, so Escape still closes it.
 Rectangle {
     id: editor
     objectName: "peopleEditor"
@@ -42,7 +44,8 @@ Rectangle {
         title: qsTr("Choose a photo")
         currentFolder: StandardPaths.writableLocation(StandardPaths.PicturesLocation)
         nameFilters: [qsTr("Pictures (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.tif *.tiff *.avif)")]
-        onAccepted: picker.pick(selectedFile, forMe)
+        onAccepted: { picker.pick(selectedFile, forMe); editor.forceActiveFocus() }
+        onRejected: editor.forceActiveFocus()
     }
 
     Column {
@@ -79,6 +82,8 @@ Rectangle {
             objectName: "themRow"
             name: editor.conversation ? editor.conversation.title : ""
             photo: editor.conversation ? editor.conversation.images.themPhoto : ""
+            removable: editor.conversation ? editor.conversation.themPhotoRemovable : false
+            busy: picker.themBusy
             isMe: false
         }
         TextField {
@@ -97,6 +102,8 @@ Rectangle {
             objectName: "meRow"
             name: editor.conversation ? editor.conversation.meName : ""
             photo: editor.conversation ? editor.conversation.images.mePhoto : ""
+            removable: editor.conversation ? editor.conversation.hasMePhoto : false
+            busy: picker.meBusy
             isMe: true
         }
         TextField {
@@ -117,11 +124,28 @@ Rectangle {
         property string name
         property url photo
         property bool isMe
+        property bool removable
+        property bool busy
         readonly property bool hasPhoto: photo.toString() !== ""
         spacing: Metrics.lg
         topPadding: Metrics.xs
         bottomPadding: Metrics.xs
-        Avatar { size: 64; name: row.name; source: row.photo; isMe: row.isMe; anchors.verticalCenter: parent.verticalCenter }
+        Avatar {
+            size: 64
+            name: row.name
+            source: row.photo
+            isMe: row.isMe
+            anchors.verticalCenter: parent.verticalCenter
+            Rectangle {
+                objectName: row.objectName + "Busy"
+                anchors.fill: parent
+                radius: width / 2
+                visible: row.busy
+                color: Qt.rgba(0, 0, 0, 0.45)
+                Accessible.name: qsTr("Making the photo")
+                BusyIndicator { anchors.centerIn: parent; width: 36; height: 36; running: parent.visible; palette.dark: "white" }
+            }
+        }
         Column {
             spacing: Metrics.sm
             anchors.verticalCenter: parent.verticalCenter
@@ -129,11 +153,13 @@ Rectangle {
                 objectName: row.objectName + "Pick"
                 symbol: "photo"
                 text: row.hasPhoto ? qsTr("Change photo") : qsTr("Add a photo")
+                enabled: !row.busy
                 onClicked: { chooser.forMe = row.isMe; chooser.open() }
             }
             LinkButton {
                 objectName: row.objectName + "Remove"
-                visible: row.hasPhoto
+                visible: row.removable
+                enabled: !row.busy
                 symbol: "trash"
                 tint: "#D64545"
                 text: qsTr("Remove photo")
@@ -154,6 +180,6 @@ Rectangle {
             Symbol { name: link.symbol; size: 16; color: link.tint; anchors.verticalCenter: parent.verticalCenter }
             Text { text: link.text; color: link.tint; font: Metrics.font(Design.Medium, 15); anchors.verticalCenter: parent.verticalCenter }
         }
-        opacity: down ? 0.7 : 1
+        opacity: !enabled ? 0.45 : down ? 0.7 : 1
     }
 }

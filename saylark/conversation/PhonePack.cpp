@@ -23,10 +23,10 @@ std::vector<Candidate> fullSizeAttachments(const ThreadArchive& archive) {
     for (const Message& message : archive.messages) {
         for (std::size_t a = 0; a < message.attachments.size(); ++a) {
             const Attachment& att = message.attachments[a];
-            const bool photo = att.kind == AttachmentKind::image || att.kind == AttachmentKind::sticker;
-            if (photo && !att.missing && att.path && AttachmentFiles::isRegularFile(*att.path)) {
-                out.push_back({message.id, a, *att.path, att.bytes});
-            }
+            if (att.kind != AttachmentKind::image && att.kind != AttachmentKind::sticker) continue;
+            AttachmentFiles::Source source = AttachmentFiles::checkSource(att);
+            if (source.state == AttachmentFiles::SourceState::usable)
+                out.push_back({message.id, a, source.path.string(), att.bytes});
         }
     }
     return out;
@@ -75,9 +75,7 @@ Pack make(ThreadArchive archive, const Photos& photos, const fs::path& conversat
             archive.messages[m].attachments[candidate.attachment].original = name;
         }
     }
-    for (Message& message : archive.messages) {
-        for (Attachment& attachment : message.attachments) attachment.path.reset();
-    }
+    AttachmentFiles::dropSourcePaths(archive);
     pack.archive = std::move(archive);
     return pack;
 }

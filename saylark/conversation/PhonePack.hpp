@@ -45,7 +45,8 @@ struct Photos {
     std::optional<Bytes> me, them;
 };
 
-// Images and stickers, not missing, whose path names a regular file now.
+// Images and stickers whose source file is usable now (AttachmentFiles::
+// checkSource), each with its resolved path.
 std::vector<Candidate> fullSizeAttachments(const ThreadArchive& archive);
 
 // The total size of the regular files in a previews folder; 0 when it

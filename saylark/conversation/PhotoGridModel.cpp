@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AttachmentFiles.hpp"
+
 namespace saylark::app {
 
 std::vector<std::pair<std::int64_t, std::int64_t>> photoAttachments(const ThreadArchive& archive, std::int64_t message) {
@@ -16,6 +18,32 @@ std::vector<std::pair<std::int64_t, std::int64_t>> photoAttachments(const Thread
     }
     return out;
 }
+
+CellPlaceholder cellPlaceholder(const std::filesystem::path& folder, const Attachment& attachment) {
+    if (attachment.kind == AttachmentKind::video) return CellPlaceholder::video;
+    if (AttachmentFiles::storedFile(folder, attachment.preview)) return CellPlaceholder::neutral;
+    switch (AttachmentFiles::checkSource(attachment).state) {
+        case AttachmentFiles::SourceState::usable: return CellPlaceholder::neutral;
+        case AttachmentFiles::SourceState::absent: return CellPlaceholder::inCloud;
+        case AttachmentFiles::SourceState::untrusted:
+        case AttachmentFiles::SourceState::notPicture: break;
+    }
+    return CellPlaceholder::notShown;
+}
+
+namespace {
+
+QString placeholderName(CellPlaceholder placeholder) {
+    switch (placeholder) {
+        case CellPlaceholder::video: return QStringLiteral("video");
+        case CellPlaceholder::inCloud: return QStringLiteral("inCloud");
+        case CellPlaceholder::notShown: return QStringLiteral("notShown");
+        case CellPlaceholder::neutral: break;
+    }
+    return QStringLiteral("neutral");
+}
+
+}  // namespace
 
 double photoCellSize(double width, double minimum, double gap) {
     if (width <= 0) return minimum + gap;
@@ -31,12 +59,14 @@ void PhotoGridModel::setConversation(ConversationModel* conversation) {
     beginResetModel();
     conversation_ = conversation;
     cells_.clear();
+    placeholders_.clear();
     if (conversation_) {
         for (const std::int64_t message : conversation_->members(Collection::photos)) {
             const auto pictures = photoAttachments(conversation_->archive(), message);
             cells_.insert(cells_.end(), pictures.begin(), pictures.end());
         }
     }
+    placeholders_.assign(cells_.size(), -1);
     endResetModel();
     emit changed();
 }
@@ -55,12 +85,18 @@ QVariant PhotoGridModel::data(const QModelIndex& index, int role) const {
         case attachmentRole: return QVariant::fromValue(a);
         case videoRole: return attachment.kind == AttachmentKind::video;
         case nameRole: return QString::fromStdString(attachment.name);
+        case placeholderRole: {
+            auto& known = placeholders_[static_cast<std::size_t>(index.row())];
+            if (known < 0) known = static_cast<std::int8_t>(cellPlaceholder(conversation_->folder(), attachment));
+            return placeholderName(static_cast<CellPlaceholder>(known));
+        }
         default: return {};
     }
 }
 
 QHash<int, QByteArray> PhotoGridModel::roleNames() const {
-    return {{messageRole, "messageIndex"}, {attachmentRole, "attachmentIndex"}, {videoRole, "isVideo"}, {nameRole, "name"}};
+    return {{messageRole, "messageIndex"}, {attachmentRole, "attachmentIndex"}, {videoRole, "isVideo"}, {nameRole, "name"},
+            {placeholderRole, "placeholder"}};
 }
 
 }  // namespace saylark::app

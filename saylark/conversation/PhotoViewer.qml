@@ -5,9 +5,12 @@ import Saylark
 import SaylarkApp
 
 // The photo viewer: the best file of one attachment on black, decoded on a
-// worker behind a busy indicator, with zoom and pan, "Save a copy…", "Show in
-// folder", who sent it and when, and, from the grid, "Show in conversation".
-// One viewer per screen; `show` opens it for a message's attachment.
+// worker behind a busy indicator, with zoom and pan (each step springs into
+// place), "Save a copy…", "Show in folder", who sent it and when, and, from
+// the grid, "Show in conversation". Its buttons and the busy indicator sit on
+// a dark translucent backing, so they read over any picture; a zoomed picture
+// stays inside the rounded corners. One viewer per screen; `show` opens it
+// for a message's attachment.
 Popup {
     id: viewer
     objectName: "photoViewer"
@@ -18,6 +21,9 @@ Popup {
     signal showInConversation(int message)
     readonly property var info: conversation && messageIndex >= 0 ? conversation.viewerInfo(messageIndex, attachmentIndex) : ({})
     readonly property bool hasFile: info.filePath !== undefined && info.filePath !== ""
+    // "file", "absent" (never saved here) or "refused" (not its own file).
+    readonly property string fileState: info.fileState || "absent"
+    readonly property real cornerRadius: 12
     readonly property alias zoomState: zoom
 
     parent: T.Overlay.overlay
@@ -27,7 +33,7 @@ Popup {
     height: Math.max(560, parent ? parent.height - 2 * Metrics.xl : 560)
     padding: 0
     closePolicy: Popup.CloseOnEscape
-    background: Rectangle { color: "black"; radius: 12 }
+    background: Rectangle { color: "black"; radius: viewer.cornerRadius }
     onOpened: { zoom.reset(); stage.forceActiveFocus() }
     onClosed: { messageIndex = -1; note.text = "" }
 
@@ -58,23 +64,53 @@ Popup {
             event.accepted = true
         }
 
-        Image {
-            id: picture
-            objectName: "viewerImage"
-            anchors.fill: parent
-            asynchronous: true
-            cache: false
-            fillMode: Image.PreserveAspectFit
-            source: viewer.opened && viewer.hasFile && viewer.conversation ? viewer.conversation.images.fullPicture(viewer.messageIndex, viewer.attachmentIndex) : ""
-            scale: zoom.scale
-            transform: Translate { x: zoom.offsetX; y: zoom.offsetY }
-            Accessible.name: qsTr("Photo ") + (viewer.info.name || "")
+        // A band as wide as the viewer that ends a corner's radius from its
+        // top and bottom lies wholly inside the rounded corners: a zoomed
+        // picture is cut to it.
+        Item {
+            id: band
+            objectName: "viewerBand"
+            y: viewer.cornerRadius
+            width: parent.width
+            height: parent.height - 2 * viewer.cornerRadius
+            clip: true
+            Image {
+                id: picture
+                objectName: "viewerImage"
+                y: -band.y
+                width: stage.width
+                height: stage.height
+                asynchronous: true
+                cache: false
+                fillMode: Image.PreserveAspectFit
+                source: viewer.opened && viewer.hasFile && viewer.conversation ? viewer.conversation.images.fullPicture(viewer.messageIndex, viewer.attachmentIndex) : ""
+                scale: zoom.scale
+                transform: Translate {
+                    x: zoom.offsetX
+                    y: zoom.offsetY
+                    Behavior on x { enabled: !drag.active; SpringAnimation { spring: 5; damping: 1; epsilon: 0.25 } }
+                    Behavior on y { enabled: !drag.active; SpringAnimation { spring: 5; damping: 1; epsilon: 0.25 } }
+                }
+                Accessible.name: qsTr("Photo ") + (viewer.info.name || "")
+                // A critically damped spring: no overshoot.
+                Behavior on scale { enabled: !pinch.active; SpringAnimation { spring: 5; damping: 1; epsilon: 0.002 } }
+            }
         }
-        BusyIndicator {
-            objectName: "viewerBusy"
+        Backing {
+            objectName: "viewerBusyBacking"
             anchors.centerIn: parent
-            running: picture.status === Image.Loading
-            visible: running
+            width: 64; height: 64
+            radius: 16
+            visible: busy.running
+            BusyIndicator {
+                id: busy
+                objectName: "viewerBusy"
+                anchors.centerIn: parent
+                width: 40; height: 40
+                running: picture.status === Image.Loading
+                palette.dark: "white"
+                palette.text: "white"
+            }
         }
         Column {
             objectName: "iCloudNotice"
@@ -83,11 +119,21 @@ Popup {
             spacing: Metrics.md
             visible: picture.status !== Image.Loading && picture.status !== Image.Ready
             opacity: 0.85
-            Symbol { anchors.horizontalCenter: parent.horizontalCenter; name: "icloud"; size: 40; color: "white" }
+            readonly property var texts: viewer.fileState === "refused"
+                ? ["exclamationmark.triangle", qsTr("This file is not shown"),
+                   qsTr("The file this attachment names is not the picture the message had, so saylark does not open it.")]
+                : viewer.fileState === "file"
+                ? ["photo", qsTr("This file cannot be shown here"),
+                   qsTr("Save a copy or show it in its folder to open it with another program.")]
+                : ["icloud", qsTr("This photo is still in iCloud"),
+                   qsTr("Its file was not with the messages when this conversation was saved. Download the attachments on the device the messages came from, copy the Messages folder again with its Attachments folder, then save the conversation again in saylark.")]
+            Symbol { anchors.horizontalCenter: parent.horizontalCenter; name: parent.texts[0]; size: 40; color: "white" }
             Text {
+                objectName: "viewerNoticeTitle"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: qsTr("This photo is still in iCloud")
+                wrapMode: Text.Wrap
+                text: parent.texts[1]
                 color: "white"
                 font: Metrics.font(Design.Semibold, 17)
             }
@@ -95,17 +141,19 @@ Popup {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: qsTr("Open the conversation in Messages on your Mac, download its attachments, then save it again in saylark.")
+                text: parent.texts[2]
                 color: "white"
                 font: Metrics.font(Design.Regular, 15)
             }
         }
         PinchHandler {
+            id: pinch
             target: null
             onActiveScaleChanged: zoom.pinchChanged(activeScale)
             onActiveChanged: if (!active) zoom.pinchEnded()
         }
         DragHandler {
+            id: drag
             target: null
             dragThreshold: 10
             onTranslationChanged: zoom.dragChanged(translation.x, translation.y)
@@ -130,7 +178,7 @@ Popup {
             width: 44; height: 44
             Accessible.name: qsTr("Close")
             contentItem: Symbol { name: "xmark"; size: 17; color: "white" }
-            background: Rectangle { radius: 22; color: Qt.rgba(1, 1, 1, parent.down ? 0.3 : 0.18) }
+            background: Backing { radius: 22; pressed: parent.down }
             onClicked: viewer.close()
         }
         Item { width: parent.width - 44 - (fileActions.visible ? fileActions.width + Metrics.md : 0) - Metrics.md; height: 1 }
@@ -268,6 +316,14 @@ Popup {
             Symbol { name: pill.symbol; size: 17; color: "white"; anchors.verticalCenter: parent.verticalCenter }
             Text { text: pill.text; color: "white"; font: Metrics.font(Design.Semibold, 15); anchors.verticalCenter: parent.verticalCenter }
         }
-        background: Rectangle { radius: 22; color: Qt.rgba(1, 1, 1, pill.down ? 0.3 : 0.18) }
+        background: Backing { radius: 22; pressed: pill.down }
+    }
+    // A dark translucent backing with a light rim: white on it reads over a
+    // white picture as over a black one.
+    component Backing: Rectangle {
+        property bool pressed: false
+        color: Qt.rgba(0.08, 0.08, 0.09, pressed ? 0.8 : 0.62)
+        border.color: Qt.rgba(1, 1, 1, 0.24)
+        border.width: 1
     }
 }

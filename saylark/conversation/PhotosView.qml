@@ -4,9 +4,12 @@ import Saylark
 
 // The "Photos" page: every photo and video of the conversation as square
 // thumbnails, oldest first, in as many columns of at least 104 points as fit,
-// 3 points apart (the gap is part of each cell). Arrows move the current cell,
-// Return or a click opens it in the viewer. The page takes the focus when it
-// shows and hands it to the grid, so the keys work at once.
+// 3 points apart (the gap is part of each cell). The grid is one stop in the
+// Tab order; arrows move the current cell inside it, Return or a click opens
+// it in the viewer. The page takes the focus when it shows and hands it to
+// the grid, so the keys work at once. Until its thumbnail is decoded a cell
+// shows the placeholder the model chose for it (a plain surface while the
+// picture is on its way).
 FocusScope {
     id: page
     objectName: "photosView"
@@ -15,6 +18,9 @@ FocusScope {
     readonly property real cellSize: cells.cellSize(width)
     readonly property int columns: Math.max(1, Math.round((width + 3) / cellSize))
     readonly property alias grid: grid
+    // The thumbnails' size in pixels: a cell's picture drawn pixel for pixel.
+    readonly property size thumbnailSize: Qt.size(Math.ceil((cellSize - 3) * Screen.devicePixelRatio),
+                                                  Math.ceil((cellSize - 3) * Screen.devicePixelRatio))
     // Opens the viewer of a cell: message index, attachment index.
     signal openPhoto(int message, int attachment)
 
@@ -31,6 +37,7 @@ FocusScope {
         height: parent.height
         clip: true
         focus: true
+        activeFocusOnTab: true
         model: cells
         cellWidth: page.cellSize
         cellHeight: page.cellSize
@@ -52,6 +59,7 @@ FocusScope {
             required property var attachmentIndex
             required property bool isVideo
             required property string name
+            required property string placeholder
             readonly property real side: page.cellSize - 3
             width: page.cellSize
             height: page.cellSize
@@ -64,18 +72,10 @@ FocusScope {
                 width: cell.side
                 height: cell.side
                 color: AppPalette.surface
-                clip: true
-                Column {
+                Loader {
                     anchors.centerIn: parent
-                    spacing: Metrics.xs
-                    visible: thumb.status !== Image.Ready
-                    Symbol { anchors.horizontalCenter: parent.horizontalCenter; name: cell.isVideo ? "video" : "icloud"; size: 20; color: AppPalette.inkMuted }
-                    Text {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: cell.isVideo ? qsTr("Video") : qsTr("In iCloud")
-                        color: AppPalette.inkMuted
-                        font: Metrics.font(Design.Medium, 12)
-                    }
+                    active: thumb.status !== Image.Ready && cell.placeholder !== "neutral"
+                    sourceComponent: placeholderLabel
                 }
                 Image {
                     id: thumb
@@ -84,7 +84,7 @@ FocusScope {
                     asynchronous: true
                     cache: false
                     fillMode: Image.PreserveAspectCrop
-                    sourceSize: Qt.size(Math.ceil(cell.side * Screen.devicePixelRatio), Math.ceil(cell.side * Screen.devicePixelRatio))
+                    sourceSize: page.thumbnailSize
                     source: page.conversation ? page.conversation.images.preview(cell.messageIndex, cell.attachmentIndex) : ""
                 }
                 Rectangle {
@@ -95,11 +95,31 @@ FocusScope {
                     visible: grid.activeFocus && grid.currentIndex === cell.index
                 }
             }
-            TapHandler {
-                onTapped: {
-                    grid.currentIndex = cell.index
-                    cell.open()
+            Component {
+                id: placeholderLabel
+                Column {
+                    objectName: "cellPlaceholder"
+                    spacing: Metrics.xs
+                    readonly property var texts: cell.placeholder === "video" ? ["video", qsTr("Video")]
+                        : cell.placeholder === "inCloud" ? ["icloud", qsTr("In iCloud")]
+                        : ["exclamationmark.triangle", qsTr("Not shown")]
+                    Symbol { anchors.horizontalCenter: parent.horizontalCenter; name: parent.texts[0]; size: 20; color: AppPalette.inkMuted }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: parent.texts[1]
+                        color: AppPalette.inkMuted
+                        font: Metrics.font(Design.Medium, 12)
+                    }
                 }
+            }
+        }
+        // One handler for every cell: a cell made while scrolling carries none.
+        TapHandler {
+            onTapped: eventPoint => {
+                const index = grid.indexAt(eventPoint.position.x + grid.contentX, eventPoint.position.y + grid.contentY)
+                if (index < 0) return
+                grid.currentIndex = index
+                grid.currentItem.open()
             }
         }
     }

@@ -5,7 +5,9 @@ import Saylark
 
 // "Send to iPhone": packs the conversation into one file, with the full-size
 // photos or with the previews only, and shows it in the file manager. The
-// label shows the progress and then the outcome.
+// label shows the progress and then the outcome; while packing the button
+// keeps the width of its widest progress text, so it does not change with
+// every percentage.
 Button {
     id: button
     objectName: "sendButton"
@@ -33,8 +35,9 @@ Button {
     implicitHeight: Math.max(44, implicitContentHeight + topPadding + bottomPadding)
     topPadding: Metrics.sm
     bottomPadding: Metrics.sm
+    TextMetrics { id: widest; font: label.font; text: send.widestWorking }
     contentItem: Item {
-        implicitWidth: icon.width + Metrics.sm + label.implicitWidth
+        implicitWidth: icon.width + Metrics.sm + (send.busy ? Math.max(label.implicitWidth, Math.ceil(widest.advanceWidth)) : label.implicitWidth)
         implicitHeight: Math.max(icon.height, label.height)
         Symbol { id: icon; name: "iphone.and.arrow.forward"; size: 18; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
         Text {

@@ -120,8 +120,12 @@ void SendToiPhone::makePack(bool fullSize) {
 
 void SendToiPhone::showProgress(double fraction) {
     if (!busy()) return;
-    working_ = QStringLiteral("Packing photos… ") + QString::number(static_cast<int>(fraction * 100)) + QStringLiteral("%");
+    working_ = progressText(static_cast<int>(fraction * 100));
     emit stateChanged();
+}
+
+QString SendToiPhone::progressText(int percent) {
+    return QStringLiteral("Packing photos… ") + QString::number(percent) + QStringLiteral("%");
 }
 
 void SendToiPhone::packed(const QString& path, bool revealed) {

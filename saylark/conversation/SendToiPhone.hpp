@@ -32,6 +32,8 @@ class SendToiPhone : public QObject {
     Q_PROPERTY(QString note READ note NOTIFY stateChanged)
     Q_PROPERTY(QString label READ label NOTIFY stateChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+    // The widest progress text ("… 100%"): the button keeps this room while packing.
+    Q_PROPERTY(QString widestWorking READ widestWorking CONSTANT)
     Q_PROPERTY(bool ready READ ready NOTIFY estimatesChanged)
     Q_PROPERTY(bool hasFullSize READ hasFullSize NOTIFY estimatesChanged)
     Q_PROPERTY(QString fullSizeText READ fullSizeText NOTIFY estimatesChanged)
@@ -46,6 +48,9 @@ public:
     void setConversation(ConversationModel* conversation);
 
     QString working() const { return working_; }
+    // "Packing photos… <percent>%".
+    static QString progressText(int percent);
+    static QString widestWorking() { return progressText(100); }
     QString note() const { return note_; }
     // What the button reads: the progress, else the outcome, else its name.
     QString label() const;

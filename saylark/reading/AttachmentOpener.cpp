@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "SaylarkCore/platform/PathComponent.hpp"
+#include "conversation/AttachmentFiles.hpp"
 
 namespace saylark::app::AttachmentOpener {
 namespace {
@@ -65,17 +66,18 @@ bool isRegularNotExecutable(const fs::path& file) {
     return (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0;
 }
 
-std::optional<fs::path> resolved(const fs::path& path) {
-    std::error_code error;
-    fs::path real = fs::canonical(path, error);
-    if (error) return std::nullopt;
-    return real;
-}
-
 }  // namespace
 
+using AttachmentFiles::resolved;
+
 Check check(const std::optional<fs::path>& candidate, const fs::path& folder, const Attachment& attachment) {
-    if (!candidate) return {Verdict::missing, {}};
+    if (!candidate) {
+        switch (AttachmentFiles::checkSource(attachment).state) {
+        case AttachmentFiles::SourceState::notPicture: return {Verdict::notPicture, {}};
+        case AttachmentFiles::SourceState::untrusted: return {Verdict::notItsFile, {}};
+        default: return {Verdict::missing, {}};
+        }
+    }
     const auto file = resolved(*candidate);
     if (!file) return {Verdict::missing, {}};
     bool placeAllowed = false;
@@ -97,8 +99,10 @@ bool open(const Check& check) {
 QString tooltip(Verdict verdict) {
     switch (verdict) {
     case Verdict::open: return QStringLiteral("Open");
-    case Verdict::missing: return QStringLiteral("Not on this Mac");
+    case Verdict::missing: return QStringLiteral("Not on this computer");
     case Verdict::refused: return QStringLiteral("Not opened: this kind of file can run a program");
+    case Verdict::notPicture: return QStringLiteral("Not opened: this file is not a picture");
+    case Verdict::notItsFile: return QStringLiteral("Not opened: this is not the file the message had");
     }
     return {};
 }

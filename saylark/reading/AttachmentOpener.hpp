@@ -17,8 +17,10 @@ namespace saylark::app::AttachmentOpener {
 
 enum class Verdict {
     open,     // safe to open: `file` is the resolved path
-    missing,  // no file on this machine
-    refused,  // a file, but not one that may be opened
+    missing,     // no file on this machine
+    refused,     // a file, but not one that may be opened
+    notPicture,  // its source file should be a picture and is none
+    notItsFile,  // its source path names another file (elsewhere, another size)
 };
 
 struct Check {
@@ -27,14 +29,15 @@ struct Check {
 };
 
 // Judges `candidate` (the attachment's best file, none when it has none) for
-// an attachment of the conversation stored in `folder`.
+// an attachment of the conversation stored in `folder`; without a candidate,
+// says why its source file is not used.
 Check check(const std::optional<std::filesystem::path>& candidate, const std::filesystem::path& folder,
             const Attachment& attachment);
 
 // Opens the file when the check allows it; true when it was handed to the desktop.
 bool open(const Check& check);
 
-// The file card's tooltip: "Open", "Not on this Mac" or the refusal.
+// The file card's tooltip: "Open", "Not on this computer" or the refusal.
 QString tooltip(Verdict verdict);
 
 }  // namespace saylark::app::AttachmentOpener

@@ -1,9 +1,7 @@
 #include "reading/RowData.hpp"
 
-#include <sys/stat.h>
-
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
-#include "SaylarkCore/platform/PathComponent.hpp"
+#include "conversation/AttachmentFiles.hpp"
 #include "conversation/ConversationImages.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "design/DateFormats.hpp"
@@ -19,18 +17,13 @@ namespace fs = std::filesystem;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-bool isRegularFile(const fs::path& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // Whether the row shows a picture for the attachment: decided from the
-// stored names and a stat of the files, as the image provider will look
-// for them, so the row's height is known before anything is decoded.
+// stored names, a stat of the files and a source picture's header, as the
+// image provider will look for them, so the row's height is known before
+// anything is decoded. A source file that is not its picture is a file card.
 bool hasPicture(const fs::path& folder, const Attachment& a) {
-    if (a.preview && PathComponent::isPlain(*a.preview) && isRegularFile(folder / "previews" / *a.preview))
-        return true;
-    return !a.missing && a.path && a.kind == AttachmentKind::image && isRegularFile(*a.path);
+    if (AttachmentFiles::storedFile(folder, a.preview)) return true;
+    return a.kind == AttachmentKind::image && AttachmentFiles::checkSource(a).state == AttachmentFiles::SourceState::usable;
 }
 
 const Message* messageAt(const ConversationModel* model, qint64 i) {

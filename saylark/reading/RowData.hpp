@@ -37,7 +37,7 @@ public:
     Q_INVOKABLE QVariantMap emptyCard() const;
     // A file card's tap: opens the attachment's file when that is safe.
     Q_INVOKABLE bool openAttachment(saylark::app::ConversationModel* model, qint64 message, int attachment) const;
-    // Its tooltip: "Open", "Not on this Mac", or why it is not opened.
+    // Its tooltip: "Open", "Not on this computer", or why it is not opened.
     Q_INVOKABLE QString attachmentTooltip(saylark::app::ConversationModel* model, qint64 message, int attachment) const;
 
 private:

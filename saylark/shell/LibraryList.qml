@@ -71,7 +71,7 @@ Column {
         property string heldId
         onAboutToShow: heldId = list.confirmDeleteId
         Label {
-            text: qsTr("Your messages stay in the Messages app. Only this saved copy is removed.")
+            text: qsTr("Your messages stay where saylark read them from. Only this saved copy is removed.")
             wrapMode: Text.Wrap
             width: 320
         }

@@ -20,6 +20,7 @@
 #include "SaylarkCore/platform/AtomicFile.hpp"
 #include "SaylarkCore/platform/FileBytes.hpp"
 #include "SaylarkCore/platform/PathComponent.hpp"
+#include "conversation/AttachmentFiles.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "shell/FileSafety.hpp"
 
@@ -288,6 +289,8 @@ ThreadArchive stageImport(const fs::path& file, const fs::path& staging) {
     FileSafety::makePrivateFolder(staging / "previews");
     ThreadArchive archive = ArchiveFile::unpack(file, staging / "previews");
     requireInvariants(archive);
+    // Its source paths name files on the computer it was made on.
+    AttachmentFiles::dropSourcePaths(archive);
     AtomicFile::write(staging / "conversation.saylark", ArchiveFile::data(archive), AtomicFile::Protection::complete);
     return archive;
 }

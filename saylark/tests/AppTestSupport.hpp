@@ -2,6 +2,7 @@
 // Shared by the application's tests: library items and archives on disk.
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QImage>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
@@ -32,6 +33,16 @@ inline unsigned modeOf(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return 0;
     return st.st_mode & 0777;
+}
+
+// A small real picture saved at `path` (its format from the extension), the
+// folders made; its size in bytes, 0 when it could not be saved.
+inline std::int64_t writePicture(const std::filesystem::path& path) {
+    std::filesystem::create_directories(path.parent_path());
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(0x1EA05A);
+    if (!picture.save(QString::fromStdString(path.string()))) return 0;
+    return static_cast<std::int64_t>(std::filesystem::file_size(path));
 }
 
 }  // namespace saylark::app::test

@@ -91,7 +91,7 @@ TEST(AttachmentOpener, OnlyTheHarmlessFileOpens) {
     EXPECT_EQ(opened.urls[1].toLocalFile().toStdString(), fs::canonical(folder / "source.pdf").string());
     EXPECT_EQ(AttachmentOpener::check(std::nullopt, folder, Attachment{}).verdict, Verdict::missing);
     EXPECT_EQ(AttachmentOpener::tooltip(Verdict::refused), "Not opened: this kind of file can run a program");
-    EXPECT_EQ(AttachmentOpener::tooltip(Verdict::missing), "Not on this Mac");
+    EXPECT_EQ(AttachmentOpener::tooltip(Verdict::missing), "Not on this computer");
 }
 
 }  // namespace

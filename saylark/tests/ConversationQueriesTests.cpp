@@ -17,6 +17,7 @@
 #include "conversation/ExportRequest.hpp"
 #include "conversation/NavigationValues.hpp"
 #include "reading/Routes.hpp"
+#include "shell/LibraryListModel.hpp"
 #include "shell/LibraryStore.hpp"
 #include "support/ArchiveSamples.hpp"
 #include "support/IcuScope.hpp"
@@ -224,6 +225,69 @@ TEST_F(EditTest, AnEditThatCannotBeSavedSaysSoAndKeepsTheValue) {
     EXPECT_FALSE(model->setPhoto(true, std::nullopt, store)) << "a non-empty folder is not removed";
 }
 
+// One picture is shown for the other side everywhere: the chosen photo, else
+// their own; "them.jpg", which the sidebar shows, always holds it, and only a
+// chosen photo can be removed.
+TEST_F(EditTest, ThePictureShownForThemIsTheSameEverywhere) {
+    ThreadArchive a = saylark::test::sampleArchive(6, 20);
+    ASSERT_FALSE(a.isGroup);
+    const Bytes own{0xFF, 0xD8, 1};
+    a.participants.at(0).imageData = own;
+    const LibraryItem item = store.save(a, {}, false);
+    model = store.openNow(item);
+    folder = root / item.id.text();
+    const auto sidebarPhoto = [&] {
+        const LibraryListModel* rows = store.itemsModel();
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            const QModelIndex index = rows->index(row);
+            if (rows->data(index, LibraryListModel::IdRole).toString().toStdString() == item.id.text())
+                return rows->data(index, LibraryListModel::PhotoRole).toString();
+        }
+        return QString();
+    };
+    const auto themFile = [&]() -> std::optional<Bytes> {
+        if (!fs::exists(folder / "them.jpg")) return std::nullopt;
+        const auto bytes = saylark::test::readBytes(folder / "them.jpg");
+        return Bytes(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(model->shownThemPhoto(), own);
+    EXPECT_FALSE(model->themPhotoRemovable()) << "their own picture is not offered for removal";
+
+    const Bytes chosen{0xFF, 0xD8, 2};
+    EXPECT_TRUE(model->setPhoto(false, chosen, store));
+    EXPECT_EQ(model->shownThemPhoto(), chosen);
+    EXPECT_TRUE(model->themPhotoRemovable());
+    EXPECT_EQ(themFile(), chosen);
+
+    EXPECT_TRUE(model->removePhoto(false, &store));
+    EXPECT_EQ(model->shownThemPhoto(), own) << "their own picture shows again";
+    EXPECT_FALSE(model->themPhotoRemovable());
+    EXPECT_EQ(themFile(), own) << "the sidebar shows the same picture";
+    EXPECT_FALSE(sidebarPhoto().isEmpty());
+    EXPECT_FALSE(model->images()->themPhoto().isEmpty());
+    EXPECT_EQ(model->senderPhoto(model->archive().messages.at(0).fromMe ? model->archive().messages.at(1)
+                                                                         : model->archive().messages.at(0)),
+              own);
+
+    // Opened again, the kept copy of their own picture is still not removable.
+    model = store.openNow(item);
+    EXPECT_EQ(model->shownThemPhoto(), own);
+    EXPECT_FALSE(model->themPhotoRemovable());
+
+    // Without a picture of their own, removing leaves none anywhere.
+    EXPECT_TRUE(model->setPhoto(false, chosen, store));
+    ThreadArchive bare = saylark::test::sampleArchive(8, 20);
+    bare.participants.at(0).imageData.reset();
+    const LibraryItem bareItem = store.save(bare, {}, false);
+    auto bareModel = store.openNow(bareItem);
+    EXPECT_TRUE(bareModel->setPhoto(false, chosen, store));
+    EXPECT_TRUE(bareModel->themPhotoRemovable());
+    EXPECT_TRUE(bareModel->removePhoto(false, &store));
+    EXPECT_FALSE(bareModel->shownThemPhoto());
+    EXPECT_FALSE(fs::exists(root / bareItem.id.text() / "them.jpg"));
+    EXPECT_TRUE(bareModel->images()->themPhoto().isEmpty());
+}
+
 TEST_F(EditTest, PhotoEditsBumpTheImageRevision) {
     QSignalSpy photos(model->images(), &ConversationImages::photosChanged);
     const QUrl before = model->images()->mePhoto();
@@ -258,11 +322,12 @@ TEST(ConversationImagesDecoding, PreviewsAndTheirFallbacks) {
     TempDir dir;
     fs::create_directories(dir / "previews");
     writeFile(dir / "previews" / "p0-0.jpg", pngOf(8, 6));
-    writeFile(dir / "own.png", pngOf(20, 10));
+    fs::create_directories(dir / "Attachments");
+    writeFile(dir / "Attachments" / "own.png", pngOf(20, 10));
     writeFile(dir / "secret.png", pngOf(5, 5));
-    ::mkfifo((dir / "fifo").c_str(), 0600);
+    ::mkfifo((dir / "Attachments" / "fifo").c_str(), 0600);
     using File = ConversationImages::AttachmentFile;
-    const std::string own = (dir / "own.png").string();
+    const std::string own = (dir / "Attachments" / "own.png").string();
     const struct {
         const char* what;
         File file;
@@ -273,7 +338,8 @@ TEST(ConversationImagesDecoding, PreviewsAndTheirFallbacks) {
         {"preview gone, a video shows nothing", {"gone.jpg", own, AttachmentKind::video, false}, {}},
         {"a missing attachment", {std::nullopt, own, AttachmentKind::image, true}, {}},
         {"a preview name leaving the folder", {"../secret.png", std::nullopt, AttachmentKind::image, false}, {}},
-        {"a FIFO answers at once", {std::nullopt, (dir / "fifo").string(), AttachmentKind::image, false}, {}},
+        {"a FIFO answers at once", {std::nullopt, (dir / "Attachments" / "fifo").string(), AttachmentKind::image, false}, {}},
+        {"a picture outside the attachments", {std::nullopt, (dir / "secret.png").string(), AttachmentKind::image, false}, {}},
         {"a folder", {std::nullopt, dir.path().string(), AttachmentKind::image, false}, {}},
         {"no file at all", {std::nullopt, std::nullopt, AttachmentKind::image, false}, {}},
     };

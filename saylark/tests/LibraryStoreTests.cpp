@@ -16,6 +16,7 @@
 #include "SaylarkCore/archive/ArchiveCheck.hpp"
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "support/TestSupport.hpp"
+#include "conversation/AttachmentFiles.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "shell/FileSafety.hpp"
 #include "shell/LibraryListModel.hpp"
@@ -136,7 +137,14 @@ TEST_F(StoreTest, ListsOwnItemsNewestFirstThenTheSampleAndSkipsEverythingElse) {
 }
 
 TEST_F(StoreTest, ImportUnpacksPreviewsRewritesTheArchiveAndReplacesEarlierCopies) {
-    const ThreadArchive archive = personArchive(4);
+    ThreadArchive archive = personArchive(4);
+    // Source paths name files on the computer the archive was made on.
+    Attachment photo;
+    photo.name = "photo.jpg";
+    photo.kind = AttachmentKind::image;
+    photo.path = "/home/someone/.ssh/id_ed25519";
+    photo.preview = "p1-0.jpg";
+    archive.messages.at(1).attachments = {photo};
     const fs::path file = writeArchiveFile(dir / "in.saylark", archive, {{"p1-0.jpg", kJpeg}, {"p2-0.jpg", kJpeg}});
 
     const auto first = store.importArchive(file, false);
@@ -155,7 +163,11 @@ TEST_F(StoreTest, ImportUnpacksPreviewsRewritesTheArchiveAndReplacesEarlierCopie
     EXPECT_EQ(saylark::test::readBytes(folder / "me.jpg"), std::vector<unsigned char>(kJpeg.begin(), kJpeg.end()));
     EXPECT_EQ(entriesOf(folder / "previews"), (std::vector<std::string>{"p1-0.jpg", "p2-0.jpg"}));
     for (const char* preview : {"p1-0.jpg", "p2-0.jpg"}) EXPECT_EQ(test::modeOf(folder / "previews" / preview), 0600u);
-    EXPECT_TRUE(ArchiveFile::read(folder / "conversation.saylark").files.empty());
+    const auto stored = ArchiveFile::read(folder / "conversation.saylark");
+    EXPECT_TRUE(stored.files.empty());
+    for (const Message& m : stored.archive.messages)
+        for (const Attachment& a : m.attachments) EXPECT_FALSE(a.path) << "an imported source path is dropped";
+    EXPECT_EQ(stored.archive.messages.at(1).attachments.at(0).preview, "p1-0.jpg") << "its preview stays";
     EXPECT_EQ(entriesOf(root), std::vector<std::string>{archive.id.text()});
 }
 
@@ -405,7 +417,9 @@ TEST_F(StoreTest, TheOpenAfterABackgroundImportTakesTheArchiveItRead) {
     };
     const auto first = openOnce();
     ASSERT_TRUE(first) << "the import's archive, not the file";
-    EXPECT_EQ(saylark::test::firstDifference(first->archive(), archive), std::nullopt);
+    ThreadArchive asImported = archive;
+    AttachmentFiles::dropSourcePaths(asImported);  // an import keeps no source paths
+    EXPECT_EQ(saylark::test::firstDifference(first->archive(), asImported), std::nullopt);
     EXPECT_FALSE(openOnce()) << "the second open reads the (removed) library copy";
 }
 

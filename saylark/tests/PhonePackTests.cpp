@@ -32,26 +32,37 @@ Attachment attachment(AttachmentKind kind, std::optional<std::string> path, bool
     return a;
 }
 
-TEST(PhonePack, CandidatesAreImagesAndStickersWithARegularFileNow) {
+// Only a picture's own file travels: one that reads as a picture, of about
+// the recorded size, inside the Messages attachments folder once every link
+// is resolved; never a key the path (or a link named like a photo) points at.
+TEST(PhonePack, CandidatesAreImagesAndStickersWhoseOwnFileIsThere) {
     saylark::test::TempDir dir;
-    writeFile(dir / "a.HEIC", 10);
-    writeFile(dir / "noext", 10);
-    fs::create_directories(dir / "folder.jpg");
+    const fs::path attachments = dir / "Messages" / "Attachments";
+    ASSERT_GT(test::writePicture(attachments / "a.PNG"), 0);
+    ASSERT_GT(test::writePicture(attachments / "b" / "noext.png"), 0);
+    fs::rename(attachments / "b" / "noext.png", attachments / "b" / "noext");
+    fs::create_directories(attachments / "folder.jpg");
+    const fs::path key = dir / ".ssh" / "id_ed25519";
+    writeFile(key, 1000);
+    fs::create_symlink(key, attachments / "photo.jpg");
     ThreadArchive archive;
     archive.messages.resize(3);
     for (std::size_t i = 0; i < 3; ++i) archive.messages[i].id = static_cast<std::int64_t>(i);
-    archive.messages[0].attachments = {attachment(AttachmentKind::image, (dir / "a.HEIC").string()),
-                                       attachment(AttachmentKind::video, (dir / "a.HEIC").string()),
-                                       attachment(AttachmentKind::image, (dir / "a.HEIC").string(), true)};
-    archive.messages[2].attachments = {attachment(AttachmentKind::image, (dir / "gone.jpg").string()),
-                                       attachment(AttachmentKind::image, (dir / "folder.jpg").string()),
-                                       attachment(AttachmentKind::sticker, (dir / "noext").string()),
+    archive.messages[0].attachments = {attachment(AttachmentKind::image, (attachments / "a.PNG").string()),
+                                       attachment(AttachmentKind::video, (attachments / "a.PNG").string()),
+                                       attachment(AttachmentKind::image, (attachments / "a.PNG").string(), true)};
+    archive.messages[1].attachments = {attachment(AttachmentKind::image, key.string()),
+                                       attachment(AttachmentKind::image, (attachments / "photo.jpg").string())};
+    archive.messages[2].attachments = {attachment(AttachmentKind::image, (attachments / "gone.jpg").string()),
+                                       attachment(AttachmentKind::image, (attachments / "folder.jpg").string()),
+                                       attachment(AttachmentKind::sticker, (attachments / "b" / "noext").string()),
                                        attachment(AttachmentKind::image, std::nullopt)};
     const auto candidates = PhonePack::fullSizeAttachments(archive);
     ASSERT_EQ(candidates.size(), 2u);
-    EXPECT_EQ(candidates[0], (PhonePack::Candidate{0, 0, (dir / "a.HEIC").string(), 1000}));
-    EXPECT_EQ(candidates[1], (PhonePack::Candidate{2, 2, (dir / "noext").string(), 1000}));
-    EXPECT_EQ(PhonePack::embeddedName(candidates[0]), "o0-0.heic");
+    const fs::path real = fs::canonical(attachments);
+    EXPECT_EQ(candidates[0], (PhonePack::Candidate{0, 0, (real / "a.PNG").string(), 1000}));
+    EXPECT_EQ(candidates[1], (PhonePack::Candidate{2, 2, (real / "b" / "noext").string(), 1000}));
+    EXPECT_EQ(PhonePack::embeddedName(candidates[0]), "o0-0.png");
     EXPECT_EQ(PhonePack::embeddedName(candidates[1]), "o2-2.jpg");
 }
 
@@ -60,7 +71,8 @@ TEST(PhonePack, PackedCopySetsOriginalsOnCandidatesClearsPathsAndTakesThePhotos)
     writeFile(dir / "item" / "previews" / "p0-0.jpg", 60);
     writeFile(dir / "item" / "previews" / "p2-0.jpg", 40);
     fs::create_directories(dir / "item" / "previews" / "sub");
-    writeFile(dir / "photo.png", 10);
+    const fs::path photo = dir / "Messages" / "Attachments" / "photo.png";
+    ASSERT_GT(test::writePicture(photo), 0);
     EXPECT_EQ(PhonePack::previewsSize(dir / "item" / "previews"), 100);
     EXPECT_EQ(PhonePack::previewsSize(dir / "absent"), 0);
 
@@ -71,8 +83,8 @@ TEST(PhonePack, PackedCopySetsOriginalsOnCandidatesClearsPathsAndTakesThePhotos)
     archive.participants = {them};
     archive.messages.resize(2);
     archive.messages[1].id = 1;
-    archive.messages[0].attachments = {attachment(AttachmentKind::pdf, (dir / "photo.png").string())};
-    archive.messages[1].attachments = {attachment(AttachmentKind::image, (dir / "photo.png").string())};
+    archive.messages[0].attachments = {attachment(AttachmentKind::pdf, photo.string())};
+    archive.messages[1].attachments = {attachment(AttachmentKind::image, photo.string())};
     const auto candidates = PhonePack::fullSizeAttachments(archive);
     const struct {
         bool group, fullSize;

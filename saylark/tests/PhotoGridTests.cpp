@@ -1,11 +1,12 @@
 // The photos grid: its columns at the widths where one more fits, which
-// attachments become cells, in order, and dropping the page while its
-// thumbnails decode.
+// attachments become cells, in order, what a cell shows until its thumbnail
+// is there, and dropping the page while its thumbnails decode.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "AppTestSupport.hpp"
@@ -13,6 +14,7 @@
 #include "bench/PhotosWindow.hpp"
 #include "conversation/ConversationImages.hpp"
 #include "conversation/PhotoGridModel.hpp"
+#include "support/TestSupport.hpp"
 
 namespace saylark::app {
 namespace {
@@ -26,6 +28,50 @@ TEST(PhotoGrid, ColumnsOfAtLeast104WithTheGapsInTheCells) {
         const double cell = photoCellSize(c.width, 104, 3);
         EXPECT_EQ(static_cast<int>(std::lround((c.width + 3) / cell)), c.columns) << c.width;
         EXPECT_DOUBLE_EQ(cell * c.columns, c.width + 3) << c.width;  // the row fills the width
+    }
+}
+
+// "In iCloud" only for a picture with neither a stored preview nor its file;
+// one whose picture is on disk waits on a neutral surface.
+TEST(PhotoGrid, PlaceholderWhileTheThumbnailIsNotThere) {
+    saylark::test::TempDir dir;
+    const std::filesystem::path folder = dir / "item";
+    const std::filesystem::path attachments = dir / "Messages" / "Attachments";
+    const std::int64_t own = test::writePicture(attachments / "own.png");
+    ASSERT_GT(own, 0);
+    ASSERT_GT(test::writePicture(folder / "previews" / "p0-0.jpg"), 0);
+    std::filesystem::create_directories(attachments);
+    std::ofstream(attachments / "tool.jpg", std::ios::binary) << std::string("\x7f" "ELF", 4) << std::string(500, '\0');
+    using P = CellPlaceholder;
+    const struct {
+        const char* what;
+        AttachmentKind kind;
+        std::optional<std::string> preview, path;
+        bool missing;
+        std::int64_t bytes;
+        P placeholder;
+    } cases[] = {
+        {"a stored preview decoding", AttachmentKind::image, "p0-0.jpg", std::nullopt, true, 0, P::neutral},
+        {"its own file decoding", AttachmentKind::image, std::nullopt, (attachments / "own.png").string(), false, own,
+         P::neutral},
+        {"in iCloud, no preview", AttachmentKind::image, std::nullopt, (attachments / "own.png").string(), true, own,
+         P::inCloud},
+        {"a preview name with nothing there", AttachmentKind::image, "p9-9.jpg", std::nullopt, false, 0, P::inCloud},
+        {"its file gone", AttachmentKind::image, std::nullopt, (attachments / "gone.png").string(), false, own,
+         P::inCloud},
+        {"a program named .jpg", AttachmentKind::image, std::nullopt, (attachments / "tool.jpg").string(), false, 504,
+         P::notShown},
+        {"a video", AttachmentKind::video, "p0-0.jpg", std::nullopt, false, 0, P::video},
+        {"a video without anything", AttachmentKind::video, std::nullopt, std::nullopt, true, 0, P::video},
+    };
+    for (const auto& c : cases) {
+        Attachment a;
+        a.kind = c.kind;
+        a.preview = c.preview;
+        a.path = c.path;
+        a.missing = c.missing;
+        a.bytes = c.bytes;
+        EXPECT_EQ(cellPlaceholder(folder, a), c.placeholder) << c.what;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -104,10 +105,12 @@ public:
     // A conversation whose first messages carry the photos and the place the
     // tests name; its folder holds the stored previews:
     //   0: "kept.jpg", 12,345 bytes, only its stored preview on disk
-    //   1: "zero.png", 0 bytes, its own file at its path when `ownFile`
+    //   1: "zero.png", 0 bytes, its own file at its path (in the folder's
+    //      "Attachments") when `ownFile`
     //   2: "cloud.heic", in iCloud, no preview
     //   3: "a.jpg" and "b.mov", previews stored
     //   4: a place, with coordinates when `placed`, else an address without
+    //   5: "tool.jpg", an image by its record whose file is a program
     // No other message has an attachment or a place.
     Q_INVOKABLE saylark::app::ConversationModel* photoConversation(bool ownFile, bool placed) {
         ThreadArchive archive = test::sampleArchive(2, 40);
@@ -139,11 +142,15 @@ public:
         kept.path = (folder / "gone.jpg").string();
         stored(kept, "p0-0.jpg");
         Attachment& zero = attach(1, "zero.png", AttachmentKind::image, 0);
-        zero.path = (folder / "zero.png").string();
-        if (ownFile) save(folder / "zero.png");
+        std::filesystem::create_directories(folder / "Attachments");
+        zero.path = (folder / "Attachments" / "zero.png").string();
+        if (ownFile) save(folder / "Attachments" / "zero.png");
         attach(2, "cloud.heic", AttachmentKind::image, 2000000).missing = true;
         stored(attach(3, "a.jpg", AttachmentKind::image, 5000), "p3-0.jpg");
         stored(attach(3, "b.mov", AttachmentKind::video, 90000), "p3-1.jpg");
+        Attachment& tool = attach(5, "tool.jpg", AttachmentKind::image, 1004);
+        tool.path = (folder / "Attachments" / "tool.jpg").string();
+        std::ofstream(*tool.path, std::ios::binary) << std::string("\x7f" "ELF", 4) << std::string(1000, '\0');
         Message& m = archive.messages.at(4);
         m.kind = MessageKind::text;
         m.place = Place{};
@@ -158,7 +165,8 @@ public:
         return models_.back().get();
     }
     // Makes a send button's packs wait (at most five seconds) until
-    // releasePacking, then fail, in a folder of this run.
+    // releasePacking, reporting a growing percentage meanwhile, then fail, in
+    // a folder of this run.
     Q_INVOKABLE void holdPacking(QObject* sender) {
         auto* send = qobject_cast<SendToiPhone*>(sender);
         if (!send) return;
@@ -167,8 +175,11 @@ public:
         std::filesystem::create_directories(folder);
         send->setFolder([folder] { return folder; });
         send->setWriter([held = held_](const ThreadArchive&, const PhonePack::Files&, const std::filesystem::path&,
-                                        const PhonePack::Progress&) {
-            for (int i = 0; i < 500 && *held; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                        const PhonePack::Progress& progress) {
+            for (int i = 0; i < 500 && *held; ++i) {
+                if (progress && i >= 20) progress(std::min(1.0, (i - 20) / 100.0));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             throw saylark::SaylarkError::badArchive("held");
         });
     }

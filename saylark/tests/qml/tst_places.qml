@@ -68,7 +68,7 @@ Item {
             for (const [width, columns] of [[104, 1], [210, 1], [211, 2], [318, 3]]) {
                 const page = createTemporaryObject(photosComponent, root, { conversation: conversation, width: width })
                 const grid = page.grid
-                compare(grid.count, 5)
+                compare(grid.count, 6)
                 tryVerify(() => grid.itemAtIndex(columns) !== null, 2000, "width " + width)
                 compare(page.columns, columns, "width " + width)
                 compare(grid.itemAtIndex(columns - 1).y, 0, "width " + width + ": the row is full")
@@ -81,6 +81,26 @@ Item {
     TestCase {
         name: "PhotosPage"
         when: windowShown
+
+        // Tab comes back to the grid as one stop, whose arrows still move the cell.
+        function test_gridIsOneTabStop() {
+            const screen = createTemporaryObject(screenComponent, root, { conversation: Fixtures.photoConversation(true, false) })
+            verify(screen.show(NavigationValues.collection("photos")))
+            const grid = screen.stack.currentItem.grid
+            tryVerify(() => grid.activeFocus)
+            const elsewhere = createTemporaryQmlObject("import QtQuick; Item { activeFocusOnTab: true; width: 10; height: 10 }", root)
+            elsewhere.forceActiveFocus()
+            verify(!grid.activeFocus, "the focus has left the grid")
+            let back = false
+            for (let i = 0; i < 40 && !back; ++i) {
+                keyClick(Qt.Key_Tab)
+                back = grid.activeFocus
+            }
+            verify(back, "Tab reaches the grid again")
+            const before = grid.currentIndex
+            keyClick(Qt.Key_Right)
+            compare(grid.currentIndex, before + 1)
+        }
 
         // Shown from a tile, the grid takes the arrows and Return at once.
         function test_arrowsAndReturnOpenTheCurrentCell() {
@@ -122,6 +142,7 @@ Item {
                 [0, 0, "kept.jpg · 12 KB · preview", true],   // only the stored preview
                 [1, 0, "zero.png", true],                      // its own file, 0 bytes: no size
                 [2, 0, "cloud.heic · 2 MB · preview", false],  // in iCloud: nothing on disk
+                [5, 0, "tool.jpg · 1 KB · preview", false],    // a program named like a photo
             ]
             for (const [message, attachment, line, hasFile] of cases) {
                 open(message, attachment, false)
@@ -130,6 +151,9 @@ Item {
                 compare(findChild(viewer, "viewerShowInFolder").visible, hasFile, line)
                 // The picture once decoded, else the notice.
                 tryCompare(findChild(viewer, "iCloudNotice"), "visible", !hasFile, 3000, line)
+                if (!hasFile)
+                    compare(findChild(viewer, "viewerNoticeTitle").text,
+                            message === 5 ? "This file is not shown" : "This photo is still in iCloud", line)
                 viewer.close()
                 tryCompare(viewer, "opened", false)
             }
@@ -162,6 +186,31 @@ Item {
     }
 
     TestCase {
+        name: "PeopleEditor"
+        when: windowShown
+
+        // Cancelling the photo chooser hands the focus back: Escape still
+        // closes the sheet. "Remove photo" only for a photo the user chose.
+        function test_escapeAfterACancelledChooser() {
+            const screen = createTemporaryObject(screenComponent, root, { conversation: Fixtures.photoConversation(true, false) })
+            verify(screen.presentPeopleEditor())
+            const sheet = findChild(screen, "sheet")
+            verify(sheet)
+            tryCompare(sheet, "opened", true)
+            const editor = findChild(sheet.contentItem, "peopleEditor")
+            verify(editor)
+            verify(!findChild(editor, "themRowRemove").visible, "nothing chosen, nothing to remove")
+            const chooser = findChild(editor, "photoChooser")
+            chooser.open()
+            wait(100)
+            chooser.reject()
+            wait(100)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !sheet || sheet.opened !== true, 2000, "Escape closes the sheet")
+        }
+    }
+
+    TestCase {
         name: "SendButton"
         when: windowShown
 
@@ -190,9 +239,20 @@ Item {
             const choice = choiceOf(button)
             findChild(choice.contentItem, "sendPreviews").clicked()
             verify(!button.enabled)
-            compare(findChild(button, "sendLabel").text, "Packing…")
+            const label = findChild(button, "sendLabel")
+            compare(label.text, "Packing…")
             mouseClick(button)
             compare(choice.opened, false, "a click while packing opens nothing")
+            // The width holds through the percentages.
+            tryVerify(() => label.text.startsWith("Packing photos… "), 3000)
+            const width = button.implicitWidth
+            const seen = {}
+            for (let i = 0; i < 12; ++i) {
+                seen[label.text] = true
+                compare(button.implicitWidth, width, label.text)
+                wait(40)
+            }
+            verify(Object.keys(seen).length > 2, "several percentages were shown")
             Fixtures.releasePacking()
             tryCompare(button, "enabled", true, 6000)
             compare(findChild(button, "sendLabel").text, "Could not prepare the file")
