@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
 #include "design/Design.hpp"
 #include "shell/FileReveal.hpp"
@@ -181,7 +182,7 @@ void ExportSheetModel::startExport() {
                 if (i >= 0 && i < std::int64_t(archive->messages.size())) messages.push_back(archive->messages[std::size_t(i)]);
             path = exporting(messages, *archive, format, style, suffix);
         } catch (const std::exception& e) {
-            error = QString::fromStdString(e.what());
+            error = QString::fromStdString(SaylarkError::sentenceFor(e));
         } catch (...) {
             error = tr("The file could not be made.");
         }
