@@ -1,8 +1,9 @@
 // Parsing address-book files: time and the memory held at the peak, for files
 // of 1, 8 and 64 MB of vCard 2.1 cards whose quoted-printable notes run to
-// 512 KB in 76-byte soft lines, as exporters write notes and photos. Goal:
-// linear, a 64 MB file in under 2 s on one core, the peak a few times the
-// file's size.
+// 512 KB in 76-byte soft lines, as exporters write notes and photos, and for
+// files of lines of bare parameters ("FN;;;;...;:x", a megabyte short of the
+// line limit each, and one of the whole file). Goal: linear, a 64 MB file in
+// under 2 s on one core, the peak a few times the file's size.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -43,5 +44,31 @@ void BM_ParseCards(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
 }
 BENCHMARK(BM_ParseCards)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Lines of nothing but semicolons: each just under the line limit, or, with
+// `oneLine`, the whole file on one line.
+std::string semicolonFile(std::size_t bytes, bool oneLine) {
+    std::string text = "BEGIN:VCARD\nFN:x\n";
+    const std::size_t line = oneLine ? bytes : saylark::VCardStore::kLineLimit - 8;
+    while (text.size() < bytes) text += "FN" + std::string(line, ';') + ":x\n";
+    return text + "END:VCARD\n";
+}
+
+void BM_ParseSemicolons(benchmark::State& state) {
+    const std::string text = semicolonFile(std::size_t(state.range(0)) << 20, state.range(1) != 0);
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        saylark::bench::AnonymousPeak watch(saylark::bench::AnonymousPeak::Figure::heapInUse);
+        benchmark::DoNotOptimize(saylark::VCardStore::parse(text));
+        peak = std::max(peak, watch.growth());
+    }
+    state.counters["file_MB"] = double(text.size()) / double(1 << 20);
+    state.counters["peak_MB"] = double(peak) / double(1 << 20);
+}
+BENCHMARK(BM_ParseSemicolons)
+    ->ArgsProduct({{8, 64}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
