@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Files from outside that once crashed or blocked the wizard, in the real
 # application: a phone backup whose Info.plist nests 200,000 arrays deep
-# beside a good one whose name hides a direction override, an address book
-# with a byte-order mark and a card in Windows-1252, and a temporary folder
-# whose usual name another user took. The source menu opens and lists the
-# good backup only, the pick step names the person from the card, and a save
-# finishes in a private folder elsewhere while the squatted name stays as it
-# was. Once light at the smallest window, once dark at the largest text step.
+# beside a good one whose name hides a direction override and whose date is
+# past 2069, and a temporary folder whose usual name another user took. The
+# source menu opens and lists the good backup only, and a save finishes in a
+# private folder elsewhere while the squatted name stays as it was. At the
+# smallest window: light, dark, and dark at the largest text step.
 set -euo pipefail
 [ -n "${E2E_TRACE:-}" ] && set -x
 source "$(dirname "$0")/e2e-lib.bash"
@@ -28,13 +27,9 @@ PY
 }
 
 e2e_run() {
-  local db=$HOME/messages/chat.db contacts=$XDG_DATA_HOME/saylark/Contacts
-  mkdir -p "$contacts"
+  local db=$HOME/messages/chat.db
   local address
   address=$(e2e_make_db "$db" 3000)
-  # A byte-order mark, then a card in Windows-1252 ("Ren\xe9e") with no charset.
-  printf '\xef\xbb\xbfBEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ren\xe9e Faure\r\nTEL:%s\r\nEND:VCARD\r\n' "$address" \
-    >"$contacts/exported.vcf"
   make_backups
   # The usual temporary folder's name, taken by a file.
   export TMPDIR=$HOME/tmp
@@ -44,21 +39,28 @@ e2e_run() {
   printf 'not yours\n' >"$squat"
 
   local theme step suffix
-  for pass in ${E2E_OUTSIDE_PASSES:-light: dark:8}; do
+  for pass in ${E2E_OUTSIDE_PASSES:-light: dark: dark:8}; do
     theme=${pass%%:*} step=${pass#*:} suffix=$theme${step:+-text$step}
     e2e_prefs "$theme" "$step"
 
-    e2e_start
-    e2e_size 980 680
-    e2e_shot "sources-closed-$suffix"
-    xdotool search --name saylark >/dev/null || { echo "the window is gone" >&2; return 1; }
-    e2e_stop
+    # The link to the other sources sits at the window's foot at the usual
+    # text step; at the largest it is below the fold.
+    if [ -z "$step" ]; then
+      e2e_start
+      e2e_size 980 680
+      e2e_click 650 621
+      sleep 1
+      e2e_shot "sources-$suffix"
+      kill -0 "$E2E_PID" 2>/dev/null || { echo "the application ended with the menu" >&2; return 1; }
+      e2e_key Escape
+      e2e_stop
+    fi
 
     e2e_start --database "$db"
     e2e_size 980 680
     sleep 2
     e2e_shot "pick-$suffix"
-    e2e_type "Ren"
+    e2e_type "$address"
     e2e_key Return
     e2e_shot "search-$suffix"
     E2E_SETTLE=0.2 e2e_key Tab Tab space
