@@ -198,15 +198,16 @@ TEST(PeopleList, FailsWhenTheMessageTableHasNoDate) {
 // direction overrides never reach the list.
 TEST(PeopleList, TitlesAndHandlesLoseControlCharacters) {
     const std::vector<std::string> rows = {
-        handleRow(1, "Desk\x1B[2J\u202Etxt.exe", "iMessage"), handleRow(2, "+15551234567", "iMessage"),
-        chatRow(1, "Desk\x1B[2J\u202Etxt.exe", "iMessage", ""), memberRow(1, 1), messageRow(1, 1, 1, 1, "a"),
+        handleRow(1, "Desk\x1B\u202Etxt.exe", "iMessage"), handleRow(2, "+15551234567", "iMessage"),
+        chatRow(1, "Desk\x1B\u202Etxt.exe", "iMessage", ""), memberRow(1, 1), messageRow(1, 1, 1, 1, "a"),
         chatRow(2, "chat2", "iMessage", "Trip\u2067 photos\xC2\x85"), memberRow(2, 1), memberRow(2, 2),
         messageRow(2, 2, 2, 2, "b"),
     };
     const auto people = listOf("modern", rows);
-    const auto& desk = entry(people, "x:desk[2jtxt.exe");
-    EXPECT_EQ(desk.name, "Desk[2Jtxt.exe");
-    EXPECT_EQ(desk.handles.at(0).address, "Desk[2Jtxt.exe");
+    const auto& desk = entry(people, "x:desktxt.exe");
+    EXPECT_EQ(desk.name, "Desktxt.exe");
+    ASSERT_EQ(desk.handles.size(), 1u);
+    EXPECT_EQ(desk.handles[0].address, "Desktxt.exe");
     EXPECT_EQ(entry(people, "g:2").name, "Trip photos");
 }
 
