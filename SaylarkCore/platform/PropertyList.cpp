@@ -71,10 +71,14 @@ std::vector<std::string> Node::keys() const {
 }
 
 std::optional<std::string> Node::string() const {
+    // By pointer: the copying accessor asserts that a string holds no NUL,
+    // and a binary list's string may hold any byte (the library's length then
+    // ends at the first NUL).
     if (!isString()) return std::nullopt;
-    char* text = nullptr;
-    plist_get_string_val(static_cast<plist_t>(raw_), &text);
-    return adopt(text);
+    std::uint64_t length = 0;
+    const char* text = plist_get_string_ptr(static_cast<plist_t>(raw_), &length);
+    if (text == nullptr) return std::string{};
+    return std::string(text, static_cast<std::size_t>(length));
 }
 
 std::optional<std::uint64_t> Node::unsignedInteger() const {

@@ -134,6 +134,12 @@ TEST(PropertyList, ADictionaryOfADamagedOrDeepListIsNoneWhileAGoodOneReads) {
     ASSERT_TRUE(good);
     EXPECT_EQ(good->root()["Device Name"].string(), "Sam");
     EXPECT_FALSE(PropertyList::Document::read(bytesOf("bplist00 and then nothing useful")));
+
+    // A string may hold a NUL (the library's copying accessor aborts on one):
+    // it reads up to the NUL.
+    const auto withNul = PropertyList::Document::read(binaryList({Bytes{0x53, 'a', 0, 'b'}}));
+    ASSERT_TRUE(withNul);
+    EXPECT_EQ(withNul->root().string(), "a");
 }
 
 TEST(PropertyList, DatesAreReadWholeInBothForms) {
