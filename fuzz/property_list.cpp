@@ -12,16 +12,22 @@
 
 namespace {
 
+// The keys the readers look up.
+constexpr const char* kKeys[] = {"Device Name", "Last Backup Date", "IsEncrypted", "$objects", "$top",
+                                 "root",        "NS.keys",          "NS.objects",  "CF$UID"};
+
 // Walks the tree the way the readers do: dictionaries by key, arrays by index.
 void walk(saylark::PropertyList::Node node, int depth) {
     if (depth > 100) std::abort();  // the shape check lets nothing this deep through
     (void)node.string();
     (void)node.date();
     (void)node.uid();
+    (void)node.boolean();
+    (void)node.unsignedInteger();
     if (node.isArray())
         for (std::size_t i = 0; i < node.size(); ++i) walk(node.at(i), depth + 1);
     if (node.isDictionary())
-        for (const auto& key : node.keys()) walk(node[key], depth + 1);
+        for (const char* key : kKeys) walk(node[key], depth + 1);
 }
 
 }  // namespace

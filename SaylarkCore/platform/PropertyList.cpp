@@ -19,14 +19,6 @@ plist_type typeOf(void* raw) { return raw == nullptr ? PLIST_NONE : plist_get_no
 constexpr double kEarliestDate = -63113904000.0;
 constexpr double kLatestDate = 252423993599.0;
 
-// Takes ownership of a string libplist allocated.
-std::string adopt(char* text) {
-    if (text == nullptr) return {};
-    std::string out(text);
-    std::free(text);
-    return out;
-}
-
 }  // namespace
 
 bool Node::isDictionary() const { return typeOf(raw_) == PLIST_DICT; }
@@ -48,26 +40,6 @@ std::size_t Node::size() const {
 Node Node::at(std::size_t i) const {
     if (!isArray() || i >= size()) return {};
     return Node{plist_array_get_item(static_cast<plist_t>(raw_), static_cast<std::uint32_t>(i))};
-}
-
-std::vector<std::string> Node::keys() const {
-    std::vector<std::string> out;
-    if (!isDictionary()) return out;
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(static_cast<plist_t>(raw_), &it);
-    if (it == nullptr) return out;
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(static_cast<plist_t>(raw_), it, &key, &value);
-        if (value == nullptr) {
-            std::free(key);
-            break;
-        }
-        out.push_back(adopt(key));
-    }
-    std::free(it);
-    return out;
 }
 
 std::optional<std::string> Node::string() const {

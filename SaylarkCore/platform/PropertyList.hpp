@@ -39,8 +39,6 @@ public:
     std::size_t size() const;
     // Element i of an array; empty when out of range or not an array.
     Node at(std::size_t i) const;
-    // The keys of a dictionary, in stored order.
-    std::vector<std::string> keys() const;
 
     std::optional<std::string> string() const;
     std::optional<std::uint64_t> unsignedInteger() const;
