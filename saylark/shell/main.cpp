@@ -12,6 +12,7 @@
 #include "shell/AppSetup.hpp"
 #include "shell/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
+#include "shell/SettingsFile.hpp"
 #include "shell/SingleInstance.hpp"
 #include "wizard/LaunchOptions.hpp"
 
@@ -30,6 +31,7 @@ void openFiles(MacRouter& router, const QStringList& files) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     configureApplication();
+    SettingsFile::setAsideIfNotRegular(SettingsFile::path());
     const LaunchOptions launch = LaunchOptions::parse(app.arguments(), QDir::homePath(), QDir::currentPath());
     const QStringList& files = launch.files;
 
@@ -37,12 +39,16 @@ int main(int argc, char* argv[]) {
     // socket, and every start opens its own window.
     const QString runtime = SingleInstance::privateFolder();
     SingleInstance instance(runtime, QStringLiteral("saylark"));
+    bool onlyInstance = false;
     if (!runtime.isEmpty()) {
         if (instance.handOver(files)) return 0;
-        instance.listen();
+        onlyInstance = instance.listen();
     }
 
     LibraryStore library(LibraryStore::defaultRoot(), QStringLiteral(":/saylark/Sample.saylark"));
+    if (onlyInstance) {
+        library.removeLeftovers();
+    }
     MacRouter router(&library);
     router.setWizard(launch, {});
     DisplayPrefs::instance();
