@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Saylark
 
 // Below the lists while something is chosen: who and how much, the previews

@@ -1,6 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Dialogs
+import QtQuick.Controls
 import Saylark
 
 // Where the user starts: what saylark does, "Get started" for this
@@ -109,11 +108,11 @@ Column {
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: fileDialog
+        objectName: "databaseDialog"
         title: qsTr("Choose a Messages database (chat.db or sms.db)")
-        fileMode: FileDialog.OpenFile
         nameFilters: [qsTr("All files (*)")]
-        onAccepted: step.flow.chooseDatabaseFile(selectedFile.toString())
+        onAccepted: step.flow.chooseDatabaseFile(FileChoice.pathOf(selectedFile))
     }
 }
