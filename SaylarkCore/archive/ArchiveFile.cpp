@@ -19,6 +19,7 @@
 #include "SaylarkCore/platform/LargeBuffers.hpp"
 #include "SaylarkCore/platform/RegularFile.hpp"
 #include "SaylarkCore/platform/OutputFile.hpp"
+#include "SaylarkCore/platform/TextForms.hpp"
 
 namespace saylark::ArchiveFile {
 
@@ -329,6 +330,18 @@ Contents readContents(Source& source) {
     return contents;
 }
 
+// An archive made elsewhere is shown by its names: they lose control
+// characters and bidirectional overrides, which can make a title read as
+// another.
+void cleanNames(ThreadArchive& archive) {
+    archive.title = TextForms::withoutControls(archive.title);
+    archive.meName = TextForms::withoutControls(archive.meName);
+    for (Participant& participant : archive.participants)
+        participant.name = TextForms::withoutControls(participant.name);
+    for (auto* topics : {&archive.topics, &archive.categories})
+        for (Topic& topic : *topics) topic.title = TextForms::withoutControls(topic.title);
+}
+
 }  // namespace
 
 Contents read(std::span<const std::uint8_t> bytes) {
@@ -344,6 +357,7 @@ Contents read(const std::filesystem::path& path) {
 ThreadArchive unpack(const std::filesystem::path& path, const std::filesystem::path& folder) {
     FileSource source = openFile(path);
     ThreadArchive archive = readArchive(source);
+    cleanNames(archive);
 
     std::filesystem::create_directories(folder);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -83,7 +83,9 @@ Contents read(std::span<const std::uint8_t> bytes);
 // component of its name; a later entry of the same name wins. Names are never
 // resolved outside the folder and a symbolic link there is replaced, not
 // followed; a name whose last component is empty, "." or ".." fails the
-// unpack. Throws the readers' errors, and file errors unchanged (files written
+// unpack. The archive's title and the names of its people and topics come
+// back without control characters or bidirectional overrides (it was made
+// elsewhere). Throws the readers' errors, and file errors unchanged (files written
 // before the error stay).
 ThreadArchive unpack(const std::filesystem::path& path, const std::filesystem::path& folder);
 

@@ -28,6 +28,9 @@ std::string describe(SaylarkError::Case c, const std::string& d) {
     case C::badArchive: return "This saylark file could not be opened (" + d + ").";
     case C::needsFullDiskAccess: return "saylark is not allowed to read the Messages folder. Check that your user can read it, then try again.";
     case C::nothingToExtract: return "That conversation has no messages.";
+    case C::unsafeTemporaryFolder:
+        return "The temporary folder " + d + " is not safe to use, and no other could be made.";
+    case C::cannotMakePDF: return "The PDF could not be made (" + d + ").";
     }
     return {};
 }
@@ -45,7 +48,7 @@ std::string SaylarkError::sentenceFor(const std::exception& error) {
         if (!reason.empty()) reason[0] = char(std::tolower(static_cast<unsigned char>(reason[0])));
         return "A file could not be read or written (" + reason + ").";
     }
-    return error.what();
+    return "Something went wrong, and this could not be finished.";
 }
 
 }  // namespace saylark

@@ -17,6 +17,8 @@ public:
         badArchive,            // detail: a short detail
         needsFullDiskAccess,   // no detail
         nothingToExtract,      // no detail
+        unsafeTemporaryFolder, // detail: the folder's path
+        cannotMakePDF,         // detail: a short detail
     };
 
     static SaylarkError noMessagesDatabase(std::string path) { return {Case::noMessagesDatabase, std::move(path)}; }
@@ -26,6 +28,8 @@ public:
     static SaylarkError badArchive(std::string detail) { return {Case::badArchive, std::move(detail)}; }
     static SaylarkError needsFullDiskAccess() { return {Case::needsFullDiskAccess, {}}; }
     static SaylarkError nothingToExtract() { return {Case::nothingToExtract, {}}; }
+    static SaylarkError unsafeTemporaryFolder(std::string path) { return {Case::unsafeTemporaryFolder, std::move(path)}; }
+    static SaylarkError cannotMakePDF(std::string detail) { return {Case::cannotMakePDF, std::move(detail)}; }
 
     Case errorCase() const noexcept { return case_; }
     // The carried detail; empty for the two cases that carry none.
@@ -38,8 +42,9 @@ public:
 
     // The sentence for any error that reaches the user: a SaylarkError's own;
     // for the standard library's errors, whose texts name private paths and
-    // internals ("std::bad_alloc", "filesystem error: ... [/tmp/...]"), a
-    // plain sentence with at most the system's short reason.
+    // internals ("std::bad_alloc", "filesystem error: ... [/tmp/...]",
+    // "basic_string::_M_create"), a plain sentence with at most the system's
+    // short reason. Every error shown to the user goes through here.
     static std::string sentenceFor(const std::exception& error);
 
     friend bool operator==(const SaylarkError& a, const SaylarkError& b) noexcept {

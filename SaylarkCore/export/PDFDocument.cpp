@@ -10,6 +10,7 @@
 
 #include <unicode/locid.h>
 
+#include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/export/Exporter.hpp"
 #include "SaylarkCore/export/PDFExporter.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"
@@ -208,8 +209,8 @@ std::vector<std::uint8_t> document(const std::vector<Message>& messages, const T
     cairo_surface_finish(surface.get());
     // A document that could not be made is an error, never an empty file.
     if (const cairo_status_t status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error(std::string("The PDF could not be made (") + cairo_status_to_string(status) + ").");
-    if (buffer.empty()) throw std::runtime_error("The PDF could not be made (no output).");
+        throw SaylarkError::cannotMakePDF(cairo_status_to_string(status));
+    if (buffer.empty()) throw SaylarkError::cannotMakePDF("no output");
     return buffer;
 }
 

@@ -333,7 +333,10 @@ private:
     // rows' identifiers copied into guidText one after another.
     void gather(const PreparedRows& rows, const std::vector<std::size_t>& order, std::size_t begin, std::size_t end,
                 Stretch& into) {
-        auto& [steps, offsets] = into;
+        // Plain references, not a structured binding: clang before 16 cannot
+        // capture a binding in a lambda.
+        std::vector<Step>& steps = into.steps;
+        auto& offsets = into.offsets;
         steps.resize(end - begin);
         offsets.resize(end - begin);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end, 256), [&](const auto& range) {

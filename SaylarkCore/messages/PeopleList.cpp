@@ -111,7 +111,8 @@ std::optional<HandleInfo> personOf(const ChatRow& chat, const std::vector<std::i
 std::unordered_map<std::int64_t, HandleInfo> MessagesDatabase::readHandles() {
     std::unordered_map<std::int64_t, HandleInfo> handles;
     db_->query("SELECT ROWID, id, service FROM handle", {}, [&](const SQLiteRow& r) {
-        handles[r.integer(0)] = HandleInfo{r.text(1), serviceFromName(view(r.optionalText(2)))};
+        // Shown as a name where no contact has it: no control characters.
+        handles[r.integer(0)] = HandleInfo{TextForms::withoutControls(r.text(1)), serviceFromName(view(r.optionalText(2)))};
     });
     return handles;
 }
@@ -132,7 +133,10 @@ std::vector<PersonSummary> MessagesDatabase::listPeople(const ContactResolver& r
     const std::string displayName = db_->columns("chat").contains("display_name") ? "display_name" : "''";
     std::vector<ChatRow> chats;
     db_->query("SELECT ROWID, chat_identifier, service_name, " + displayName + " FROM chat", {},
-               [&](const SQLiteRow& r) { chats.push_back({r.integer(0), r.text(1), r.optionalText(2), r.text(3)}); });
+               [&](const SQLiteRow& r) {
+                   chats.push_back({r.integer(0), TextForms::withoutControls(r.text(1)), r.optionalText(2),
+                                    TextForms::withoutControls(r.text(3))});
+               });
     // Visiting the chats in ROWID order makes the list the same on every run.
     std::sort(chats.begin(), chats.end(), [](const auto& a, const auto& b) { return a.rowID < b.rowID; });
 

@@ -60,7 +60,7 @@ bool temporaryFilesArePrivate() {
         try {
             const std::string folder = PrivateTempDir::namedFolder("sqlite-temporary").string();
             sqlite3_temp_directory = sqlite3_mprintf("%s", folder.c_str());
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {  // no private folder could be had
             return false;
         }
         return sqlite3_temp_directory != nullptr;

@@ -3,23 +3,30 @@
 // program (database snapshots, export files). Work folders hold copies of
 // someone's messages, so the base folder must be the user's own: it is created
 // with mode 0700 and checked, without following symbolic links, to be a folder
-// owned by this user that nobody else can enter; anything else is refused.
+// owned by this user, and set to 0700 when its mode lets others in.
 //
 // The base is "saylark-<uid>" inside $TMPDIR, or inside /tmp when that is not
 // set (not in the runtime folder, which is too small for large snapshots).
+// When that name is taken by anything not ours (another user's folder, a
+// symbolic link, a file), nothing there is followed or written: the base is
+// "$XDG_RUNTIME_DIR/saylark" when the runtime folder is ours, else a fresh
+// "saylark-<uid>-<pid>-XXXXXX" made for this process with mkdtemp (and
+// found again by its later calls; those of ended processes are removed).
 //
 // Work folders are named "<prefix><pid>-XXXXXX" (made by mkdtemp), so that the
 // folders a crashed process left behind can be recognised and removed by the
 // next process that makes folders with the same prefix.
+//
+// Safe on any thread: every call works on the file system alone.
 
 #include <filesystem>
 #include <string_view>
 
 namespace saylark::PrivateTempDir {
 
-// The checked base folder, created when absent. Throws std::system_error when
-// it cannot be created or is not safe to use (wrong owner, open to others, a
-// symbolic link or not a folder).
+// The checked base folder, created when absent. Throws
+// SaylarkError::unsafeTemporaryFolder when the usual folder is not ours and no
+// other could be made, std::system_error when none can be created.
 std::filesystem::path base();
 
 // The work folder `name` (one plain path component) below the base, kept

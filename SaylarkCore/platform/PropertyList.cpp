@@ -1,9 +1,13 @@
 #include "SaylarkCore/platform/PropertyList.hpp"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include <plist/plist.h>
+
+#include "SaylarkCore/platform/PropertyListShape.hpp"
 
 namespace saylark::PropertyList {
 
@@ -11,13 +15,9 @@ namespace {
 
 plist_type typeOf(void* raw) { return raw == nullptr ? PLIST_NONE : plist_get_node_type(static_cast<plist_t>(raw)); }
 
-// Takes ownership of a string libplist allocated.
-std::string adopt(char* text) {
-    if (text == nullptr) return {};
-    std::string out(text);
-    std::free(text);
-    return out;
-}
+// The dates a list can mean: from 0001-01-01 to 9999-12-31 (UTC).
+constexpr double kEarliestDate = -63113904000.0;
+constexpr double kLatestDate = 252423993599.0;
 
 }  // namespace
 
@@ -42,31 +42,15 @@ Node Node::at(std::size_t i) const {
     return Node{plist_array_get_item(static_cast<plist_t>(raw_), static_cast<std::uint32_t>(i))};
 }
 
-std::vector<std::string> Node::keys() const {
-    std::vector<std::string> out;
-    if (!isDictionary()) return out;
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(static_cast<plist_t>(raw_), &it);
-    if (it == nullptr) return out;
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(static_cast<plist_t>(raw_), it, &key, &value);
-        if (value == nullptr) {
-            std::free(key);
-            break;
-        }
-        out.push_back(adopt(key));
-    }
-    std::free(it);
-    return out;
-}
-
 std::optional<std::string> Node::string() const {
+    // By pointer: the copying accessor asserts that a string holds no NUL,
+    // and a binary list's string may hold any byte (the library's length then
+    // ends at the first NUL).
     if (!isString()) return std::nullopt;
-    char* text = nullptr;
-    plist_get_string_val(static_cast<plist_t>(raw_), &text);
-    return adopt(text);
+    std::uint64_t length = 0;
+    const char* text = plist_get_string_ptr(static_cast<plist_t>(raw_), &length);
+    if (text == nullptr) return std::string{};
+    return std::string(text, static_cast<std::size_t>(length));
 }
 
 std::optional<std::uint64_t> Node::unsignedInteger() const {
@@ -84,10 +68,23 @@ std::optional<bool> Node::boolean() const {
 }
 
 std::optional<Date> Node::date() const {
+    // The library's date accessor gives 32-bit seconds, which end in 1933 and
+    // 2069. Its binary writer keeps the whole value: a date node alone is
+    // written as the header and then the date object, marker 0x33 followed by
+    // a big-endian double.
     if (typeOf(raw_) != PLIST_DATE) return std::nullopt;
-    std::int32_t seconds = 0, micros = 0;
-    plist_get_date_val(static_cast<plist_t>(raw_), &seconds, &micros);
-    return Date{static_cast<double>(seconds) + static_cast<double>(micros) / 1e6};
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(static_cast<plist_t>(raw_), &bytes, &length);
+    const std::unique_ptr<char, decltype(&std::free)> owned(bytes, &std::free);
+    constexpr std::size_t kAt = 8;
+    if (bytes == nullptr || length < kAt + 9 || static_cast<unsigned char>(bytes[kAt]) != 0x33) return std::nullopt;
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < 8; ++i) bits = (bits << 8) | static_cast<unsigned char>(bytes[kAt + 1 + i]);
+    double seconds = 0;
+    std::memcpy(&seconds, &bits, sizeof seconds);
+    if (!std::isfinite(seconds) || seconds < kEarliestDate || seconds > kLatestDate) return std::nullopt;
+    return Date{seconds};
 }
 
 std::optional<std::uint64_t> Node::uid() const {
@@ -104,8 +101,18 @@ void Document::Free::operator()(void* node) const { plist_free(static_cast<plist
 
 std::optional<Document> Document::read(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    // The form is decided here, once, so that the bytes checked are parsed the
+    // way they were checked.
+    const char* data = reinterpret_cast<const char*>(bytes.data());
+    const auto length = static_cast<std::uint32_t>(bytes.size());
     plist_t tree = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &tree);
+    if (PropertyListShape::isBinary(bytes)) {
+        if (!PropertyListShape::binaryWithinLimits(bytes)) return std::nullopt;
+        plist_from_bin(data, length, &tree);
+    } else {
+        if (!PropertyListShape::xmlWithinLimits(bytes)) return std::nullopt;
+        plist_from_xml(data, length, &tree);
+    }
     if (tree == nullptr) return std::nullopt;
     return Document{tree};
 }

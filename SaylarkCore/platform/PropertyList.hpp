@@ -4,8 +4,10 @@
 // by UID (written in XML as a dictionary {"CF$UID": n}).
 //
 // The bytes come from a database the user picked, so nothing here trusts
-// them: every accessor checks the node's type and gives nothing on a
-// mismatch, and UIDs are resolved against the bounds of "$objects".
+// them: a list is parsed only after its bytes pass the shape check
+// (PropertyListShape: nesting depth and node count), every accessor checks
+// the node's type and gives nothing on a mismatch, and UIDs are resolved
+// against the bounds of "$objects".
 
 #include <cstdint>
 #include <memory>
@@ -37,13 +39,13 @@ public:
     std::size_t size() const;
     // Element i of an array; empty when out of range or not an array.
     Node at(std::size_t i) const;
-    // The keys of a dictionary, in stored order.
-    std::vector<std::string> keys() const;
 
     std::optional<std::string> string() const;
     std::optional<std::uint64_t> unsignedInteger() const;
     std::optional<bool> boolean() const;
-    // A date node (stored as seconds since 2001-01-01).
+    // A date node (stored as seconds since 2001-01-01), whole: dates before
+    // 1901 and after 2038 included; one outside the years 1 to 9999, or not a
+    // number, gives nothing.
     std::optional<Date> date() const;
     // The number of a UID node, or of a dictionary holding exactly the one
     // key "CF$UID" with an integer (the XML form).
@@ -56,7 +58,8 @@ private:
 // A parsed property list; owns the tree.
 class Document {
 public:
-    // The list in `bytes`, binary or XML; nothing when it is neither or damaged.
+    // The list in `bytes`, binary or XML; nothing when it is neither, is
+    // damaged, or fails the shape check.
     static std::optional<Document> read(std::span<const std::uint8_t> bytes);
 
     Node root() const { return Node{tree_.get()}; }

@@ -52,6 +52,29 @@ std::string composed(std::string_view text) {
     return U_SUCCESS(status) ? utf8(normal) : std::string(text);
 }
 
+std::string withoutControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F) continue;
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080 to U+009F
+            ++i;
+            continue;
+        }
+        if (byte == 0xE2 && i + 2 < text.size()) {
+            const auto last = static_cast<unsigned char>(text[i + 2]);
+            if ((next == 0x80 && last >= 0xAA && last <= 0xAE) || (next == 0x81 && last >= 0xA6 && last <= 0xA9)) {
+                i += 2;  // U+202A to U+202E, U+2066 to U+2069
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
 std::string_view trimmed(std::string_view text, bool lineBreaks) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());

@@ -24,6 +24,13 @@ std::string composed(std::string_view text);
 // U+0085.
 std::string_view trimmed(std::string_view text, bool lineBreaks);
 
+// The text without control characters (U+0000 to U+001F, U+007F to U+009F)
+// and without the bidirectional embeddings, overrides and isolates (U+202A
+// to U+202E, U+2066 to U+2069), which can make a shown name read as another
+// ("photo\u202Egnp.exe"): the form of names and titles read from outside.
+// Bytes that are not UTF-8 are left as they are.
+std::string withoutControls(std::string_view text);
+
 // The digits of a text: the user-perceived characters whose first scalar has
 // a Unicode numeric type (any script's decimal digits, superscripts,
 // fractions ...), in order. `starts` holds the byte offset of each in `text`.

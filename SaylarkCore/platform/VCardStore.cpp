@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <unicode/unistr.h>
 
 #include "SaylarkCore/archive/Base64.hpp"
 #include "SaylarkCore/archive/UTF8.hpp"
 #include "SaylarkCore/platform/RegularFile.hpp"
+#include "SaylarkCore/platform/TextForms.hpp"
 
 namespace saylark::VCardStore {
 namespace fs = std::filesystem;
@@ -26,20 +28,6 @@ std::string_view trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// The physical lines of the text, without their line ends.
-std::vector<std::string_view> physicalLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
 }
 
 // One content line split into its name, parameters and value.
@@ -78,6 +66,7 @@ std::optional<Property> splitProperty(std::string_view line) {
     Property property;
     property.value = std::string(line.substr(colon + 1));
     std::string_view head = line.substr(0, colon);
+    if (std::count(head.begin(), head.end(), ';') > static_cast<std::ptrdiff_t>(kParameterLimit)) return std::nullopt;
     std::size_t semicolon = head.find(';');
     std::string_view name = head.substr(0, semicolon);
     if (const auto dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(dot + 1);
@@ -95,25 +84,84 @@ std::optional<Property> splitProperty(std::string_view line) {
     return property;
 }
 
-// The logical lines: folded lines (a leading space or tab) joined, and
-// QUOTED-PRINTABLE soft line breaks (a trailing "=") followed.
-std::vector<std::string> logicalLines(std::string_view text) {
-    std::vector<std::string> lines;
-    bool softBreak = false;
-    for (std::string_view line : physicalLines(text)) {
-        if (!lines.empty() && softBreak) {
-            lines.back().pop_back();  // the "=" of the soft break
-            lines.back().append(line);
-        } else if (!lines.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
-            lines.back().append(line.substr(1));
+// Joins physical lines into logical lines, one piece at a time: folded lines
+// (a leading space or tab) are joined, and QUOTED-PRINTABLE soft line breaks
+// (a trailing "=") followed. Whether a line is quoted-printable is decided
+// once, when the end of its name and parameters is first seen, and each
+// piece is looked at once, so joining is linear in the text. A logical line
+// longer than kLineLimit is dropped whole.
+class LineJoiner {
+public:
+    explicit LineJoiner(const std::function<void(std::string_view)>& take) : take_(take) {}
+
+    void add(std::string_view physical) {
+        const bool continues = open_ && (softBreak_ || (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t')));
+        if (!continues) {
+            flush();
+            open_ = true;
+            append(physical);
+        } else if (softBreak_) {
+            if (!tooLong_) line_.pop_back();  // the "=" of the soft break
+            append(physical);
         } else {
-            lines.emplace_back(line);
+            append(physical.substr(1));
         }
-        const std::string& last = lines.back();
-        softBreak = !last.empty() && last.back() == '=' && upper(last).find("QUOTED-PRINTABLE") != std::string::npos &&
-                    colonOf(last) != std::string::npos;
+        const char last = tooLong_ ? (physical.empty() ? '\0' : physical.back()) : (line_.empty() ? '\0' : line_.back());
+        softBreak_ = quotedPrintable_ && last == '=';
     }
-    return lines;
+
+    void flush() {
+        if (open_ && !tooLong_) take_(line_);
+        line_.clear();
+        open_ = tooLong_ = softBreak_ = quotedPrintable_ = headSeen_ = quoted_ = false;
+    }
+
+private:
+    void append(std::string_view piece) {
+        if (tooLong_) return;
+        if (!headSeen_) findHead(piece);
+        if (line_.size() + piece.size() > kLineLimit) {
+            tooLong_ = true;
+            std::string().swap(line_);
+            return;
+        }
+        line_.append(piece);
+    }
+
+    // Looks for the first ':' outside a quoted value in the piece about to
+    // be appended; the name and parameters before it tell whether the value
+    // is quoted-printable (a head longer than a line may be is cut there).
+    void findHead(std::string_view piece) {
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            if (piece[i] == '"') {
+                quoted_ = !quoted_;
+            } else if (piece[i] == ':' && !quoted_) {
+                headSeen_ = true;
+                const std::string head = upper(line_) + upper(piece.substr(0, std::min(i, kLineLimit)));
+                quotedPrintable_ = head.find("QUOTED-PRINTABLE") != std::string::npos;
+                return;
+            }
+        }
+    }
+
+    const std::function<void(std::string_view)>& take_;
+    std::string line_;
+    bool open_ = false, tooLong_ = false, softBreak_ = false, quotedPrintable_ = false;
+    bool headSeen_ = false, quoted_ = false;
+};
+
+// Hands each logical line of the text to `take`, in order.
+void forEachLogicalLine(std::string_view text, const std::function<void(std::string_view)>& take) {
+    LineJoiner joiner(take);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        joiner.add(text.substr(start, end - start));
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+    joiner.flush();
 }
 
 int hexValue(char c) {
@@ -140,19 +188,27 @@ std::string decodeQuotedPrintable(std::string_view text) {
     return out;
 }
 
-// The bytes in `charset` as UTF-8; bytes ICU cannot convert, or a charset it
-// does not know, keep only their well-formed UTF-8.
-std::string toUTF8(const std::string& bytes, const std::string& charset) {
-    if (!charset.empty() && upper(charset) != "UTF-8") {
-        icu::UnicodeString unicode(bytes.data(), static_cast<int32_t>(bytes.size()), charset.c_str());
-        if (!unicode.isBogus()) {
-            std::string out;
-            unicode.toUTF8String(out);
-            return out;
-        }
-    }
-    return UTF8::isValid(bytes) ? bytes : std::string{};
+// The bytes in `charset` as UTF-8, or nothing when ICU does not know it.
+std::optional<std::string> converted(const std::string& bytes, const char* charset) {
+    icu::UnicodeString unicode(bytes.data(), static_cast<int32_t>(bytes.size()), charset);
+    if (unicode.isBogus()) return std::nullopt;
+    std::string out;
+    unicode.toUTF8String(out);
+    return out;
 }
+
+// The bytes in `charset` as UTF-8. Without a charset, or with one ICU does
+// not know, well-formed UTF-8 is taken as it is and anything else is read as
+// Windows-1252, which address books write without saying so.
+std::string toUTF8(const std::string& bytes, const std::string& charset) {
+    if (!charset.empty() && upper(charset) != "UTF-8")
+        if (auto out = converted(bytes, charset.c_str())) return *out;
+    if (UTF8::isValid(bytes)) return bytes;
+    return converted(bytes, "windows-1252").value_or(std::string{});
+}
+
+// A name as shown: without control characters and bidirectional overrides.
+std::string nameText(std::string_view text) { return std::string(trim(TextForms::withoutControls(text))); }
 
 // The text of a value component: backslash escapes undone.
 std::string unescape(std::string_view text) {
@@ -168,14 +224,16 @@ std::string unescape(std::string_view text) {
     return out;
 }
 
-// The components of a structured value, split at unescaped ";".
-std::vector<std::string> components(std::string_view text) {
+// The components of a structured value, split at unescaped ";"; nothing
+// when there are more than kComponentLimit.
+std::optional<std::vector<std::string>> components(std::string_view text) {
     std::vector<std::string> parts(1);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size()) {
             parts.back().append(text.substr(i, 2));
             ++i;
         } else if (text[i] == ';') {
+            if (parts.size() == kComponentLimit) return std::nullopt;
             parts.emplace_back();
         } else {
             parts.back().push_back(text[i]);
@@ -234,10 +292,13 @@ void apply(const Property& p, Card& card) {
     std::string value = p.value;
     if (p.quotedPrintable()) value = decodeQuotedPrintable(value);
     value = toUTF8(value, p.param("CHARSET"));
-    if (p.name == "FN") card.formattedName = std::string(trim(unescape(value)));
-    else if (p.name == "N") card.structuredName = structuredName(components(value));
-    else if (p.name == "ORG") card.organization = components(value).front();
-    else if (p.name == "UID") card.uid = std::string(trim(unescape(value)));
+    if (p.name == "FN") {
+        card.formattedName = nameText(unescape(value));
+    } else if (p.name == "N") {
+        if (const auto n = components(value)) card.structuredName = nameText(structuredName(*n));
+    } else if (p.name == "ORG") {
+        if (const auto org = components(value)) card.organization = nameText(org->front());
+    } else if (p.name == "UID") card.uid = std::string(trim(unescape(value)));
     else if (p.name == "TEL") {
         if (std::string phone = phoneOf(unescape(value)); !phone.empty()) card.phones.push_back(std::move(phone));
     } else if (p.name == "EMAIL") {
@@ -250,21 +311,21 @@ void apply(const Property& p, Card& card) {
 }  // namespace
 
 std::vector<Card> parse(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark
     std::vector<Card> cards;
     std::optional<Card> open;
-    for (const std::string& line : logicalLines(text)) {
+    forEachLogicalLine(text, [&](std::string_view line) {
         const auto property = splitProperty(line);
-        if (!property) continue;
-        const std::string value = upper(trim(property->value));
-        if (property->name == "BEGIN" && value == "VCARD") {
-            open = Card{};  // a card left open by a missing END is dropped
-        } else if (property->name == "END" && value == "VCARD") {
-            if (open) cards.push_back(std::move(*open));
+        if (!property) return;
+        const bool marksCard = property->name == "BEGIN" || property->name == "END";
+        if (marksCard && upper(trim(property->value)) == "VCARD") {
+            if (property->name == "END" && open) cards.push_back(std::move(*open));
             open.reset();
+            if (property->name == "BEGIN") open = Card{};  // a card left open by a missing END is dropped
         } else if (open) {
             apply(*property, *open);
         }
-    }
+    });
     return cards;
 }
 

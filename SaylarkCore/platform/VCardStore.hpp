@@ -8,9 +8,18 @@
 // ignored, backslash escapes undone and QUOTED-PRINTABLE values decoded in
 // their CHARSET.
 //
+// A file may begin with a byte-order mark. A value that is not UTF-8 and
+// names no charset is read as Windows-1252. Names (FN, N, ORG) lose control
+// characters and bidirectional overrides and isolates.
+//
 // The text comes from files anyone may have written: nothing here trusts it,
-// and parsing never fails (a line it cannot read is skipped). Free functions
-// over plain values; safe on any thread.
+// and parsing never fails (a line it cannot read is skipped). Parsing is
+// linear in the text, and what it keeps of a line is bounded: a logical line
+// longer than kLineLimit, a property with more than kParameterLimit
+// parameters and a name or organisation with more than kComponentLimit
+// components are skipped, the rest of the card kept. Free functions over
+// plain values; safe on any thread.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -34,6 +43,11 @@ struct Card {
 
 // The largest file read; bigger ones are skipped.
 inline constexpr std::uintmax_t kFileLimit = std::uintmax_t{64} << 20;
+// The longest logical line (after unfolding) read, in bytes.
+inline constexpr std::size_t kLineLimit = std::size_t{1} << 20;
+// The most parameters of one property and components of one structured value.
+inline constexpr std::size_t kParameterLimit = 64;
+inline constexpr std::size_t kComponentLimit = 16;
 
 // The cards of one file's text, in file order.
 std::vector<Card> parse(std::string_view text);

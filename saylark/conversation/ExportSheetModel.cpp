@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
 #include "design/Design.hpp"
 #include "shell/FileReveal.hpp"
@@ -221,7 +222,7 @@ void ExportSheetModel::startExport() {
         } catch (const Exporter::Cancelled&) {
             return;  // the sheet is gone
         } catch (const std::exception& e) {
-            error = QString::fromStdString(e.what());
+            error = QString::fromStdString(SaylarkError::sentenceFor(e));
         } catch (...) {
             error = tr("The file could not be made.");
         }

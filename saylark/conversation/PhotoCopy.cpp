@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
 #include "SaylarkCore/platform/FileBytes.hpp"
 
@@ -21,7 +22,7 @@ QString save(const QString& source, const QString& destination) {
         const std::vector<std::uint8_t> bytes = FileBytes::read(from);
         AtomicFile::write(to, bytes);
     } catch (const std::exception& error) {
-        return QStringLiteral("The copy could not be saved (%1).").arg(QString::fromLocal8Bit(error.what()));
+        return QString::fromStdString(SaylarkError::sentenceFor(error));
     }
     return {};
 }

@@ -175,7 +175,8 @@ TEST(ExportSheetStates, AFailureIsShownUntilTheNextStart) {
     sheet.model->setScope({0, 1}, std::nullopt);
     ASSERT_TRUE(sheet.make());
     EXPECT_FALSE(sheet.model->made());
-    EXPECT_TRUE(sheet.model->error().startsWith("cannot write Ana.pdf")) << sheet.model->error().toStdString();
+    // The user's sentence, not the raw text of the error.
+    EXPECT_EQ(sheet.model->error().toStdString(), "A file could not be read or written (no space left on device).");
 
     sheet.model->chooseFormat(ExportSheetModel::Csv);
     EXPECT_FALSE(sheet.model->error().isEmpty()) << "a card leaves the failure's text";

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "SaylarkCore/platform/DataDetector.hpp"
 #include "support/TestSupport.hpp"
 #include "wizard/ContactsResolver.hpp"
 #include "wizard/ExtractFlow.hpp"
@@ -100,6 +101,31 @@ TEST(PhoneBackup, FindsTheBackupsOfBothFoldersNewestFirst) {
     EXPECT_TRUE(PhoneBackup::discover({dir / "missing"}).empty());
 }
 
+// Property lists from a backup folder are read only when they nest within
+// bounds: a deep one is as good as no list, and never crashes the search.
+TEST(PhoneBackup, ADeeplyNestedListLeavesOnlyItsBackupOut) {
+    TempDir dir;
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "<array>";
+    for (int i = 0; i < 200000; ++i) deep += "</array>";
+    writeText(dir / "deep/Info.plist", plist("<key>Device Name</key>" + deep));
+    writeText(dir / "deep-with-db/Info.plist", plist("<key>Device Name</key><string>Deep</string>" + deep));
+    writeText(dir / "deep-with-db" / PhoneBackup::kDatabasePath, "db");
+    writeText(dir / "deep-manifest/Info.plist", info("Cy\u202Egnp.exe\x1B", "2100-01-02T03:04:05Z"));
+    writeText(dir / "deep-manifest/Manifest.plist", plist("<key>IsEncrypted</key><true/><key>x</key>" + deep));
+
+    const auto backups = PhoneBackup::discover({dir.path()});
+    ASSERT_EQ(backups.size(), 2u);
+    // Dates after 2069 are read whole; names lose control characters and overrides.
+    EXPECT_EQ(backups[0].id, "deep-manifest");
+    EXPECT_EQ(backups[0].deviceName, "Cygnp.exe");
+    EXPECT_EQ(backups[0].date, Date::fromUnix(4102542245));
+    EXPECT_FALSE(backups[0].encrypted);
+    // Its Info.plist unread, a backup with the database is offered under the usual name.
+    EXPECT_EQ(backups[1].id, "deep-with-db");
+    EXPECT_EQ(backups[1].deviceName, "iPhone");
+}
+
 TEST(PhoneBackup, SortKeepsTheListingOrderOfEqualDates) {
     std::vector<PhoneBackup> backups(4);
     const std::optional<Date> dates[] = {std::nullopt, Date{10}, Date{20}, Date{10}};
@@ -158,12 +184,56 @@ TEST(ContactsResolver, ReadsTheFolderOfCards) {
     EXPECT_EQ(resolver->me()->name, "Me Myself");
     EXPECT_FALSE(resolver->me()->image);
 
+    // Control characters never reach a shown name.
+    writeText(folder / "c.vcf", "BEGIN:VCARD\nFN:Di\x1B\u202Enosaj\nTEL:+15557770000\nEND:VCARD\n");
+    EXPECT_EQ(ContactsResolver::load(folder)->resolve("+15557770000")->name, "Dinosaj");
+    fs::remove(folder / "c.vcf");
+
     if (::geteuid() != 0) {  // root reads every file
         fs::permissions(folder / "a.vcf", fs::perms::none);
         fs::permissions(folder / "me.vcf", fs::perms::none);
         EXPECT_EQ(ContactsResolver::status(folder), ContactsResolver::Status::denied);
         EXPECT_EQ(ContactsResolver::load(folder), nullptr);
     }
+}
+
+// Numbers written in national form meet handles in international form, read
+// in the country of the user's own card.
+TEST(ContactsResolver, MatchesNationalNumbersInTheHomeRegion) {
+    TempDir dir;
+    const fs::path folder = dir / "Contacts";
+    writeText(folder / "me.vcf", "BEGIN:VCARD\nFN:Me\nTEL:06 12 34 56 78\nTEL:+33 6 12 34 56 78\nEND:VCARD\n");
+    writeText(folder / "people.vcf",
+              "BEGIN:VCARD\nFN:Zo\u00E9\nTEL:06 61 49 30 98\nEND:VCARD\n"
+              "BEGIN:VCARD\nFN:Paris Office\nTEL:01 42 68 53 00\nEND:VCARD\n");
+    const auto resolver = ContactsResolver::load(folder);
+    ASSERT_NE(resolver, nullptr);
+    const auto zoe = resolver->resolve("+33661493098");
+    ASSERT_TRUE(zoe);
+    EXPECT_EQ(zoe->name, "Zo\u00E9");
+    EXPECT_EQ(resolver->resolve("+33142685300")->name, "Paris Office");
+    EXPECT_EQ(resolver->resolve("0661493098")->name, "Zo\u00E9") << "the national form still meets itself";
+    EXPECT_FALSE(resolver->resolve("+44661493098")) << "another country's number";
+
+    EXPECT_EQ(ContactsResolver::homeRegion(nullptr), DataDetector::defaultRegion());
+    VCardStore::Card me;
+    me.phones = {"555 0100", "+49 30 1234567"};
+    EXPECT_EQ(ContactsResolver::homeRegion(&me), "DE");
+}
+
+// One file that cannot be read costs only its own cards.
+TEST(ContactsResolver, AFileThatCannotBeReadCostsOnlyItsCards) {
+    TempDir dir;
+    const fs::path folder = dir / "Contacts";
+    writeText(folder / "a-big.vcf", "BEGIN:VCARD\nFN:Never\nTEL:+15550001111\nEND:VCARD\n");
+    fs::resize_file(folder / "a-big.vcf", VCardStore::kFileLimit + 1);  // sparse: no disk used
+    writeText(folder / "b-semicolons.vcf", "BEGIN:VCARD\nFN" + std::string(100000, ';') + ":x\nEND:VCARD\n");
+    writeText(folder / "c.vcf", "BEGIN:VCARD\nFN:Ann\nTEL:+15550002222\nEND:VCARD\n");
+    const auto resolver = ContactsResolver::load(folder);
+    ASSERT_NE(resolver, nullptr);
+    EXPECT_FALSE(resolver->resolve("+15550001111"));
+    ASSERT_TRUE(resolver->resolve("+15550002222"));
+    EXPECT_EQ(resolver->resolve("+15550002222")->name, "Ann");
 }
 
 }  // namespace

@@ -8,7 +8,13 @@
 // Handles and cards meet through MessagesDatabase::handleKey, so differently
 // written forms of one number or address find each other. Among cards that
 // share a phone number the first added keeps it; among cards that share an
-// e-mail address the last added does.
+// e-mail address the last added does. A handle whose key meets no card is
+// looked up once more among the cards' numbers in national form, read in the
+// home region (the country of the user's own card's numbers, else of the
+// locale): "06 61 49 30 98" then answers for "+33661493098".
+//
+// An address-book file that cannot be read (damaged, too large, no memory)
+// costs its own cards only; loading never fails.
 //
 // Built once (on a worker), then only read, from any thread, without locks.
 #include <filesystem>
@@ -16,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "SaylarkCore/messages/ResolvedContact.hpp"
 #include "SaylarkCore/platform/VCardStore.hpp"
@@ -44,7 +51,15 @@ public:
 
     // The resolver of the folder, or none unless its status is `authorized`.
     // Never fails. Runs on the caller's thread (a worker: it decodes photos).
-    static std::shared_ptr<const ContactsResolver> load(const std::filesystem::path& folder = defaultFolder());
+    static std::shared_ptr<const ContactsResolver> load(const std::filesystem::path& folder = defaultFolder()) noexcept;
+
+    // The country ("FR") in which numbers in national form are read; set
+    // before contacts are added. None by default: national forms are then
+    // matched by their handle keys only.
+    void setRegion(std::string region) { region_ = std::move(region); }
+    // The home region: the country of the first number of `me` in
+    // international form, else the locale's.
+    static std::string homeRegion(const VCardStore::Card* me);
 
     // Adds one card: named by FN, else N, else ORG, else left out; its id is
     // the UID, else `fallbackID`; `photo` is the card's shrunk photo.
@@ -62,7 +77,14 @@ public:
     static ContactResolver lookup(std::shared_ptr<const ContactsResolver> resolver);
 
 private:
+    // The cards of one file; none when it cannot be read, for whatever reason.
+    static std::optional<std::vector<VCardStore::Card>> readCards(const std::filesystem::path& file) noexcept;
+    void addFile(const std::vector<VCardStore::Card>& cards, const std::filesystem::path& file);
+
     std::unordered_map<std::string, ResolvedContact> byKey_;
+    // The keys of the international forms of numbers written in national form.
+    std::unordered_map<std::string, ResolvedContact> byRegionalKey_;
+    std::string region_;
     std::optional<Me> me_;
 };
 

@@ -311,7 +311,7 @@ void ExtractFlow::startLoading(const fs::path& url) {
             result.error = QString::fromUtf8(error.what());
         } catch (const std::exception& error) {
             result.db.reset();
-            result.error = QString::fromUtf8(error.what());
+            result.error = QString::fromStdString(SaylarkError::sentenceFor(error));
         } catch (...) {
             result.db.reset();
             result.error = QStringLiteral("The database could not be read.");

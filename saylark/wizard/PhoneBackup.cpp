@@ -7,6 +7,7 @@
 
 #include "SaylarkCore/platform/RegularFile.hpp"
 #include "SaylarkCore/platform/PropertyList.hpp"
+#include "SaylarkCore/platform/TextForms.hpp"
 #include "shell/LibraryStore.hpp"
 
 namespace saylark::app {
@@ -31,7 +32,9 @@ std::optional<PhoneBackup> PhoneBackup::inFolder(const fs::path& folder) {
     backup.id = folder.filename().string();
     backup.smsDB = folder / kDatabasePath;
     if (const auto info = readDictionary(folder / "Info.plist")) {
-        if (auto name = info->root()["Device Name"].string()) backup.deviceName = *name;
+        if (auto name = info->root()["Device Name"].string()) {
+            if (std::string shown = TextForms::withoutControls(*name); !shown.empty()) backup.deviceName = std::move(shown);
+        }
         backup.date = info->root()["Last Backup Date"].date();
     } else {
         std::error_code ec;

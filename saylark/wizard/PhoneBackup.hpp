@@ -4,7 +4,9 @@
 // small property lists per backup folder ("Info.plist" for the name and the
 // date, "Manifest.plist" for encryption), each read only when it is a
 // regular file of at most 32 MiB, so a named pipe or a huge file in a backup
-// folder neither hangs nor floods the reader.
+// folder neither hangs nor floods the reader, and only when it nests within
+// the property-list reader's bounds (a damaged or deep list counts as none).
+// The phone's name loses control characters and direction overrides.
 //
 // Plain values and free functions; safe on any thread.
 #include <filesystem>

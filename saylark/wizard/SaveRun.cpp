@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 
+#include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/archive/PreviewMaker.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "shell/LibraryStore.hpp"
@@ -72,7 +73,7 @@ void SaveRun::saveOne(const PersonSummary& person, std::size_t index, const Sett
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception& error) {
-        fail(QString::fromUtf8(error.what()));
+        fail(QString::fromStdString(SaylarkError::sentenceFor(error)));
         return;
     }
     if (settings.me) archive->meImageData = settings.me->image;
@@ -83,7 +84,7 @@ void SaveRun::saveOne(const PersonSummary& person, std::size_t index, const Sett
     try {
         staged = std::make_shared<StagedSave>(library_->stage(*archive, previews, false));
     } catch (const std::exception& error) {
-        fail(QString::fromUtf8(error.what()));
+        fail(QString::fromStdString(SaylarkError::sentenceFor(error)));
         return;
     }
     QString error;
@@ -132,7 +133,7 @@ std::optional<LibraryItem> SaveRun::commitOnMain(std::shared_ptr<StagedSave> sta
         try {
             outcome.item = library_->commit(std::move(*staged));
         } catch (const std::exception& e) {
-            outcome.error = QString::fromUtf8(e.what());
+            outcome.error = QString::fromStdString(SaylarkError::sentenceFor(e));
         }
         promise->set_value(std::move(outcome));
     });

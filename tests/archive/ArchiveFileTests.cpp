@@ -404,6 +404,28 @@ TEST(ArchiveFile, WriteStreamingToAnUnwritablePlace) {
               "cannot write pack.saylark");
 }
 
+// An archive made elsewhere: its names come in without control characters
+// or direction overrides ("\u202Egnp.exe" would show as "exe.png").
+TEST(ArchiveFile, UnpackedNamesLoseControlCharactersAndOverrides) {
+    REQUIRE_CODEC();
+    test::TempDir dir;
+    ThreadArchive archive = sampleArchive(15, 12);
+    archive.title = "Holiday\u202Egnp.exe";
+    archive.meName = "Me\x1B[2J";
+    ASSERT_FALSE(archive.participants.empty());
+    archive.participants[0].name = std::string("Ann") + '\0' + "Lee\u2066";
+    ASSERT_FALSE(archive.topics.empty());
+    archive.topics[0].title = "Trip\xC2\x9B";
+    test::writeBytes(dir / "in.saylark", ArchiveFile::data(archive));
+
+    const ThreadArchive back = ArchiveFile::unpack(dir / "in.saylark", dir / "out");
+    EXPECT_EQ(back.title, "Holidaygnp.exe");
+    EXPECT_EQ(back.meName, "Me[2J");
+    EXPECT_EQ(back.participants[0].name, "AnnLee");
+    EXPECT_EQ(back.topics[0].title, "Trip");
+    EXPECT_EQ(back.messages, archive.messages) << "message texts are kept as they are";
+}
+
 TEST(ArchiveFile, UnpackWritesOnlyDirectlyInsideTheFolder) {
     REQUIRE_CODEC();
     test::TempDir dir;

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,11 @@ TEST(SaylarkError, OtherErrorsBecomePlainSentences) {
         {copy, "A file could not be read or written (invalid argument)."},
         {std::system_error(std::make_error_code(std::errc::no_space_on_device), "write /tmp/private/file"),
          "A file could not be read or written (no space left on device)."},
+        {std::length_error("basic_string::_M_create"), "Something went wrong, and this could not be finished."},
+        {std::runtime_error("locale::facet::_S_create_c_locale name not valid"),
+         "Something went wrong, and this could not be finished."},
+        {SaylarkError::unsafeTemporaryFolder("/tmp/saylark-1000"),
+         "The temporary folder /tmp/saylark-1000 is not safe to use, and no other could be made."},
     };
     for (const auto& row : rows) EXPECT_EQ(SaylarkError::sentenceFor(row.error), row.sentence);
 }

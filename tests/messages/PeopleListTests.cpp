@@ -194,5 +194,22 @@ TEST(PeopleList, FailsWhenTheMessageTableHasNoDate) {
     }
 }
 
+// Chat titles and handles are shown as names: control characters and
+// direction overrides never reach the list.
+TEST(PeopleList, TitlesAndHandlesLoseControlCharacters) {
+    const std::vector<std::string> rows = {
+        handleRow(1, "Desk\x1B\u202Etxt.exe", "iMessage"), handleRow(2, "+15551234567", "iMessage"),
+        chatRow(1, "Desk\x1B\u202Etxt.exe", "iMessage", ""), memberRow(1, 1), messageRow(1, 1, 1, 1, "a"),
+        chatRow(2, "chat2", "iMessage", "Trip\u2067 photos\xC2\x85"), memberRow(2, 1), memberRow(2, 2),
+        messageRow(2, 2, 2, 2, "b"),
+    };
+    const auto people = listOf("modern", rows);
+    const auto& desk = entry(people, "x:desktxt.exe");
+    EXPECT_EQ(desk.name, "Desktxt.exe");
+    ASSERT_EQ(desk.handles.size(), 1u);
+    EXPECT_EQ(desk.handles[0].address, "Desktxt.exe");
+    EXPECT_EQ(entry(people, "g:2").name, "Trip photos");
+}
+
 }  // namespace
 }  // namespace saylark

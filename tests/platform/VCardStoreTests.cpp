@@ -12,6 +12,7 @@ namespace saylark {
 namespace {
 namespace fs = std::filesystem;
 using VCardStore::Card;
+using namespace std::string_literals;
 
 TEST(VCardStore, ReadsEachVersionsForms) {
     struct Case {
@@ -54,8 +55,86 @@ TEST(VCardStore, KeepsFileOrderAndDropsBrokenCards) {
     ASSERT_EQ(cards.size(), 2u);
     EXPECT_EQ(cards[0].formattedName, "One");
     EXPECT_EQ(cards[1].formattedName, "Two");
-    // Text that is not UTF-8 in a card without a charset is not passed on.
-    EXPECT_EQ(VCardStore::parse("BEGIN:VCARD\nFN:\xFF\xFE\nEND:VCARD\n").at(0).formattedName, "");
+}
+
+// Address books as exporters write them: a byte-order mark, Windows-1252
+// without a charset, control characters and direction overrides in names.
+TEST(VCardStore, ReadsCardsAsExportersWriteThem) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* formattedName;
+    };
+    const Case cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF" "BEGIN:VCARD\r\nFN:First\r\nEND:VCARD\r\n", "First"},
+        {"Windows-1252 without a charset", "BEGIN:VCARD\nFN:Ren\xE9" "e \x93" "Bo\x94\nEND:VCARD\n",
+         "Ren\u00E9e \u201CBo\u201D"},
+        {"UTF-8 stays UTF-8", "BEGIN:VCARD\nFN:Ren\u00E9e\nEND:VCARD\n", "Ren\u00E9e"},
+        {"a named charset wins", "BEGIN:VCARD\nFN;CHARSET=ISO-8859-2:\xA3\xF3" "d\xBC\nEND:VCARD\n",
+         "\u0141\u00F3d\u017A"},
+        {"control characters", "BEGIN:VCARD\nFN:Ann\0\x1B Lee\x7F\xC2\x85\nEND:VCARD\n"s,
+         "Ann Lee"},
+        {"direction overrides and isolates", "BEGIN:VCARD\nFN:\u2066photo\u202Egnp.exe\u2069\nEND:VCARD\n",
+         "photognp.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cards = VCardStore::parse(c.text);
+        ASSERT_EQ(cards.size(), 1u);
+        EXPECT_EQ(cards[0].formattedName, c.formattedName);
+    }
+    const auto org = VCardStore::parse("BEGIN:VCARD\nN:\u202ELee;Ann\nORG:Acme\x07;Dental\nEND:VCARD\n");
+    ASSERT_EQ(org.size(), 1u);
+    EXPECT_EQ(org[0].structuredName, "Ann Lee");
+    EXPECT_EQ(org[0].organization, "Acme");
+}
+
+// A soft line break belongs to quoted-printable values only: a value that
+// merely mentions the encoding and ends in "=" does not swallow the next line.
+TEST(VCardStore, FollowsSoftLineBreaksOnlyInQuotedPrintableValues) {
+    const auto cards = VCardStore::parse(
+        "BEGIN:VCARD\nNOTE:use QUOTED-PRINTABLE=\nFN:Real Name\n"
+        "NOTE;ENCODING=QUOTED-PRINTABLE:a=\nb=\n\nTEL:555\nEND:VCARD\n");
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].formattedName, "Real Name");
+    EXPECT_EQ(cards[0].phones, std::vector<std::string>{"555"});
+}
+
+// Lines past the limits are skipped; the rest of the card stays.
+TEST(VCardStore, SkipsLinesPastTheLimitsAndKeepsTheirCard) {
+    // Its soft breaks are still followed: the "FN" inside is part of the note.
+    const std::string longNote =
+        "NOTE;ENCODING=QUOTED-PRINTABLE:" + std::string(VCardStore::kLineLimit, 'x') + "=\nFN:Wrong=\nzz\n";
+    const std::string longFold = "NOTE:" + std::string(VCardStore::kLineLimit / 2, 'x') + "\n " +
+                                 std::string(VCardStore::kLineLimit / 2, 'x') + "\n";
+    const std::string params = [] {
+        std::string out;
+        for (std::size_t i = 0; i < VCardStore::kParameterLimit; ++i) out += ";X-P" + std::to_string(i) + "=1";
+        return out;
+    }();
+    const std::string components(VCardStore::kComponentLimit, ';');
+    struct Case {
+        const char* name;
+        std::string line;
+        const char* formattedName;  // what the card is named
+    };
+    const Case cases[] = {
+        {"a quoted-printable line of more than a megabyte", longNote, "Kept"},
+        {"a folded line of more than a megabyte", longFold, "Kept"},
+        {"as many parameters as allowed", "FN" + params + ":Read\n", "Read"},
+        {"a parameter too many", "FN" + params + ";X:Skipped\n", "Kept"},
+        {"eight thousand bare parameters", "FN" + std::string(8000, ';') + ":Skipped\n", "Kept"},
+        {"as many name components as allowed", "FN:\nN:Lee" + components.substr(1) + "\n", "Lee"},
+        {"a name component too many", "FN:\nN:Lee" + components + "\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cards = VCardStore::parse("BEGIN:VCARD\nFN:Kept\n" + c.line + "TEL:555\nEND:VCARD\n");
+        ASSERT_EQ(cards.size(), 1u);
+        const Card& card = cards[0];
+        EXPECT_EQ(card.formattedName.empty() ? card.structuredName : card.formattedName, c.formattedName);
+        EXPECT_EQ(card.phones, std::vector<std::string>{"555"});
+    }
 }
 
 TEST(VCardStore, ListsOnlyRegularVCardFilesByName) {

@@ -37,6 +37,18 @@ e2e_session_bus() {
   fi
 }
 
+# e2e_make_db DB MESSAGES: generates a Messages database (seed 5) with
+# saylark-dev and prints the busiest person's first address.
+e2e_make_db() {
+  [ -n "$E2E_DEV" ] || { echo "no saylark-dev given" >&2; return 1; }
+  mkdir -p "$(dirname "$1")"
+  "$E2E_DEV" make-db "$1" --seed 5 --messages "$2" >/dev/null
+  local address
+  address=$("$E2E_DEV" people "$1" | head -1 | grep -o '"address":"[^"]*"' | head -1 | cut -d'"' -f4)
+  [ -n "$address" ] || { echo "no person in the generated database" >&2; return 1; }
+  printf '%s\n' "$address"
+}
+
 # e2e_stub_xdg_open: puts an xdg-open first on PATH that only appends its
 # arguments, one line per call, to $E2E_HOME/xdg-open.log.
 e2e_stub_xdg_open() {

@@ -9,14 +9,11 @@ set -euo pipefail
 source "$(dirname "$0")/e2e-lib.bash"
 
 e2e_run() {
-  [ -n "$E2E_DEV" ] || { echo "no saylark-dev given" >&2; return 1; }
   local db=$HOME/messages/chat.db
-  mkdir -p "$HOME/messages" "$XDG_DATA_HOME/saylark/Contacts"
-  "$E2E_DEV" make-db "$db" --seed 5 --messages 30000 >/dev/null
+  mkdir -p "$XDG_DATA_HOME/saylark/Contacts"
   # The busiest person's first address, to search for.
   local address
-  address=$("$E2E_DEV" people "$db" >"$HOME/people.json" && head -1 "$HOME/people.json" | grep -o '"address":"[^"]*"' | head -1 | cut -d'"' -f4)
-  [ -n "$address" ] || { echo "no person in the generated database" >&2; return 1; }
+  address=$(e2e_make_db "$db" 30000)
   printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Rosa D\xc3\xadaz\r\nTEL:%s\r\nEND:VCARD\r\n' "$address" \
     >"$XDG_DATA_HOME/saylark/Contacts/friends.vcf"
 
