@@ -23,6 +23,10 @@ ApplicationWindow {
     palette.text: AppPalette.ink
     palette.button: AppPalette.fill
     palette.buttonText: AppPalette.ink
+    // What is off (a menu's row that cannot be chosen) is greyed.
+    palette.disabled.windowText: AppPalette.inkMuted
+    palette.disabled.text: AppPalette.inkMuted
+    palette.disabled.buttonText: AppPalette.inkMuted
 
     menuBar: MenuBar {
         Menu {

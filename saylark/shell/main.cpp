@@ -12,6 +12,7 @@
 #include "shell/AppSetup.hpp"
 #include "shell/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
+#include "shell/QuitSignals.hpp"
 #include "shell/SingleInstance.hpp"
 #include "wizard/LaunchOptions.hpp"
 
@@ -29,6 +30,12 @@ void openFiles(MacRouter& router, const QStringList& files) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Logout, shutdown and Ctrl+C end the application as closing its window
+    // does: the objects below go in order, a running save stops and the open
+    // database's snapshot is removed.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &app,
+                     [&app](int signal) { app.exit(QuitSignals::exitStatus(signal)); });
     configureApplication();
     const LaunchOptions launch = LaunchOptions::parse(app.arguments(), QDir::homePath(), QDir::currentPath());
     const QStringList& files = launch.files;
@@ -42,6 +49,7 @@ int main(int argc, char* argv[]) {
         instance.listen();
     }
 
+    removeStaleSnapshots();
     LibraryStore library(LibraryStore::defaultRoot(), QStringLiteral(":/saylark/Sample.saylark"));
     MacRouter router(&library);
     router.setWizard(launch, {});

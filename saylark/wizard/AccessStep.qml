@@ -3,7 +3,9 @@ import QtQuick.Controls.Basic
 import Saylark
 
 // Shown while the source's database may not be read: how to allow it with
-// the file's permissions, and a wait that notices the change by itself.
+// the file's permissions, a wait that notices the change by itself (near the
+// top, so the smallest window shows it), and the ways out: back to the
+// start or another source.
 Column {
     id: step
     objectName: "accessStep"
@@ -27,27 +29,9 @@ Column {
         color: AppPalette.inkMuted
         font: Metrics.font(Design.Medium, 13)
     }
-    Card {
-        width: parent.width
-        padding: Metrics.xl
-        implicitHeight: steps.implicitHeight + 2 * padding
-        Column {
-            id: steps
-            width: parent.width
-            spacing: Metrics.lg
-            StepRow { width: parent.width; number: 1; text: qsTr("Click **Show the file** below.") }
-            StepRow { width: parent.width; number: 2; text: qsTr("Let your account **read** the file and open its folders. If another account owns it, copy it into your home folder and choose the copy.") }
-            StepRow { width: parent.width; number: 3; text: qsTr("saylark notices by itself and comes right back here.") }
-        }
-    }
-    PrimaryButton {
-        objectName: "showTheFile"
-        text: qsTr("Show the file")
-        symbol: "folder"
-        symbolFollowsText: true
-        onClicked: step.flow.showTheFile()
-    }
+    // The status stays in the first screen of the smallest window.
     Item {
+        objectName: "waitingNote"
         width: parent.width
         implicitHeight: Math.max(spinner.implicitHeight, waiting.implicitHeight)
         BusyIndicator {
@@ -72,5 +56,36 @@ Column {
             text: qsTr("Check again")
             onClicked: step.flow.recheckAccess()
         }
+    }
+    Card {
+        width: parent.width
+        padding: Metrics.xl
+        implicitHeight: steps.implicitHeight + 2 * padding
+        Column {
+            id: steps
+            width: parent.width
+            spacing: Metrics.lg
+            StepRow { width: parent.width; number: 1; text: qsTr("Click **Show the file** below.") }
+            StepRow { width: parent.width; number: 2; text: qsTr("Let your account **read** the file and open its folders. If another account owns it, copy it into your home folder and choose the copy.") }
+            StepRow { width: parent.width; number: 3; text: qsTr("saylark notices by itself and comes right back here.") }
+        }
+    }
+    PrimaryButton {
+        objectName: "showTheFile"
+        text: qsTr("Show the file")
+        symbol: "folder"
+        symbolFollowsText: true
+        onClicked: step.flow.showTheFile()
+    }
+    // The way out: back to the start, or another source at once.
+    Row {
+        objectName: "accessWays"
+        spacing: Metrics.lg
+        LinkButton {
+            objectName: "accessBack"
+            text: "\u2039 " + qsTr("Back")
+            onClicked: step.flow.backToWelcome()
+        }
+        SourceMenu { flow: step.flow }
     }
 }

@@ -35,6 +35,21 @@ ListView {
         else decrementCurrentIndex()
     }
 
+    // The first choice brings the selection panel (after the rows) into
+    // view, and a failed save its sentence: both end the list.
+    Connections {
+        id: connections
+        target: step.flow
+        property int chosenBefore: -1
+        Component.onCompleted: chosenBefore = step.flow.chosenCount
+        function onChosenCountChanged() {
+            const first = connections.chosenBefore === 0 && step.flow.chosenCount > 0
+            connections.chosenBefore = step.flow.chosenCount
+            if (first) Qt.callLater(step.positionViewAtEnd)
+        }
+        function onErrorChanged() { if (step.flow.error !== "") Qt.callLater(step.positionViewAtEnd) }
+    }
+
     model: PickRowsModel { people: step.flow.peopleRows; groups: step.flow.groupRows }
 
     header: Item {
@@ -174,7 +189,7 @@ ListView {
                     }
                     Text {
                         width: parent.width
-                        text: qsTr("Check the spelling or the number. If the person is missing, make sure Messages in iCloud is on: open Messages, then Settings, then iMessage.")
+                        text: qsTr("Check the spelling or the number. If the person is missing, their messages may not be on the Mac this database came from: turn on Messages in iCloud there (Messages, then Settings, then iMessage), then copy its Messages folder again.")
                         wrapMode: Text.Wrap
                         color: AppPalette.inkSecondary
                         font: Metrics.font(Design.Regular, 15)
