@@ -20,15 +20,6 @@ Column {
         title: qsTr("Allow saylark to read Messages")
         body: qsTr("Your account may not read this Messages database yet. You allow it once, with the file\u2019s permissions. saylark only reads. It never changes or sends anything.")
     }
-    Text {
-        objectName: "databasePath"
-        width: parent.width
-        text: step.flow.databasePath
-        textFormat: Text.PlainText
-        wrapMode: Text.WrapAnywhere
-        color: AppPalette.inkMuted
-        font: Metrics.font(Design.Medium, 13)
-    }
     // The status stays in the first screen of the smallest window.
     Item {
         objectName: "waitingNote"
@@ -56,6 +47,15 @@ Column {
             text: qsTr("Check again")
             onClicked: step.flow.recheckAccess()
         }
+    }
+    Text {
+        objectName: "databasePath"
+        width: parent.width
+        text: step.flow.databasePath
+        textFormat: Text.PlainText
+        wrapMode: Text.WrapAnywhere
+        color: AppPalette.inkMuted
+        font: Metrics.font(Design.Medium, 13)
     }
     Card {
         width: parent.width

@@ -33,6 +33,7 @@ Rectangle {
     function reveal(item) {
         const flick = scroll.contentItem
         if (!item || !item.visible || !flick) return
+        column.forceLayout()  // the new sentence's place and the content's height
         const top = item.mapToItem(flick.contentItem, 0, 0).y
         const bottom = top + item.height + Metrics.xxxl
         const most = Math.max(0, flick.contentHeight - flick.height)

@@ -45,10 +45,19 @@ ListView {
         function onChosenCountChanged() {
             const first = connections.chosenBefore === 0 && step.flow.chosenCount > 0
             connections.chosenBefore = step.flow.chosenCount
-            if (first) Qt.callLater(step.positionViewAtEnd)
+            if (first) step.revealEnd()
         }
-        function onErrorChanged() { if (step.flow.error !== "") Qt.callLater(step.positionViewAtEnd) }
+        function onErrorChanged() { if (step.flow.error !== "") step.revealEnd() }
     }
+    // The footer grows once the panel shows: the list ends there again when
+    // it has.
+    readonly property bool endWanted: endTimer.running
+    function revealEnd() {
+        endTimer.restart()
+        Qt.callLater(step.positionViewAtEnd)
+    }
+    onContentHeightChanged: if (endWanted) Qt.callLater(step.positionViewAtEnd)
+    Timer { id: endTimer; interval: 300 }
 
     model: PickRowsModel { people: step.flow.peopleRows; groups: step.flow.groupRows }
 
@@ -56,6 +65,9 @@ ListView {
         id: pickHeader
         width: step.width
         implicitHeight: headerColumn.implicitHeight + step.topInset + Metrics.xl
+        // A header that grows (a narrower window, the not-found card) keeps
+        // its top in view: the search field is where the typing is.
+        onHeightChanged: if (!step.endWanted && !step.moving) Qt.callLater(step.positionViewAtBeginning)
         function focusField() { field.forceActiveFocus() }
         function enterRows() {
             if (step.count === 0) return
@@ -243,6 +255,7 @@ ListView {
     footer: Item {
         width: step.width
         implicitHeight: footerColumn.implicitHeight + step.bottomInset
+        onHeightChanged: if (step.endWanted) Qt.callLater(step.positionViewAtEnd)
         Column {
             id: footerColumn
             x: step.columnX

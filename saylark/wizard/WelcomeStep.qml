@@ -56,8 +56,10 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
         }
     }
-    Row {
+    // Wraps where the window is too narrow for both at the text step.
+    Flow {
         objectName: "welcomeMenu"
+        width: parent.width
         spacing: Metrics.lg
         LinkButton {
             objectName: "sampleLink"
