@@ -9,6 +9,7 @@ list(APPEND SAYLARK_SOURCES
   shell/FileSafety.hpp shell/FileSafety.cpp
   shell/SingleInstance.hpp shell/SingleInstance.cpp
   shell/QuitSignals.hpp shell/QuitSignals.cpp
+  shell/SettingsFile.hpp shell/SettingsFile.cpp
   shell/AppSetup.hpp shell/AppSetup.cpp
   shell/FileReveal.hpp shell/FileReveal.cpp
   shell/Pasteboard.hpp shell/Pasteboard.cpp)

@@ -26,7 +26,7 @@ QVariant LibraryListModel::data(const QModelIndex& index, int role) const {
     case IsSampleRole: return item.isSample;
     case PhotoRole: {
         // Rows without a photo file show initials without asking for one.
-        const std::filesystem::path photo = root_ / item.id.text() / "them.jpg";
+        const std::filesystem::path photo = folders_[static_cast<std::size_t>(index.row())] / "them.jpg";
         std::error_code ec;
         return std::filesystem::is_regular_file(photo, ec) ? QString::fromStdString(photo.string()) : QString();
     }
@@ -40,11 +40,12 @@ QHash<int, QByteArray> LibraryListModel::roleNames() const {
             {IsSampleRole, "isSample"}, {PhotoRole, "photo"}, {CountRole, "messageCount"}};
 }
 
-void LibraryListModel::replace(std::vector<LibraryItem> items, const std::filesystem::path& root) {
+void LibraryListModel::replace(std::vector<LibraryItem> items, std::vector<std::filesystem::path> folders) {
     const int before = count();
     beginResetModel();
     items_ = std::move(items);
-    root_ = root;
+    folders_ = std::move(folders);
+    folders_.resize(items_.size());
     endResetModel();
     if (before != count()) emit countChanged();
 }

@@ -29,15 +29,18 @@ public:
 
     int count() const { return static_cast<int>(items_.size()); }
     const std::vector<LibraryItem>& items() const { return items_; }
-    // Replaces every row at once; photos are found under `root`/<id>/them.jpg.
-    void replace(std::vector<LibraryItem> items, const std::filesystem::path& root);
+    // The folder each row was read from, in the rows' order.
+    const std::vector<std::filesystem::path>& folders() const { return folders_; }
+    // Replaces every row at once; `folders` holds the folder of each item
+    // (its photo is <folder>/them.jpg).
+    void replace(std::vector<LibraryItem> items, std::vector<std::filesystem::path> folders);
 
 signals:
     void countChanged();
 
 private:
     std::vector<LibraryItem> items_;
-    std::filesystem::path root_;
+    std::vector<std::filesystem::path> folders_;
 };
 
 }  // namespace saylark::app

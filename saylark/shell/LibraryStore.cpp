@@ -75,12 +75,35 @@ void requireInvariants(const ThreadArchive& archive) {
         throw SaylarkError::badArchive("the conversation data is damaged");
 }
 
-std::vector<LibraryItem> sorted(std::vector<LibraryItem> items) {
-    std::stable_sort(items.begin(), items.end(), [](const LibraryItem& a, const LibraryItem& b) {
-        if (a.isSample != b.isSample) return !a.isSample;
-        return a.addedAt.secondsSinceReferenceDate > b.addedAt.secondsSinceReferenceDate;
+// An item as listed, with the folder it was read from.
+struct Listed {
+    LibraryItem item;
+    fs::path folder;
+};
+
+// One row per id: a copied folder (a manual copy, a sync tool's conflict
+// copy) carries the id of the folder it was copied from. The folder named
+// after the id wins, else the first by name, so every listing picks the same.
+std::vector<Listed> onePerId(std::vector<Listed> listed) {
+    const auto rank = [](const Listed& l) { return l.folder.filename().string() == l.item.id.text() ? 0 : 1; };
+    std::sort(listed.begin(), listed.end(), [&](const Listed& a, const Listed& b) {
+        if (a.item.id != b.item.id) return a.item.id.text() < b.item.id.text();
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
+        return a.folder.filename() < b.folder.filename();
     });
-    return items;
+    listed.erase(std::unique(listed.begin(), listed.end(),
+                             [](const Listed& a, const Listed& b) { return a.item.id == b.item.id; }),
+                 listed.end());
+    return listed;
+}
+
+// Display order: own items newest first, then the sample.
+std::vector<Listed> sorted(std::vector<Listed> listed) {
+    std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        if (a.item.isSample != b.item.isSample) return !a.item.isSample;
+        return a.item.addedAt.secondsSinceReferenceDate > b.item.addedAt.secondsSinceReferenceDate;
+    });
+    return listed;
 }
 
 }  // namespace
@@ -103,7 +126,14 @@ LibraryStore::LibraryStore(fs::path root, QString sample, QObject* parent)
 
 LibraryStore::~LibraryStore() = default;
 
-fs::path LibraryStore::folderOf(const UUID& id) const { return root_ / id.text(); }
+fs::path LibraryStore::homeOf(const UUID& id) const { return root_ / id.text(); }
+
+fs::path LibraryStore::folderOf(const UUID& id) const {
+    const std::vector<LibraryItem>& listed = items();
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (listed[i].id == id) return list_->folders()[i];
+    return homeOf(id);
+}
 
 fs::path LibraryStore::newStaging() const { return root_ / (std::string(stagingPrefix) + UUID::random().text()); }
 
@@ -114,7 +144,7 @@ const LibraryItem* LibraryStore::find(const UUID& id) const {
 }
 
 void LibraryStore::reload() {
-    std::vector<LibraryItem> loaded;
+    std::vector<Listed> loaded;
     std::error_code ec;
     for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
         // A copy being made, or an old one being replaced, has its meta.json
@@ -125,11 +155,26 @@ void LibraryStore::reload() {
         if (!bytes) continue;
         auto item = LibraryItem::fromJSON(QByteArray(reinterpret_cast<const char*>(bytes->data()),
                                                      static_cast<qsizetype>(bytes->size())));
-        if (item) loaded.push_back(std::move(*item));
+        if (item) loaded.push_back({std::move(*item), it->path()});
     }
     if (ec) loaded.clear();
-    list_->replace(sorted(std::move(loaded)), root_);
+    std::vector<LibraryItem> items;
+    std::vector<fs::path> folders;
+    for (Listed& listed : sorted(onePerId(std::move(loaded)))) {
+        items.push_back(std::move(listed.item));
+        folders.push_back(std::move(listed.folder));
+    }
+    list_->replace(std::move(items), std::move(folders));
     emit itemsChanged();
+}
+
+void LibraryStore::removeLeftovers() {
+    std::vector<fs::path> leftovers;
+    std::error_code ec;
+    for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().starts_with(stagingPrefix) || FileSafety::isSetAside(it->path()))
+            leftovers.push_back(it->path());
+    for (const fs::path& leftover : leftovers) FileSafety::removeQuietly(leftover);
 }
 
 void LibraryStore::writeMeta(const LibraryItem& item) {
@@ -224,7 +269,7 @@ StagedSave LibraryStore::stage(const ThreadArchive& archive, const std::map<std:
 }
 
 LibraryItem LibraryStore::commit(StagedSave staged) {
-    FileSafety::moveIntoPlace(staged.folder_, folderOf(staged.item_.id));
+    FileSafety::moveIntoPlace(staged.folder_, homeOf(staged.item_.id));
     staged.folder_.clear();
     reload();
     return staged.item_;
@@ -253,7 +298,7 @@ std::optional<LibraryItem> LibraryStore::completeImport(Staged staged, bool isSa
     try {
         if (!staged.archive) throw std::runtime_error(staged.error);
         LibraryItem item = completeStaging(*staged.archive, isSample, staged.staging);
-        FileSafety::moveIntoPlace(staged.staging, folderOf(staged.archive->id));
+        FileSafety::moveIntoPlace(staged.staging, homeOf(staged.archive->id));
         reload();
         setLastError({});
         return item;

@@ -76,6 +76,10 @@ public:
     const LibraryItem* find(const UUID& id) const;
 
     Q_INVOKABLE void reload();
+    // Removes what an interrupted save or import left behind: staging folders
+    // and old copies set aside. Only for the one running instance, since
+    // another's save in progress would lose its staging folder.
+    void removeLeftovers();
 
     // Stores a newly made conversation with its previews (name → JPEG bytes).
     // Throws the archive writer's and the file system's errors; the library
@@ -124,7 +128,11 @@ signals:
     void lastErrorChanged();
 
 private:
+    // The folder a listed item was read from (a copied folder can list an
+    // id whose own folder is gone); the id's own folder otherwise.
     std::filesystem::path folderOf(const UUID& id) const;
+    // Where a save or an import of the id is put: <root>/<id>.
+    std::filesystem::path homeOf(const UUID& id) const;
     std::filesystem::path newStaging() const;
     // Writes meta.json and the photos into `staging`; gives the item.
     static LibraryItem completeStaging(const ThreadArchive& archive, bool isSample, const std::filesystem::path& staging);

@@ -13,6 +13,7 @@
 #include "shell/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
 #include "shell/QuitSignals.hpp"
+#include "shell/SettingsFile.hpp"
 #include "shell/SingleInstance.hpp"
 #include "wizard/LaunchOptions.hpp"
 
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&quitSignals, &QuitSignals::received, &app,
                      [&app](int signal) { app.exit(QuitSignals::exitStatus(signal)); });
     configureApplication();
+    SettingsFile::setAsideIfNotRegular(SettingsFile::path());
     const LaunchOptions launch = LaunchOptions::parse(app.arguments(), QDir::homePath(), QDir::currentPath());
     const QStringList& files = launch.files;
 
@@ -44,13 +46,17 @@ int main(int argc, char* argv[]) {
     // socket, and every start opens its own window.
     const QString runtime = SingleInstance::privateFolder();
     SingleInstance instance(runtime, QStringLiteral("saylark"));
+    bool onlyInstance = false;
     if (!runtime.isEmpty()) {
         if (instance.handOver(files)) return 0;
-        instance.listen();
+        onlyInstance = instance.listen();
     }
 
     removeStaleSnapshots();
     LibraryStore library(LibraryStore::defaultRoot(), QStringLiteral(":/saylark/Sample.saylark"));
+    if (onlyInstance) {
+        library.removeLeftovers();
+    }
     MacRouter router(&library);
     router.setWizard(launch, {});
     DisplayPrefs::instance();

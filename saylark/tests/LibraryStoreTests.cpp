@@ -272,6 +272,49 @@ TEST_F(StoreTest, AReplacementThatFailsPartWayLeavesTheOldCopyWhole) {
     EXPECT_EQ(entriesOf(root), std::vector<std::string>{archive.id.text()});
 }
 
+TEST_F(StoreTest, ACopiedFolderListsOnceAndEachDeleteRemovesItsOwnFolder) {
+    const LibraryItem item = store.save(personArchive(14), {}, false);
+    const fs::path original = root / item.id.text();
+    const fs::path copy = root / (item.id.text() + " (conflicted copy)");
+    fs::copy(original, copy, fs::copy_options::recursive);
+    fs::remove(copy / "them.jpg");
+    store.reload();
+
+    ASSERT_EQ(store.items().size(), 1u) << "one row per id";
+    EXPECT_EQ(store.itemsModel()->folders(), std::vector<fs::path>{original}) << "the id's own folder first";
+
+    store.remove(store.items()[0]);
+    EXPECT_FALSE(fs::exists(original));
+    EXPECT_TRUE(fs::exists(copy)) << "the copy is not the row that was deleted";
+    ASSERT_EQ(store.items().size(), 1u) << "the copy now lists, from its own folder";
+    EXPECT_EQ(store.itemsModel()->folders(), std::vector<fs::path>{copy});
+    EXPECT_EQ(store.itemsModel()->data(store.itemsModel()->index(0), LibraryListModel::PhotoRole).toString(),
+              QString()) << "the row's photo comes from its own folder";
+    EXPECT_EQ(store.openNow(store.items()[0])->item().id, item.id) << "it opens from its own folder";
+
+    store.remove(store.items()[0]);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_TRUE(store.items().empty());
+}
+
+TEST_F(StoreTest, LeftoversOfInterruptedSavesAreRemovedOnRequestAndNothingElse) {
+    const LibraryItem item = store.save(personArchive(15), {}, false);
+    const fs::path staging = root / (std::string(LibraryStore::stagingPrefix) + UUID::random().text());
+    const fs::path aside = root / ("." + item.id.text() + ".old-" + UUID::random().text());
+    for (const fs::path& leftover : {staging, aside}) {
+        FileSafety::makePrivateFolder(leftover / "previews");
+        std::ofstream(leftover / "previews" / "p0-0.jpg") << "private";
+    }
+    const fs::path unrelated = root / ".notes.old-not-an-id";
+    std::ofstream(unrelated) << "not a copy set aside";
+    store.removeLeftovers();
+    EXPECT_FALSE(fs::exists(staging));
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_TRUE(fs::exists(unrelated));
+    EXPECT_TRUE(fs::exists(root / item.id.text() / "conversation.saylark"));
+    EXPECT_EQ(store.items().size(), 1u);
+}
+
 TEST_F(StoreTest, DeleteRemovesTheFolderAndTheSampleComesBack) {
     const fs::path sampleFile = writeArchiveFile(dir / "Sample.saylark", personArchive(10));
     LibraryStore withSample(root, QString::fromStdString(sampleFile.string()));
