@@ -78,8 +78,9 @@ Column {
         onClicked: step.flow.showTheFile()
     }
     // The way out: back to the start, or another source at once.
-    Row {
+    Flow {
         objectName: "accessWays"
+        width: parent.width
         spacing: Metrics.lg
         LinkButton {
             objectName: "accessBack"
