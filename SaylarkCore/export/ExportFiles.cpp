@@ -22,14 +22,19 @@ std::filesystem::path exportFolder() {
 
 std::filesystem::path exportMessages(const std::vector<Message>& messages, const ThreadArchive& archive,
                                      ExportFormat format, const TranscriptStyle& style,
-                                     const std::optional<std::string>& suffix, const std::filesystem::path& folder) {
+                                     const std::optional<std::string>& suffix, const std::filesystem::path& folder,
+                                     std::stop_token stop) {
     const auto target = folder / fileName(archive, format, suffix);
+    const auto write = [&](std::span<const std::uint8_t> bytes) {
+        if (stop.stop_requested()) throw Cancelled();
+        AtomicFile::write(target, bytes);
+    };
     switch (format) {
-    case ExportFormat::pdf: AtomicFile::write(target, PDFExporter::render(messages, archive, suffix)); break;
-    case ExportFormat::csv: AtomicFile::write(target, csv(messages, archive)); break;
+    case ExportFormat::pdf: write(PDFExporter::render(messages, archive, suffix, stop)); break;
+    case ExportFormat::csv: write(csv(messages, archive)); break;
     case ExportFormat::text: {
         const std::string text = plainText(messages, archive, style, suffix);
-        AtomicFile::write(target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
         break;
     }
     }

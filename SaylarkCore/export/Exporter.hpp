@@ -5,6 +5,8 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,13 +51,22 @@ std::string fileName(const ThreadArchive& archive, ExportFormat format, const st
 // temporary folder, created (0700) when absent. Throws std::system_error.
 std::filesystem::path exportFolder();
 
+// Thrown by an export whose stop was requested before it wrote its file;
+// nothing is written then.
+class Cancelled : public std::runtime_error {
+public:
+    Cancelled() : std::runtime_error("The export was cancelled.") {}
+};
+
 // Renders the format and writes it atomically into `folder`, replacing a file
 // of the same name whole or not at all; returns the file's path. Throws the
 // file system's error, or std::runtime_error when a PDF cannot be rendered
-// (nothing is written then).
+// (nothing is written then). `stop` is checked before the file is written and,
+// for a PDF, between pages; a requested stop throws Cancelled.
 std::filesystem::path exportMessages(const std::vector<Message>& messages, const ThreadArchive& archive,
                                      ExportFormat format, const TranscriptStyle& style,
-                                     const std::optional<std::string>& suffix, const std::filesystem::path& folder);
+                                     const std::optional<std::string>& suffix, const std::filesystem::path& folder,
+                                     std::stop_token stop = {});
 
 }  // namespace Exporter
 

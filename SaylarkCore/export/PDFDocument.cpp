@@ -10,6 +10,7 @@
 
 #include <unicode/locid.h>
 
+#include "SaylarkCore/export/Exporter.hpp"
 #include "SaylarkCore/export/PDFExporter.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"
 #include "SaylarkCore/platform/TextUtilities.hpp"
@@ -163,11 +164,15 @@ void drawHeaderFooter(cairo_t* cr, const Typesetter& t, const ThreadArchive& arc
 }
 
 std::vector<std::uint8_t> render(const std::vector<Message>& messages, const ThreadArchive& archive,
-                                 const std::optional<std::string>& suffix) {
+                                 const std::optional<std::string>& suffix, std::stop_token stop) {
+    const auto checkStop = [&stop] {
+        if (stop.stop_requested()) throw Exporter::Cancelled();
+    };
     Brand::registerFonts();
     const Typesetter typesetter;
     const auto blocks = makeBlocks(typesetter, messages, archive);
     const auto pages = paginate(blocks);
+    checkStop();
 
     std::vector<std::uint8_t> buffer;
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
@@ -182,6 +187,7 @@ std::vector<std::uint8_t> render(const std::vector<Message>& messages, const Thr
     drawCover(cr.get(), typesetter, messages, archive, suffix, markPage);
     const int pageCount = int(pages.size()) + 1;
     for (std::size_t i = 0; i < pages.size(); ++i) {
+        checkStop();
         drawHeaderFooter(cr.get(), typesetter, archive, messages, int(i) + 2, pageCount, markPage);
         for (const auto& placed : pages[i]) drawPlaced(cr.get(), placed);
         cairo_show_page(cr.get());

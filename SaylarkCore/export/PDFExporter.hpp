@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -93,8 +94,9 @@ void drawHeaderFooter(cairo_t* cr, const Typesetter& typesetter, const ThreadArc
                       const Brand::MarkPage* mark);
 
 // The whole PDF. Throws std::runtime_error when it cannot be rendered (never
-// returns an empty document).
+// returns an empty document), and Exporter::Cancelled when `stop` is requested
+// (checked once the pages are laid out and before each page is drawn).
 std::vector<std::uint8_t> render(const std::vector<Message>& messages, const ThreadArchive& archive,
-                                 const std::optional<std::string>& suffix);
+                                 const std::optional<std::string>& suffix, std::stop_token stop = {});
 
 }  // namespace saylark::PDFExporter

@@ -23,6 +23,9 @@
 #include <optional>
 #include <string>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include "BenchSupport.hpp"
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
@@ -242,10 +245,46 @@ void BM_OpenModelMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenModelMemory)->Arg(kMessages)->Arg(kLargest)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// An archive file from outside opened as a person does: imported into the
+// library on a worker, then opened, until its model is there. Each iteration
+// imports into a library of its own (removed while the clock stops).
+void BM_ImportThenOpen(benchmark::State& state) {
+    BigLibrary& big = library(std::size_t(state.range(0)));
+    const std::filesystem::path outside = big.dir / "outside.saylark";
+    ArchiveFile::write(big.archive, {}, outside);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::filesystem::path root = big.dir / ("Import-" + std::to_string(round++));
+        auto store = std::make_unique<LibraryStore>(root);
+        QObject context;
+        QEventLoop loop;
+        std::shared_ptr<ConversationModel> model;
+        state.ResumeTiming();
+        store->importInBackground(outside, &context, [&](std::optional<LibraryItem> item) {
+            if (!item) return loop.quit();
+            store->open(*item, &context, [&](std::shared_ptr<ConversationModel> opened) {
+                model = std::move(opened);
+                loop.quit();
+            });
+        });
+        loop.exec();
+        state.PauseTiming();
+        if (!model) state.SkipWithError("the import or the open failed");
+        model.reset();
+        store.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportThenOpen)->Arg(kMessages)->Unit(benchmark::kMillisecond)->MinTime(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--open-once") == 0) return openOnce(argv[2], argv[3]);
+    QCoreApplication app(argc, argv);  // the import and the open report through its event loop
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import QtQuick.Templates as T
 import Saylark
 
@@ -25,7 +25,9 @@ import Saylark
 //   being NavigationValues.kindOf(value) ("SessionRoute", "TopicRoute",
 //   "Collection"); the page nearest the top that declares the kind answers.
 //   An ExportRequest always opens the export sheet.
-// - A page's `title` is shown in the toolbar beside the back button.
+// - A page's `title` is shown in the toolbar beside the back button; its
+//   `toolbarAction` (a Component), when it has one, at the toolbar's
+//   primary-action place, where it stays while the page scrolls.
 // - Pieces of the overview: `topicCard` (given the fields of
 //   OverviewStats.topTopics; its clicked() opens the Topics tab) and `sendButton`.
 // - The destinations of the pages: collectionPage(value),
@@ -80,6 +82,9 @@ Item {
     property Component toolbarCentre: Component {
         SectionPicker { current: screen.tab; onPicked: tab => screen.openTab(tab) }
     }
+    // The shown page's primary action (its `toolbarAction`), when it has one.
+    readonly property Component toolbarTrailing: stack && stack.currentItem && stack.currentItem.toolbarAction
+                                                 ? stack.currentItem.toolbarAction : null
 
     function openMessage(index) {
         timelineFocus = index

@@ -1,6 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Dialogs
+import QtQuick.Controls
 import Saylark
 
 // The export sheet: what is exported, the format, for plain text what each
@@ -14,7 +13,10 @@ Rectangle {
     property ConversationModelType conversation
     property var request
     implicitWidth: 520
-    implicitHeight: Math.max(520, header.height + content.implicitHeight)
+    // The height with the line picker shown, whatever the format: the sheet
+    // keeps its size when the picker comes and goes.
+    implicitHeight: Math.max(520, header.height + content.implicitHeight
+                             + (linePicker.visible ? 0 : linePicker.shownHeight + content.spacing))
     color: AppPalette.background
     radius: Metrics.cardRadius
 
@@ -111,12 +113,16 @@ Rectangle {
                 }
             }
             Column {
+                id: linePicker
                 objectName: "linePicker"
+                // Counted from the parts: a hidden column measures nothing.
+                readonly property real shownHeight: lineCaption.implicitHeight + spacing + lineChoice.implicitHeight
                 visible: sheet.format === ExportSheetModel.Text
                 width: parent.width - 40
                 spacing: Metrics.sm
-                Eyebrow { caption: qsTr("Each line shows"); color: AppPalette.accentBright }
+                Eyebrow { id: lineCaption; caption: qsTr("Each line shows"); color: AppPalette.accentBright }
                 SegmentedPicker {
+                    id: lineChoice
                     objectName: "lineChoice"
                     width: parent.width
                     accessibleName: qsTr("Each line shows")
@@ -136,58 +142,71 @@ Rectangle {
                 color: AppPalette.errorRed
                 font: Metrics.font(Design.Regular, 13)
             }
-            PrimaryButton {
-                objectName: "makeButton"
-                visible: !sheet.made
+            // The make button and, once made, the Save row take the same
+            // place, as tall as the taller of the two.
+            Item {
+                objectName: "actionArea"
                 width: parent.width - 40
-                color: AppPalette.accentFixed
-                enabled: !sheet.working
-                text: sheet.working ? "" : sheet.makeTitle
-                symbol: sheet.working ? "" : view.formats[sheet.format].symbol
-                onClicked: sheet.startExport()
-                BusyIndicator {
-                    anchors.centerIn: parent
-                    visible: sheet.working
-                    running: sheet.working
-                    width: 28; height: 28
-                    palette.dark: "white"
-                }
-            }
-            Column {
-                visible: sheet.made
-                width: parent.width - 40
-                spacing: Metrics.sm
+                // Counted from the parts: a hidden column measures nothing.
+                height: Math.max(makeButton.implicitHeight,
+                                 saveButton.implicitHeight + saveRow.spacing + madeName.implicitHeight)
                 PrimaryButton {
-                    objectName: "saveButton"
+                    id: makeButton
+                    objectName: "makeButton"
+                    visible: !sheet.made
                     width: parent.width
                     color: AppPalette.accentFixed
-                    enabled: !sheet.saving
-                    text: qsTr("Save…")
-                    symbol: "square.and.arrow.down"
-                    onClicked: saveDialog.open()
+                    enabled: !sheet.working
+                    text: sheet.working ? "" : sheet.makeTitle
+                    symbol: sheet.working ? "" : view.formats[sheet.format].symbol
+                    onClicked: sheet.startExport()
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        visible: sheet.working
+                        running: sheet.working
+                        width: 28; height: 28
+                        palette.dark: "white"
+                    }
                 }
-                Text {
-                    objectName: "madeName"
+                Column {
+                    id: saveRow
+                    visible: sheet.made
                     width: parent.width
-                    text: sheet.madeName
-                    textFormat: Text.PlainText
-                    elide: Text.ElideMiddle
-                    horizontalAlignment: Text.AlignHCenter
-                    color: AppPalette.inkMuted
-                    font: Metrics.font(Design.Medium, 12)
+                    spacing: Metrics.sm
+                    PrimaryButton {
+                        id: saveButton
+                        objectName: "saveButton"
+                        width: parent.width
+                        color: AppPalette.accentFixed
+                        enabled: !sheet.saving
+                        text: qsTr("Save…")
+                        symbol: "square.and.arrow.down"
+                        onClicked: saveDialog.open()
+                    }
+                    Text {
+                        id: madeName
+                        objectName: "madeName"
+                        width: parent.width
+                        text: sheet.madeName
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        horizontalAlignment: Text.AlignHCenter
+                        color: AppPalette.inkMuted
+                        font: Metrics.font(Design.Medium, 12)
+                    }
                 }
             }
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: saveDialog
         objectName: "saveDialog"
         title: qsTr("Save")
-        fileMode: FileDialog.SaveFile
+        saving: true
         acceptLabel: qsTr("Save")
         currentFolder: sheet.saveFolder
-        selectedFile: sheet.saveFolder + "/" + encodeURIComponent(sheet.madeName)
+        selectedFile: FileChoice.urlOf(sheet.madeName)
         nameFilters: [sheet.nameFilter]
         defaultSuffix: sheet.defaultSuffix
         onAccepted: sheet.saveTo(selectedFile)

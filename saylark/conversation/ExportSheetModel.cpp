@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "SaylarkCore/platform/AtomicFile.hpp"
@@ -19,14 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The one export thread of the process: jobs of every sheet run in the order
-// they were started, and outlive the sheet that started them.
-QThreadPool& exportThread() {
+// The export workers: jobs of different sheets run side by side, and
+// outlive the sheet that started them.
+QThreadPool& exportThreads() {
     static QThreadPool pool;
-    static const bool oneThread = (pool.setMaxThreadCount(1), true);
-    (void)oneThread;
     return pool;
 }
+
+// Each export's own folder inside the export folder is named so.
+constexpr const char* kJobFolderPrefix = "export-";
 
 template <class F>
 void onMainThread(F&& f) {
@@ -42,9 +45,34 @@ QString reasonOf(const std::system_error& e) {
     return reason;
 }
 
+// A new folder (0700) of its own for one export, inside the export folder.
+fs::path newJobFolder() {
+    const QString folder = QFile::decodeName(Exporter::exportFolder().c_str());
+    QTemporaryDir job(folder + QLatin1Char('/') + QLatin1String(kJobFolderPrefix) + QStringLiteral("XXXXXX"));
+    if (!job.isValid()) throw std::system_error(errno ? errno : EIO, std::generic_category(), "cannot make a folder");
+    job.setAutoRemove(false);
+    return localPath(job.path());
+}
+
 fs::path exportIntoFolder(const std::vector<Message>& messages, const ThreadArchive& archive, ExportFormat format,
-                          const TranscriptStyle& style, const std::optional<std::string>& suffix) {
-    return Exporter::exportMessages(messages, archive, format, style, suffix, Exporter::exportFolder());
+                          const TranscriptStyle& style, const std::optional<std::string>& suffix,
+                          std::stop_token stop) {
+    const fs::path folder = newJobFolder();
+    try {
+        return Exporter::exportMessages(messages, archive, format, style, suffix, folder, stop);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(folder, ec);  // empty: nothing was written
+        throw;
+    }
+}
+
+// Removes a file made for a sheet that is gone, with its export's own folder.
+void discardOrphan(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    const fs::path folder = path.parent_path();
+    if (folder.filename().string().starts_with(kJobFolderPrefix)) fs::remove(folder, ec);
 }
 
 }  // namespace
@@ -54,6 +82,8 @@ ExportSheetModel::ExportSheetModel(QObject* parent)
 
 ExportSheetModel::ExportSheetModel(Exporting exporting, Revealing revealing, QObject* parent)
     : QObject(parent), exporting_(std::move(exporting)), revealing_(std::move(revealing)) {}
+
+ExportSheetModel::~ExportSheetModel() { stop_.request_stop(); }
 
 void ExportSheetModel::setConversation(ConversationModel* conversation) {
     if (conversation_ == conversation) return;
@@ -154,8 +184,15 @@ bool ExportSheetModel::chooseLines(int lines) {
         emit linesChanged();
         return false;
     }
-    lines_ = kAllTranscriptLines[std::size_t(lines)];
+    const TranscriptStyle::Lines chosen = kAllTranscriptLines[std::size_t(lines)];
+    if (chosen == lines_) return true;
+    lines_ = chosen;
     emit linesChanged();
+    // A made text file shows the old lines: the make button comes back.
+    if (made_ && format_ == ExportFormat::text) {
+        made_.reset();
+        emit stateChanged();
+    }
     return true;
 }
 
@@ -171,7 +208,8 @@ void ExportSheetModel::startExport() {
     std::optional<std::string> suffix;
     if (label_) suffix = label_->toStdString();
     QPointer<ExportSheetModel> sheet(this);
-    exportThread().start([sheet, archive, ids, format = format_, style, suffix, exporting = exporting_] {
+    exportThreads().start([sheet, archive, ids, format = format_, style, suffix, exporting = exporting_,
+                           stop = stop_.get_token()] {
         std::optional<fs::path> path;
         QString error;
         try {
@@ -179,14 +217,18 @@ void ExportSheetModel::startExport() {
             messages.reserve(ids->size());
             for (std::int64_t i : *ids)
                 if (i >= 0 && i < std::int64_t(archive->messages.size())) messages.push_back(archive->messages[std::size_t(i)]);
-            path = exporting(messages, *archive, format, style, suffix);
+            path = exporting(messages, *archive, format, style, suffix, stop);
+        } catch (const Exporter::Cancelled&) {
+            return;  // the sheet is gone
         } catch (const std::exception& e) {
             error = QString::fromStdString(e.what());
         } catch (...) {
             error = tr("The file could not be made.");
         }
+        if (path && stop.stop_requested()) return discardOrphan(*path);
         onMainThread([sheet, path, error] {
             if (sheet) sheet->finishExport(path, error);
+            else if (path) discardOrphan(*path);
         });
     });
 }
@@ -227,7 +269,7 @@ void ExportSheetModel::saveTo(const QUrl& destination) {
     error_.clear();
     emit stateChanged();
     QPointer<ExportSheetModel> sheet(this);
-    exportThread().start([sheet, source = *made_, target, path] {
+    exportThreads().start([sheet, source = *made_, target, path] {
         QString reason;
         try {
             AtomicFile::copyFile(source, target);

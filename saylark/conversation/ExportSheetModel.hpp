@@ -5,11 +5,13 @@
 // where the user chose. A sheet is made fresh for each export request and
 // dropped when it closes, so nothing carries over from one request to the next.
 //
-// Main thread only. Both jobs run on the one export thread of the process, so
-// a late export of a sheet that was closed never overwrites the file of a
-// newer one: they run in order. A job reads the archive snapshot it was given,
-// never the model, and hands back only a path or a sentence, applied on the
-// main thread when its sheet still exists and dropped otherwise.
+// Main thread only. Each sheet's jobs run on worker threads, independent of
+// every other sheet's: each export writes into a new folder of its own inside
+// the private export folder, so no two sheets ever write the same file. A job
+// reads the archive snapshot it was given, never the model, and hands back
+// only a path or a sentence, applied on the main thread when its sheet still
+// exists. Closing a sheet (destroying the model) stops a running export at its
+// next page; a file finished after the close is removed, never offered.
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -57,17 +60,20 @@ public:
     enum Format { Pdf = 0, Csv = 1, Text = 2 };
     Q_ENUM(Format)
 
-    // Makes the file of the given messages (ascending) into the export folder
-    // and gives its path; runs on the export thread. Throws on failure.
+    // Makes the file of the given messages (ascending) into a folder of its
+    // own and gives its path; runs on a worker thread. Throws on failure, and
+    // Exporter::Cancelled once `stop` is requested.
     using Exporting = std::function<std::filesystem::path(
         const std::vector<Message>& messages, const ThreadArchive& archive, ExportFormat format,
-        const TranscriptStyle& style, const std::optional<std::string>& suffix)>;
+        const TranscriptStyle& style, const std::optional<std::string>& suffix, std::stop_token stop)>;
     // Shows a saved file in the file manager; main thread.
     using Revealing = std::function<void(const QString& path)>;
 
     explicit ExportSheetModel(QObject* parent = nullptr);
     // Tests give an exporter of their own and watch what is revealed.
     ExportSheetModel(Exporting exporting, Revealing revealing, QObject* parent = nullptr);
+    // Stops a running export (a file it still finishes is removed).
+    ~ExportSheetModel() override;
 
     ConversationModel* conversation() const { return conversation_; }
     void setConversation(ConversationModel* conversation);
@@ -98,7 +104,8 @@ public:
     // the file offered is always of the format shown); otherwise the format is
     // taken and a made file is let go, even for the same card.
     Q_INVOKABLE bool chooseFormat(int format);
-    // The line choice; refused while working, and keeps a made file.
+    // The line choice; refused while working. A different choice lets a made
+    // file go (it shows the old lines), as a format card does.
     Q_INVOKABLE bool chooseLines(int lines);
     // The make button: sorts nothing and copies no message here (the scope
     // was sorted when it was set); the export thread does the rest.
@@ -138,6 +145,7 @@ private:
     bool saving_ = false;
     std::optional<std::filesystem::path> made_;
     QString error_;
+    std::stop_source stop_;
 };
 
 }  // namespace saylark::app

@@ -1,6 +1,6 @@
 import QtCore
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import QtQuick.Dialogs
 import Saylark
 import SaylarkApp

@@ -1,7 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import QtQuick.Templates as T
-import QtQuick.Dialogs
 import Saylark
 import SaylarkApp
 
@@ -243,13 +242,14 @@ Popup {
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: saveDialog
         objectName: "saveCopyDialog"
-        fileMode: FileDialog.SaveFile
+        saving: true
         title: qsTr("Save a copy")
         acceptLabel: qsTr("Save")
-        currentFile: "file:///" + (viewer.info.name || "photo")
+        selectedFile: FileChoice.urlOf(viewer.info.name || "photo")
+        defaultSuffix: FileChoice.suffixOf(viewer.info.name || "")
         onAccepted: {
             const error = FileCopy.saveCopy(viewer.info.filePath, selectedFile)
             note.text = error === "" ? qsTr("Saved a copy") : error

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Saylark
 
 // The jump sheet's compact date field: a button with the medium date that

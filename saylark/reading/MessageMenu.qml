@@ -1,6 +1,6 @@
 import QtQuick
 import QtQml
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Saylark
 
 // The menu of one message, filled from its controller's items each time it

@@ -1,18 +1,27 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Saylark
 
 // The bar over the bottom of the timeline in selection mode: cancel, copy
-// the selection, export it.
+// the selection, export it. It is opaque and takes every pointer event over
+// its area (its disabled buttons and the gaps between them included), so a
+// click on it never selects the message under it.
 Rectangle {
     id: bar
     property TimelineController controller
     readonly property int count: controller ? controller.selectedCount : 0
     implicitHeight: row.implicitHeight + 2 * Metrics.md
     radius: 22
-    color: Qt.alpha(AppPalette.surfaceRaised, 0.94)
+    color: AppPalette.surfaceRaised
     border.color: AppPalette.border
     border.width: 1
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        preventStealing: true
+        onWheel: wheel => wheel.accepted = true
+    }
     Row {
         id: row
         x: Metrics.md

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Saylark
 
 // The page of one session: every message of it in the conversation's reading
@@ -133,6 +133,13 @@ Rectangle {
             spacing: Metrics.md
             SecondaryButton {
                 objectName: "copySession"
+                // As wide as its widest label, so "Copied" never moves the
+                // button beside it.
+                width: implicitWidth - shownLabel.advanceWidth
+                       + Math.max(shownLabel.advanceWidth, copyAllLabel.advanceWidth, copiedLabel.advanceWidth)
+                TextMetrics { id: shownLabel; font: Metrics.font(Design.Semibold, 17); text: session.copyLabel }
+                TextMetrics { id: copyAllLabel; font: shownLabel.font; text: qsTr("Copy all") }
+                TextMetrics { id: copiedLabel; font: shownLabel.font; text: qsTr("Copied") }
                 text: session.copyLabel
                 symbol: "doc.on.doc"
                 enabled: session.valid

@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Saylark
 
 // The page of one topic or area: its header, then its sessions by the year
 // they started, newest first; a session row pushes its session's page. The
-// "More" menu copies every message of the topic or exports them.
+// "More" menu in the toolbar copies every message of the topic or exports them.
 Rectangle {
     id: page
     objectName: "topicDetailView"
@@ -25,28 +25,35 @@ Rectangle {
         if (page.conversationScreen && request !== undefined) page.conversationScreen.presentExport(request)
     }
 
-    // One entry of the "More" menu: its symbol beside its title.
-    component MoreMenuItem: MenuItem {
-        id: entry
-        property string symbol
-        implicitHeight: Math.max(40, label.implicitHeight + 16)
-        leftPadding: Metrics.md
-        rightPadding: Metrics.lg
-        contentItem: Row {
-            spacing: Metrics.sm
-            Symbol { name: entry.symbol; size: 16; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
-            Text {
-                id: label
-                text: entry.text
-                textFormat: Text.PlainText
-                color: AppPalette.ink
-                font: Metrics.font(Design.Regular, 15)
-                anchors.verticalCenter: parent.verticalCenter
+    // The "More" menu, at the toolbar's primary-action place: it stays there
+    // while the sessions scroll.
+    property Component toolbarAction: Component {
+        ToolButton {
+            id: more
+            objectName: "moreButton"
+            width: 36; height: 36
+            Accessible.name: qsTr("More")
+            contentItem: Symbol { name: "ellipsis.circle"; size: 22; color: AppPalette.accent }
+            background: Rectangle { radius: 10; color: more.down || menu.visible ? AppPalette.fill : "transparent" }
+            onClicked: menu.open()
+            Menu {
+                id: menu
+                objectName: "moreMenu"
+                y: more.height + Metrics.xs
+                x: more.width - width
+                SymbolMenuItem {
+                    objectName: "copyTopic"
+                    text: qsTr("Copy every message in this topic")
+                    symbol: "doc.on.doc"
+                    onTriggered: detail.copyAll()
+                }
+                SymbolMenuItem {
+                    objectName: "exportTopic"
+                    text: qsTr("Export this topic…")
+                    symbol: "square.and.arrow.up"
+                    onTriggered: page.exportTopic()
+                }
             }
-        }
-        background: Rectangle {
-            radius: 8
-            color: entry.highlighted ? AppPalette.accentSoft : "transparent"
         }
     }
 
@@ -75,7 +82,7 @@ Rectangle {
                     Column {
                         id: names
                         x: badge.width + Metrics.lg
-                        width: parent.width - x - more.width - Metrics.sm
+                        width: parent.width - x
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
                         Text {
@@ -96,43 +103,6 @@ Rectangle {
                             font: Metrics.font(Design.Regular, 15)
                         }
                     }
-                    ToolButton {
-                        id: more
-                        objectName: "moreButton"
-                        anchors.right: parent.right
-                        anchors.top: parent.top
-                        width: 36; height: 36
-                        Accessible.name: qsTr("More")
-                        contentItem: Symbol { name: "ellipsis.circle"; size: 22; color: AppPalette.accent }
-                        background: Rectangle { radius: 10; color: more.down || menu.visible ? AppPalette.fill : "transparent" }
-                        onClicked: menu.open()
-                        Menu {
-                            id: menu
-                            objectName: "moreMenu"
-                            y: more.height + Metrics.xs
-                            x: more.width - width
-                            width: Math.min(page.width - 2 * Metrics.lg, Math.max(copyItem.implicitWidth, exportItem.implicitWidth))
-                            background: Rectangle {
-                                radius: 12
-                                color: AppPalette.surfaceRaised
-                                border.color: AppPalette.border
-                            }
-                            MoreMenuItem {
-                                id: copyItem
-                                objectName: "copyTopic"
-                                text: qsTr("Copy every message in this topic")
-                                symbol: "doc.on.doc"
-                                onTriggered: detail.copyAll()
-                            }
-                            MoreMenuItem {
-                                id: exportItem
-                                objectName: "exportTopic"
-                                text: qsTr("Export this topic…")
-                                symbol: "square.and.arrow.up"
-                                onTriggered: page.exportTopic()
-                            }
-                        }
-                    }
                 }
                 FlowChips {
                     objectName: "keywordChips"
@@ -145,10 +115,15 @@ Rectangle {
         }
         footer: Item { width: 1; height: Metrics.lg }
         section.property: "year"
-        section.delegate: Item {
+        // The year of the rows at the top stays in view while they scroll.
+        section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
+        section.delegate: Rectangle {
             required property string section
+            objectName: "yearHeader"
             width: list.width
             height: caption.implicitHeight + Metrics.lg + Metrics.sm
+            color: AppPalette.background
+            z: 2
             Eyebrow {
                 id: caption
                 x: Metrics.lg

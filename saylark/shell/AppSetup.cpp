@@ -4,12 +4,14 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QQmlEngine>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThreadPool>
 #include <atomic>
 #include <memory>
 #include <cstdio>
 #include <QtQml/qqml.h>
+#include <QtQml/QQmlExtensionPlugin>
 
 #include "conversation/MonthChartAccessible.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
@@ -24,9 +26,15 @@
 #include "shell/MacRouter.hpp"
 #include "wizard/PeoplePictures.hpp"
 
+// The stock controls' own look (design/style), linked into this library.
+Q_IMPORT_QML_PLUGIN(SaylarkStylePlugin)
+
 namespace saylark::app {
 
 void configureApplication() {
+    // Before any engine imports QtQuick.Controls; every control the style
+    // does not draw falls back to Basic.
+    QQuickStyle::setStyle(QStringLiteral("SaylarkStyle"));
     QCoreApplication::setOrganizationName(QStringLiteral("saylark"));
     QCoreApplication::setApplicationName(QStringLiteral("saylark"));
     Fonts::registerBrandFonts();

@@ -1,6 +1,6 @@
 #pragma once
 // What the application and its QML tests set up alike: application names
-// (QSettings' location), fonts, and the shared objects registered with QML.
+// (QSettings' location), fonts, the controls' style, and the shared objects registered with QML.
 class QQmlEngine;
 class QQuickWindow;
 

@@ -2,15 +2,16 @@ import QtQuick
 import Saylark
 
 // The detail column's toolbar: the shown view's slots, a leading one (back
-// button, title) and a centre one (the section picker), then the display
+// button, title), a centre one (the section picker) and a trailing one (the
+// shown page's primary action, such as a "More" menu), then the display
 // controls, which the slots never cover. The leading item may tell the width
 // it would like (`naturalWidth`), the centre one how far it can shrink
 // (`compactWidth`): the centre item gives up room to the title down to that
 // width before the title is cut.
 Rectangle {
     id: toolbar
-    // The view in the detail column; its `toolbarLeading` and
-    // `toolbarCentre` components, when it has them, fill the slots.
+    // The view in the detail column; its `toolbarLeading`, `toolbarCentre`
+    // and `toolbarTrailing` components, when it has them, fill the slots.
     property var shown
     height: 56
     color: AppPalette.background
@@ -18,7 +19,9 @@ Rectangle {
     readonly property real leadingEnd: leadingSlot.x
         + (leadingSlot.item && leadingSlot.item.naturalWidth !== undefined ? leadingSlot.item.naturalWidth : 0)
         + Metrics.md
-    readonly property real centreEnd: displayControls.x - Metrics.md
+    // Where the slots before the trailing one end.
+    readonly property real trailingStart: trailingSlot.item ? trailingSlot.x : displayControls.x
+    readonly property real centreEnd: trailingStart - Metrics.md
 
     Loader {
         id: centreSlot
@@ -36,10 +39,17 @@ Rectangle {
         id: leadingSlot
         objectName: "toolbarLeading"
         x: Metrics.lg
-        width: Math.max(0, (centreSlot.item ? centreSlot.x : displayControls.x) - x - Metrics.md)
+        width: Math.max(0, (centreSlot.item ? centreSlot.x : toolbar.trailingStart) - x - Metrics.md)
         anchors.verticalCenter: parent.verticalCenter
         sourceComponent: toolbar.shown && toolbar.shown.toolbarLeading ? toolbar.shown.toolbarLeading : null
         onLoaded: item.width = Qt.binding(() => leadingSlot.width)
+    }
+    Loader {
+        id: trailingSlot
+        objectName: "toolbarTrailing"
+        x: displayControls.x - Metrics.md - width
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: toolbar.shown && toolbar.shown.toolbarTrailing ? toolbar.shown.toolbarTrailing : null
     }
     DisplayControls {
         id: displayControls

@@ -294,7 +294,7 @@ ThreadArchive stageImport(const fs::path& file, const fs::path& staging) {
 
 }  // namespace
 
-std::optional<LibraryItem> LibraryStore::completeImport(Staged staged, bool isSample) {
+std::optional<LibraryItem> LibraryStore::completeImport(Staged& staged, bool isSample) {
     try {
         if (!staged.archive) throw std::runtime_error(staged.error);
         LibraryItem item = completeStaging(*staged.archive, isSample, staged.staging);
@@ -320,20 +320,24 @@ LibraryStore::Staged LibraryStore::stage(const fs::path& file, const fs::path& s
 }
 
 std::optional<LibraryItem> LibraryStore::importArchive(const fs::path& file, bool isSample) {
-    return completeImport(stage(file, newStaging()), isSample);
+    Staged staged = stage(file, newStaging());
+    return completeImport(staged, isSample);
 }
 
 void LibraryStore::importInBackground(const fs::path& file, QObject* context, ImportDone done) {
     auto* watcher = new QFutureWatcher<Staged>(this);
     QPointer<QObject> guard(context);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, guard, done = std::move(done)] {
-        Staged staged = watcher->result();
+        Staged staged = watcher->future().takeResult();
         watcher->deleteLater();
         if (!guard) {  // nobody wants it any more
             FileSafety::removeQuietly(staged.staging);
             return;
         }
-        done(completeImport(std::move(staged), false));
+        std::optional<LibraryItem> item = completeImport(staged, false);
+        // What was imported in the background is opened next, as a rule.
+        if (item) justImported_ = std::move(staged.archive);
+        done(std::move(item));
     });
     watcher->setFuture(QtConcurrent::run([file, staging = newStaging()] { return stage(file, staging); }));
 }
@@ -358,10 +362,21 @@ std::shared_ptr<ConversationModel> makeModel(ThreadArchive archive, const Librar
 
 void LibraryStore::open(const LibraryItem& item, QObject* context, OpenDone done) {
     const fs::path folder = folderOf(item.id);
+    std::optional<ThreadArchive> imported = std::exchange(justImported_, std::nullopt);
+    if (imported && imported->id == item.id) {
+        // Read and checked a moment ago: reading the library copy again would
+        // give the same archive.
+        QPointer<QObject> guard(context);
+        QMetaObject::invokeMethod(this, [guard, item, folder, done = std::move(done),
+                                         archive = std::make_shared<ThreadArchive>(std::move(*imported))]() mutable {
+            if (guard) done(makeModel(std::move(*archive), item, folder));
+        }, Qt::QueuedConnection);
+        return;
+    }
     auto* watcher = new QFutureWatcher<std::optional<ThreadArchive>>(this);
     QPointer<QObject> guard(context);
     connect(watcher, &QFutureWatcherBase::finished, this, [watcher, guard, item, folder, done = std::move(done)] {
-        std::optional<ThreadArchive> archive = watcher->result();
+        std::optional<ThreadArchive> archive = watcher->future().takeResult();
         watcher->deleteLater();
         if (!guard) return;
         done(archive ? makeModel(std::move(*archive), item, folder) : nullptr);

@@ -98,6 +98,7 @@ public:
     // The same with the reading and checking on a worker thread; `done` then
     // runs on the main thread with the new item, or nothing when the import
     // failed. When `context` is gone by then the import is dropped whole.
+    // The next open() of the new item takes the archive already read.
     using ImportDone = std::function<void(std::optional<LibraryItem>)>;
     void importInBackground(const std::filesystem::path& file, QObject* context, ImportDone done);
 
@@ -145,12 +146,16 @@ private:
         std::string error;
     };
     static Staged stage(const std::filesystem::path& file, const std::filesystem::path& staging);
-    std::optional<LibraryItem> completeImport(Staged staged, bool isSample);
+    // Puts a staged import in place; `staged.archive` is left as it was.
+    std::optional<LibraryItem> completeImport(Staged& staged, bool isSample);
 
     std::filesystem::path root_;
     QString sample_;  // a file path or a Qt resource path (":/...")
     LibraryListModel* list_;
     QString lastError_;
+    // The archive of the last background import, until the next open takes
+    // it (or opens something else).
+    std::optional<ThreadArchive> justImported_;
 };
 
 }  // namespace saylark::app

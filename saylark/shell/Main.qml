@@ -1,6 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Dialogs
+import QtQuick.Controls
 import Saylark
 import SaylarkApp
 
@@ -23,10 +22,8 @@ ApplicationWindow {
     palette.text: AppPalette.ink
     palette.button: AppPalette.fill
     palette.buttonText: AppPalette.ink
-    // What is off (a menu's row that cannot be chosen) is greyed.
-    palette.disabled.windowText: AppPalette.inkMuted
-    palette.disabled.text: AppPalette.inkMuted
-    palette.disabled.buttonText: AppPalette.inkMuted
+    // Busy indicators draw in this: a secondary ink that reads on light and dark.
+    palette.dark: AppPalette.inkSecondary
 
     menuBar: MenuBar {
         Menu {
@@ -44,11 +41,12 @@ ApplicationWindow {
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: openPanel
-        fileMode: FileDialog.OpenFile
+        objectName: "openPanel"
+        title: qsTr("Open a saylark file")
         nameFilters: [qsTr("saylark files (*.saylark)")]
-        onAccepted: Router.importAndOpen(selectedFile.toString())
+        onAccepted: Router.importAndOpen(FileChoice.pathOf(selectedFile))
     }
 
     RootView { anchors.fill: parent }

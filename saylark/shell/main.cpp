@@ -64,6 +64,9 @@ int main(int argc, char* argv[]) {
     router.prepareLibrary();
 
     QQmlApplicationEngine engine;
+    // The compiled modules live at the resource root (the controls' style is
+    // found there by name).
+    engine.addImportPath(QStringLiteral("qrc:/"));
     registerAppObjects(&library, &router);
     addImageProviders(engine, &router);
     engine.load(QUrl(QStringLiteral("qrc:/Saylark/Main.qml")));

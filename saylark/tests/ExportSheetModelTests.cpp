@@ -11,6 +11,7 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <thread>
 
 #include "AppTestSupport.hpp"
 #include "conversation/ExportSheetModel.hpp"
@@ -66,10 +67,10 @@ struct Sheet {
     Sheet() {
         model = std::make_unique<ExportSheetModel>(
             [this](const std::vector<Message>& messages, const ThreadArchive& archive, ExportFormat format,
-                   const TranscriptStyle& style, const std::optional<std::string>& suffix) {
+                   const TranscriptStyle& style, const std::optional<std::string>& suffix, std::stop_token stop) {
                 ++exports;
                 if (before) before();
-                return Exporter::exportMessages(messages, archive, format, style, suffix, folder.path());
+                return Exporter::exportMessages(messages, archive, format, style, suffix, folder.path(), stop);
             },
             [this](const QString& path) { revealed.push_back(path); });
     }
@@ -157,7 +158,7 @@ TEST(ExportSheetStates, ChoicesWhileWorkingAndAfterMade) {
     EXPECT_TRUE(sheet.model->madeName().endsWith(".pdf")) << "the file offered is of the format shown";
 
     EXPECT_TRUE(sheet.model->chooseLines(1));
-    EXPECT_TRUE(sheet.model->made()) << "a line change keeps the made file";
+    EXPECT_TRUE(sheet.model->made()) << "a PDF does not show the line choice";
     EXPECT_TRUE(sheet.model->chooseFormat(ExportSheetModel::Pdf));
     EXPECT_FALSE(sheet.model->made()) << "the same card again brings the make button back";
     EXPECT_EQ(sheet.model->lines(), 1);
@@ -192,7 +193,7 @@ TEST(ExportSheetStates, ClosingTheSheetOrTheConversationMidExport) {
     std::atomic<bool> finished{false};
     auto model = std::make_unique<ExportSheetModel>(
         [&](const std::vector<Message>& messages, const ThreadArchive& archive, ExportFormat,
-            const TranscriptStyle&, const std::optional<std::string>&) {
+            const TranscriptStyle&, const std::optional<std::string>&, std::stop_token) {
             gate.wait();
             exportedTitle = archive.title + " " + std::to_string(messages.size());
             finished = true;
@@ -212,6 +213,74 @@ TEST(ExportSheetStates, ClosingTheSheetOrTheConversationMidExport) {
     QCoreApplication::processEvents();
     EXPECT_EQ(exportedTitle, "Old title 4");
     EXPECT_EQ(changes.count(), before);
+}
+
+TEST(ExportSheetStates, ALineChangeAfterAPlainTextBringsTheMakeButtonBack) {
+    const auto conversation = conversationOf(4);
+    Sheet sheet;
+    sheet.model->setConversation(conversation.get());
+    sheet.model->setScope({0, 1, 2}, std::nullopt);
+    ASSERT_TRUE(sheet.model->chooseFormat(ExportSheetModel::Text));
+    ASSERT_TRUE(sheet.make());
+    ASSERT_TRUE(sheet.model->made());
+    const std::string withNames = contentsOf(sheet.model->madePath().toStdString());
+    EXPECT_TRUE(sheet.model->chooseLines(sheet.model->lines()));
+    EXPECT_TRUE(sheet.model->made()) << "the same choice again keeps the file";
+    EXPECT_TRUE(sheet.model->chooseLines(2));
+    EXPECT_FALSE(sheet.model->made()) << "the file shows the old lines";
+    ASSERT_TRUE(sheet.make());
+    EXPECT_NE(contentsOf(sheet.model->madePath().toStdString()), withNames);
+}
+
+// A sheet closed mid-export: its export stops, what it still finishes is
+// removed, and the next sheet's export does not wait for it.
+TEST(ExportSheetStates, AClosedSheetsExportIsStoppedAndDoesNotHoldUpTheNext) {
+    const auto conversation = conversationOf(4);
+    TempDir folder;
+    struct Case {
+        const char* name;
+        bool finishesAnyway;  // the export ignores the stop and writes its file
+    };
+    for (const Case c : {Case{"stops", false}, Case{"finishes after the close", true}}) {
+        SCOPED_TRACE(c.name);
+        Gate gate;
+        std::atomic<bool> stopped{false}, returned{false};
+        const fs::path file = folder / "export-abandoned" / "Ana.pdf";
+        fs::create_directories(file.parent_path());
+        auto closed = std::make_unique<ExportSheetModel>(
+            [&](const std::vector<Message>&, const ThreadArchive&, ExportFormat, const TranscriptStyle&,
+                const std::optional<std::string>&, std::stop_token stop) {
+                saylark::test::writeBytes(file, {'%', 'P'});
+                while (!stop.stop_requested() && !returned) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                stopped = stop.stop_requested();
+                gate.wait();
+                returned = true;
+                if (!c.finishesAnyway) throw Exporter::Cancelled();
+                return file;
+            },
+            [](const QString&) {});
+        closed->setConversation(conversation.get());
+        closed->setScope({0, 1}, std::nullopt);
+        closed->startExport();
+        closed.reset();
+        ASSERT_TRUE(waitUntil([&] { return stopped.load(); })) << "closing the sheet stops its export";
+
+        Sheet next;
+        next.model->setConversation(conversation.get());
+        next.model->setScope({0, 1, 2}, std::nullopt);
+        next.model->chooseFormat(ExportSheetModel::Text);
+        EXPECT_TRUE(next.make()) << "the next sheet's export runs while the closed one's still holds";
+        EXPECT_TRUE(next.model->made());
+        EXPECT_FALSE(returned.load());
+        gate.release();
+        ASSERT_TRUE(waitUntil([&] { return returned.load(); }));
+        QCoreApplication::processEvents();
+        if (c.finishesAnyway) {
+            ASSERT_TRUE(waitUntil([&] { return !fs::exists(file); })) << "a file finished after the close is removed";
+            EXPECT_FALSE(fs::exists(file.parent_path())) << "with its export's own folder";
+        }
+        fs::remove_all(file.parent_path());
+    }
 }
 
 // Where the dialog may point, and what each leaves behind.

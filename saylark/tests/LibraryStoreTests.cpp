@@ -377,6 +377,38 @@ TEST_F(StoreTest, OpenReadsOnAWorkerAndPutsTheCustomNamesIn) {
     EXPECT_FALSE(model);
 }
 
+// Opening what was just imported takes the archive the import read and
+// checked; any later open reads the library copy.
+TEST_F(StoreTest, TheOpenAfterABackgroundImportTakesTheArchiveItRead) {
+    const ThreadArchive archive = personArchive(16, 60);
+    const fs::path file = writeArchiveFile(dir / "outside.saylark", archive);
+    std::optional<LibraryItem> imported;
+    bool importDone = false;
+    store.importInBackground(file, &store, [&](std::optional<LibraryItem> item) {
+        imported = std::move(item);
+        importDone = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return importDone; }));
+    ASSERT_TRUE(imported);
+    fs::remove(root / imported->id.text() / "conversation.saylark");
+
+    const auto openOnce = [&] {
+        std::shared_ptr<ConversationModel> model;
+        bool called = false;
+        store.open(*imported, &store, [&](std::shared_ptr<ConversationModel> m) {
+            called = true;
+            model = std::move(m);
+        });
+        EXPECT_FALSE(called) << "done never runs inside open()";
+        EXPECT_TRUE(test::waitUntil([&] { return called; }));
+        return model;
+    };
+    const auto first = openOnce();
+    ASSERT_TRUE(first) << "the import's archive, not the file";
+    EXPECT_EQ(saylark::test::firstDifference(first->archive(), archive), std::nullopt);
+    EXPECT_FALSE(openOnce()) << "the second open reads the (removed) library copy";
+}
+
 TEST(LibraryRoot, FollowsXdgDataHome) {
     TempDir dir;
     const char* old = std::getenv("XDG_DATA_HOME");

@@ -1,6 +1,9 @@
 // Qt Quick Test cases of the sidebar, the display controls and the
 // conversation screen, over a library in a private temporary folder. The
 // singleton Fixtures of the module "SaylarkTest" makes open conversations.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QQmlEngine>
 #include <QSettings>
@@ -171,10 +174,28 @@ public:
     }
     Q_INVOKABLE void releasePacking() { *held_ = false; }
 
+    // A new empty folder of this run, for file dialogs to show.
+    Q_INVOKABLE QString scratchFolder() {
+        const QString path = dir_.filePath(QStringLiteral("scratch-%1").arg(++scratch_));
+        QDir().mkpath(path);
+        return path;
+    }
+    Q_INVOKABLE void makeFolder(const QString& path) { QDir().mkpath(path); }
+    Q_INVOKABLE void writeFile(const QString& path, const QString& text) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write(text.toUtf8());
+    }
+    Q_INVOKABLE QString readFile(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    Q_INVOKABLE bool exists(const QString& path) { return QFileInfo::exists(path); }
+
 private:
     MacRouter* router_;
     std::vector<std::shared_ptr<ConversationModel>> models_;
     QTemporaryDir dir_;
+    int scratch_ = 0;
     std::shared_ptr<std::atomic<bool>> held_ = std::make_shared<std::atomic<bool>>(false);
 };
 

@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Dialogs
+import QtQuick.Controls
 import Saylark
 
 // The other sources, offered on the welcome and the access step alike: a
 // link that opens a menu of the phone backups found (made afresh each time)
-// and "Choose a Messages database file…". The menu is as wide as its widest
-// row, so a dated, encrypted backup is read whole.
+// and "Choose a Messages database file…". The app's menus are as wide as
+// their widest row, so a dated, encrypted backup is read whole.
 LinkButton {
     id: link
     objectName: "otherSources"
@@ -22,16 +21,6 @@ LinkButton {
         id: backupMenu
         objectName: "backupMenu"
         property var rows: []
-        // The widest row, within the window.
-        width: {
-            let widest = 0
-            for (let i = 0; i < count; ++i) {
-                const item = itemAt(i)
-                if (item && item.visible) widest = Math.max(widest, item.implicitWidth)
-            }
-            const wanted = Math.max(implicitWidth, widest + leftPadding + rightPadding)
-            return parent && parent.Window.window ? Math.min(wanted, parent.Window.window.width - 2 * Metrics.lg) : wanted
-        }
         Instantiator {
             model: backupMenu.rows
             delegate: MenuItem {
@@ -60,11 +49,11 @@ LinkButton {
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: fileDialog
+        objectName: "databaseDialog"
         title: qsTr("Choose a Messages database (chat.db or sms.db)")
-        fileMode: FileDialog.OpenFile
         nameFilters: [qsTr("All files (*)")]
-        onAccepted: link.flow.chooseDatabaseFile(selectedFile.toString())
+        onAccepted: link.flow.chooseDatabaseFile(FileChoice.pathOf(selectedFile))
     }
 }

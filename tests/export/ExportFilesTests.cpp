@@ -51,6 +51,26 @@ TEST(ExportFiles, AMissingFolderIsAnErrorAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
+TEST(ExportFiles, AStoppedExportThrowsCancelledAndLeavesTheFolderAsItWas) {
+    const ThreadArchive a = small();
+    const TranscriptStyle style{TranscriptStyle::Lines::timeAndName, true, true, true, false};
+    std::stop_source stop;
+    stop.request_stop();
+    for (auto format : kAllExportFormats) {
+        test::TempDir dir;
+        EXPECT_THROW(Exporter::exportMessages(a.messages, a, format, style, {}, dir.path(), stop.get_token()),
+                     Exporter::Cancelled);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << rawValue(format);
+        // An earlier file of the same name is kept as it was.
+        const auto earlier = Exporter::exportMessages(a.messages, a, format, style, {}, dir.path());
+        const auto size = std::filesystem::file_size(earlier);
+        std::filesystem::resize_file(earlier, size / 2);
+        EXPECT_THROW(Exporter::exportMessages(a.messages, a, format, style, {}, dir.path(), stop.get_token()),
+                     Exporter::Cancelled);
+        EXPECT_EQ(std::filesystem::file_size(earlier), size / 2) << rawValue(format);
+    }
+}
+
 TEST(ExportFiles, TheExportFolderIsPrivate) {
     test::TempDir tmp;
     const char* saved = std::getenv("TMPDIR");

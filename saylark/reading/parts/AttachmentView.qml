@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Saylark
 
 // One attachment in a bubble column: its preview in a fixed 240 × 240 box

@@ -2,10 +2,11 @@
 # Topics on the sample in the real application: the Topics tab (Discussed,
 # then General), a topic's page, one of its sessions and back, and the topic
 # exported as plain text through its "More" menu and the export sheet, saved
-# through the save dialog into the (temporary) Documents folder. The saved
-# file must hold the topic's transcript, the made file must stay in the
-# private export folder, and the stub xdg-open must have been handed the
-# saved file's folder (the private bus has no file manager). Light and dark
+# through the save dialog under a typed name without its extension into the
+# (temporary) Documents folder. The saved file must be "renamed.txt" and hold
+# the topic's transcript, the made file must stay in the private export
+# folder, and the stub xdg-open must have been handed the saved file's folder
+# (the private bus has no file manager). Light and dark
 # at 980 x 680, then the largest text step.
 set -uo pipefail
 source "$(dirname "$0")/e2e-lib.bash"
@@ -14,10 +15,10 @@ source "$(dirname "$0")/e2e-lib.bash"
 FIRST_CARD="640 250"
 GENERAL="422 128"
 DISCUSSED="630 128"
-MORE="946 130"
+MORE="812 68"     # the toolbar's primary-action place
 SESSION_MESSAGE="480 303"
 MAKE="490 579"      # with the line choice shown
-DIALOG_SAVE="607 512"
+DIALOG_SAVE="757 547"
 
 # tour NAME [save]: the pages, each saved as NAME-<page>.png; with "save",
 # the topic is exported and saved. SESSION_Y and PLAIN_TEXT_Y place the
@@ -55,6 +56,9 @@ tour() {
   e2e_click $MAKE   # "Save…" takes the make button's place
   sleep 1
   e2e_shot "$name-save-dialog"
+  e2e_key ctrl+a
+  e2e_type "renamed"
+  e2e_shot "$name-save-dialog-typed"
   e2e_click $DIALOG_SAVE
   sleep 1.5
   e2e_shot "$name-saved"
@@ -64,9 +68,9 @@ tour() {
 # (which stays in the private export folder), its folder handed to xdg-open.
 check_saved() {
   local saved made
-  saved=$(find "$E2E_HOME/Documents" -name '*Flat & Lisbon*.txt' | head -1)
-  [ -s "$saved" ] || { echo "nothing saved in Documents" >&2; ls -la "$E2E_HOME/Documents" >&2; return 1; }
-  made=$(find "$TMPDIR" -path '*saylark-export/*' -name "$(basename "$saved")" | head -1)
+  saved=$E2E_HOME/Documents/renamed.txt
+  [ -s "$saved" ] || { echo "nothing saved as renamed.txt in Documents" >&2; ls -la "$E2E_HOME/Documents" >&2; return 1; }
+  made=$(find "$TMPDIR" -path '*saylark-export/*' -name '*Flat & Lisbon*.txt' | head -1)
   [ -s "$made" ] || { echo "no made file in the export folder" >&2; return 1; }
   cmp -s "$saved" "$made" || { echo "the saved copy differs from the made file" >&2; return 1; }
   grep -q '^— ' "$saved" || { echo "the transcript has no day header" >&2; return 1; }
@@ -81,7 +85,7 @@ e2e_run() {
   export TMPDIR=$E2E_HOME/tmp
   mkdir -p "$TMPDIR" "$E2E_HOME/Documents"
 
-  SESSION_Y=300 PLAIN_TEXT_Y=448
+  SESSION_Y=300 PLAIN_TEXT_Y=409
   e2e_prefs light
   e2e_start
   e2e_size 980 680

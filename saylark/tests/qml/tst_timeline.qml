@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import QtTest
 import Saylark
 import SaylarkApp
@@ -129,6 +129,33 @@ Item {
             mouseClick(copy)
             verify(!controller.selecting)
             compare(controller.note, "1 message copied")
+        }
+
+        // Clicks on the bar, on its disabled button, between its buttons and
+        // at its rounded end, never reach the message rows under it.
+        function test_selectionBarTakesEveryClickOverIt() {
+            controller.toggleSelecting()
+            settle()
+            const bar = findChild(timeline, "selectionBar")
+            const copy = findChild(timeline, "copySelection")
+            const cancel = findChild(timeline, "cancelSelection")
+            compare(bar.color.a, 1, "the bar is opaque")
+            verify(!copy.enabled)
+            const between = bar.mapFromItem(cancel, cancel.width + 3, cancel.height / 2)
+            const onCopy = bar.mapFromItem(copy, copy.width / 2, copy.height / 2)
+            const points = [onCopy, between, Qt.point(bar.width - 6, bar.height / 2), Qt.point(bar.width / 2, 2)]
+            for (const p of points) {
+                const under = timeline.mapFromItem(bar, p.x, p.y)
+                const listPoint = list.mapFromItem(timeline, under.x, under.y)
+                verify(list.indexAt(listPoint.x, list.contentY + listPoint.y) >= 0, "a row lies under the bar")
+                mouseClick(bar, p.x, p.y)
+                mouseDoubleClickSequence(bar, p.x, p.y)
+                mouseClick(bar, p.x, p.y, Qt.RightButton)
+                compare(controller.selectedCount, 0, "a click at " + p.x + "," + p.y + " selected a message")
+                verify(controller.selecting)
+            }
+            const menu = findChild(timeline, "messageMenu")
+            verify(!menu.visible, "no message menu opens through the bar")
         }
 
         function test_messageMenuOpensOnRightClick() {

@@ -13,6 +13,7 @@ Item {
 
     Component { id: screenComponent; ConversationScreen { anchors.fill: parent } }
     Component { id: pageModel; SessionPageModel {} }
+    Component { id: toolbarComponent; DetailToolbar { width: root.width } }
 
     TestCase {
         name: "TopicsAndSessions"
@@ -167,6 +168,75 @@ Item {
                 return false
             }, 2000, "the focused row is centred")
             compare(findChild(page(), "sessionPageModel").focusRow, focus - first)
+        }
+
+        // The "More" menu sits in the toolbar, not in the scrolled list, and
+        // the year of the sessions at the top stays in view.
+        function test_topicMenuStaysInTheToolbarAndYearsStayInView() {
+            mouseClick(findFirstCard())
+            compare(page().objectName, "topicPage")
+            const toolbar = createTemporaryObject(toolbarComponent, root, { shown: screen })
+            const more = findChild(toolbar, "moreButton")
+            verify(more, "the toolbar holds the page's More button")
+            compare(findChild(page(), "moreButton"), null, "and the page's list does not")
+            verify(more.x + more.width <= findChild(toolbar, "displayControls").x, "beside the display controls")
+
+            const list = findChild(page(), "sessionList")
+            tryVerify(() => list.count > 0)
+            list.anchors.fill = undefined
+            list.height = 200  // room for a few rows only, so the list scrolls
+            const before = more.mapToItem(root, 0, 0)
+            list.contentY = list.originY + list.headerItem.height + 120
+            waitForRendering(list)
+            compare(more.mapToItem(root, 0, 0), before)
+            const headers = []
+            const kids = list.contentItem.children
+            for (let i = 0; i < kids.length; ++i)
+                if (kids[i].objectName === "yearHeader" && kids[i].visible) headers.push(kids[i])
+            verify(headers.some(h => Math.abs(h.mapToItem(list, 0, 0).y) < 1),
+                   "a year header sits at the top of the scrolled list")
+
+            mouseClick(more)
+            const menu = findChild(toolbar, "moreMenu")
+            tryVerify(() => menu.opened)
+            compare(menu.itemAt(0).objectName, "copyTopic")
+            compare(menu.itemAt(1).objectName, "exportTopic")
+            verify(menu.width >= menu.itemAt(0).implicitWidth, "the menu fits its longest entry")
+            menu.itemAt(1).triggered()
+            const sheet = findChild(root.Window.window.contentItem, "exportSheet")
+            verify(sheet, "the menu's export opens the sheet")
+            sheet.closeRequested()
+            tryVerify(() => findChild(root.Window.window.contentItem, "exportSheet") === null)
+        }
+
+        // The sheet and its parts keep their places when the line picker and
+        // the Save row come and go.
+        function test_exportSheetKeepsItsSize() {
+            mouseClick(findFirstCard())
+            page().exportTopic()
+            const sheet = findChild(root.Window.window.contentItem, "exportSheet")
+            const frame = findChild(root.Window.window.contentItem, "sheet")
+            const model = findChild(sheet, "exportSheetModel")
+            waitForRendering(sheet)
+            const height = frame.height
+            mouseClick(findChild(sheet, "format_2"))
+            verify(findChild(sheet, "linePicker").visible)
+            waitForRendering(sheet)
+            compare(frame.height, height, "the line picker does not grow the sheet")
+            const area = findChild(sheet, "actionArea")
+            const areaHeight = area.height
+            model.startExport()
+            tryCompare(model, "working", false, 5000)
+            verify(model.made, model.error)
+            waitForRendering(sheet)
+            compare(area.height, areaHeight, "the Save row takes the make button's place")
+            compare(frame.height, height)
+            mouseClick(findChild(findChild(sheet, "lineChoice"), "segment_2"))
+            compare(model.lines, 2)
+            verify(!model.made, "a line change brings the make button back")
+            verify(findChild(sheet, "makeButton").visible)
+            sheet.closeRequested()
+            tryVerify(() => findChild(root.Window.window.contentItem, "exportSheet") === null)
         }
 
         function test_exportSheet() {
