@@ -18,7 +18,8 @@ e2e_run() {
   mkdir -p "$TMPDIR" "$HOME/messages"
   local db=$HOME/messages/chat.db address
   "$E2E_DEV" make-db "$db" --seed 5 --messages 60000 >/dev/null
-  address=$("$E2E_DEV" people "$db" | head -1 | grep -o '"address":"[^"]*"' | head -1 | cut -d'"' -f4)
+  "$E2E_DEV" people "$db" >"$HOME/people.json"
+  address=$(head -1 "$HOME/people.json" | grep -o '"address":"[^"]*"' | head -1 | cut -d'"' -f4)
   [ -n "$address" ] || { echo "no person in the generated database" >&2; return 1; }
   e2e_prefs light
 
