@@ -62,6 +62,8 @@ std::size_t heapBytesInUse() {
 
 }  // namespace
 
+std::size_t residentBytes() { return statusBytes("VmRSS:"); }
+
 std::size_t peakRSSSinceReset() {
     const std::size_t peak = statusBytes("VmHWM:");
     return peak > 0 ? peak : peakRSS();

@@ -17,6 +17,8 @@ std::filesystem::path fixturesDir();
 std::vector<unsigned char> readFile(const std::filesystem::path& path);
 // Peak resident set size of this process so far, in bytes.
 std::size_t peakRSS();
+// The resident set size now (Linux's VmRSS), in bytes.
+std::size_t residentBytes();
 // Starts a new peak: afterwards peakRSSSinceReset() gives the highest
 // resident set size since this call (Linux's VmHWM, which clear_refs resets).
 // The kernel folds the current size into that figure only now and then, from

@@ -15,7 +15,7 @@ pkg_check_modules(HEIF REQUIRED IMPORTED_TARGET libheif)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-pdf pangocairo pangofc fontconfig)
 pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
 pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-glib)
-pkg_check_modules(SHAPELIB REQUIRED IMPORTED_TARGET shapelib)
+pkg_check_modules(NETCDF REQUIRED IMPORTED_TARGET netcdf)
 
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 add_library(saylark::rapidjson INTERFACE IMPORTED)

@@ -6,6 +6,10 @@
 // its orientation tag, flattened onto white when it has transparency and
 // encoded as a JPEG without metadata. The preview's name is recorded in the
 // attachment; the bytes are returned for the caller to store.
+//
+// Thread contract: plain functions of their arguments, safe on any thread.
+// makePreviews makes the photos' previews on all processors (oneTBB) and
+// changes the archive only in candidate order, one preview at a time.
 
 #include <cstddef>
 #include <functional>
@@ -43,8 +47,10 @@ std::vector<Position> candidates(const ThreadArchive& archive);
 // most `maxPixel`, names each "p<message id>-<attachment index>.jpg", sets
 // that name as the attachment's preview and returns the bytes by name. Never
 // fails: an attachment whose thumbnail cannot be made keeps its preview as it
-// was. `progress`, when given, receives i / candidates at every 50th candidate
-// tried (from 0) and 1.0 at the end.
+// was. `progress`, when given, receives i / candidates once the first i
+// candidates are done, for every 50th (from 0), then 1.0 at the end. It is
+// called in that order, one call at a time, on the calling thread or on a
+// worker; an exception it throws stops the work and reaches the caller.
 Previews makePreviews(ThreadArchive& archive, int maxPixel, int limit, const Progress& progress = {});
 
 // The JPEG bytes of a copy of one image file whose longer side is at most

@@ -1,3 +1,5 @@
+// The brand: its fonts, faces by PostScript name and the wordmark.
+
 #include "SaylarkCore/export/Brand.hpp"
 
 #include <pango/pangocairo.h>
@@ -34,7 +36,7 @@ void insert(PangoAttrList* list, PangoAttribute* attribute, guint start, guint e
 
 }  // namespace
 
-void drawWordmark(cairo_t* cr, PangoFontMap* fontMap, double x, double baseline, double size) {
+Wordmark::Wordmark(cairo_t* cr, PangoFontMap* fontMap, double size) {
     static constexpr char kText[] = "saylark";
     static constexpr guint kSplit = 3;  // "say" | "lark"
     static constexpr guint kEnd = sizeof kText - 1;
@@ -44,8 +46,9 @@ void drawWordmark(cairo_t* cr, PangoFontMap* fontMap, double x, double baseline,
 
     PangoContext* context = pango_font_map_create_context(fontMap);
     pango_cairo_update_context(cr, context);
-    PangoLayout* layout = pango_layout_new(context);
-    pango_layout_set_text(layout, kText, -1);
+    layout_.reset(pango_layout_new(context), g_object_unref);  // the layout keeps the context
+    g_object_unref(context);
+    pango_layout_set_text(layout_.get(), kText, -1);
 
     PangoAttrList* attributes = pango_attr_list_new();
     insert(attributes, pango_attr_font_desc_new(light.description.get()), 0, kSplit);
@@ -54,16 +57,19 @@ void drawWordmark(cairo_t* cr, PangoFontMap* fontMap, double x, double baseline,
     insert(attributes, colourAttribute(accent), kSplit, kEnd);
     insert(attributes, pango_attr_letter_spacing_new(static_cast<int>(-0.1 * PANGO_SCALE)), 0, kEnd);
     insert(attributes, pango_attr_line_height_new_absolute(static_cast<int>(size * 1.35 * PANGO_SCALE)), 0, kEnd);
-    pango_layout_set_attributes(layout, attributes);
+    pango_layout_set_attributes(layout_.get(), attributes);
     pango_attr_list_unref(attributes);
+}
 
+void Wordmark::draw(cairo_t* cr, double x, double baseline) const {
     cairo_save(cr);
     cairo_move_to(cr, x, baseline);
-    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
+    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout_.get(), 0));
     cairo_restore(cr);
+}
 
-    g_object_unref(layout);
-    g_object_unref(context);
+void drawWordmark(cairo_t* cr, PangoFontMap* fontMap, double x, double baseline, double size) {
+    Wordmark(cr, fontMap, size).draw(cr, x, baseline);
 }
 
 }  // namespace saylark::Brand

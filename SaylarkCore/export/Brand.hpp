@@ -103,7 +103,9 @@ struct Font {
 // substitute. Registers the fonts first. Thread-safe.
 Font font(std::string_view postScriptName, double size);
 
-// The logo mark: the first page of a mark PDF.
+// The logo mark: the first page of a mark PDF, recorded once as cairo
+// drawing operations so that drawing it again (on every page of a document)
+// does not read the page again.
 class MarkPage {
 public:
     explicit MarkPage(std::shared_ptr<PopplerPage> page);
@@ -118,7 +120,7 @@ public:
     void draw(cairo_t* cr, double x, double y, double height) const;
 
 private:
-    std::shared_ptr<PopplerPage> page_;
+    std::shared_ptr<cairo_surface_t> drawing_;  // a recording surface of the page
     double width_ = 0;
     double height_ = 0;
 };
@@ -128,10 +130,22 @@ private:
 // Nothing when the file is missing or cannot be read as a PDF.
 std::optional<MarkPage> mark(bool dark);
 
-// Draws the wordmark: "say" in DMSans-Light in `ink`, then "lark" in
-// DMSans-Bold in `accent`, one line, both at `size` points with kerning -0.1,
-// its baseline starting at (x, baseline) in the context's user space.
-// `fontMap` is a font map of makeFontMap() owned by the calling thread.
+// The wordmark: "say" in DMSans-Light in `ink`, then "lark" in DMSans-Bold
+// in `accent`, one line, both at `size` points with kerning -0.1, laid out
+// once for the target of `cr` (its font options and current matrix) with a
+// font map of makeFontMap() owned by the calling thread, and drawn as often
+// as needed on that thread.
+class Wordmark {
+public:
+    Wordmark(cairo_t* cr, PangoFontMap* fontMap, double size);
+    // Draws it with its baseline starting at (x, baseline) in the context's user space.
+    void draw(cairo_t* cr, double x, double baseline) const;
+
+private:
+    std::shared_ptr<PangoLayout> layout_;
+};
+
+// Draws the wordmark once: Wordmark(cr, fontMap, size).draw(cr, x, baseline).
 void drawWordmark(cairo_t* cr, PangoFontMap* fontMap, double x, double baseline, double size);
 
 }  // namespace saylark::Brand

@@ -1,3 +1,5 @@
+// The logo mark read from its PDF and recorded once for drawing.
+
 #include <poppler.h>
 
 #include <system_error>
@@ -9,8 +11,13 @@ namespace saylark::Brand {
 
 namespace fs = std::filesystem;
 
-MarkPage::MarkPage(std::shared_ptr<PopplerPage> page) : page_(std::move(page)) {
-    poppler_page_get_size(page_.get(), &width_, &height_);
+MarkPage::MarkPage(std::shared_ptr<PopplerPage> page) {
+    poppler_page_get_size(page.get(), &width_, &height_);
+    const cairo_rectangle_t extents{0, 0, width_, height_};
+    drawing_.reset(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents), cairo_surface_destroy);
+    cairo_t* cr = cairo_create(drawing_.get());
+    poppler_page_render(page.get(), cr);
+    cairo_destroy(cr);
 }
 
 void MarkPage::draw(cairo_t* cr, double x, double y, double height) const {
@@ -19,7 +26,8 @@ void MarkPage::draw(cairo_t* cr, double x, double y, double height) const {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, scale, scale);
-    poppler_page_render(page_.get(), cr);
+    cairo_set_source_surface(cr, drawing_.get(), 0, 0);
+    cairo_paint(cr);
     cairo_restore(cr);
 }
 

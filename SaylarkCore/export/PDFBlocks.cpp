@@ -1,7 +1,12 @@
 // The blocks of the PDF's flow: a day header before each new day and one
 // block per message, each composed of styled paragraphs and measured once.
 
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
 #include "SaylarkCore/export/PDFExporter.hpp"
@@ -135,14 +140,17 @@ StyledText messageText(const Message& m, const ThreadArchive& archive, const Dat
 }
 
 std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Message>& messages,
-                              const ThreadArchive& archive) {
+                              const ThreadArchive& archive, std::size_t first, std::size_t last) {
     const DateFormatter day = DateFormatter::localPattern("EEEE, MMMM d, yyyy");
     const DateFormatter time(DateStyle::none, DateStyle::shortStyle);
     const CurrentCalendar calendar;
     std::optional<Date> lastDay;
+    if (first > 0) lastDay = calendar.startOfDay(messages[first - 1].date);
     std::vector<Block> blocks;
-    blocks.reserve(messages.size() + messages.size() / 8 + 1);
-    for (const auto& m : messages) {
+    const std::size_t count = last - first;
+    blocks.reserve(count + count / 8 + 1);
+    for (std::size_t i = first; i < last; ++i) {
+        const Message& m = messages[i];
         const Date start = calendar.startOfDay(m.date);
         if (start != lastDay) {
             auto text = std::make_shared<const LaidText>(
@@ -153,6 +161,35 @@ std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Me
         auto text = std::make_shared<const LaidText>(typesetter, messageText(m, archive, time), kTextWidth);
         blocks.push_back(Block{BlockKind::message, m.fromMe, text, measured(*text) + 9});
     }
+    return blocks;
+}
+
+std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Message>& messages,
+                              const ThreadArchive& archive) {
+    return makeBlocks(typesetter, messages, archive, 0, messages.size());
+}
+
+std::vector<Block> makeBlocksInParallel(const std::vector<Message>& messages, const ThreadArchive& archive,
+                                        const std::stop_token& stop) {
+    // Runs long enough that a worker's formatters and typesetter pay off,
+    // short enough that the workers finish together.
+    constexpr std::size_t kRun = 384;
+    const std::size_t runs = (messages.size() + kRun - 1) / kRun;
+    std::vector<std::vector<Block>> parts(runs);
+    // Each worker lays out with a typesetter of its own; the texts keep
+    // their font maps alive after the typesetters are gone.
+    tbb::enumerable_thread_specific<std::unique_ptr<Typesetter>> typesetters;
+    tbb::parallel_for(std::size_t{0}, runs, [&](std::size_t r) {
+        if (stop.stop_requested()) return;
+        std::unique_ptr<Typesetter>& typesetter = typesetters.local();
+        if (!typesetter) typesetter = std::make_unique<Typesetter>();
+        parts[r] = makeBlocks(*typesetter, messages, archive, r * kRun, std::min(messages.size(), (r + 1) * kRun));
+    });
+    std::size_t total = 0;
+    for (const auto& part : parts) total += part.size();
+    std::vector<Block> blocks;
+    blocks.reserve(total);
+    for (auto& part : parts) std::move(part.begin(), part.end(), std::back_inserter(blocks));
     return blocks;
 }
 

@@ -13,6 +13,7 @@
 #include "SaylarkCore/export/Exporter.hpp"
 #include "SaylarkCore/export/PDFExporter.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"
+#include "SaylarkCore/platform/LargeBuffers.hpp"
 #include "SaylarkCore/platform/TextUtilities.hpp"
 
 namespace saylark::PDFExporter {
@@ -40,6 +41,8 @@ void rule(cairo_t* cr, double x, double y, double width, double height) {
     cairo_rectangle(cr, x, flip(y + height), width, height);
     cairo_fill(cr);
 }
+
+TextStyle headerStyle() { return style(Brand::FontName::semibold, 7.5, Brand::muted, 1.2); }
 
 void drawMark(cairo_t* cr, const Brand::MarkPage* mark, double x, double y, double height) {
     if (mark) mark->draw(cr, x, flip(y + height), height);
@@ -146,31 +149,39 @@ void drawCover(cairo_t* cr, const Typesetter& t, const std::vector<Message>& mes
     cairo_show_page(cr);
 }
 
-void drawHeaderFooter(cairo_t* cr, const Typesetter& t, const ThreadArchive& archive,
-                      const std::vector<Message>& messages, int pageNumber, int pageCount,
-                      const Brand::MarkPage* mark) {
-    const TextStyle header = style(Brand::FontName::semibold, 7.5, Brand::muted, 1.2);
-    text(cr, t, Text::uppercased(archive.title), header, 60, 752);
+PageFurniture::PageFurniture(cairo_t* cr, const Typesetter& t, const ThreadArchive& archive,
+                             const std::vector<Message>& messages, const Brand::MarkPage* mark)
+    : typesetter_(t),
+      title_(t, Run{Text::uppercased(archive.title), headerStyle()}),
+      wordmark_(cr, t.fontMap(), 9.5),
+      mark_(mark) {
     if (!messages.empty()) {
         const DateFormatter month = DateFormatter::localPattern("MMM yyyy");
-        rightAligned(cr, t, Text::uppercased(month.string(messages.front().date) + " \u2013 " + month.string(messages.back().date)),
-                     header, kPageWidth - kSideMargin, 752);
+        months_.emplace(t, Run{Text::uppercased(month.string(messages.front().date) + " \u2013 " + month.string(messages.back().date)),
+                               headerStyle()});
     }
+}
+
+void PageFurniture::draw(cairo_t* cr, int pageNumber, int pageCount) const {
+    title_.draw(cr, 60, flip(752));
+    if (months_) months_->draw(cr, kPageWidth - kSideMargin - months_->width(), flip(752));
     rule(cr, 60, 744, kTextWidth, 0.5);
-    drawMark(cr, mark, 60, 26, 16);
-    Brand::drawWordmark(cr, t.fontMap(), 82, flip(30), 9.5);
-    rightAligned(cr, t, std::to_string(pageNumber) + " / " + std::to_string(pageCount),
+    drawMark(cr, mark_, 60, 26, 16);
+    wordmark_.draw(cr, 82, flip(30));
+    rightAligned(cr, typesetter_, std::to_string(pageNumber) + " / " + std::to_string(pageCount),
                  style(Brand::FontName::medium, 8, Brand::muted), kPageWidth - kSideMargin, 30);
 }
 
-std::vector<std::uint8_t> render(const std::vector<Message>& messages, const ThreadArchive& archive,
-                                 const std::optional<std::string>& suffix, std::stop_token stop) {
+namespace {
+
+std::vector<std::uint8_t> document(const std::vector<Message>& messages, const ThreadArchive& archive,
+                                   const std::optional<std::string>& suffix, const std::stop_token& stop) {
     const auto checkStop = [&stop] {
         if (stop.stop_requested()) throw Exporter::Cancelled();
     };
     Brand::registerFonts();
     const Typesetter typesetter;
-    const auto blocks = makeBlocks(typesetter, messages, archive);
+    const auto blocks = makeBlocksInParallel(messages, archive, stop);
     const auto pages = paginate(blocks);
     checkStop();
 
@@ -185,10 +196,11 @@ std::vector<std::uint8_t> render(const std::vector<Message>& messages, const Thr
     const std::optional<Brand::MarkPage> mark = Brand::mark(false);
     const Brand::MarkPage* markPage = mark ? &*mark : nullptr;
     drawCover(cr.get(), typesetter, messages, archive, suffix, markPage);
+    const PageFurniture furniture(cr.get(), typesetter, archive, messages, markPage);
     const int pageCount = int(pages.size()) + 1;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         checkStop();
-        drawHeaderFooter(cr.get(), typesetter, archive, messages, int(i) + 2, pageCount, markPage);
+        furniture.draw(cr.get(), int(i) + 2, pageCount);
         for (const auto& placed : pages[i]) drawPlaced(cr.get(), placed);
         cairo_show_page(cr.get());
     }
@@ -199,6 +211,19 @@ std::vector<std::uint8_t> render(const std::vector<Message>& messages, const Thr
         throw std::runtime_error(std::string("The PDF could not be made (") + cairo_status_to_string(status) + ").");
     if (buffer.empty()) throw std::runtime_error("The PDF could not be made (no output).");
     return buffer;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> render(const std::vector<Message>& messages, const ThreadArchive& archive,
+                                 const std::optional<std::string>& suffix, std::stop_token stop) {
+    // By the time this runs the layouts of every page are freed: their memory
+    // goes back to the system rather than staying with the process after the
+    // export, a cancelled or failed one too.
+    struct GiveBack {
+        ~GiveBack() { LargeBuffers::returnFreedMemory(); }
+    } const giveBack;
+    return document(messages, archive, suffix, stop);
 }
 
 }  // namespace saylark::PDFExporter

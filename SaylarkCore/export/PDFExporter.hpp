@@ -18,10 +18,6 @@
 #include "SaylarkCore/export/PDFText.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"
 
-namespace saylark::Brand {
-class MarkPage;
-}
-
 namespace saylark::PDFExporter {
 
 inline constexpr double kPageWidth = 612;
@@ -75,6 +71,16 @@ StyledText messageText(const Message& message, const ThreadArchive& archive, con
 // The blocks of the messages, in the order given, each measured once.
 std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Message>& messages,
                               const ThreadArchive& archive);
+// The blocks of messages[first, last): the first gets a day header when its
+// day differs from the message before it.
+std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Message>& messages,
+                              const ThreadArchive& archive, std::size_t first, std::size_t last);
+// The same blocks as makeBlocks, laid out on all processors in runs of
+// messages, each worker with a typesetter of its own. Blocks of runs not yet
+// started when `stop` is requested are left out. Returns when every worker
+// is done: then any one thread may draw the blocks.
+std::vector<Block> makeBlocksInParallel(const std::vector<Message>& messages, const ThreadArchive& archive,
+                                        const std::stop_token& stop = {});
 
 // Fills pages top to bottom: keeps a day header with the start of what follows,
 // splits a block taller than a page by lines, each part on a page of its own.
@@ -88,14 +94,27 @@ void drawPlaced(cairo_t* cr, const Placed& placed);
 void drawCover(cairo_t* cr, const Typesetter& typesetter, const std::vector<Message>& messages,
                const ThreadArchive& archive, const std::optional<std::string>& suffix, const Brand::MarkPage* mark);
 
-// The running header and the footer of a content page.
-void drawHeaderFooter(cairo_t* cr, const Typesetter& typesetter, const ThreadArchive& archive,
-                      const std::vector<Message>& messages, int pageNumber, int pageCount,
-                      const Brand::MarkPage* mark);
+// The running header and the footer of the content pages: the title, the
+// months, the mark and the wordmark laid out once for a document on the
+// thread that draws it, then drawn on every page with its page number.
+class PageFurniture {
+public:
+    PageFurniture(cairo_t* cr, const Typesetter& typesetter, const ThreadArchive& archive,
+                  const std::vector<Message>& messages, const Brand::MarkPage* mark);
+    void draw(cairo_t* cr, int pageNumber, int pageCount) const;
+
+private:
+    const Typesetter& typesetter_;
+    LaidLine title_;
+    std::optional<LaidLine> months_;
+    Brand::Wordmark wordmark_;
+    const Brand::MarkPage* mark_;
+};
 
 // The whole PDF. Throws std::runtime_error when it cannot be rendered (never
 // returns an empty document), and Exporter::Cancelled when `stop` is requested
-// (checked once the pages are laid out and before each page is drawn).
+// (checked once the pages are laid out and before each page is drawn; the
+// layout's workers start no further run of messages once it is).
 std::vector<std::uint8_t> render(const std::vector<Message>& messages, const ThreadArchive& archive,
                                  const std::optional<std::string>& suffix, std::stop_token stop = {});
 

@@ -1,3 +1,6 @@
+// Styled text of the PDF pages laid out with Pango: typesetters, single
+// lines and paragraphs broken at a width.
+
 #include "SaylarkCore/export/PDFText.hpp"
 
 #include <pango/pangocairo.h>
@@ -59,18 +62,24 @@ Typesetter::Typesetter() : fontMap_(Brand::makeFontMap()) {
 
 Typesetter::~Typesetter() { g_object_unref(context_); }
 
-double Typesetter::width(const Run& run) const {
-    const auto layout = makeLayout(context_, Paragraph{{run}}, 0);
+double Typesetter::width(const Run& run) const { return LaidLine(*this, run).width(); }
+
+void Typesetter::drawLine(cairo_t* cr, const Run& run, double x, double baseline) const {
+    LaidLine(*this, run).draw(cr, x, baseline);
+}
+
+LaidLine::LaidLine(const Typesetter& typesetter, const Run& run) : layout_(makeLayout(typesetter.context(), Paragraph{{run}}, 0)) {}
+
+double LaidLine::width() const {
     PangoRectangle logical{};
-    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    pango_layout_get_extents(layout_.get(), nullptr, &logical);
     return double(logical.width) / PANGO_SCALE;
 }
 
-void Typesetter::drawLine(cairo_t* cr, const Run& run, double x, double baseline) const {
-    const auto layout = makeLayout(context_, Paragraph{{run}}, 0);
+void LaidLine::draw(cairo_t* cr, double x, double baseline) const {
     cairo_save(cr);
     cairo_move_to(cr, x, baseline);
-    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout.get(), 0));
+    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout_.get(), 0));
     cairo_restore(cr);
 }
 

@@ -46,7 +46,10 @@ struct Paragraph {
 
 using StyledText = std::vector<Paragraph>;
 
-// The font map and Pango context of one thread's PDF work.
+// The font map and Pango context of one thread's PDF work. Texts laid out
+// with one typesetter are used by one thread at a time: a worker lays them
+// out, and once it has finished with the typesetter another thread may draw
+// them.
 class Typesetter {
 public:
     Typesetter();
@@ -65,6 +68,22 @@ public:
 private:
     Brand::FontMapPtr fontMap_;
     PangoContext* context_ = nullptr;
+};
+
+// A single line of one run laid out once, to be measured and drawn as often
+// as needed (a page's running header on every page). Drawn on the thread
+// that owns its typesetter.
+class LaidLine {
+public:
+    LaidLine(const Typesetter& typesetter, const Run& run);
+
+    // The typographic width, in points.
+    double width() const;
+    // Draws the line with its baseline starting at (x, baseline), cairo user space.
+    void draw(cairo_t* cr, double x, double baseline) const;
+
+private:
+    std::shared_ptr<PangoLayout> layout_;
 };
 
 // A styled text laid out at a width.

@@ -41,6 +41,7 @@ bool compress(const std::uint8_t* rgb, int width, int height, int quality, unsig
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    info.write_JFIF_header = FALSE;
     if (quality >= 90) {
         for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     }

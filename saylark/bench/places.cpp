@@ -1,6 +1,6 @@
 // The places map, the photos grid and packing for the phone: the map's
-// first paint and its pan and zoom frames with 2,000 places at 600 x 280
-// (software painting); the photos grid of 5,000 photos in a 980 x 680 window
+// first paint and its pan, zoom, turn and tilt frames at world, country and
+// city scale at 736 x 280 (software painting); the photos grid of 5,000 photos in a 980 x 680 window
 // (software renderer): its first frame and the time until every visible cell
 // shows its thumbnail, the frames of a flick from top to bottom and the
 // thumbnail cache after it; and packing 500 photos of a 20,000-message
@@ -28,6 +28,7 @@
 #include "conversation/PhonePack.hpp"
 #include "conversation/PlaceMap.hpp"
 #include "conversation/PlacesModel.hpp"
+#include "design/DisplayPrefs.hpp"
 #include "shell/AppSetup.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
 
@@ -54,18 +55,22 @@ QGuiApplication& application() {
     return *app;
 }
 
-std::unique_ptr<ConversationModel> placesConversation(int places) {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> lat(-60, 70), lon(-180, 180);
+struct Spot {
+    double latitude, longitude;
+    const char* label;
+};
+
+std::unique_ptr<ConversationModel> conversationOf(const std::vector<Spot>& spots) {
     ThreadArchive archive;
     archive.title = "Places";
-    for (int i = 0; i < places; ++i) {
+    for (std::size_t i = 0; i < spots.size(); ++i) {
         Message m;
-        m.id = i;
-        m.date = Date{700000000.0 + i * 600.0};
+        m.id = static_cast<std::int64_t>(i);
+        m.date = Date{700000000.0 + double(i) * 600.0};
         Place p;
-        p.latitude = lat(random);
-        p.longitude = lon(random);
+        p.latitude = spots[i].latitude;
+        p.longitude = spots[i].longitude;
+        p.label = spots[i].label;
         p.source = i % 3 == 0 ? Place::Source::photo : Place::Source::sharedLocation;
         m.place = p;
         archive.messages.push_back(m);
@@ -73,15 +78,43 @@ std::unique_ptr<ConversationModel> placesConversation(int places) {
     return std::make_unique<ConversationModel>(std::move(archive), LibraryItem{}, "/tmp");
 }
 
+std::vector<Spot> randomSpots(int count) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> lat(-60, 70), lon(-180, 180);
+    std::vector<Spot> spots;
+    for (int i = 0; i < count; ++i) spots.push_back({lat(random), lon(random), "Somewhere"});
+    return spots;
+}
+
+// The three scales: 2,000 places over the world, places across Portugal,
+// and five places in Lisbon (one city's places, the common case).
+std::vector<Spot> sceneSpots(int scene) {
+    switch (scene) {
+        case 0: return randomSpots(2000);
+        case 3:
+            return {{40.71, -74.0, "New York"}, {-23.55, -46.63, "São Paulo"}, {51.51, -0.13, "London"}, {38.72, -9.14, "Lisboa"},
+                    {35.68, 139.69, "Tokyo"}, {-33.87, 151.21, "Sydney"}, {19.43, -99.13, "Mexico City"}, {-1.29, 36.82, "Nairobi"},
+                    {28.61, 77.21, "Delhi"}, {64.15, -21.94, "Reykjavík"}};
+        case 1: return {{41.15, -8.61, "Porto"}, {38.72, -9.14, "Lisboa"}, {37.02, -7.93, "Faro"}, {40.21, -8.43, "Coimbra"}};
+        default:
+            return {{38.7110, -9.1366, "Baixa"}, {38.6970, -9.2060, "Belém"}, {38.7139, -9.1300, "Alfama"},
+                    {38.7680, -9.0940, "Parque das Nações"}, {38.6790, -9.1570, "Almada"}};
+    }
+}
+const char* const sceneNames[] = {"world", "country", "city"};
+
+// The map as the places page shows it in a 980 x 680 window.
+constexpr int mapWidth = 736, mapHeight = 280;
+
 struct MapRig {
-    std::unique_ptr<ConversationModel> conversation = placesConversation(2000);
+    std::unique_ptr<ConversationModel> conversation;
     PlacesModel places;
     PlaceMap map;
-    QImage frame{600, 280, QImage::Format_ARGB32_Premultiplied};
-    MapRig() {
+    QImage frame{mapWidth, mapHeight, QImage::Format_ARGB32_Premultiplied};
+    explicit MapRig(int scene) : conversation(conversationOf(sceneSpots(scene))) {
         places.setConversation(conversation.get());
-        map.setWidth(600);
-        map.setHeight(280);
+        map.setWidth(mapWidth);
+        map.setHeight(mapHeight);
         map.setPlaces(&places);
     }
     void paint() {
@@ -91,29 +124,86 @@ struct MapRig {
     }
 };
 
+// From a new map to its first frame at each scale (the geography file is
+// mapped once per process; the tiles are decoded anew by every map).
 void BM_MapFirstPaint(benchmark::State& state) {
     application();
     for (auto _ : state) {
-        MapRig rig;
+        MapRig rig(int(state.range(0)));
         rig.paint();
         benchmark::DoNotOptimize(rig.frame.constBits());
     }
+    state.SetLabel(sceneNames[state.range(0)]);
 }
-BENCHMARK(BM_MapFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFirstPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-void BM_MapPanAndZoomFrame(benchmark::State& state) {
+// One frame of a pan, a zoom, a turn or a tilt (range 1: 0 to 3) at each
+// scale; the tilted frames start from a view tilted 45°. Reports the
+// geography file's size and the decoded tiles' memory.
+void BM_MapFrame(benchmark::State& state) {
     application();
-    MapRig rig;
+    MapRig rig(int(state.range(0)));
+    const int motion = int(state.range(1));
+    if (motion == 3) rig.map.showCamera(rig.map.camera().pitched(45, mapWidth, mapHeight));
     rig.paint();
+    const MapCamera start = rig.map.camera();
     int step = 0;
     for (auto _ : state) {
-        if (step % 2 == 0) rig.map.zoomAt(step % 4 == 0 ? 1.3 : 1 / 1.3, 300, 140);
-        else rig.map.resetView();
+        const double sign = step % 2 == 0 ? 1 : -1;
+        switch (motion) {
+            case 0: rig.map.showCamera(start.dragged(368, 140, 368 + sign * 40, 140 + sign * 25, mapWidth, mapHeight)); break;
+            case 1: rig.map.showCamera(start.zoomed(sign > 0 ? 1.15 : 1 / 1.15, 368, 140, mapWidth, mapHeight)); break;
+            case 2: rig.map.showCamera(start.rotated(sign * 7, mapWidth, mapHeight)); break;
+            default: rig.map.showCamera(start.pitched(sign * 5, mapWidth, mapHeight)); break;
+        }
         rig.paint();
         ++step;
     }
+    static const char* const motions[] = {"pan", "zoom", "rotate", "pitch"};
+    state.SetLabel(std::string(sceneNames[state.range(0)]) + " " + motions[motion]);
+    state.counters["file_MB"] = double(MapGeography::bundled().sizeOnDisk()) / 1e6;
+    state.counters["tiles_MB"] = double(rig.map.geography().cachedBytes()) / 1e6;
+    state.counters["detail"] = rig.map.geography().lastDetail();
 }
-BENCHMARK(BM_MapPanAndZoomFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrame)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+
+// With SAYLARK_MAP_SHOTS=DIR (and XDG_CONFIG_HOME pointing at a scratch
+// folder: the theme and text size are stored preferences), one more run
+// saves each scale's first framing, Paris, and Lisbon turned and tilted, light
+// and dark at the largest text step, as PNGs in DIR for looking at.
+void saveMapShots(benchmark::State& state) {
+    application();
+    const std::filesystem::path dir = std::getenv("SAYLARK_MAP_SHOTS");
+    std::filesystem::create_directories(dir);
+    auto* prefs = DisplayPrefs::instance();
+    for (int i = 0; i < 8; ++i) prefs->larger();
+    for (auto _ : state) {
+        for (const char* theme : {"light", "dark"}) {
+            const auto save = [&](MapRig& rig, const std::string& name) {
+                rig.paint();
+                rig.frame.save(QString::fromStdString((dir / (name + "-" + theme + ".png")).string()));
+            };
+            for (int scene = 1; scene < 4; ++scene) {
+                MapRig rig(scene);
+                save(rig, scene == 3 ? "world" : sceneNames[scene]);
+                if (scene != 2) continue;
+                rig.map.showCamera(rig.map.camera().rotated(35, mapWidth, mapHeight));
+                save(rig, "city-rotated");
+                rig.map.showCamera(rig.map.camera().pitched(55, mapWidth, mapHeight));
+                save(rig, "city-rotated-pitched");
+                rig.map.showCamera(rig.map.camera().zoomed(1 / 8.0, 368, 140, mapWidth, mapHeight));
+                save(rig, "region-rotated-pitched");
+            }
+            MapRig paris(2);
+            paris.conversation = conversationOf({{48.8566, 2.3522, "Paris"}});
+            paris.places.setConversation(paris.conversation.get());
+            save(paris, "paris");
+            prefs->toggleTheme();
+        }
+    }
+}
+const bool mapShotsRegistered = std::getenv("SAYLARK_MAP_SHOTS") != nullptr &&
+                                benchmark::RegisterBenchmark("MapShots", saveMapShots)->Iterations(1) != nullptr;
 
 // A folder of this run below the private temporary folder, removed at the end.
 struct Folder {

@@ -22,8 +22,11 @@ list(APPEND SAYLARK_SOURCES
   conversation/MonthChartAccessible.hpp conversation/MonthChartAccessible.cpp
   conversation/AttachmentFiles.hpp conversation/AttachmentFiles.cpp conversation/ModelAttachmentFiles.cpp
   conversation/AvatarPicture.hpp conversation/AvatarPicture.cpp
-  conversation/Coastlines.hpp conversation/Coastlines.cpp
+  conversation/Mercator.hpp conversation/Mercator.cpp
   conversation/MapCamera.hpp conversation/MapCamera.cpp
+  conversation/MapGeography.hpp conversation/MapGeography.cpp
+  conversation/MapLabels.hpp conversation/MapLabels.cpp
+  conversation/GeographyPainter.hpp conversation/GeographyPainter.cpp
   conversation/PlaceMap.hpp conversation/PlaceMap.cpp
   conversation/PlacesModel.hpp conversation/PlacesModel.cpp
   conversation/PhotoZoom.hpp conversation/PhotoZoom.cpp

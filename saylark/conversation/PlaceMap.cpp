@@ -1,6 +1,5 @@
 #include "PlaceMap.hpp"
 
-#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -9,6 +8,9 @@
 #include <cmath>
 
 #include "PlacesModel.hpp"
+#include "MapLabels.hpp"
+#include "design/Design.hpp"
+#include "design/DisplayPrefs.hpp"
 #include "design/Palette.hpp"
 #include "design/Symbols.hpp"
 
@@ -16,24 +18,14 @@ namespace saylark::app {
 
 namespace {
 
-// The bundled coastlines, read once; an empty set when the resource is absent.
-const Coastlines& bundledCoastlines() {
-    static const Coastlines set = [] {
-        QFile file(QStringLiteral(":/Saylark/coastlines.bin"));
-        if (!file.open(QIODevice::ReadOnly)) return Coastlines{};
-        const QByteArray bytes = file.readAll();
-        return Coastlines::unpack(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                  static_cast<std::size_t>(bytes.size()))
-            .value_or(Coastlines{});
-    }();
-    return set;
-}
-
 constexpr double pinDiameter = 24;
 constexpr double pinReach = 16;  // how far from a pin the pointer still hovers it
 constexpr double keyPanFraction = 0.125;
 constexpr double keyZoomFactor = 1.6;
-constexpr double unitPerQuantum = 1.0 / Coastlines::scale;
+constexpr double keyTurnDegrees = 15;
+constexpr double keyTiltDegrees = 10;
+constexpr double dragTurnPerPixel = 0.4;  // degrees
+constexpr double dragTiltPerPixel = 0.3;
 
 }  // namespace
 
@@ -52,6 +44,8 @@ PlaceMap::PlaceMap(QQuickItem* parent) : QQuickPaintedItem(parent) {
         dark_ = palette->dark();
         update();
     });
+    // Names and the hover label follow the text size.
+    connect(DisplayPrefs::instance(), &DisplayPrefs::textStepChanged, this, [this] { update(); });
 }
 
 void PlaceMap::setPlaces(PlacesModel* places) {
@@ -96,6 +90,16 @@ void PlaceMap::zoomAt(double factor, double x, double y) {
     setCamera(camera_.zoomed(factor, x, y, width(), height()));
 }
 
+void PlaceMap::rotateBy(double degrees) {
+    setCamera(camera_.rotated(degrees, width(), height()));
+}
+
+void PlaceMap::northUp() {
+    MapCamera camera = camera_;
+    camera.rotation = 0;
+    setCamera(camera.clamped(width(), height()));
+}
+
 void PlaceMap::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (!framed_) {
@@ -105,10 +109,26 @@ void PlaceMap::geometryChange(const QRectF& newGeometry, const QRectF& oldGeomet
     }
 }
 
-std::pair<int, int> PlaceMap::worldCopies() const {
-    const MercatorPoint left = camera_.unitAt(0, 0, width(), height());
-    const MercatorPoint right = camera_.unitAt(width(), 0, width(), height());
-    return {static_cast<int>(std::floor(left.x)), static_cast<int>(std::floor(right.x))};
+std::vector<std::pair<std::size_t, QPointF>> PlaceMap::shownPins() const {
+    std::vector<std::pair<std::size_t, QPointF>> shown;
+    const double w = width(), h = height();
+    if (w <= 0 || h <= 0) return shown;
+    double left = 1e9, right = -1e9;
+    for (const auto& [px, py] : {std::pair{0.0, 0.0}, {w, 0.0}, {w, h}, {0.0, h}}) {
+        const auto u = camera_.unitAt(px, py, w, h);
+        left = std::min(left, u ? u->x : -1.0);
+        right = std::max(right, u ? u->x : 2.0);
+    }
+    const MapProjection project(camera_, w, h);
+    for (std::size_t n = 0; n < pinPoints_.size(); ++n) {
+        for (long copy = long(std::floor(left)) - 1; copy <= long(std::floor(right)) + 1; ++copy) {
+            const MapProjection::Point v = project(pinPoints_[n].x + double(copy), pinPoints_[n].y);
+            if (v.depth <= MapProjection::nearestDepth) continue;
+            if (v.x < -pinDiameter || v.x > w + pinDiameter || v.y < -pinDiameter || v.y > h + pinDiameter) continue;
+            shown.emplace_back(n, QPointF(v.x, v.y));
+        }
+    }
+    return shown;
 }
 
 void PlaceMap::paint(QPainter* painter) {
@@ -117,77 +137,15 @@ void PlaceMap::paint(QPainter* painter) {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(0, 0, width(), height()), radius_, radius_);
     painter->setClipPath(clip);
-    paintGround(painter);
-    paintGraticule(painter);
-    paintCoastlines(painter);
-    paintPins(painter);
-    paintHoverLabel(painter);
-}
-
-void PlaceMap::paintGround(QPainter* painter) const {
-    painter->fillRect(QRectF(0, 0, width(), height()), dark_ ? QColor(0x1B2431) : QColor(0xDCE7F3));
-    // Beyond the map's north and south edges (only at the widest zoom).
-    const MercatorPoint top = camera_.viewOf(0, 0, width(), height());
-    const MercatorPoint bottom = camera_.viewOf(0, 1, width(), height());
-    const QColor beyond = dark_ ? QColor(0x141A23) : QColor(0xCBD7E6);
-    if (top.y > 0) painter->fillRect(QRectF(0, 0, width(), top.y), beyond);
-    if (bottom.y < height()) painter->fillRect(QRectF(0, bottom.y, width(), height() - bottom.y), beyond);
-}
-
-void PlaceMap::paintGraticule(QPainter* painter) const {
-    QPen pen(dark_ ? QColor(255, 255, 255, 26) : QColor(30, 60, 110, 30));
-    pen.setWidthF(1);
-    painter->setPen(pen);
-    const auto [first, last] = worldCopies();
-    for (int copy = first; copy <= last; ++copy) {
-        for (int lon = -180; lon < 180; lon += 30) {
-            const double x = camera_.viewOf(copy + (lon + 180.0) / 360.0, 0, width(), height()).x;
-            if (x >= -1 && x <= width() + 1) painter->drawLine(QPointF(x, 0), QPointF(x, height()));
-        }
+    const auto shown = shownPins();
+    std::vector<QRectF> pinBoxes;
+    pinBoxes.reserve(shown.size());
+    for (const auto& [n, at] : shown) {
+        pinBoxes.emplace_back(at.x() - pinDiameter / 2, at.y() - pinDiameter / 2, pinDiameter, pinDiameter);
     }
-    for (int lat = -60; lat <= 60; lat += 30) {
-        const double y = camera_.viewOf(0, mercator(lat, 0).y, width(), height()).y;
-        if (y >= -1 && y <= height() + 1) painter->drawLine(QPointF(0, y), QPointF(width(), y));
-    }
-}
-
-void PlaceMap::paintCoastlines(QPainter* painter) const {
-    const Coastlines& set = bundledCoastlines();
-    QPen pen(dark_ ? QColor(0x8DA2BF) : QColor(0x5C7595));
-    pen.setWidthF(camera_.span > 0.3 ? 0.8 : 1.2);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter->setPen(pen);
-    painter->setBrush(Qt::NoBrush);
-    const double w = width(), h = height();
-    const double pixelsPerUnit = w / camera_.span;
-    const MercatorPoint topLeft = camera_.unitAt(0, 0, w, h);
-    const MercatorPoint bottomRight = camera_.unitAt(w, h, w, h);
-    const auto [first, last] = worldCopies();
-    QPolygonF polyline;
-    for (int copy = first; copy <= last; ++copy) {
-        const double left = topLeft.x - copy, right = bottomRight.x - copy;
-        const double originX = (copy - camera_.centerX) * pixelsPerUnit + w / 2.0;
-        const double originY = -camera_.centerY * pixelsPerUnit + h / 2.0;
-        const double scale = unitPerQuantum * pixelsPerUnit;
-        for (const Coastlines::Line& line : set.lines) {
-            if (line.max.x * unitPerQuantum < left || line.min.x * unitPerQuantum > right ||
-                line.max.y * unitPerQuantum < topLeft.y || line.min.y * unitPerQuantum > bottomRight.y) {
-                continue;
-            }
-            // Points closer than half a pixel to the last one drawn add nothing.
-            polyline.clear();
-            QPointF previous(-1e9, -1e9);
-            for (std::size_t i = 0; i < line.points.size(); ++i) {
-                const QPointF p(originX + line.points[i].x * scale, originY + line.points[i].y * scale);
-                if (i + 1 < line.points.size() && std::abs(p.x() - previous.x()) + std::abs(p.y() - previous.y()) < 0.5) {
-                    continue;
-                }
-                polyline.append(p);
-                previous = p;
-            }
-            if (polyline.size() >= 2) painter->drawPolyline(polyline);
-        }
-    }
+    geography_.paint(painter, camera_, size(), {dark_, appFont(AppFontWeight::medium, 11)}, pinBoxes);
+    paintPins(painter, shown);
+    paintHoverLabel(painter, shown);
 }
 
 const QPixmap& PlaceMap::pinImage(bool photo) const {
@@ -215,37 +173,40 @@ const QPixmap& PlaceMap::pinImage(bool photo) const {
     return pinImages_[photo ? 1 : 0];
 }
 
-void PlaceMap::paintPins(QPainter* painter) const {
+void PlaceMap::paintPins(QPainter* painter, const std::vector<std::pair<std::size_t, QPointF>>& shown) const {
     if (!places_) return;
     const auto& pins = places_->pins();
-    const auto [first, last] = worldCopies();
     // Oldest first, so that the newest pins lie on top.
-    for (std::size_t n = pins.size(); n-- > 0;) {
-        const bool photo = pins[n].symbol == QLatin1String("camera.fill");
-        for (int copy = first; copy <= last; ++copy) {
-            const MercatorPoint v = camera_.viewOf(pinPoints_[n].x + copy, pinPoints_[n].y, width(), height());
-            if (v.x < -pinDiameter || v.x > width() + pinDiameter || v.y < -pinDiameter || v.y > height() + pinDiameter) continue;
-            painter->drawPixmap(QPointF(v.x - pinDiameter / 2, v.y - pinDiameter / 2), pinImage(photo));
-        }
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        const bool photo = pins[it->first].symbol == QLatin1String("camera.fill");
+        painter->drawPixmap(it->second - QPointF(pinDiameter / 2, pinDiameter / 2), pinImage(photo));
     }
 }
 
-void PlaceMap::paintHoverLabel(QPainter* painter) const {
+void PlaceMap::paintHoverLabel(QPainter* painter, const std::vector<std::pair<std::size_t, QPointF>>& shown) const {
     if (hovered_ < 0 || hoveredTitle_.isEmpty()) return;
-    QFont font = painter->font();
-    font.setPixelSize(13);
+    // The hovered pin of the world copy nearest the pointer.
+    const std::pair<std::size_t, QPointF>* pin = nullptr;
+    std::vector<QPointF> others;
+    for (const auto& entry : shown) {
+        if (entry.first != std::size_t(hovered_)) {
+            others.push_back(entry.second);
+        } else if (!pin || QLineF(entry.second, dragFrom_).length() < QLineF(pin->second, dragFrom_).length()) {
+            if (pin) others.push_back(pin->second);
+            pin = &entry;
+        } else {
+            others.push_back(entry.second);
+        }
+    }
+    if (!pin) return;
+    const QFont font = appFont(AppFontWeight::medium, 13);
     painter->setFont(font);
     const QFontMetricsF metrics(font);
-    const QString text = metrics.elidedText(hoveredTitle_, Qt::ElideRight, std::max(60.0, width() - 24));
+    const QString text = metrics.elidedText(hoveredTitle_, Qt::ElideRight, std::max(60.0, width() - 40));
     const QSizeF size(metrics.horizontalAdvance(text) + 16, metrics.height() + 8);
-    const MercatorPoint v = camera_.viewOf(pinPoints_[std::size_t(hovered_)].x, pinPoints_[std::size_t(hovered_)].y, width(), height());
-    // The label sits above the pin of the world copy under the pointer.
-    double x = v.x, y = v.y;
-    x += std::round((dragFrom_.x() - x) / (width() / camera_.span)) * (width() / camera_.span);
-    QRectF box(x - size.width() / 2, y - pinDiameter / 2 - 6 - size.height(), size.width(), size.height());
-    if (box.top() < 4) box.moveTop(y + pinDiameter / 2 + 6);
-    box.moveLeft(std::clamp(box.left(), 4.0, std::max(4.0, width() - box.width() - 4)));
-    painter->setPen(Qt::NoPen);
+    const QRectF box = MapLabels::hoverBox(pin->second, size, pinDiameter / 2, others, QRectF(4, 4, width() - 8, height() - 8));
+    // An outline sets the label off a map of much the same colour.
+    painter->setPen(QPen(dark_ ? QColor(255, 255, 255, 60) : QColor(20, 30, 50, 40), 1));
     painter->setBrush(dark_ ? QColor(0x2A3342) : QColor(Qt::white));
     painter->drawRoundedRect(box, 8, 8);
     painter->setPen(dark_ ? QColor(0xF2F4F8) : QColor(0x1A1F2B));
@@ -255,15 +216,11 @@ void PlaceMap::paintHoverLabel(QPainter* painter) const {
 int PlaceMap::pinAt(QPointF point) const {
     int best = -1;
     double bestDistance = pinReach * pinReach;
-    const auto [first, last] = worldCopies();
-    for (std::size_t n = 0; n < pinPoints_.size(); ++n) {
-        for (int copy = first; copy <= last; ++copy) {
-            const MercatorPoint v = camera_.viewOf(pinPoints_[n].x + copy, pinPoints_[n].y, width(), height());
-            const double d = (v.x - point.x()) * (v.x - point.x()) + (v.y - point.y()) * (v.y - point.y());
-            if (d <= bestDistance) {  // later (older) pins lie below: the first match wins on ties
-                if (d < bestDistance || best < 0) best = static_cast<int>(n);
-                bestDistance = d;
-            }
+    for (const auto& [n, v] : shownPins()) {
+        const double d = (v.x() - point.x()) * (v.x() - point.x()) + (v.y() - point.y()) * (v.y() - point.y());
+        if (d <= bestDistance) {  // later (older) pins lie below: the first match wins on ties
+            if (d < bestDistance || best < 0) best = static_cast<int>(n);
+            bestDistance = d;
         }
     }
     return best;
@@ -273,18 +230,28 @@ void PlaceMap::mousePressEvent(QMouseEvent* event) {
     forceActiveFocus(Qt::MouseFocusReason);
     dragFrom_ = event->position();
     dragging_ = true;
+    turning_ = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    // The page around is a list that scrolls: it must not take the drag over.
+    setKeepMouseGrab(true);
     event->accept();
 }
 
 void PlaceMap::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_) return;
-    const QPointF delta = event->position() - dragFrom_;
-    dragFrom_ = event->position();
-    setCamera(camera_.panned(delta.x(), delta.y(), width(), height()));
+    const QPointF from = dragFrom_, to = event->position();
+    dragFrom_ = to;
+    if (turning_) {
+        // Sideways turns the map, upwards tilts it away.
+        const QPointF delta = to - from;
+        setCamera(camera_.rotated(delta.x() * dragTurnPerPixel, width(), height()).pitched(-delta.y() * dragTiltPerPixel, width(), height()));
+        return;
+    }
+    setCamera(camera_.dragged(from.x(), from.y(), to.x(), to.y(), width(), height()));
 }
 
 void PlaceMap::mouseReleaseEvent(QMouseEvent*) {
     dragging_ = false;
+    setKeepMouseGrab(false);
 }
 
 void PlaceMap::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -302,12 +269,24 @@ void PlaceMap::wheelEvent(QWheelEvent* event) {
 }
 
 void PlaceMap::keyPressEvent(QKeyEvent* event) {
-    const double stepX = width() * keyPanFraction, stepY = height() * keyPanFraction;
+    const double w = width(), h = height();
+    const double cx = w / 2, cy = h / 2, stepX = w * keyPanFraction, stepY = h * keyPanFraction;
+    if (event->modifiers() & Qt::ControlModifier) {
+        switch (event->key()) {
+            case Qt::Key_Left: rotateBy(-keyTurnDegrees); break;
+            case Qt::Key_Right: rotateBy(keyTurnDegrees); break;
+            case Qt::Key_Up: setCamera(camera_.pitched(keyTiltDegrees, w, h)); break;
+            case Qt::Key_Down: setCamera(camera_.pitched(-keyTiltDegrees, w, h)); break;
+            default: event->ignore(); return;
+        }
+        event->accept();
+        return;
+    }
     switch (event->key()) {
-        case Qt::Key_Left: setCamera(camera_.panned(stepX, 0, width(), height())); break;
-        case Qt::Key_Right: setCamera(camera_.panned(-stepX, 0, width(), height())); break;
-        case Qt::Key_Up: setCamera(camera_.panned(0, stepY, width(), height())); break;
-        case Qt::Key_Down: setCamera(camera_.panned(0, -stepY, width(), height())); break;
+        case Qt::Key_Left: setCamera(camera_.dragged(cx, cy, cx + stepX, cy, w, h)); break;
+        case Qt::Key_Right: setCamera(camera_.dragged(cx, cy, cx - stepX, cy, w, h)); break;
+        case Qt::Key_Up: setCamera(camera_.dragged(cx, cy, cx, cy + stepY, w, h)); break;
+        case Qt::Key_Down: setCamera(camera_.dragged(cx, cy, cx, cy - stepY, w, h)); break;
         case Qt::Key_Plus: case Qt::Key_Equal: zoomAt(keyZoomFactor, width() / 2, height() / 2); break;
         case Qt::Key_Minus: zoomAt(1 / keyZoomFactor, width() / 2, height() / 2); break;
         case Qt::Key_0: resetView(); break;

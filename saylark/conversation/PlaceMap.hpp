@@ -1,12 +1,17 @@
 #pragma once
-// The places map, drawn by us: sea-tinted ground, the coastlines of the
-// bundled resource, a graticule every 30°, the world repeated sideways, and
-// one pin per place of a PlacesModel; all clipped to a rounded rectangle.
+// The places map, drawn by us: the bundled geography (GeographyPainter), the
+// world repeated sideways, and one pin per place of a PlacesModel, standing
+// upright at its point however the map is turned or tilted; all clipped to a
+// rounded rectangle.
 //
-// Drag pans; Ctrl+wheel, a pinch (`zoomAt`, fed by the view's pinch handler)
-// and a double click zoom about the pointer, while the plain wheel is left to
-// the page; with focus, the arrows pan, +/− zoom and 0 returns to the first
-// framing. Hovering a pin shows its title. The map neither rotates nor tilts.
+// Drag pans; Ctrl+drag or Shift+drag turns the map about the view's centre
+// (sideways) and tilts it (up and down, to 60°); Ctrl+wheel, a pinch
+// (`zoomAt`, fed by the view's pinch handler) and a double click zoom about
+// the pointer, while the plain wheel is left to the page; a two-finger turn
+// turns it (`rotateBy`), and the compass (`northUp`) turns north up again.
+// With focus, the arrows pan (with Ctrl they turn and tilt), +/− zoom and 0
+// returns to the first framing. Hovering a pin shows its title beside it, off
+// the neighbouring pins.
 //
 // Main thread only (the scene graph calls `paint` on the main thread for a
 // painted item).
@@ -17,6 +22,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
+#include "GeographyPainter.hpp"
 #include "MapCamera.hpp"
 #include "PlacesModel.hpp"
 
@@ -30,6 +36,8 @@ class PlaceMap : public QQuickPaintedItem {
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
     Q_PROPERTY(QString hoveredTitle READ hoveredTitle NOTIFY hoveredChanged)
     Q_PROPERTY(double span READ span NOTIFY cameraChanged)
+    Q_PROPERTY(double rotation READ rotation NOTIFY cameraChanged)
+    Q_PROPERTY(double pitch READ pitch NOTIFY cameraChanged)
 
 public:
     explicit PlaceMap(QQuickItem* parent = nullptr);
@@ -40,12 +48,21 @@ public:
     void setRadius(double radius);
     QString hoveredTitle() const { return hoveredTitle_; }
     double span() const { return camera_.span; }
+    double rotation() const { return camera_.rotation; }
+    double pitch() const { return camera_.pitch; }
     const MapCamera& camera() const { return camera_; }
+    // Shows `camera` (brought inside the limits): for tests and benchmarks.
+    void showCamera(const MapCamera& camera) { setCamera(camera.clamped(width(), height())); }
+    const GeographyPainter& geography() const { return geography_; }
 
     // Zooms by `factor` (> 1 closer) about the view point x, y.
     Q_INVOKABLE void zoomAt(double factor, double x, double y);
     // Returns to the first framing of the pins.
     Q_INVOKABLE void resetView();
+    // Turns the map clockwise by `degrees` about the view's centre.
+    Q_INVOKABLE void rotateBy(double degrees);
+    // Turns north up again (the tilt stays).
+    Q_INVOKABLE void northUp();
 
     void paint(QPainter* painter) override;
 
@@ -68,15 +85,12 @@ protected:
 
 private:
     void setCamera(const MapCamera& camera);
-    void paintGround(QPainter* painter) const;
-    void paintGraticule(QPainter* painter) const;
-    void paintCoastlines(QPainter* painter) const;
-    void paintPins(QPainter* painter) const;
-    void paintHoverLabel(QPainter* painter) const;
+    void paintPins(QPainter* painter, const std::vector<std::pair<std::size_t, QPointF>>& shown) const;
+    void paintHoverLabel(QPainter* painter, const std::vector<std::pair<std::size_t, QPointF>>& shown) const;
+    // The pins in view (their index and view point, one per world copy), newest first.
+    std::vector<std::pair<std::size_t, QPointF>> shownPins() const;
     // The pin nearest to a view point within reach, or -1.
     int pinAt(QPointF point) const;
-    // The world copies that the view shows: from first to last, inclusive.
-    std::pair<int, int> worldCopies() const;
     const QPixmap& pinImage(bool photo) const;
 
     QPointer<PlacesModel> places_;
@@ -85,8 +99,10 @@ private:
     bool framed_ = false;
     bool dark_ = false;
     double radius_ = 20;
+    GeographyPainter geography_{MapGeography::bundled()};
     QPointF dragFrom_;
     bool dragging_ = false;
+    bool turning_ = false;  // the drag turns and tilts instead of panning
     int hovered_ = -1;
     QString hoveredTitle_;
     mutable QPixmap pinImages_[2];

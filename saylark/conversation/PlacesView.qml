@@ -41,15 +41,40 @@ Rectangle {
                     radius: Metrics.cardRadius
                     Accessible.role: Accessible.Graphic
                     Accessible.name: qsTr("Map of the places")
+                    // Two fingers zoom about their centre and turn the map.
                     PinchHandler {
                         target: null
                         property real last: 1
-                        onActiveChanged: last = 1
+                        property real lastAngle: 0
+                        onActiveChanged: { last = 1; lastAngle = 0 }
                         onActiveScaleChanged: {
                             map.zoomAt(activeScale / last, centroid.position.x, centroid.position.y)
                             last = activeScale
                         }
+                        onCentroidChanged: {
+                            if (!active || typeof rotation !== "number") return
+                            map.rotateBy(rotation - lastAngle)
+                            lastAngle = rotation
+                        }
                     }
+                }
+                // The compass: shown while the map is turned; it turns north up again.
+                ToolButton {
+                    objectName: "compassButton"
+                    visible: map.rotation !== 0
+                    x: map.x + map.width - width - Metrics.sm
+                    y: map.y + Metrics.sm
+                    width: 36; height: 36
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: qsTr("Turn north up")
+                    contentItem: Symbol { name: "location.north.fill"; size: 20; color: AppPalette.accent; rotation: map.rotation }
+                    background: Rectangle {
+                        radius: width / 2
+                        color: parent.down ? AppPalette.fill : AppPalette.surface
+                        border.color: parent.visualFocus ? AppPalette.accent : AppPalette.border
+                        border.width: parent.visualFocus ? 2 : 1
+                    }
+                    onClicked: map.northUp()
                 }
                 Rectangle {
                     x: map.x - 2; y: map.y - 2; width: map.width + 4; height: map.height + 4

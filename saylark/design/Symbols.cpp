@@ -74,6 +74,7 @@ constexpr auto kTable = std::to_array<Entry>({
     {"camera.fill", 0xE412},                      // photo_camera
     {"mappin", 0xE0C8},                           // location_on
     {"location.fill", 0xE569},                    // near_me
+    {"location.north.fill", 0xE55D},              // navigation
     {"icloud", 0xE2BD},                           // cloud
     {"folder", 0xE2C7},                           // folder
     {"square.and.arrow.down", 0xE2C4},            // file_download

@@ -148,8 +148,13 @@ TEST(SaveRun, PreviewsAndTheOwnPhoto) {
     SaveRun run(&h.library, std::move(settings));
     QSignalSpy phases(&run, &SaveRun::phaseShown);
     ASSERT_TRUE(test::waitUntil([&] { return run.finished(); }));
-    ASSERT_EQ(phases.count(), 1);
-    EXPECT_EQ(phases.at(0).at(0).toString(), "Making photo previews");
+    // The previews line counts from 0 to all of the candidates, never backwards.
+    const std::size_t total = PreviewMaker::candidates(*run.lastArchive()).size();
+    ASSERT_GE(phases.count(), 1);
+    EXPECT_EQ(phases.first().at(0).toString(), SaveRun::previewsPhase(0, total));
+    EXPECT_EQ(phases.last().at(0).toString(), SaveRun::previewsPhase(total, total));
+    for (qsizetype i = 1; i < phases.count(); ++i)
+        EXPECT_NE(phases.at(i).at(0).toString(), phases.at(i - 1).at(0).toString()) << i;
     ASSERT_TRUE(run.lastArchive());
     EXPECT_EQ(run.lastArchive()->meImageData, (Bytes{0xFF, 0xD8, 0xFF, 0xD9}));
     EXPECT_TRUE(fs::exists(h.library.root() / run.lastItem()->id.text() / "me.jpg"));
@@ -160,6 +165,17 @@ TEST(SaveRun, PreviewsAndTheOwnPhoto) {
     SaveRun second(&h.library, std::move(again));
     ASSERT_TRUE(test::waitUntil([&] { return second.finished(); }));
     EXPECT_FALSE(second.lastArchive()->meImageData);
+}
+
+TEST(SaveRun, PreviewsLineCountsInTheLocalesDigits) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(SaveRun::previewsPhase(0, 0), "Making photo previews");
+    EXPECT_EQ(SaveRun::previewsPhase(0, 7), "Making photo previews (0 of 7)");
+    EXPECT_EQ(SaveRun::previewsPhase(1234, 3463), "Making photo previews (1,234 of 3,463)");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(SaveRun::previewsPhase(1234, 3463), "Making photo previews (1.234 of 3.463)");
+    QLocale::setDefault(before);
 }
 
 TEST(SaveRun, QuittingStopsTheWorkerAndLeavesNothing) {
@@ -237,7 +253,9 @@ TEST(SaveFlow, TogetherDoubleStartAndLeavingTheWizard) {
     ASSERT_TRUE(flow->saved());
     EXPECT_EQ(flow->savedArchive()->report.messages, library.items().front().messageCount);
     EXPECT_GT(total, 0);
-    EXPECT_FALSE(flow->phase().contains(" of "));
+    // One conversation: no "(1 of 3)" after a phase's name; only the previews line counts (its photos).
+    const QString last = flow->phase();
+    EXPECT_TRUE(!last.contains(" of ") || last.startsWith(QLatin1String(SaveRun::kPreviewsPhase))) << last.toStdString();
 
     // Save another: the same list at the pick step.
     flow->saveAnother();

@@ -1,6 +1,8 @@
 #include "wizard/SaveRun.hpp"
 
+#include <QLocale>
 #include <QMetaObject>
+#include <cmath>
 #include <chrono>
 #include <future>
 
@@ -75,12 +77,7 @@ void SaveRun::saveOne(const PersonSummary& person, std::size_t index, const Sett
     }
     if (settings.me) archive->meImageData = settings.me->image;
     PreviewMaker::Previews previews;
-    if (settings.includePreviews) {
-        post([this] { emit phaseShown(QString::fromLatin1(kPreviewsPhase)); });
-        // The callback only lets a quit stop a long run of photos.
-        previews = PreviewMaker::makePreviews(*archive, PreviewMaker::defaultMaxPixel, PreviewMaker::defaultLimit,
-                                              [this](double) { checkCancelled(); });
-    }
+    if (settings.includePreviews) previews = makePreviews(*archive);
     checkCancelled();
     std::shared_ptr<StagedSave> staged;
     try {
@@ -100,6 +97,27 @@ void SaveRun::saveOne(const PersonSummary& person, std::size_t index, const Sett
         lastItem_ = std::move(item);
         lastArchive_ = std::move(*saved);
     });
+}
+
+QString SaveRun::previewsPhase(std::size_t done, std::size_t total) {
+    QString text = QString::fromLatin1(kPreviewsPhase);
+    if (total == 0) return text;
+    const QLocale locale;
+    return text + QStringLiteral(" (%1 of %2)").arg(locale.toString(qulonglong(done)), locale.toString(qulonglong(total)));
+}
+
+PreviewMaker::Previews SaveRun::makePreviews(ThreadArchive& archive) {
+    const std::size_t candidates = PreviewMaker::candidates(archive).size();
+    const std::size_t total = std::min(candidates, std::size_t(PreviewMaker::defaultLimit));
+    post([this, total] { emit phaseShown(previewsPhase(0, total)); });
+    // Reported in order, from the maker's workers too: i of the candidates
+    // are done at i / candidates. A quit stops a long run of photos here.
+    return PreviewMaker::makePreviews(archive, PreviewMaker::defaultMaxPixel, PreviewMaker::defaultLimit,
+                                      [this, candidates, total](double f) {
+                                          checkCancelled();
+                                          const auto done = std::min(std::size_t(std::llround(f * double(candidates))), total);
+                                          if (done > 0) post([this, done, total] { emit phaseShown(previewsPhase(done, total)); });
+                                      });
 }
 
 std::optional<LibraryItem> SaveRun::commitOnMain(std::shared_ptr<StagedSave> staged, QString* error) {

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "SaylarkCore/archive/PreviewMaker.hpp"
 #include "SaylarkCore/archive/Records.hpp"
 #include "SaylarkCore/extract/Extractor.hpp"
 #include "SaylarkCore/messages/PersonSummary.hpp"
@@ -59,6 +60,10 @@ public:
     };
 
     static constexpr const char* kPreviewsPhase = "Making photo previews";
+    // The previews line with its count, "Making photo previews (1,234 of
+    // 3,463)" in the locale's digits and grouping; without one when there
+    // is nothing to make.
+    static QString previewsPhase(std::size_t done, std::size_t total);
     // Extraction options of every conversation: three-hour sessions, both
     // decoders checked.
     static Extractor::Options options();
@@ -74,7 +79,7 @@ public:
 
 signals:
     void progress(const QString& phase, double fraction);
-    // A phase without a counter that leaves the fraction as it is.
+    // A phase that leaves the fraction as it is (the previews line).
     void phaseShown(const QString& phase);
     void failed(const QString& sentence);
     void done();
@@ -83,6 +88,8 @@ private:
     struct Cancelled {};
     void work(Settings settings);
     void saveOne(const PersonSummary& person, std::size_t index, const Settings& settings);
+    // The previews of one archive, the working step counting them.
+    PreviewMaker::Previews makePreviews(ThreadArchive& archive);
     // Runs `step` on the main thread and waits for it; Cancelled when the run
     // is stopped meanwhile.
     std::optional<LibraryItem> commitOnMain(std::shared_ptr<class StagedSave> staged, QString* error);

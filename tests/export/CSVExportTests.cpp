@@ -21,11 +21,7 @@ Rows parseWithPython(const std::vector<std::uint8_t>& bytes) {
     const std::string command = "/usr/bin/python3 -c 'import csv,json,sys; "
                                 "print(json.dumps(list(csv.reader(open(sys.argv[1], encoding=\"utf-8-sig\", newline=\"\")))))' '" +
                                 (dir / "x.csv").string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string json;
-    char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) json += buffer;
-    if (pipe) pclose(pipe);
+    const std::string json = test::commandOutput(command);
     rapidjson::Document doc;
     doc.Parse(json.c_str());
     Rows rows;

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "SaylarkCore/export/PDFExporter.hpp"
+#include "support/ArchiveSamples.hpp"
 #include "support/IcuScope.hpp"
 #include "support/TestSupport.hpp"
 
@@ -12,15 +13,6 @@ namespace saylark {
 namespace {
 
 using namespace PDFExporter;
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    if (pipe) pclose(pipe);
-    return out;
-}
 
 // Text without blanks: letter-spaced capitals come out of pdftotext one letter at a time.
 std::string squeezed(std::string text) {
@@ -155,8 +147,28 @@ TEST_F(PDFExportTest, TallBlocksAreSplitByLinesOnFreshPages) {
     EXPECT_EQ(pages[3][0].block, &blocks[2]);
 }
 
+TEST_F(PDFExportTest, BlocksLaidOutInParallelAreTheSerialOnes) {
+    // Runs of messages on several workers: day headers where a run starts on
+    // the same day as the run before it, or on a new one, as in one pass.
+    const ThreadArchive sample = test::sampleArchive(3, {.messages = 1500, .group = true});
+    const Typesetter typesetter;
+    const std::vector<Block> serial = makeBlocks(typesetter, sample.messages, sample);
+    const std::vector<Block> parallel = makeBlocksInParallel(sample.messages, sample);
+    ASSERT_EQ(parallel.size(), serial.size());
+    for (std::size_t i = 0; i < serial.size(); ++i) {
+        ASSERT_EQ(parallel[i].kind, serial[i].kind) << i;
+        EXPECT_EQ(parallel[i].fromMe, serial[i].fromMe) << i;
+        EXPECT_EQ(parallel[i].height, serial[i].height) << i;
+        EXPECT_EQ(parallel[i].text->lineCount(), serial[i].text->lineCount()) << i;
+    }
+    // Stopped before it starts: no run is laid out.
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_TRUE(makeBlocksInParallel(sample.messages, sample, stop.get_token()).empty());
+}
+
 TEST_F(PDFExportTest, RenderedDocument) {
-    if (run("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+    if (test::commandOutput("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
     std::vector<Message> messages;
     for (int i = 0; i < 120; ++i) {
         auto m = message("Message number " + std::to_string(i) + " about the trip \U0001F600", i * 0.5, i % 3 == 0);
@@ -168,7 +180,7 @@ TEST_F(PDFExportTest, RenderedDocument) {
     const auto path = (dir / "out.pdf").string();
     test::writeBytes(path, bytes);
 
-    const std::string info = run("pdfinfo '" + path + "'");
+    const std::string info = test::commandOutput("pdfinfo '" + path + "'");
     EXPECT_NE(info.find("Title:           Conversation with Ana Lopez"), std::string::npos) << info;
     EXPECT_NE(info.find("Creator:         saylark by wrenfold"), std::string::npos) << info;
     std::smatch pages;
@@ -176,11 +188,11 @@ TEST_F(PDFExportTest, RenderedDocument) {
     const int pageCount = std::stoi(pages[1]);
     EXPECT_GE(pageCount, 3);
 
-    const std::string fonts = run("pdffonts '" + path + "'");
+    const std::string fonts = test::commandOutput("pdffonts '" + path + "'");
     for (const char* face : {"Inter-Regular", "Inter-SemiBold", "InterDisplay-Bold", "DMSans-Bold"})
         EXPECT_NE(fonts.find(face), std::string::npos) << face << "\n" << fonts;
 
-    const std::string text = run("pdftotext -layout '" + path + "' -");
+    const std::string text = test::commandOutput("pdftotext -layout '" + path + "' -");
     EXPECT_NE(squeezed(text).find("CONVERSATIONWITH"), std::string::npos);
     EXPECT_NE(squeezed(text).find("2/" + std::to_string(pageCount)), std::string::npos);
     std::size_t last = 0;
@@ -192,13 +204,13 @@ TEST_F(PDFExportTest, RenderedDocument) {
 }
 
 TEST_F(PDFExportTest, EmptyListIsTheCoverAlone) {
-    if (run("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+    if (test::commandOutput("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
     const auto bytes = render({}, archive, std::nullopt);
     test::TempDir dir;
     const auto path = (dir / "empty.pdf").string();
     test::writeBytes(path, bytes);
-    EXPECT_NE(run("pdfinfo '" + path + "'").find("Pages:           1"), std::string::npos);
-    const std::string text = run("pdftotext '" + path + "' -");
+    EXPECT_NE(test::commandOutput("pdfinfo '" + path + "'").find("Pages:           1"), std::string::npos);
+    const std::string text = test::commandOutput("pdftotext '" + path + "' -");
     EXPECT_NE(text.find("0%"), std::string::npos);
     EXPECT_NE(squeezed(text).find("MESSAGES"), std::string::npos) << text;
 }

@@ -1,5 +1,6 @@
 #include "support/TestSupport.hpp"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -99,6 +100,15 @@ TempDir::~TempDir() {
     }
     ::chmod(path_.c_str(), 0700);
     fs::remove_all(path_, ec);
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    if (pipe) pclose(pipe);
+    return out;
 }
 
 }  // namespace saylark::test

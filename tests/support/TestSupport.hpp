@@ -33,6 +33,9 @@ std::vector<unsigned char> readBytes(const std::filesystem::path& path);
 std::vector<std::string> absolutePathsIn(const std::vector<std::uint8_t>& json);
 void writeBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
 
+// What a shell command writes on its standard output (empty when it cannot be run).
+std::string commandOutput(const std::string& command);
+
 // A fresh 0700 folder, removed with everything in it when the value goes away.
 class TempDir {
 public:

@@ -30,6 +30,32 @@ Item {
                 verify(findChild(page, "placesNote").visible)
             }
         }
+
+        // Ctrl+drag turns and tilts the map; the compass shows while it is
+        // turned and turns north up again, keeping the tilt.
+        function test_turnTiltAndTheCompass() {
+            const page = createTemporaryObject(placesComponent, root, { conversation: Fixtures.photoConversation(false, true) })
+            const map = findChild(page, "placeMap")
+            const compass = findChild(page, "compassButton")
+            tryVerify(() => map.width > 0 && map.span > 0)
+            verify(!compass.visible)
+            const x = map.width / 2, y = map.height / 2
+            mousePress(map, x, y, Qt.LeftButton, Qt.ControlModifier)
+            mouseMove(map, x + 60, y - 40, -1, Qt.LeftButton, Qt.ControlModifier)
+            mouseRelease(map, x + 60, y - 40, Qt.LeftButton, Qt.ControlModifier)
+            verify(map.rotation > 0)
+            verify(map.pitch > 0 && map.pitch <= 60)
+            verify(compass.visible)
+            const pitch = map.pitch
+            wait(400)  // past the double-click interval of the drag's release
+            mouseClick(compass)
+            tryCompare(map, "rotation", 0)
+            compare(map.pitch, pitch)
+            verify(!compass.visible)
+            // A plain drag pans: no turn.
+            mouseDrag(map, x, y, 50, 20)
+            compare(map.rotation, 0)
+        }
     }
 
     TestCase {
