@@ -26,6 +26,18 @@ namespace {
 // The ordinary tables of the main database. Virtual and shadow tables are
 // left out: a virtual table posing as one of the required tables would run
 // code of its module on every read.
+// Whether a file can be an SQLite database: empty (SQLite takes it as an
+// empty one) or opening with the format's 16-byte header.
+bool mayBeSQLite(const fs::path& file) {
+    constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return true;  // the open below gives the reason
+    char head[sizeof kHeader] = {};
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return got == 0 || (got == static_cast<ssize_t>(sizeof head) && std::equal(head, head + sizeof head, kHeader));
+}
+
 constexpr const char* kTableList = "SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'table'";
 
 // Sets a connection to the snapshot up for reading.
@@ -91,6 +103,9 @@ MessagesDatabase::~MessagesDatabase() { close(); }
 void MessagesDatabase::open(std::chrono::milliseconds busyLimit) {
     const fs::path copy = snapshotDir_ / "snapshot.db";
     SnapshotCopy::take(originalURL_, copy, busyLimit);
+    // A picture or a document chosen by mistake is named as such, not
+    // reported as a failed read.
+    if (!mayBeSQLite(copy)) throw SaylarkError::notAMessagesDatabase(originalURL_.string());
 
     db_ = std::make_unique<SQLiteDB>(copy.string(), /*readOnly=*/false, /*uri=*/false);
     setUpReading(*db_);

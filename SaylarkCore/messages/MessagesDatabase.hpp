@@ -168,9 +168,10 @@ public:
     // The whole handle table: ROWID -> address and service.
     std::unordered_map<std::int64_t, HandleInfo> readHandles();
 
-    // The name of an unnamed group made from its members' first names:
+    // The name of an unnamed group made from its members' short names (a
+    // contact's first name, else the address's whole shown form):
     // "Group", "A", "A & B", "A, B & C", "A, B & 2 more".
-    static std::string groupName(const std::vector<std::string>& firstNames);
+    static std::string groupName(const std::vector<std::string>& names);
 
     // The handle key under which a database handle and an address-book entry
     // match however they are written: "e:" + the e-mail address lower-cased,

@@ -59,20 +59,25 @@ PersonSummary groupEntry(const ChatRow& chat, const std::vector<std::int64_t>& m
         if (found == handles.end()) continue;
         entry.handles.push_back(found->second);
     }
-    std::vector<std::string> firstNames;
+    // A contact is named by its first name; a member without one by the
+    // whole shown form of its address ("+1 (312) 555-0160", not "+1").
+    std::vector<std::string> shortNames;
+    std::unordered_map<std::string, std::string> shortName;  // by address
     for (const auto& member : entry.handles) {
-        if (!entry.memberNames.contains(member.address)) {
+        auto [slot, fresh] = shortName.try_emplace(member.address);
+        if (fresh) {
             auto contact = lookUp(resolve, member.address);
-            entry.memberNames.emplace(member.address,
-                                      contact ? contact->name : displayHandle(member.address));
+            const std::string shown = contact ? contact->name : displayHandle(member.address);
+            entry.memberNames.emplace(member.address, shown);
+            slot->second = contact ? firstName(shown) : shown;
         }
-        firstNames.push_back(firstName(entry.memberNames.at(member.address)));
+        shortNames.push_back(slot->second);
     }
     if (!chat.displayName.empty()) {
         entry.name = chat.displayName;
         entry.isNamed = true;
     } else {
-        entry.name = MessagesDatabase::groupName(firstNames);
+        entry.name = MessagesDatabase::groupName(shortNames);
     }
     return entry;
 }

@@ -71,8 +71,7 @@ private:
         if (parts.size() < 2 || parts[1] == QLatin1String("preview") || parts[1] == QLatin1String("full"))
             return decodePart(parts);
         // People's pictures are shown as avatars: the centre square in a circle.
-        const int side = requested_.width() > 0 ? std::min(requested_.width(), 1024) : 256;
-        return circularPhoto(decodePart(parts), side);
+        return avatarPicture(decodePart(parts), requested_);
     }
     QImage decodePart(const QStringList& parts) const {
         std::shared_ptr<const ConversationImages::Files> files;

@@ -54,6 +54,10 @@ QImage circularPhoto(const QImage& source, int side) {
     return out;
 }
 
+QImage avatarPicture(const QImage& source, const QSize& requested) {
+    return circularPhoto(source, requested.width() > 0 ? std::min(requested.width(), 1024) : 256);
+}
+
 QImage BrandImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
     QImage image;
     if (id.startsWith(QLatin1String("makerMark"))) {

@@ -20,5 +20,8 @@ QImage renderMakerMark(bool dark, int pixelHeight);
 QImage circularPhoto(const QString& path, int side);
 // The same of an image in memory.
 QImage circularPhoto(const QImage& source, int side);
+// A person's picture as every avatar shows it: circularPhoto at the
+// requested width (256 pixels when none is asked for, at most 1024).
+QImage avatarPicture(const QImage& source, const QSize& requested);
 
 }  // namespace saylark::app

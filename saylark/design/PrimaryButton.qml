@@ -15,6 +15,8 @@ Button {
     leftPadding: Metrics.xl
     rightPadding: Metrics.xl
     scale: down ? 0.985 : 1
+    // Off (while something loads) it looks it.
+    opacity: enabled ? 1 : 0.45
     Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
     contentItem: Item {
         implicitWidth: content.implicitWidth

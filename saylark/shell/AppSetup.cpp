@@ -14,6 +14,8 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include "conversation/MonthChartAccessible.hpp"
+#include "SaylarkCore/messages/MessagesDatabase.hpp"
+#include "SaylarkCore/platform/PrivateTempDir.hpp"
 #include "SaylarkCore/platform/VipsRuntime.hpp"
 #include "design/BrandImages.hpp"
 #include "design/DateFormats.hpp"
@@ -50,6 +52,12 @@ void registerAppObjects(LibraryStore* library, MacRouter* router) {
 void addImageProviders(QQmlEngine& engine, MacRouter* router) {
     engine.addImageProvider(QStringLiteral("brand"), new BrandImageProvider());
     if (router) engine.addImageProvider(QStringLiteral("wizard"), new PeoplePictures(router));
+}
+
+void removeStaleSnapshots() {
+    // The application waits for the pool when it ends, so a quick quit
+    // still finishes the tidying.
+    QThreadPool::globalInstance()->start([] { PrivateTempDir::removeStale(MessagesDatabase::kSnapshotPrefix); });
 }
 
 void prepareAfterFirstFrame(QQuickWindow* window) {

@@ -16,6 +16,10 @@ void registerAppObjects(LibraryStore* library, MacRouter* router);
 // The image providers of one engine: "brand" (logo mark, round photos) and,
 // with a router, "wizard" (the pick step's contact photos).
 void addImageProviders(QQmlEngine& engine, MacRouter* router = nullptr);
+// Removes, on a worker, the database snapshots that processes which no longer
+// run left in the private temporary folder (each a full copy of someone's
+// messages). Processes still running keep theirs.
+void removeStaleSnapshots();
 // Once the window has shown its first frame, makes on a worker what the first
 // conversation screen would otherwise wait for or compete with while it
 // draws: the shared date formats (ICU's formatters) and the image decoder's

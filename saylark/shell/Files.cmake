@@ -8,6 +8,7 @@ list(APPEND SAYLARK_SOURCES
   shell/LibraryListModel.hpp shell/LibraryListModel.cpp
   shell/FileSafety.hpp shell/FileSafety.cpp
   shell/SingleInstance.hpp shell/SingleInstance.cpp
+  shell/QuitSignals.hpp shell/QuitSignals.cpp
   shell/SettingsFile.hpp shell/SettingsFile.cpp
   shell/AppSetup.hpp shell/AppSetup.cpp
   shell/FileReveal.hpp shell/FileReveal.cpp

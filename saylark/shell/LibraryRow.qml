@@ -45,8 +45,10 @@ Rectangle {
                 width: parent.width
                 text: row.title
                 textFormat: Text.PlainText
-                // Two lines before an ending is cut: long names stay readable at large text.
-                wrapMode: Text.Wrap
+                // Two lines before an ending is cut: long names stay readable at
+                // large text. Lines break between words only, never inside an
+                // address or a number.
+                wrapMode: Text.WordWrap
                 elide: Text.ElideRight
                 maximumLineCount: 2
                 color: AppPalette.ink
@@ -56,7 +58,7 @@ Rectangle {
                 width: parent.width
                 objectName: "metaLine"
                 text: row.meta
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
                 elide: Text.ElideRight
                 maximumLineCount: 2
                 color: AppPalette.inkMuted

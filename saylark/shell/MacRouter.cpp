@@ -89,6 +89,9 @@ void MacRouter::importAndOpen(const QString& pathOrUrl) {
 }
 
 void MacRouter::startExtraction() {
+    // A wizard on screen starts over at its first step; a save it runs goes
+    // on into the library.
+    if (showingWizard_) makeFlow();
     // All three change before anyone hears of it: the views see the wizard
     // come, never the empty state on the way to it.
     selected_.reset();

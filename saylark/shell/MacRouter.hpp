@@ -4,11 +4,12 @@
 // placeholder while `selected` is set without its model, and the wizard again
 // when nothing is selected. All state lives on the main thread.
 //
-// The router owns the wizard's flow: a new one is made each time a wizard
-// comes back from the reading or opening state (a new wizard at its first
-// step), never while a wizard is shown, so a text-size rebuild of the view
-// or Ctrl+N in the wizard finds the same flow. A save still running when its
-// wizard goes away finishes into the library; quitting stops and waits for it.
+// The router owns the wizard's flow: a new one (a new wizard at its first
+// step) is made each time a wizard comes back from the reading or opening
+// state and each time "Save a conversation" is asked for, also while a
+// wizard is shown; a text-size rebuild of the view finds the same flow. A
+// save still running when its wizard goes away finishes into the library;
+// quitting stops and waits for it.
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -56,6 +57,7 @@ public:
 
     void open(const LibraryItem& item);
     Q_INVOKABLE void openId(const QString& id);
+    // "Save a conversation": the wizard at its welcome step, a new flow.
     Q_INVOKABLE void startExtraction();
     // A file opened from outside or chosen in the open panel (a path or a
     // file URL): imported on a worker thread, then opened; a failed import

@@ -94,6 +94,16 @@ Item {
                     }
                 }
             }
+            // "Save a conversation" while a wizard shows gives it a new flow,
+            // and the wizard a new view at its first step.
+            Connections {
+                target: Router
+                function onFlowChanged() {
+                    if (detailLoader.sourceComponent !== wizard && detailLoader.sourceComponent !== idleWizard) return
+                    detailLoader.active = false
+                    detailLoader.active = true
+                }
+            }
             // Both wizard cases show the router's flow: it outlives every rebuild.
             Component { id: wizard; ExtractFlowView { flow: Router.flow } }
             Component { id: idleWizard; ExtractFlowView { flow: Router.flow } }

@@ -12,6 +12,7 @@
 #include "shell/AppSetup.hpp"
 #include "shell/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
+#include "shell/QuitSignals.hpp"
 #include "shell/SettingsFile.hpp"
 #include "shell/SingleInstance.hpp"
 #include "wizard/LaunchOptions.hpp"
@@ -30,6 +31,12 @@ void openFiles(MacRouter& router, const QStringList& files) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Logout, shutdown and Ctrl+C end the application as closing its window
+    // does: the objects below go in order, a running save stops and the open
+    // database's snapshot is removed.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &app,
+                     [&app](int signal) { app.exit(QuitSignals::exitStatus(signal)); });
     configureApplication();
     SettingsFile::setAsideIfNotRegular(SettingsFile::path());
     const LaunchOptions launch = LaunchOptions::parse(app.arguments(), QDir::homePath(), QDir::currentPath());
@@ -45,6 +52,7 @@ int main(int argc, char* argv[]) {
         onlyInstance = instance.listen();
     }
 
+    removeStaleSnapshots();
     LibraryStore library(LibraryStore::defaultRoot(), QStringLiteral(":/saylark/Sample.saylark"));
     if (onlyInstance) {
         library.removeLeftovers();

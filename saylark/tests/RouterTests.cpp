@@ -1,6 +1,8 @@
 // The router's four states, its commands, and loads that finish late.
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <QSettings>
 #include <QThreadPool>
 
 #include "AppTestSupport.hpp"
@@ -49,6 +51,49 @@ TEST_F(RouterTest, CommandsMoveBetweenTheFourStates) {
     ASSERT_TRUE(waitForReading());
     EXPECT_EQ(router.model()->item().id, b.id);
     EXPECT_EQ(router.openingTitle(), b.shownTitle());
+}
+
+TEST_F(RouterTest, SaveAConversationAlwaysStartsOverAtTheWelcomeStep) {
+    QSettings().clear();
+    // This computer's Messages may not be read: the wizard waits on its access step.
+    ExtractFlow::Environment env;
+    env.macDatabase = dir / "Messages/chat.db";
+    env.contactsFolder = dir / "Contacts";
+    env.discoverBackups = [] { return std::vector<PhoneBackup>{}; };
+    env.access = [](const std::filesystem::path&) { return MessagesDatabase::Access::needsFullDiskAccess; };
+    router.setWizard({}, env);
+    for (State from : {State::Idle, State::Wizard, State::Reading}) {
+        SCOPED_TRACE(static_cast<int>(from));
+        if (from == State::Wizard) router.startExtraction();
+        if (from == State::Reading) {
+            router.open(a);
+            ASSERT_TRUE(waitForReading());
+        }
+        QPointer<ExtractFlow> before = router.flow();
+        if (from != State::Reading) {
+            before->openSource();
+            before->accessStepAppeared();
+            ASSERT_EQ(before->step(), ExtractFlow::Access);
+        }
+        router.startExtraction();
+        EXPECT_EQ(router.state(), State::Wizard);
+        ASSERT_NE(router.flow(), nullptr);
+        EXPECT_NE(router.flow(), before.data()) << "a new wizard";
+        EXPECT_EQ(router.flow()->step(), ExtractFlow::Welcome);
+        if (before) EXPECT_FALSE(before->polling()) << "the old wizard's poll stops";
+    }
+
+    // The access step's way back: the welcome step, the poll stopped, the source kept.
+    ExtractFlow* flow = router.flow();
+    flow->chooseDatabaseFile("/nowhere/sms.db");
+    flow->accessStepAppeared();
+    ASSERT_TRUE(flow->polling());
+    flow->backToWelcome();
+    EXPECT_EQ(flow->step(), ExtractFlow::Welcome);
+    EXPECT_FALSE(flow->polling());
+    EXPECT_EQ(flow->source().kind, ExtractFlow::Source::Kind::file);
+    flow->openSource();
+    EXPECT_EQ(flow->step(), ExtractFlow::Access) << "Get started tries the same source";
 }
 
 TEST_F(RouterTest, ALoadThatFinishesAfterTheSelectionMovedIsDropped) {

@@ -272,10 +272,11 @@ TEST(SaveFlow, TogetherDoubleStartAndLeavingTheWizard) {
     EXPECT_NE(router.flow(), flow);
     ASSERT_TRUE(test::waitUntil([&] { return library.count() == 2; }));
     ASSERT_TRUE(test::waitUntil([&] { return router.leftSaves() == 0; }));
-    // Ctrl+N within the wizard keeps its flow.
+    // Ctrl+N within the wizard starts it over: a new flow at its first step.
     ExtractFlow* current = router.flow();
     router.startExtraction();
-    EXPECT_EQ(router.flow(), current);
+    EXPECT_NE(router.flow(), current);
+    EXPECT_EQ(router.flow()->step(), ExtractFlow::Welcome);
 }
 
 TEST(SaveReceipt, MaskingAndDocument) {

@@ -368,6 +368,11 @@ TEST(WizardPick, RowLimitsAndTexts) {
     group.isGroup = true;
     group.memberNames = {{"+1", "Zoe"}, {"+2", "adam"}, {"+3", "Bea"}};
     EXPECT_EQ(PeoplePickModel::subtitle(group), "Bea, Zoe, adam");
+
+    // One shown form, once, for handles written with and without the "+".
+    PersonSummary twice;
+    twice.handles = {{"+13125550160", Service::iMessage}, {"13125550160", Service::sms}, {"kim@x.org", Service::iMessage}};
+    EXPECT_EQ(PeoplePickModel::subtitle(twice), "+1 (312) 555-0160 \u00B7 kim@x.org");
 }
 
 TEST(WizardDone, SummaryWords) {
@@ -380,8 +385,8 @@ TEST(WizardDone, SummaryWords) {
     };
     const Case cases[] = {
         {1, 1, 0, "1 message with ", ""},
-        {1234, 0, 1, QLocale().toString(1234) + " messages with ", "1 photo or file is still in iCloud"},
-        {2, 2, 2, "2 messages with ", "2 photos and files are still in iCloud"},
+        {1234, 0, 1, QLocale().toString(1234) + " messages with ", "1 photo or file was not found on this computer"},
+        {2, 2, 2, "2 messages with ", "2 photos and files were not found on this computer"},
     };
     for (const Case& c : cases) {
         ThreadArchive archive = saylark::test::sampleArchive(4, 3);
@@ -400,6 +405,14 @@ TEST(WizardDone, SummaryWords) {
         }
         EXPECT_EQ(ExtractFlow::cloudNoteOf(archive).isEmpty(), c.missing == 0);
     }
+    // A copied Messages folder's files are in its Attachments folder; a
+    // phone backup lacks what the phone keeps in iCloud.
+    ThreadArchive copied = saylark::test::sampleArchive(4, 3);
+    copied.report.attachmentsMissing = 3;
+    copied.source.kind = SourceInfo::Kind::macMessages;
+    EXPECT_TRUE(ExtractFlow::cloudNoteOf(copied).contains("~/Library/Messages/Attachments"));
+    copied.source.kind = SourceInfo::Kind::iphoneBackup;
+    EXPECT_TRUE(ExtractFlow::cloudNoteOf(copied).startsWith("3 photos and files are not in this backup"));
     // Without messages the year is this year's.
     ThreadArchive empty;
     empty.title = "Nobody";

@@ -3,7 +3,9 @@ import QtQuick.Controls
 import Saylark
 
 // Shown while the source's database may not be read: how to allow it with
-// the file's permissions, and a wait that notices the change by itself.
+// the file's permissions, a wait that notices the change by itself (near the
+// top, so the smallest window shows it), and the ways out: back to the
+// start or another source.
 Column {
     id: step
     objectName: "accessStep"
@@ -17,6 +19,34 @@ Column {
         width: parent.width
         title: qsTr("Allow saylark to read Messages")
         body: qsTr("Your account may not read this Messages database yet. You allow it once, with the file\u2019s permissions. saylark only reads. It never changes or sends anything.")
+    }
+    // The status stays in the first screen of the smallest window.
+    Item {
+        objectName: "waitingNote"
+        width: parent.width
+        implicitHeight: Math.max(spinner.implicitHeight, waiting.implicitHeight)
+        BusyIndicator {
+            id: spinner
+            implicitWidth: 24
+            implicitHeight: 24
+            running: true
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            id: waiting
+            anchors { left: spinner.right; leftMargin: Metrics.md; right: checkAgain.left; rightMargin: Metrics.md; verticalCenter: parent.verticalCenter }
+            text: qsTr("Waiting for access\u2026 saylark notices by itself.")
+            wrapMode: Text.Wrap
+            color: AppPalette.inkSecondary
+            font: Metrics.font(Design.Regular, 15)
+        }
+        LinkButton {
+            id: checkAgain
+            objectName: "checkAgain"
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            text: qsTr("Check again")
+            onClicked: step.flow.recheckAccess()
+        }
     }
     Text {
         objectName: "databasePath"
@@ -47,30 +77,16 @@ Column {
         symbolFollowsText: true
         onClicked: step.flow.showTheFile()
     }
-    Item {
+    // The way out: back to the start, or another source at once.
+    Flow {
+        objectName: "accessWays"
         width: parent.width
-        implicitHeight: Math.max(spinner.implicitHeight, waiting.implicitHeight)
-        BusyIndicator {
-            id: spinner
-            implicitWidth: 24
-            implicitHeight: 24
-            running: true
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        Text {
-            id: waiting
-            anchors { left: spinner.right; leftMargin: Metrics.md; right: checkAgain.left; rightMargin: Metrics.md; verticalCenter: parent.verticalCenter }
-            text: qsTr("Waiting for access\u2026 saylark notices by itself.")
-            wrapMode: Text.Wrap
-            color: AppPalette.inkSecondary
-            font: Metrics.font(Design.Regular, 15)
-        }
+        spacing: Metrics.lg
         LinkButton {
-            id: checkAgain
-            objectName: "checkAgain"
-            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-            text: qsTr("Check again")
-            onClicked: step.flow.recheckAccess()
+            objectName: "accessBack"
+            text: "\u2039 " + qsTr("Back")
+            onClicked: step.flow.backToWelcome()
         }
+        SourceMenu { flow: step.flow }
     }
 }

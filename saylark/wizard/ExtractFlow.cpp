@@ -263,6 +263,12 @@ void ExtractFlow::recheckAccess() {
     }
 }
 
+void ExtractFlow::backToWelcome() {
+    if (step_ != Access) return;
+    stopAccessPoll();
+    setStep(Welcome);
+}
+
 void ExtractFlow::showTheFile() { FileReveal::reveal(databasePath()); }
 
 QString ExtractFlow::contactsFolder() const { return fromStd(env_.contactsFolder.string()); }
@@ -493,12 +499,18 @@ QString ExtractFlow::summaryOf(const ThreadArchive& a) {
 QString ExtractFlow::cloudNoteOf(const ThreadArchive& archive) {
     if (archive.report.attachmentsMissing < 1) return {};
     const qint64 missing = archive.report.attachmentsMissing;
-    return QLocale().toString(missing) +
-           (missing == 1 ? QStringLiteral(" photo or file is") : QStringLiteral(" photos and files are")) +
+    const QString count = QLocale().toString(missing);
+    // A phone keeps what it moved to iCloud out of its backups; a copied
+    // Messages folder lacks what was not copied with it.
+    if (archive.source.kind == SourceInfo::Kind::iphoneBackup)
+        return count + (missing == 1 ? QStringLiteral(" photo or file is") : QStringLiteral(" photos and files are")) +
+               QStringLiteral(
+                   " not in this backup: the iPhone keeps them in iCloud. They are listed. To bring them in, "
+                   "download them on the iPhone, back it up again and save again.");
+    return count + (missing == 1 ? QStringLiteral(" photo or file was") : QStringLiteral(" photos and files were")) +
            QStringLiteral(
-               " still in iCloud and not on this computer. They are listed. To bring them down, open the "
-               "conversation in Messages, click the name at the top, then Info, and download the attachments. "
-               "Then save again.");
+               " not found on this computer. They are listed. Copy the Attachments folder of the Messages folder "
+               "too (to ~/Library/Messages/Attachments), then save again.");
 }
 
 void ExtractFlow::saveAnother() {

@@ -142,6 +142,9 @@ public:
     Q_INVOKABLE void chooseDatabaseFile(const QString& pathOrUrl);
     Q_INVOKABLE void accessStepAppeared();
     Q_INVOKABLE void recheckAccess();
+    // The access step's way back: the poll stops and the welcome step shows
+    // again, the source kept (so "Get started" tries it once more).
+    Q_INVOKABLE void backToWelcome();
     Q_INVOKABLE void showTheFile();
     Q_INVOKABLE void showContactsFolder();
     Q_INVOKABLE void openSample();

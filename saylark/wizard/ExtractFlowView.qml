@@ -28,6 +28,19 @@ Rectangle {
     readonly property bool picking: flow.step === ExtractFlowType.Pick
     readonly property real columnWidth: Math.min(width, 720) - 2 * Metrics.xxxl
 
+    // Scrolls the frame just enough that `item` shows whole (with the
+    // column's bottom inset below it).
+    function reveal(item) {
+        const flick = scroll.contentItem
+        if (!item || !item.visible || !flick) return
+        column.forceLayout()  // the new sentence's place and the content's height
+        const top = item.mapToItem(flick.contentItem, 0, 0).y
+        const bottom = top + item.height + Metrics.xxxl
+        const most = Math.max(0, flick.contentHeight - flick.height)
+        if (bottom > flick.contentY + flick.height) flick.contentY = Math.min(most, bottom - flick.height)
+        if (top < flick.contentY) flick.contentY = Math.max(0, top - Metrics.xxxl)
+    }
+
     ScrollView {
         id: scroll
         visible: !view.picking
@@ -49,8 +62,11 @@ Rectangle {
                     sourceComponent: [welcome, access, null, working, done][view.flow.step]
                 }
                 ErrorNote {
+                    id: errorNote
                     width: parent.width
                     text: view.flow.error
+                    // A failure's sentence is brought into view once laid out.
+                    onTextChanged: if (errorNote.text !== "") Qt.callLater(view.reveal, errorNote)
                 }
             }
         }

@@ -70,8 +70,12 @@ QString PeoplePickModel::subtitle(const PersonSummary& person) {
         std::sort(parts.begin(), parts.end());
         return parts.join(QStringLiteral(", "));
     }
-    for (const std::string& address : person.addresses())
-        parts << QString::fromStdString(displayHandle(address));
+    // Handles that differ only in how they are written ("+13125550160" and
+    // "13125550160") show one form, once.
+    for (const std::string& address : person.addresses()) {
+        const QString shown = QString::fromStdString(displayHandle(address));
+        if (!parts.contains(shown)) parts << shown;
+    }
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 

@@ -2,20 +2,24 @@
 
 #include <QUrl>
 
+#include "design/BrandImages.hpp"
 #include "shell/MacRouter.hpp"
 
 namespace saylark::app {
 
 PeoplePictures::PeoplePictures(MacRouter* router) : QQuickImageProvider(QQuickImageProvider::Image), router_(router) {}
 
+QImage PeoplePictures::pictureOf(const PersonSummary* person, const QSize& requestedSize) {
+    if (!person || !person->imageData) return {};
+    QImage photo;
+    photo.loadFromData(person->imageData->data(), static_cast<int>(person->imageData->size()));
+    return avatarPicture(photo, requestedSize);
+}
+
 QImage PeoplePictures::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
-    QImage image;
     ExtractFlow* flow = router_ ? router_->flow() : nullptr;
     const PersonSummary* person = flow ? flow->person(QUrl::fromPercentEncoding(id.toUtf8()).toStdString()) : nullptr;
-    if (person && person->imageData)
-        image.loadFromData(person->imageData->data(), static_cast<int>(person->imageData->size()));
-    if (!image.isNull() && requestedSize.isValid())
-        image = image.scaled(requestedSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QImage image = pictureOf(person, requestedSize);
     if (size) *size = image.size();
     return image;
 }

@@ -35,12 +35,39 @@ ListView {
         else decrementCurrentIndex()
     }
 
+    // The first choice brings the selection panel (after the rows) into
+    // view, and a failed save its sentence: both end the list.
+    Connections {
+        id: connections
+        target: step.flow
+        property int chosenBefore: -1
+        Component.onCompleted: chosenBefore = step.flow.chosenCount
+        function onChosenCountChanged() {
+            const first = connections.chosenBefore === 0 && step.flow.chosenCount > 0
+            connections.chosenBefore = step.flow.chosenCount
+            if (first) step.revealEnd()
+        }
+        function onErrorChanged() { if (step.flow.error !== "") step.revealEnd() }
+    }
+    // The footer grows once the panel shows: the list ends there again when
+    // it has.
+    readonly property bool endWanted: endTimer.running
+    function revealEnd() {
+        endTimer.restart()
+        Qt.callLater(step.positionViewAtEnd)
+    }
+    onContentHeightChanged: if (endWanted) Qt.callLater(step.positionViewAtEnd)
+    Timer { id: endTimer; interval: 300 }
+
     model: PickRowsModel { people: step.flow.peopleRows; groups: step.flow.groupRows }
 
     header: Item {
         id: pickHeader
         width: step.width
         implicitHeight: headerColumn.implicitHeight + step.topInset + Metrics.xl
+        // A header that grows (a narrower window, the not-found card) keeps
+        // its top in view: the search field is where the typing is.
+        onHeightChanged: if (!step.endWanted && !step.moving) Qt.callLater(step.positionViewAtBeginning)
         function focusField() { field.forceActiveFocus() }
         function enterRows() {
             if (step.count === 0) return
@@ -174,7 +201,7 @@ ListView {
                     }
                     Text {
                         width: parent.width
-                        text: qsTr("Check the spelling or the number. If the person is missing, make sure Messages in iCloud is on: open Messages, then Settings, then iMessage.")
+                        text: qsTr("Check the spelling or the number. If the person is missing, their messages may not be on the Mac this database came from: turn on Messages in iCloud there (Messages, then Settings, then iMessage), then copy its Messages folder again.")
                         wrapMode: Text.Wrap
                         color: AppPalette.inkSecondary
                         font: Metrics.font(Design.Regular, 15)
@@ -228,6 +255,7 @@ ListView {
     footer: Item {
         width: step.width
         implicitHeight: footerColumn.implicitHeight + step.bottomInset
+        onHeightChanged: if (step.endWanted) Qt.callLater(step.positionViewAtEnd)
         Column {
             id: footerColumn
             x: step.columnX

@@ -45,13 +45,6 @@ Rectangle {
                 font: Metrics.font(Design.Regular, 13)
                 checked: panel.flow.includePreviews
                 onToggled: panel.flow.includePreviews = checked
-                contentItem: Text {
-                    leftPadding: previews.indicator.width + previews.spacing
-                    text: previews.text
-                    font: previews.font
-                    color: AppPalette.ink
-                    verticalAlignment: Text.AlignVCenter
-                }
             }
         }
         PrimaryButton {

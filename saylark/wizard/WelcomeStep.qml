@@ -34,7 +34,7 @@ Column {
             id: steps
             width: parent.width
             spacing: Metrics.lg
-            StepRow { width: parent.width; number: 1; text: qsTr("Allow saylark to read Messages. You only do this once.") }
+            StepRow { width: parent.width; number: 1; text: qsTr("Copy a Mac\u2019s Messages folder into your home folder as **~/Library/Messages**, or use an iPhone backup or a database file.") }
             StepRow { width: parent.width; number: 2; text: qsTr("Choose the person. Type a name, number or email, or pick from the list.") }
             StepRow { width: parent.width; number: 3; text: qsTr("Read, search, copy and export it, or send it to your iPhone.") }
         }
@@ -56,8 +56,10 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
         }
     }
-    Row {
+    // Wraps where the window is too narrow for both at the text step.
+    Flow {
         objectName: "welcomeMenu"
+        width: parent.width
         spacing: Metrics.lg
         LinkButton {
             objectName: "sampleLink"
@@ -66,53 +68,9 @@ Column {
             text: qsTr("Look at the sample first")
             onClicked: step.flow.openSample()
         }
-        LinkButton {
-            id: otherSources
-            objectName: "otherSources"
+        SourceMenu {
+            flow: step.flow
             enabled: !step.flow.loading
-            text: qsTr("Use an iPhone backup or a file instead") + " \u25BE"
-            onClicked: {
-                backupMenu.rows = step.flow.backupRows()
-                backupMenu.popup(otherSources, 0, otherSources.height + Metrics.xs)
-            }
         }
-    }
-
-    Menu {
-        id: backupMenu
-        objectName: "backupMenu"
-        property var rows: []
-        Instantiator {
-            model: backupMenu.rows
-            delegate: MenuItem {
-                required property var modelData
-                required property int index
-                text: modelData.text
-                enabled: modelData.enabled
-                onTriggered: step.flow.chooseBackupAt(index)
-            }
-            onObjectAdded: (index, object) => backupMenu.insertItem(index, object)
-            onObjectRemoved: (index, object) => backupMenu.removeItem(object)
-        }
-        MenuItem {
-            text: qsTr("No iPhone backups found on this computer")
-            visible: backupMenu.rows.length === 0
-            height: visible ? implicitHeight : 0
-            enabled: false
-        }
-        MenuSeparator {}
-        MenuItem {
-            objectName: "chooseFile"
-            text: qsTr("Choose a Messages database file\u2026")
-            onTriggered: fileDialog.open()
-        }
-    }
-
-    FileChooser {
-        id: fileDialog
-        objectName: "databaseDialog"
-        title: qsTr("Choose a Messages database (chat.db or sms.db)")
-        nameFilters: [qsTr("All files (*)")]
-        onAccepted: step.flow.chooseDatabaseFile(FileChoice.pathOf(selectedFile))
     }
 }

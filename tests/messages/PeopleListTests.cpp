@@ -92,7 +92,8 @@ TEST(PeopleList, MergesOnePersonsChatsAndSkipsWhatCannotBePlaced) {
     const auto& group = entry(people, "g:7");
     EXPECT_TRUE(group.isGroup);
     EXPECT_FALSE(group.isNamed);
-    EXPECT_EQ(group.name, "+1 & Ann@Example.com");
+    // A member without a contact goes by its whole shown form.
+    EXPECT_EQ(group.name, "+1 (555) 123-4567 & Ann@Example.com");
     EXPECT_EQ(group.handles.size(), 2u);
     EXPECT_EQ(group.chatIDs, std::vector<std::int64_t>{7});
     EXPECT_EQ(group.first, Date{1});
@@ -133,7 +134,7 @@ TEST(PeopleList, NamesPeopleAndMembersFromTheAddressBook) {
     EXPECT_EQ(ann.addresses(), (std::vector<std::string>{"+15551234567", "ann@example.com"}));
     EXPECT_EQ(ann.first, Date{600000001});
     EXPECT_EQ(ann.last, Date{600000010});
-    EXPECT_EQ(people[1].name, "Ann, Ben & +1");
+    EXPECT_EQ(people[1].name, "Ann, Ben & +1 (555) 777-8888");
     EXPECT_EQ(people[1].memberNames.at("15557778888"), "+1 (555) 777-8888");
     EXPECT_EQ(people[1].imageData, std::nullopt);
     // Once per one-to-one chat and once per group member.
@@ -156,7 +157,7 @@ TEST(PeopleList, ReadsEveryGenerationWithItsTimeUnit) {
         ASSERT_EQ(ids(people), (std::vector<std::string>{"p:5551234567", "g:2"})) << schema;
         EXPECT_EQ(people[0].first, Date{400000000}) << schema;
         EXPECT_EQ(people[0].last, Date{500000000}) << schema;
-        EXPECT_EQ(people[1].name, "+1 & ann@example.com") << schema;
+        EXPECT_EQ(people[1].name, "+1 (555) 123-4567 & ann@example.com") << schema;
     }
 }
 

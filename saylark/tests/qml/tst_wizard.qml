@@ -39,7 +39,10 @@ Item {
         function note(name) { calls = calls.concat([name]) }
         function openSource() { note("openSource") }
         function openSample() { note("openSample") }
-        function backupRows() { note("backupRows"); return [] }
+        property var backups: []
+        function backupRows() { note("backupRows"); return backups }
+        function chooseBackupAt(index) { note("chooseBackupAt:" + index) }
+        function backToWelcome() { note("backToWelcome") }
         function accessStepAppeared() { note("accessStepAppeared") }
         function recheckAccess() { note("recheckAccess") }
         function showTheFile() { note("showTheFile") }
@@ -112,6 +115,39 @@ Item {
             mouseClick(findChild(step, "showTheFile"))
             mouseClick(findChild(step, "checkAgain"))
             compare(fake.calls, ["accessStepAppeared", "showTheFile", "recheckAccess"])
+            // The ways out: back to the start, and the welcome step's other sources.
+            mouseClick(findChild(step, "accessBack"))
+            compare(fake.calls[fake.calls.length - 1], "backToWelcome")
+            const menu = findChild(step, "backupMenu")
+            mouseClick(findChild(step, "otherSources"))
+            tryVerify(() => menu.opened)
+            compare(fake.calls[fake.calls.length - 1], "backupRows")
+            verify(findChild(menu.contentItem, "chooseFile"))
+            menu.close()
+        }
+
+        function test_sourceMenuShowsEveryRowWhole() {
+            fake.backups = [
+                { text: "Sam\u2019s iPhone, Oct 2, 2026 (encrypted, not supported yet)", enabled: false },
+                { text: "Kim\u2019s iPhone, Sep 30, 2026", enabled: true },
+            ]
+            const step = createTemporaryObject(welcomeStep, root)
+            const menu = findChild(step, "backupMenu")
+            mouseClick(findChild(step, "otherSources"))
+            tryVerify(() => menu.opened)
+            const encrypted = menu.itemAt(0)
+            compare(encrypted.text, fake.backups[0].text)
+            verify(!encrypted.enabled)
+            // As wide as the widest row: nothing is cut.
+            for (let i = 0; i < menu.count; ++i) {
+                const item = menu.itemAt(i)
+                if (item.visible) verify(item.width >= item.implicitWidth, item.text + ": " + item.width + " < " + item.implicitWidth)
+            }
+            verify(!findChild(menu.contentItem, "noBackups").visible)
+            menu.itemAt(1).triggered()
+            compare(fake.calls[fake.calls.length - 1], "chooseBackupAt:1")
+            menu.close()
+            fake.backups = []
         }
 
         function test_pick() {

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import Saylark
+
+// The other sources, offered on the welcome and the access step alike: a
+// link that opens a menu of the phone backups found (made afresh each time)
+// and "Choose a Messages database file…". The app's menus are as wide as
+// their widest row, so a dated, encrypted backup is read whole.
+LinkButton {
+    id: link
+    objectName: "otherSources"
+    // The flow (an ExtractFlowType; tests hand in a stand-in).
+    required property var flow
+    text: qsTr("Use an iPhone backup or a file instead") + " \u25BE"
+    onClicked: {
+        backupMenu.rows = flow.backupRows()
+        backupMenu.popup(link, 0, link.height + Metrics.xs)
+    }
+
+    Menu {
+        id: backupMenu
+        objectName: "backupMenu"
+        property var rows: []
+        Instantiator {
+            model: backupMenu.rows
+            delegate: MenuItem {
+                required property var modelData
+                required property int index
+                objectName: "backupRow"
+                text: modelData.text
+                enabled: modelData.enabled
+                onTriggered: link.flow.chooseBackupAt(index)
+            }
+            onObjectAdded: (index, object) => backupMenu.insertItem(index, object)
+            onObjectRemoved: (index, object) => backupMenu.removeItem(object)
+        }
+        MenuItem {
+            objectName: "noBackups"
+            text: qsTr("No iPhone backups found on this computer")
+            visible: backupMenu.rows.length === 0
+            height: visible ? implicitHeight : 0
+            enabled: false
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "chooseFile"
+            text: qsTr("Choose a Messages database file\u2026")
+            onTriggered: fileDialog.open()
+        }
+    }
+
+    FileChooser {
+        id: fileDialog
+        objectName: "databaseDialog"
+        title: qsTr("Choose a Messages database (chat.db or sms.db)")
+        nameFilters: [qsTr("All files (*)")]
+        onAccepted: link.flow.chooseDatabaseFile(FileChoice.pathOf(selectedFile))
+    }
+}
