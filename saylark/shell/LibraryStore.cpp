@@ -298,8 +298,12 @@ ThreadArchive stageImport(const fs::path& file, const fs::path& staging) {
 }  // namespace
 
 std::optional<LibraryItem> LibraryStore::completeImport(Staged& staged, bool isSample) {
+    if (!staged.archive) {  // the worker's failure, already a sentence
+        FileSafety::removeQuietly(staged.staging);
+        setLastError(QString::fromStdString(staged.error));
+        return std::nullopt;
+    }
     try {
-        if (!staged.archive) throw std::runtime_error(staged.error);
         LibraryItem item = completeStaging(*staged.archive, isSample, staged.staging);
         FileSafety::moveIntoPlace(staged.staging, homeOf(staged.archive->id));
         reload();
@@ -307,7 +311,7 @@ std::optional<LibraryItem> LibraryStore::completeImport(Staged& staged, bool isS
         return item;
     } catch (const std::exception& error) {
         FileSafety::removeQuietly(staged.staging);
-        setLastError(QString::fromUtf8(error.what()));
+        setLastError(QString::fromStdString(SaylarkError::sentenceFor(error)));
         return std::nullopt;
     }
 }
