@@ -167,3 +167,16 @@ e2e_click_and_wait() {
   xdotool mousemove --window "$E2E_WIN" "$1" "$2" click 1
   e2e_wait_change "$3" "$4" 15 "$before"
 }
+
+# e2e_find_person DB ADDRESS SUFFIX: starts the application on the database at
+# the smallest window, types ADDRESS into the pick step's search and takes
+# the shots "pick-SUFFIX" and "search-SUFFIX". The application stays running.
+e2e_find_person() {
+  e2e_start --database "$1"
+  e2e_size 980 680
+  sleep 2
+  e2e_shot "pick-$3"
+  e2e_type "$2"
+  e2e_key Return
+  e2e_shot "search-$3"
+}

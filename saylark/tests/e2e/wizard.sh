@@ -36,13 +36,7 @@ e2e_run() {
     e2e_shot "access-$suffix"
     e2e_stop
 
-    e2e_start --database "$db"
-    e2e_size 980 680
-    sleep 2
-    e2e_shot "pick-$suffix"
-    e2e_type "$address"
-    e2e_key Return
-    e2e_shot "search-$suffix"
+    e2e_find_person "$db" "$address" "$suffix"
     # Tab to the panel's previews switch, then to "Save conversation".
     E2E_SETTLE=0.2 e2e_key Tab Tab space
     e2e_shot "working-$suffix"
