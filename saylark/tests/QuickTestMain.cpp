@@ -71,7 +71,15 @@ void writeItems(const std::filesystem::path& root) {
 class Fixtures : public QObject {
     Q_OBJECT
 public:
-    explicit Fixtures(MacRouter* router) : router_(router) {}
+    Fixtures(MacRouter* router, LibraryStore* library, std::filesystem::path root)
+        : router_(router), library_(library), root_(std::move(root)) {}
+    // Puts the three items back as the run began, nothing selected, so that
+    // a test that deletes or opens one leaves nothing for the next.
+    Q_INVOKABLE void resetLibrary() {
+        router_->startExtraction();
+        writeItems(root_);
+        library_->reload();
+    }
     // A conversation of `messages` messages (a group for odd seeds).
     Q_INVOKABLE saylark::app::ConversationModel* conversation(int seed, int messages) {
         ThreadArchive archive = test::sampleArchive(static_cast<std::uint64_t>(seed), static_cast<std::size_t>(messages));
@@ -204,6 +212,8 @@ public:
 
 private:
     MacRouter* router_;
+    LibraryStore* library_;
+    std::filesystem::path root_;
     std::vector<std::shared_ptr<ConversationModel>> models_;
     QTemporaryDir dir_;
     int scratch_ = 0;
@@ -227,7 +237,7 @@ public slots:
             library_ = std::make_unique<LibraryStore>(root);
             router_ = std::make_unique<MacRouter>(library_.get());
             registerAppObjects(library_.get(), router_.get());
-            fixtures_ = std::make_unique<Fixtures>(router_.get());
+            fixtures_ = std::make_unique<Fixtures>(router_.get(), library_.get(), root);
             qmlRegisterSingletonInstance("SaylarkTest", 1, 0, "Fixtures", fixtures_.get());
         }
         addImageProviders(*engine, router_.get());

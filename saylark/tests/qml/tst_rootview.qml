@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Saylark
 import SaylarkApp
+import SaylarkTest
 
 // The window's content over a library of three items whose archive files are
 // missing: the sidebar's header and list, the opening placeholder that stays
@@ -21,11 +22,14 @@ Item {
 
         function detail() { return findChild(view, "detail").item }
 
+        function init() {
+            Fixtures.resetLibrary()  // the three items, nothing selected
+        }
         function cleanupTestCase() {
             Router.startExtraction()  // leaves nothing selected for the next file
         }
 
-        function test_1_anUnreadableSelectionKeepsTheOpeningPlaceholder() {
+        function test_anUnreadableSelectionKeepsTheOpeningPlaceholder() {
             Router.openId("11111111-1111-4111-8111-111111111111")
             tryCompare(Router, "state", MacRouterType.Opening)
             tryVerify(() => detail() && detail().objectName === "openingView")
@@ -36,7 +40,9 @@ Item {
             compare(detail().objectName, "openingView")
         }
 
-        function test_2_saveAConversationShowsTheWizardAndClearsTheSelection() {
+        function test_saveAConversationShowsTheWizardAndClearsTheSelection() {
+            Router.openId("11111111-1111-4111-8111-111111111111")
+            compare(Router.selected, "11111111-1111-4111-8111-111111111111")
             const button = findChild(view, "saveConversation")
             mouseClick(button)
             compare(Router.state, MacRouterType.Wizard)
@@ -51,7 +57,7 @@ Item {
             tryVerify(() => detail() && detail().objectName === "openingView")
         }
 
-        function test_3_theSidebarShowsItsCaptionWithTheList() {
+        function test_theSidebarShowsItsCaptionWithTheList() {
             const caption = findChild(view, "savedCaption")
             verify(caption.visible)
             compare(caption.text, "SAVED CONVERSATIONS")
@@ -59,7 +65,7 @@ Item {
 
         // "Save a conversation": its symbol grows with the text, and its label
         // wraps between words, never inside one, inside the button.
-        function test_4_theSaveButtonGrowsWithTheTextAndKeepsItsWordsWhole() {
+        function test_theSaveButtonGrowsWithTheTextAndKeepsItsWordsWhole() {
             const button = findChild(view, "saveConversation")
             const symbol = findChild(button, "buttonSymbol")
             const label = findChild(button, "buttonLabel")

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Saylark
 import SaylarkApp
+import SaylarkTest
 
 // The sidebar list over a library of three items (an own conversation, a
 // group and the sample): rows, texts, badges, highlight and deletion.
@@ -31,7 +32,18 @@ Item {
             return out
         }
 
-        function test_1_rowsInOrderWithTheirTexts() {
+        function init() {
+            Fixtures.resetLibrary()
+            tryCompare(Library, "count", 3)
+            // The rows of the reloaded list, laid out, with the old ones gone.
+            tryVerify(() => {
+                const r = rows()
+                return r.length === 3 && r[0].y < r[1].y && r[1].y < r[2].y
+            })
+            waitForRendering(list)
+        }
+
+        function test_rowsInOrderWithTheirTexts() {
             const r = rows()
             compare(r.length, 3)
             compare(r[0].title, "Climbing crew")
@@ -47,7 +59,7 @@ Item {
             verify(!findChild(r[1], "sampleBadge").visible && !findChild(r[1], "groupLabel").visible)
         }
 
-        function test_2_clickingARowHighlightsOnlyIt() {
+        function test_clickingARowHighlightsOnlyIt() {
             const r = rows()
             for (const row of r) verify(!row.selected)
             mouseClick(r[1])
@@ -58,7 +70,7 @@ Item {
             compare(r[0].color, AppPalette.surface)
         }
 
-        function test_2b_theKeyboardOpensARowAndNamesItsBadges() {
+        function test_theKeyboardOpensARowAndNamesItsBadges() {
             const r = rows()
             r[0].forceActiveFocus()
             keyClick(Qt.Key_Return)
@@ -70,7 +82,7 @@ Item {
             compare(r[2].Accessible.name, "Sample, 0 messages \u00B7 2021, SAMPLE")
         }
 
-        function test_3_deleteAsksAndCancelKeepsTheItem() {
+        function test_deleteAsksAndCancelKeepsTheItem() {
             const r = rows()
             mouseClick(r[0], 10, 10, Qt.RightButton)
             const menu = findChild(list, "rowMenu")
@@ -86,7 +98,7 @@ Item {
             compare(Library.count, 3)
         }
 
-        function test_4_deleteConfirmedRemovesTheRow() {
+        function test_deleteConfirmedRemovesTheRow() {
             const r = rows()
             const doomed = r[2].itemId
             mouseClick(r[2], 10, 10, Qt.RightButton)

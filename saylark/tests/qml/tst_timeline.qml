@@ -21,6 +21,13 @@ Item {
         anchors.fill: parent
         conversation: Fixtures.conversation(3, 100000)
     }
+    Component {
+        id: freshTimeline
+        TimelineView {
+            anchors.fill: parent
+            conversation: Fixtures.conversation(3, 100000)
+        }
+    }
     TimelineView {
         id: small
         width: 600; height: 400
@@ -81,11 +88,16 @@ Item {
             settle()
         }
 
-        function test_1_opensWithTheLastMessageAtTheBottom() {
-            tryVerify(() => list.count > 100000)
-            settle()
-            const last = controller.rows.rowOf(timeline.conversation.count - 1)
-            checkPlaced(last, ListView.End)
+        // A timeline of its own, on a conversation no other test has moved.
+        function test_opensWithTheLastMessageAtTheBottom() {
+            const fresh = createTemporaryObject(freshTimeline, root)
+            const freshList = fresh.list
+            tryVerify(() => freshList.count > 100000)
+            const last = fresh.controller.rows.rowOf(fresh.conversation.count - 1)
+            tryVerify(() => {
+                const item = freshList.itemAtIndex(last)
+                return item !== null && Math.abs(freshList.contentY - (item.y + item.height - freshList.height)) <= 0.5
+            }, 3000, "the last row at the bottom")
         }
 
         function test_farGoToIsCentredAndHighlighted() {
