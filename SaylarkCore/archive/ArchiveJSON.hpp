@@ -6,6 +6,7 @@
 // large records use their full field names. Points in time are seconds since
 // 2001-01-01 UTC, binary data strict Base64, UUIDs their upper-case text,
 // enumerations their raw values; absent optionals are left out, never null.
+// Every key, its default and when it is written: doc/archive-json.md.
 //
 // Both directions stream: the writer emits the document as it walks the
 // records, and the reader fills the records from the parser's events, so no
