@@ -2,6 +2,9 @@
 # are included as system headers so their warnings stay theirs.
 add_library(saylark_warnings INTERFACE)
 target_compile_options(saylark_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(SAYLARK_WERROR)
+  target_compile_options(saylark_warnings INTERFACE -Werror)
+endif()
 
 add_library(saylark_sanitize INTERFACE)
 if(SAYLARK_SANITIZE)

@@ -63,7 +63,9 @@ TEST(AttachmentFiles, FirstExistingFileWinsInOrder) {
         a.bytes = files.sourceBytes;
         const auto found = AttachmentFiles::find(files.folder, a);
         ASSERT_EQ(found.has_value(), c.step.has_value()) << c.what;
-        if (found) EXPECT_EQ(found->step, *c.step) << c.what;
+        if (found) {
+            EXPECT_EQ(found->step, *c.step) << c.what;
+        }
         // The picture is the attachment's own unless only the preview answered.
         EXPECT_EQ(AttachmentFiles::isOriginalFile(files.folder, a), c.step && *c.step != Step::preview) << c.what;
     }
@@ -138,7 +140,9 @@ TEST(AttachmentFiles, SourcePathsCountOnlyForTheirOwnFile) {
         EXPECT_EQ(source.state, c.state) << c.what;
         const auto found = AttachmentFiles::find(dir / "item", a);
         EXPECT_EQ(found.has_value(), c.state == S::usable) << c.what;
-        if (found) EXPECT_EQ(found->path, fs::canonical(c.path)) << c.what;
+        if (found) {
+            EXPECT_EQ(found->path, fs::canonical(c.path)) << c.what;
+        }
         a.missing = true;
         EXPECT_EQ(AttachmentFiles::checkSource(a).state, S::absent) << c.what << ": missing";
     }

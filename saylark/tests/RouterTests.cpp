@@ -80,7 +80,9 @@ TEST_F(RouterTest, SaveAConversationAlwaysStartsOverAtTheWelcomeStep) {
         ASSERT_NE(router.flow(), nullptr);
         EXPECT_NE(router.flow(), before.data()) << "a new wizard";
         EXPECT_EQ(router.flow()->step(), ExtractFlow::Welcome);
-        if (before) EXPECT_FALSE(before->polling()) << "the old wizard's poll stops";
+        if (before) {
+            EXPECT_FALSE(before->polling()) << "the old wizard's poll stops";
+        }
     }
 
     // The access step's way back: the welcome step, the poll stopped, the source kept.

@@ -352,7 +352,9 @@ TEST(PhotoLocation, GpsFieldsOfJpegFiles) {
         test::writeBytes(path, jpegWith(exifBlock(paris), std::size_t(filler)));
         const auto place = Extractor::photoCoordinates(path.string());
         ASSERT_EQ(place.has_value(), found) << filler << " bytes before the EXIF block";
-        if (place) EXPECT_NEAR(*place->latitude, 48.85, 1e-9);
+        if (place) {
+            EXPECT_NEAR(*place->latitude, 48.85, 1e-9);
+        }
     }
 }
 

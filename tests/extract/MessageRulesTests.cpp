@@ -146,12 +146,13 @@ TEST(SummaryFlags, FormsTypesAndDamage) {
         // Written by hand: {"rp": [0]} with the key as a UTF-16 string.
         {"binary with a UTF-16 key",
          [] {
-             Bytes b = {'b', 'p', 'l', 'i', 's', 't', '0', '0', 0xD1, 1, 2, 0x62, 0, 'r', 0, 'p', 0xA1, 3, 0x10, 0,
-                        8, 11, 16, 18};
-             const std::uint8_t trailer[32] = {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 4,
-                                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20};
-             b.insert(b.end(), std::begin(trailer), std::end(trailer));
-             return b;
+             // The objects and their offsets, then the 32-byte trailer (one
+             // list: g++ 12 takes appending to a vector this short for an
+             // overflow).
+             return Bytes{'b', 'p', 'l', 'i', 's', 't', '0', '0', 0xD1, 1, 2, 0x62, 0, 'r', 0, 'p', 0xA1, 3, 0x10, 0,
+                          8, 11, 16, 18,
+                          0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 4,
+                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20};
          },
          {false, true}},
     };

@@ -49,7 +49,9 @@ TEST(RowIDSlices, RangesHoldAboutEqualShares) {
     EXPECT_EQ(ranges.front().first, kLowest);
     EXPECT_EQ(ranges.back().last, kHighest);
     for (std::size_t r = 0; r < ranges.size(); ++r) {
-        if (r > 0) EXPECT_EQ(ranges[r].first, ranges[r - 1].last + 1) << "no gap, no overlap";
+        if (r > 0) {
+            EXPECT_EQ(ranges[r].first, ranges[r - 1].last + 1) << "no gap, no overlap";
+        }
         const auto inside = std::count_if(ids.begin(), ids.end(),
                                           [&](std::int64_t id) { return id >= ranges[r].first && id <= ranges[r].last; });
         EXPECT_NEAR(double(inside), 2500.0, 2.0) << "range " << r;

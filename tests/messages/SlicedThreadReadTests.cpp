@@ -128,10 +128,11 @@ TEST(SlicedThreadRead, GivesTheRowsOfTheOneConnectionRead) {
                         EXPECT_LT(sortedByRowID(read.slices[s - 1]).back().rowID, sortedByRowID(rows).front().rowID)
                             << "slices by ROWID ranges, in order";
                     }
-                    if (dateOrder)
+                    if (dateOrder) {
                         EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
                             return std::pair(a.date, a.rowID) < std::pair(b.date, b.rowID);
                         })) << "slice " << s << " in date order";
+                    }
                 }
             }
         }

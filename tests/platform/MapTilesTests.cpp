@@ -64,7 +64,9 @@ TEST(MapTiles, DamagedOrTruncatedFilesGiveNothingAndNeverReadPastTheirBytes) {
         if (!reader) continue;
         for (int t = 0; t < 8; ++t) {
             const auto tile = reader->tile(0, t % 4, t / 4);
-            if (tile) EXPECT_EQ(*tile, *smallLayer().tiles[std::size_t(t)]) << "cut at " << size;
+            if (tile) {
+                EXPECT_EQ(*tile, *smallLayer().tiles[std::size_t(t)]) << "cut at " << size;
+            }
         }
         EXPECT_FALSE(reader->tile(0, 2, 1)) << "the last tile is cut at " << size;
     }

@@ -59,8 +59,12 @@ TEST_F(HostilePaths, OnlyRegularFilesOpen) {
         RegularFile::Refusal why{};
         const auto file = RegularFile::open(row.path.string(), row.links, &why);
         EXPECT_EQ(file.has_value(), !row.refusal.has_value());
-        if (file) EXPECT_EQ(file->size(), 3u);
-        if (row.refusal) EXPECT_EQ(why, *row.refusal);
+        if (file) {
+            EXPECT_EQ(file->size(), 3u);
+        }
+        if (row.refusal) {
+            EXPECT_EQ(why, *row.refusal);
+        }
     }
 }
 
