@@ -1,9 +1,6 @@
 // The blocks of the PDF's flow: a day header before each new day and one
 // block per message, each composed of styled paragraphs and measured once.
 
-#include <tbb/enumerable_thread_specific.h>
-#include <tbb/parallel_for.h>
-
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -176,14 +173,8 @@ std::vector<Block> makeBlocksInParallel(const std::vector<Message>& messages, co
     constexpr std::size_t kRun = 384;
     const std::size_t runs = (messages.size() + kRun - 1) / kRun;
     std::vector<std::vector<Block>> parts(runs);
-    // Each worker lays out with a typesetter of its own; the texts keep
-    // their font maps alive after the typesetters are gone.
-    tbb::enumerable_thread_specific<std::unique_ptr<Typesetter>> typesetters;
-    tbb::parallel_for(std::size_t{0}, runs, [&](std::size_t r) {
-        if (stop.stop_requested()) return;
-        std::unique_ptr<Typesetter>& typesetter = typesetters.local();
-        if (!typesetter) typesetter = std::make_unique<Typesetter>();
-        parts[r] = makeBlocks(*typesetter, messages, archive, r * kRun, std::min(messages.size(), (r + 1) * kRun));
+    forEachOnWorkers(runs, stop, [&](const Typesetter& typesetter, std::size_t r) {
+        parts[r] = makeBlocks(typesetter, messages, archive, r * kRun, std::min(messages.size(), (r + 1) * kRun));
     });
     std::size_t total = 0;
     for (const auto& part : parts) total += part.size();

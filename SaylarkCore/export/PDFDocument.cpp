@@ -3,6 +3,7 @@
 
 #include <cairo-pdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -30,11 +31,6 @@ TextStyle style(std::string_view font, double size, Brand::RGB colour, double ke
 
 void text(cairo_t* cr, const Typesetter& t, std::string s, const TextStyle& st, double x, double y) {
     t.drawLine(cr, Run{std::move(s), st}, x, flip(y));
-}
-
-void rightAligned(cairo_t* cr, const Typesetter& t, std::string s, const TextStyle& st, double right, double y) {
-    const Run run{std::move(s), st};
-    t.drawLine(cr, run, right - t.width(run), flip(y));
 }
 
 void rule(cairo_t* cr, double x, double y, double width, double height) {
@@ -99,6 +95,13 @@ void drawFigure(cairo_t* cr, const Typesetter& t, int column, std::string value,
     text(cr, t, std::move(label), style(Brand::FontName::semibold, 7.5, Brand::muted, 1.4), x, 250);
 }
 
+// Frees the glyphs of the blocks whose last line is on `page`, once it is drawn.
+void releaseDrawn(std::vector<Block>& blocks, const Page& page) {
+    for (const Placed& placed : page)
+        if (placed.firstLine + placed.lineCount >= placed.block->text->lineCount())
+            blocks[std::size_t(placed.block - blocks.data())].text.reset();
+}
+
 cairo_status_t appendToBuffer(void* closure, const unsigned char* data, unsigned int length) {
     auto* buffer = static_cast<std::vector<std::uint8_t>*>(closure);
     try {
@@ -151,26 +154,30 @@ void drawCover(cairo_t* cr, const Typesetter& t, const std::vector<Message>& mes
 }
 
 PageFurniture::PageFurniture(cairo_t* cr, const Typesetter& t, const ThreadArchive& archive,
-                             const std::vector<Message>& messages, const Brand::MarkPage* mark)
-    : typesetter_(t),
-      title_(t, Run{Text::uppercased(archive.title), headerStyle()}),
+                             const std::vector<Message>& messages, const Brand::MarkPage* mark, int pageCount)
+    : title_(t, Run{Text::uppercased(archive.title), headerStyle()}),
       wordmark_(cr, t.fontMap(), 9.5),
-      mark_(mark) {
+      mark_(mark),
+      numbers_(std::size_t(std::max(pageCount - 1, 0))) {
     if (!messages.empty()) {
         const DateFormatter month = DateFormatter::localPattern("MMM yyyy");
         months_.emplace(t, Run{Text::uppercased(month.string(messages.front().date) + " \u2013 " + month.string(messages.back().date)),
                                headerStyle()});
     }
+    forEachOnWorkers(numbers_.size(), {}, [&](const Typesetter& worker, std::size_t i) {
+        numbers_[i].emplace(worker, Run{std::to_string(i + 2) + " / " + std::to_string(pageCount),
+                                        style(Brand::FontName::medium, 8, Brand::muted)});
+    });
 }
 
-void PageFurniture::draw(cairo_t* cr, int pageNumber, int pageCount) const {
+void PageFurniture::draw(cairo_t* cr, int pageNumber) const {
     title_.draw(cr, 60, flip(752));
     if (months_) months_->draw(cr, kPageWidth - kSideMargin - months_->width(), flip(752));
     rule(cr, 60, 744, kTextWidth, 0.5);
     drawMark(cr, mark_, 60, 26, 16);
     wordmark_.draw(cr, 82, flip(30));
-    rightAligned(cr, typesetter_, std::to_string(pageNumber) + " / " + std::to_string(pageCount),
-                 style(Brand::FontName::medium, 8, Brand::muted), kPageWidth - kSideMargin, 30);
+    const LaidLine& number = *numbers_.at(std::size_t(pageNumber - 2));
+    number.draw(cr, kPageWidth - kSideMargin - number.width(), flip(30));
 }
 
 namespace {
@@ -182,7 +189,7 @@ std::vector<std::uint8_t> document(const std::vector<Message>& messages, const T
     };
     Brand::registerFonts();
     const Typesetter typesetter;
-    const auto blocks = makeBlocksInParallel(messages, archive, stop);
+    std::vector<Block> blocks = makeBlocksInParallel(messages, archive, stop);
     const auto pages = paginate(blocks);
     checkStop();
 
@@ -197,13 +204,13 @@ std::vector<std::uint8_t> document(const std::vector<Message>& messages, const T
     const std::optional<Brand::MarkPage> mark = Brand::mark(false);
     const Brand::MarkPage* markPage = mark ? &*mark : nullptr;
     drawCover(cr.get(), typesetter, messages, archive, suffix, markPage);
-    const PageFurniture furniture(cr.get(), typesetter, archive, messages, markPage);
-    const int pageCount = int(pages.size()) + 1;
+    const PageFurniture furniture(cr.get(), typesetter, archive, messages, markPage, int(pages.size()) + 1);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         checkStop();
-        furniture.draw(cr.get(), int(i) + 2, pageCount);
+        furniture.draw(cr.get(), int(i) + 2);
         for (const auto& placed : pages[i]) drawPlaced(cr.get(), placed);
         cairo_show_page(cr.get());
+        releaseDrawn(blocks, pages[i]);
     }
     cr.reset();
     cairo_surface_finish(surface.get());
