@@ -144,6 +144,8 @@ std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Me
     std::optional<Date> lastDay;
     if (first > 0) lastDay = calendar.startOfDay(messages[first - 1].date);
     std::vector<Block> blocks;
+    // The run's glyphs in one store, so that they cost a few large allocations.
+    const auto glyphs = std::make_shared<GlyphLines>();
     const std::size_t count = last - first;
     blocks.reserve(count + count / 8 + 1);
     for (std::size_t i = first; i < last; ++i) {
@@ -151,13 +153,15 @@ std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Me
         const Date start = calendar.startOfDay(m.date);
         if (start != lastDay) {
             auto text = std::make_shared<const LaidText>(
-                typesetter, StyledText{line(Text::uppercased(day.string(m.date)), Styles::dayHeader())}, kTextWidth);
+                typesetter, StyledText{line(Text::uppercased(day.string(m.date)), Styles::dayHeader())}, kTextWidth,
+                glyphs);
             blocks.push_back(Block{BlockKind::day, false, text, measured(*text) + 10});
             lastDay = start;
         }
-        auto text = std::make_shared<const LaidText>(typesetter, messageText(m, archive, time), kTextWidth);
+        auto text = std::make_shared<const LaidText>(typesetter, messageText(m, archive, time), kTextWidth, glyphs);
         blocks.push_back(Block{BlockKind::message, m.fromMe, text, measured(*text) + 9});
     }
+    glyphs->shrinkToFit();
     return blocks;
 }
 

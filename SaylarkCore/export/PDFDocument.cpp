@@ -2,6 +2,7 @@
 // the document information.
 
 #include <cairo-pdf.h>
+#include <tbb/task_group.h>
 
 #include <algorithm>
 #include <cmath>
@@ -182,28 +183,56 @@ void PageFurniture::draw(cairo_t* cr, int pageNumber) const {
 
 namespace {
 
+using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+// A PDF surface that writes into `buffer`, with the document information.
+SurfacePtr pdfSurface(std::vector<std::uint8_t>& buffer, const ThreadArchive& archive) {
+    SurfacePtr surface(cairo_pdf_surface_create_for_stream(appendToBuffer, &buffer, kPageWidth, kPageHeight),
+                       cairo_surface_destroy);
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, ("Conversation with " + archive.title).c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "saylark by wrenfold");
+    return surface;
+}
+
+// Waits for a task group on the way out, an exception's way too: its tasks
+// use what the caller's frame holds.
+struct JoinOnExit {
+    tbb::task_group& tasks;
+    ~JoinOnExit() {
+        try {
+            tasks.wait();
+        } catch (...) {  // the first wait has rethrown it already
+        }
+    }
+};
+
 std::vector<std::uint8_t> document(const std::vector<Message>& messages, const ThreadArchive& archive,
                                    const std::optional<std::string>& suffix, const std::stop_token& stop) {
     const auto checkStop = [&stop] {
         if (stop.stop_requested()) throw Exporter::Cancelled();
     };
     Brand::registerFonts();
-    const Typesetter typesetter;
-    std::vector<Block> blocks = makeBlocksInParallel(messages, archive, stop);
-    const auto pages = paginate(blocks);
-    checkStop();
+    // The workers lay out the blocks while this thread draws the cover.
+    std::vector<Block> blocks;
+    tbb::task_group layout;
+    const JoinOnExit join{layout};
+    layout.run([&] { blocks = makeBlocksInParallel(messages, archive, stop); });
 
     std::vector<std::uint8_t> buffer;
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_pdf_surface_create_for_stream(appendToBuffer, &buffer, kPageWidth, kPageHeight), cairo_surface_destroy);
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, ("Conversation with " + archive.title).c_str());
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "saylark by wrenfold");
+    const SurfacePtr surface = pdfSurface(buffer, archive);
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
-
+    const Typesetter typesetter;
     // The mark is read from its file once, not for every page.
     const std::optional<Brand::MarkPage> mark = Brand::mark(false);
     const Brand::MarkPage* markPage = mark ? &*mark : nullptr;
     drawCover(cr.get(), typesetter, messages, archive, suffix, markPage);
+
+    layout.wait();
+    const auto pages = paginate(blocks);
+    checkStop();
+    // Room for pages of about 4 KB, so that the document is rarely moved as it
+    // grows; what is not written is never touched.
+    buffer.reserve(buffer.size() + (pages.size() + 16) * 4096);
     const PageFurniture furniture(cr.get(), typesetter, archive, messages, markPage, int(pages.size()) + 1);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         checkStop();

@@ -98,7 +98,14 @@ void LaidLine::draw(cairo_t* cr, double x, double baseline) const {
     cairo_restore(cr);
 }
 
-LaidText::LaidText(const Typesetter& typesetter, const StyledText& text, double width) {
+LaidText::LaidText(const Typesetter& typesetter, const StyledText& text, double width)
+    : LaidText(typesetter, text, width, std::make_shared<GlyphLines>()) {
+    glyphs_->shrinkToFit();
+}
+
+LaidText::LaidText(const Typesetter& typesetter, const StyledText& text, double width, std::shared_ptr<GlyphLines> store)
+    : glyphs_(std::move(store)), firstGlyphs_(glyphs_->size()) {
+    lines_.reserve(text.size());
     for (const auto& paragraph : text) {
         if (paragraph.runs.empty()) continue;
         const TextStyle& style = paragraph.runs.front().style;
@@ -111,14 +118,13 @@ LaidText::LaidText(const Typesetter& typesetter, const StyledText& text, double 
             pango_layout_iter_get_line_extents(iter, nullptr, &logical);
             const double baseline = double(pango_layout_iter_get_baseline(iter) - logical.y) / PANGO_SCALE;
             lines_.push_back(Line{0, lineHeight, 0, baseline});
-            glyphs_.add(layout, pango_layout_iter_get_line_readonly(iter));
+            glyphs_->add(layout, pango_layout_iter_get_line_readonly(iter));
         } while (pango_layout_iter_next_line(iter));
         pango_layout_iter_free(iter);
         lines_[firstLine].before = style.spacingBefore;
         lines_.back().after = style.spacingAfter;
     }
-    lines_.shrink_to_fit();
-    glyphs_.shrinkToFit();
+    if (lines_.capacity() > lines_.size()) lines_.shrink_to_fit();
 }
 
 double LaidText::heightOf(std::size_t first, std::size_t count) const {
@@ -151,7 +157,7 @@ std::optional<std::pair<double, double>> LaidText::draw(cairo_t* cr, std::size_t
         const Line& line = lines_[i];
         y += line.before;
         const double baseline = y + line.baseline;
-        glyphs_.draw(cr, i, x, baseline);
+        glyphs_->draw(cr, firstGlyphs_ + i, x, baseline);
         if (!baselines) baselines = std::pair{baseline, baseline};
         baselines->second = baseline;
         y += line.height + line.after;

@@ -101,7 +101,13 @@ private:
 // one thread at a time may draw it.
 class LaidText {
 public:
+    // Keeps its glyph runs in a store of its own.
     LaidText(const Typesetter& typesetter, const StyledText& text, double width);
+    // Appends its glyph runs to `store`, which the texts laid out together
+    // share: a run of blocks then holds a few large allocations rather than
+    // several small ones a text. The store is only added to while they are
+    // laid out, on that one thread.
+    LaidText(const Typesetter& typesetter, const StyledText& text, double width, std::shared_ptr<GlyphLines> store);
 
     std::size_t lineCount() const { return lines_.size(); }
     // The height of the whole text.
@@ -125,7 +131,8 @@ private:
         double baseline = 0;                  // from the line's top
     };
     std::vector<Line> lines_;
-    GlyphLines glyphs_;  // one a line
+    std::shared_ptr<GlyphLines> glyphs_;  // one a line, from glyphs_[firstGlyphs_]
+    std::size_t firstGlyphs_ = 0;
 };
 
 // A Pango layout of one paragraph at `width` (or unwrapped when width <= 0).
