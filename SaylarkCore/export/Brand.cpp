@@ -46,9 +46,9 @@ Wordmark::Wordmark(cairo_t* cr, PangoFontMap* fontMap, double size) {
 
     PangoContext* context = pango_font_map_create_context(fontMap);
     pango_cairo_update_context(cr, context);
-    layout_.reset(pango_layout_new(context), g_object_unref);  // the layout keeps the context
+    const std::shared_ptr<PangoLayout> layout(pango_layout_new(context), g_object_unref);  // it keeps the context
     g_object_unref(context);
-    pango_layout_set_text(layout_.get(), kText, -1);
+    pango_layout_set_text(layout.get(), kText, -1);
 
     PangoAttrList* attributes = pango_attr_list_new();
     insert(attributes, pango_attr_font_desc_new(light.description.get()), 0, kSplit);
@@ -57,14 +57,15 @@ Wordmark::Wordmark(cairo_t* cr, PangoFontMap* fontMap, double size) {
     insert(attributes, colourAttribute(accent), kSplit, kEnd);
     insert(attributes, pango_attr_letter_spacing_new(static_cast<int>(-0.1 * PANGO_SCALE)), 0, kEnd);
     insert(attributes, pango_attr_line_height_new_absolute(static_cast<int>(size * 1.35 * PANGO_SCALE)), 0, kEnd);
-    pango_layout_set_attributes(layout_.get(), attributes);
+    pango_layout_set_attributes(layout.get(), attributes);
     pango_attr_list_unref(attributes);
+    glyphs_.add(layout, pango_layout_get_line_readonly(layout.get(), 0));
+    glyphs_.shrinkToFit();
 }
 
 void Wordmark::draw(cairo_t* cr, double x, double baseline) const {
     cairo_save(cr);
-    cairo_move_to(cr, x, baseline);
-    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout_.get(), 0));
+    glyphs_.draw(cr, 0, x, baseline);
     cairo_restore(cr);
 }
 

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "SaylarkCore/archive/Hashing.hpp"
+#include "SaylarkCore/export/GlyphLines.hpp"
 
 typedef struct _PopplerPage PopplerPage;
 
@@ -134,7 +135,7 @@ std::optional<MarkPage> mark(bool dark);
 // in `accent`, one line, both at `size` points with kerning -0.1, laid out
 // once for the target of `cr` (its font options and current matrix) with a
 // font map of makeFontMap() owned by the calling thread, and drawn as often
-// as needed on that thread.
+// as needed, by one thread at a time.
 class Wordmark {
 public:
     Wordmark(cairo_t* cr, PangoFontMap* fontMap, double size);
@@ -142,7 +143,7 @@ public:
     void draw(cairo_t* cr, double x, double baseline) const;
 
 private:
-    std::shared_ptr<PangoLayout> layout_;
+    PDFExporter::GlyphLines glyphs_;
 };
 
 // Draws the wordmark once: Wordmark(cr, fontMap, size).draw(cr, x, baseline).

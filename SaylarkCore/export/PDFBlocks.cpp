@@ -1,9 +1,6 @@
 // The blocks of the PDF's flow: a day header before each new day and one
 // block per message, each composed of styled paragraphs and measured once.
 
-#include <tbb/enumerable_thread_specific.h>
-#include <tbb/parallel_for.h>
-
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -147,6 +144,8 @@ std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Me
     std::optional<Date> lastDay;
     if (first > 0) lastDay = calendar.startOfDay(messages[first - 1].date);
     std::vector<Block> blocks;
+    // The run's glyphs in one store, so that they cost a few large allocations.
+    const auto glyphs = std::make_shared<GlyphLines>();
     const std::size_t count = last - first;
     blocks.reserve(count + count / 8 + 1);
     for (std::size_t i = first; i < last; ++i) {
@@ -154,13 +153,15 @@ std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Me
         const Date start = calendar.startOfDay(m.date);
         if (start != lastDay) {
             auto text = std::make_shared<const LaidText>(
-                typesetter, StyledText{line(Text::uppercased(day.string(m.date)), Styles::dayHeader())}, kTextWidth);
+                typesetter, StyledText{line(Text::uppercased(day.string(m.date)), Styles::dayHeader())}, kTextWidth,
+                glyphs);
             blocks.push_back(Block{BlockKind::day, false, text, measured(*text) + 10});
             lastDay = start;
         }
-        auto text = std::make_shared<const LaidText>(typesetter, messageText(m, archive, time), kTextWidth);
+        auto text = std::make_shared<const LaidText>(typesetter, messageText(m, archive, time), kTextWidth, glyphs);
         blocks.push_back(Block{BlockKind::message, m.fromMe, text, measured(*text) + 9});
     }
+    glyphs->shrinkToFit();
     return blocks;
 }
 
@@ -176,14 +177,8 @@ std::vector<Block> makeBlocksInParallel(const std::vector<Message>& messages, co
     constexpr std::size_t kRun = 384;
     const std::size_t runs = (messages.size() + kRun - 1) / kRun;
     std::vector<std::vector<Block>> parts(runs);
-    // Each worker lays out with a typesetter of its own; the texts keep
-    // their font maps alive after the typesetters are gone.
-    tbb::enumerable_thread_specific<std::unique_ptr<Typesetter>> typesetters;
-    tbb::parallel_for(std::size_t{0}, runs, [&](std::size_t r) {
-        if (stop.stop_requested()) return;
-        std::unique_ptr<Typesetter>& typesetter = typesetters.local();
-        if (!typesetter) typesetter = std::make_unique<Typesetter>();
-        parts[r] = makeBlocks(*typesetter, messages, archive, r * kRun, std::min(messages.size(), (r + 1) * kRun));
+    forEachOnWorkers(runs, stop, [&](const Typesetter& typesetter, std::size_t r) {
+        parts[r] = makeBlocks(typesetter, messages, archive, r * kRun, std::min(messages.size(), (r + 1) * kRun));
     });
     std::size_t total = 0;
     for (const auto& part : parts) total += part.size();

@@ -2,7 +2,9 @@
 // the document information.
 
 #include <cairo-pdf.h>
+#include <tbb/task_group.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -30,11 +32,6 @@ TextStyle style(std::string_view font, double size, Brand::RGB colour, double ke
 
 void text(cairo_t* cr, const Typesetter& t, std::string s, const TextStyle& st, double x, double y) {
     t.drawLine(cr, Run{std::move(s), st}, x, flip(y));
-}
-
-void rightAligned(cairo_t* cr, const Typesetter& t, std::string s, const TextStyle& st, double right, double y) {
-    const Run run{std::move(s), st};
-    t.drawLine(cr, run, right - t.width(run), flip(y));
 }
 
 void rule(cairo_t* cr, double x, double y, double width, double height) {
@@ -99,6 +96,13 @@ void drawFigure(cairo_t* cr, const Typesetter& t, int column, std::string value,
     text(cr, t, std::move(label), style(Brand::FontName::semibold, 7.5, Brand::muted, 1.4), x, 250);
 }
 
+// Frees the glyphs of the blocks whose last line is on `page`, once it is drawn.
+void releaseDrawn(std::vector<Block>& blocks, const Page& page) {
+    for (const Placed& placed : page)
+        if (placed.firstLine + placed.lineCount >= placed.block->text->lineCount())
+            blocks[std::size_t(placed.block - blocks.data())].text.reset();
+}
+
 cairo_status_t appendToBuffer(void* closure, const unsigned char* data, unsigned int length) {
     auto* buffer = static_cast<std::vector<std::uint8_t>*>(closure);
     try {
@@ -151,29 +155,56 @@ void drawCover(cairo_t* cr, const Typesetter& t, const std::vector<Message>& mes
 }
 
 PageFurniture::PageFurniture(cairo_t* cr, const Typesetter& t, const ThreadArchive& archive,
-                             const std::vector<Message>& messages, const Brand::MarkPage* mark)
-    : typesetter_(t),
-      title_(t, Run{Text::uppercased(archive.title), headerStyle()}),
+                             const std::vector<Message>& messages, const Brand::MarkPage* mark, int pageCount)
+    : title_(t, Run{Text::uppercased(archive.title), headerStyle()}),
       wordmark_(cr, t.fontMap(), 9.5),
-      mark_(mark) {
+      mark_(mark),
+      numbers_(std::size_t(std::max(pageCount - 1, 0))) {
     if (!messages.empty()) {
         const DateFormatter month = DateFormatter::localPattern("MMM yyyy");
         months_.emplace(t, Run{Text::uppercased(month.string(messages.front().date) + " \u2013 " + month.string(messages.back().date)),
                                headerStyle()});
     }
+    forEachOnWorkers(numbers_.size(), {}, [&](const Typesetter& worker, std::size_t i) {
+        numbers_[i].emplace(worker, Run{std::to_string(i + 2) + " / " + std::to_string(pageCount),
+                                        style(Brand::FontName::medium, 8, Brand::muted)});
+    });
 }
 
-void PageFurniture::draw(cairo_t* cr, int pageNumber, int pageCount) const {
+void PageFurniture::draw(cairo_t* cr, int pageNumber) const {
     title_.draw(cr, 60, flip(752));
     if (months_) months_->draw(cr, kPageWidth - kSideMargin - months_->width(), flip(752));
     rule(cr, 60, 744, kTextWidth, 0.5);
     drawMark(cr, mark_, 60, 26, 16);
     wordmark_.draw(cr, 82, flip(30));
-    rightAligned(cr, typesetter_, std::to_string(pageNumber) + " / " + std::to_string(pageCount),
-                 style(Brand::FontName::medium, 8, Brand::muted), kPageWidth - kSideMargin, 30);
+    const LaidLine& number = *numbers_.at(std::size_t(pageNumber - 2));
+    number.draw(cr, kPageWidth - kSideMargin - number.width(), flip(30));
 }
 
 namespace {
+
+using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+// A PDF surface that writes into `buffer`, with the document information.
+SurfacePtr pdfSurface(std::vector<std::uint8_t>& buffer, const ThreadArchive& archive) {
+    SurfacePtr surface(cairo_pdf_surface_create_for_stream(appendToBuffer, &buffer, kPageWidth, kPageHeight),
+                       cairo_surface_destroy);
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, ("Conversation with " + archive.title).c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "saylark by wrenfold");
+    return surface;
+}
+
+// Waits for a task group on the way out, an exception's way too: its tasks
+// use what the caller's frame holds.
+struct JoinOnExit {
+    tbb::task_group& tasks;
+    ~JoinOnExit() {
+        try {
+            tasks.wait();
+        } catch (...) {  // the first wait has rethrown it already
+        }
+    }
+};
 
 std::vector<std::uint8_t> document(const std::vector<Message>& messages, const ThreadArchive& archive,
                                    const std::optional<std::string>& suffix, const std::stop_token& stop) {
@@ -181,29 +212,34 @@ std::vector<std::uint8_t> document(const std::vector<Message>& messages, const T
         if (stop.stop_requested()) throw Exporter::Cancelled();
     };
     Brand::registerFonts();
-    const Typesetter typesetter;
-    const auto blocks = makeBlocksInParallel(messages, archive, stop);
-    const auto pages = paginate(blocks);
-    checkStop();
+    // The workers lay out the blocks while this thread draws the cover.
+    std::vector<Block> blocks;
+    tbb::task_group layout;
+    const JoinOnExit join{layout};
+    layout.run([&] { blocks = makeBlocksInParallel(messages, archive, stop); });
 
     std::vector<std::uint8_t> buffer;
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_pdf_surface_create_for_stream(appendToBuffer, &buffer, kPageWidth, kPageHeight), cairo_surface_destroy);
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, ("Conversation with " + archive.title).c_str());
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "saylark by wrenfold");
+    const SurfacePtr surface = pdfSurface(buffer, archive);
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
-
+    const Typesetter typesetter;
     // The mark is read from its file once, not for every page.
     const std::optional<Brand::MarkPage> mark = Brand::mark(false);
     const Brand::MarkPage* markPage = mark ? &*mark : nullptr;
     drawCover(cr.get(), typesetter, messages, archive, suffix, markPage);
-    const PageFurniture furniture(cr.get(), typesetter, archive, messages, markPage);
-    const int pageCount = int(pages.size()) + 1;
+
+    layout.wait();
+    const auto pages = paginate(blocks);
+    checkStop();
+    // Room for pages of about 4 KB, so that the document is rarely moved as it
+    // grows; what is not written is never touched.
+    buffer.reserve(buffer.size() + (pages.size() + 16) * 4096);
+    const PageFurniture furniture(cr.get(), typesetter, archive, messages, markPage, int(pages.size()) + 1);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         checkStop();
-        furniture.draw(cr.get(), int(i) + 2, pageCount);
+        furniture.draw(cr.get(), int(i) + 2);
         for (const auto& placed : pages[i]) drawPlaced(cr.get(), placed);
         cairo_show_page(cr.get());
+        releaseDrawn(blocks, pages[i]);
     }
     cr.reset();
     cairo_surface_finish(surface.get());

@@ -95,20 +95,22 @@ void drawCover(cairo_t* cr, const Typesetter& typesetter, const std::vector<Mess
                const ThreadArchive& archive, const std::optional<std::string>& suffix, const Brand::MarkPage* mark);
 
 // The running header and the footer of the content pages: the title, the
-// months, the mark and the wordmark laid out once for a document on the
-// thread that draws it, then drawn on every page with its page number.
+// months, the mark, the wordmark and every page's number laid out once for a
+// document (the numbers on all processors), then drawn on every page by the
+// thread that draws the document.
 class PageFurniture {
 public:
     PageFurniture(cairo_t* cr, const Typesetter& typesetter, const ThreadArchive& archive,
-                  const std::vector<Message>& messages, const Brand::MarkPage* mark);
-    void draw(cairo_t* cr, int pageNumber, int pageCount) const;
+                  const std::vector<Message>& messages, const Brand::MarkPage* mark, int pageCount);
+    // Draws the furniture of content page `pageNumber`, from 2 to the page count.
+    void draw(cairo_t* cr, int pageNumber) const;
 
 private:
-    const Typesetter& typesetter_;
     LaidLine title_;
     std::optional<LaidLine> months_;
     Brand::Wordmark wordmark_;
     const Brand::MarkPage* mark_;
+    std::vector<std::optional<LaidLine>> numbers_;  // "2 / n" first
 };
 
 // The whole PDF. Throws std::runtime_error when it cannot be rendered (never

@@ -4,6 +4,8 @@
 #include "SaylarkCore/export/PDFText.hpp"
 
 #include <pango/pangocairo.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
 
 #include <algorithm>
 
@@ -68,22 +70,42 @@ void Typesetter::drawLine(cairo_t* cr, const Run& run, double x, double baseline
     LaidLine(*this, run).draw(cr, x, baseline);
 }
 
-LaidLine::LaidLine(const Typesetter& typesetter, const Run& run) : layout_(makeLayout(typesetter.context(), Paragraph{{run}}, 0)) {}
-
-double LaidLine::width() const {
-    PangoRectangle logical{};
-    pango_layout_get_extents(layout_.get(), nullptr, &logical);
-    return double(logical.width) / PANGO_SCALE;
+void forEachOnWorkers(std::size_t count, const std::stop_token& stop,
+                      const std::function<void(const Typesetter&, std::size_t)>& job) {
+    tbb::enumerable_thread_specific<std::unique_ptr<Typesetter>> typesetters;
+    tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
+        if (stop.stop_requested()) return;
+        std::unique_ptr<Typesetter>& typesetter = typesetters.local();
+        if (!typesetter) typesetter = std::make_unique<Typesetter>();
+        job(*typesetter, i);
+    });
 }
+
+LaidLine::LaidLine(const Typesetter& typesetter, const Run& run) {
+    const auto layout = makeLayout(typesetter.context(), Paragraph{{run}}, 0);
+    PangoRectangle logical{};
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    width_ = double(logical.width) / PANGO_SCALE;
+    glyphs_.add(layout, pango_layout_get_line_readonly(layout.get(), 0));
+    glyphs_.shrinkToFit();
+}
+
+double LaidLine::width() const { return width_; }
 
 void LaidLine::draw(cairo_t* cr, double x, double baseline) const {
     cairo_save(cr);
-    cairo_move_to(cr, x, baseline);
-    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout_.get(), 0));
+    glyphs_.draw(cr, 0, x, baseline);
     cairo_restore(cr);
 }
 
-LaidText::LaidText(const Typesetter& typesetter, const StyledText& text, double width) {
+LaidText::LaidText(const Typesetter& typesetter, const StyledText& text, double width)
+    : LaidText(typesetter, text, width, std::make_shared<GlyphLines>()) {
+    glyphs_->shrinkToFit();
+}
+
+LaidText::LaidText(const Typesetter& typesetter, const StyledText& text, double width, std::shared_ptr<GlyphLines> store)
+    : glyphs_(std::move(store)), firstGlyphs_(glyphs_->size()) {
+    lines_.reserve(text.size());
     for (const auto& paragraph : text) {
         if (paragraph.runs.empty()) continue;
         const TextStyle& style = paragraph.runs.front().style;
@@ -91,17 +113,18 @@ LaidText::LaidText(const Typesetter& typesetter, const StyledText& text, double 
         const double lineHeight = style.effectiveLineHeight();
         const std::size_t firstLine = lines_.size();
         PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
-        int index = 0;
         do {
             PangoRectangle logical{};
             pango_layout_iter_get_line_extents(iter, nullptr, &logical);
             const double baseline = double(pango_layout_iter_get_baseline(iter) - logical.y) / PANGO_SCALE;
-            lines_.push_back(Line{layout, index++, 0, lineHeight, 0, baseline});
+            lines_.push_back(Line{0, lineHeight, 0, baseline});
+            glyphs_->add(layout, pango_layout_iter_get_line_readonly(iter));
         } while (pango_layout_iter_next_line(iter));
         pango_layout_iter_free(iter);
         lines_[firstLine].before = style.spacingBefore;
         lines_.back().after = style.spacingAfter;
     }
+    if (lines_.capacity() > lines_.size()) lines_.shrink_to_fit();
 }
 
 double LaidText::heightOf(std::size_t first, std::size_t count) const {
@@ -134,8 +157,7 @@ std::optional<std::pair<double, double>> LaidText::draw(cairo_t* cr, std::size_t
         const Line& line = lines_[i];
         y += line.before;
         const double baseline = y + line.baseline;
-        cairo_move_to(cr, x, baseline);
-        pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(line.layout.get(), line.index));
+        glyphs_->draw(cr, firstGlyphs_ + i, x, baseline);
         if (!baselines) baselines = std::pair{baseline, baseline};
         baselines->second = baseline;
         y += line.height + line.after;

@@ -11,13 +11,16 @@
 #include <pango/pango.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "SaylarkCore/export/Brand.hpp"
+#include "SaylarkCore/export/GlyphLines.hpp"
 
 namespace saylark::PDFExporter {
 
@@ -70,9 +73,16 @@ private:
     PangoContext* context_ = nullptr;
 };
 
+// Calls job(typesetter, i) for every i in [0, count) on all processors, each
+// worker with a typesetter of its own; once `stop` is requested, the calls not
+// yet begun are skipped. Returns when every call has returned. What the calls
+// lay out keeps its fonts alive after the typesetters are gone.
+void forEachOnWorkers(std::size_t count, const std::stop_token& stop,
+                      const std::function<void(const Typesetter&, std::size_t)>& job);
+
 // A single line of one run laid out once, to be measured and drawn as often
-// as needed (a page's running header on every page). Drawn on the thread
-// that owns its typesetter.
+// as needed (a page's running header on every page). Drawn by one thread at
+// a time once laid out.
 class LaidLine {
 public:
     LaidLine(const Typesetter& typesetter, const Run& run);
@@ -83,13 +93,21 @@ public:
     void draw(cairo_t* cr, double x, double baseline) const;
 
 private:
-    std::shared_ptr<PangoLayout> layout_;
+    GlyphLines glyphs_;
+    double width_ = 0;
 };
 
-// A styled text laid out at a width.
+// A styled text laid out at a width, kept as glyph runs: once laid out, any
+// one thread at a time may draw it.
 class LaidText {
 public:
+    // Keeps its glyph runs in a store of its own.
     LaidText(const Typesetter& typesetter, const StyledText& text, double width);
+    // Appends its glyph runs to `store`, which the texts laid out together
+    // share: a run of blocks then holds a few large allocations rather than
+    // several small ones a text. The store is only added to while they are
+    // laid out, on that one thread.
+    LaidText(const Typesetter& typesetter, const StyledText& text, double width, std::shared_ptr<GlyphLines> store);
 
     std::size_t lineCount() const { return lines_.size(); }
     // The height of the whole text.
@@ -107,14 +125,14 @@ public:
 
 private:
     struct Line {
-        std::shared_ptr<PangoLayout> layout;  // keeps the line alive
-        int index = 0;                        // within its layout
         double before = 0;                    // spacing above, first line of a paragraph only
         double height = 0;
         double after = 0;                     // spacing below, last line of a paragraph only
         double baseline = 0;                  // from the line's top
     };
     std::vector<Line> lines_;
+    std::shared_ptr<GlyphLines> glyphs_;  // one a line, from glyphs_[firstGlyphs_]
+    std::size_t firstGlyphs_ = 0;
 };
 
 // A Pango layout of one paragraph at `width` (or unwrapped when width <= 0).
