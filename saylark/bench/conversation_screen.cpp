@@ -1,5 +1,7 @@
 // The conversation screen over 100,000 messages: the screen's first frame
-// (software rendering, offscreen), the search (two words over 100,000 and
+// (software rendering, offscreen), a click in the library and an archive
+// opened from outside each to the Overview's first frame with the longest
+// stall of the window meanwhile, the search (two words over 100,000 and
 // 1,000,000 messages, a query that hits everything, 3000 rows handed to the
 // main thread), the overview's statistics and chart, and "Copy everything as
 // text".
@@ -21,7 +23,9 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <memory>
 
+#include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "bench/QuickFrames.hpp"
+#include "bench/StallWatch.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "conversation/MonthChart.hpp"
 #include "conversation/OverviewStats.hpp"
@@ -69,14 +73,20 @@ Application& application() {
     return *a;
 }
 
-// 100,000 messages over 3,000 days, as a library item of its own.
+// 100,000 messages over 3,000 days.
+ThreadArchive bigArchive() {
+    ThreadArchive archive = test::sampleArchive(7, {.messages = kMessages, .group = false});
+    const double first = archive.messages.front().date.secondsSinceReferenceDate;
+    for (std::size_t i = 0; i < archive.messages.size(); ++i)
+        archive.messages[i].date = Date{first + static_cast<double>(i) * 3000.0 * kDay / kMessages};
+    return archive;
+}
+
+// The big conversation as a library item of its own.
 const std::shared_ptr<ConversationModel>& sharedModel() {
     static const std::shared_ptr<ConversationModel> m = [] {
         application();
-        ThreadArchive archive = test::sampleArchive(7, {.messages = kMessages, .group = false});
-        const double first = archive.messages.front().date.secondsSinceReferenceDate;
-        for (std::size_t i = 0; i < archive.messages.size(); ++i)
-            archive.messages[i].date = Date{first + static_cast<double>(i) * 3000.0 * kDay / kMessages};
+        ThreadArchive archive = bigArchive();
         LibraryItem item = LibraryItem::from(archive, false);
         item.id = UUID::random();
         return std::make_shared<ConversationModel>(std::move(archive), item, "/nonexistent");
@@ -94,38 +104,60 @@ QString twoWords() {
     return QStringLiteral("the and");
 }
 
+// A window showing the application's shell at its smallest size: the shell
+// (sidebar, toolbar, wizard) is made and drawn first, as the application
+// shows it at start, and the types it names load with it, as does what it
+// prepares after its first frame (the date formats, the image decoder),
+// which is ready by the time someone picks a conversation.
+struct ShellWindow {
+    QQuickWindow window;
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root;
+    QString error;
+
+    explicit ShellWindow(MacRouter& router) {
+        window.resize(980, 680);
+        addImageProviders(engine, &router);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Saylark/RootView.qml")));
+        root.reset(component.create());
+        auto* shell = qobject_cast<QQuickItem*>(root.get());
+        if (!shell) {
+            error = component.errorString();
+            return;
+        }
+        shell->setSize(window.size());
+        shell->setParentItem(window.contentItem());
+        prepareAfterFirstFrame(&window);
+        window.show();
+        QuickFrames::next(&window);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+};
+
+// Runs the event loop until `done` holds (a minute at most).
+template <typename Done>
+bool runUntil(Done done) {
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < 60'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
 // From the router's model being set to the Overview's first frame on
-// screen, in a window showing the application's shell at its smallest size:
-// the shell (sidebar, toolbar, wizard) is made and drawn first, outside the
-// clock, as the application shows it at start, and the types it names load
-// with it, as does what it prepares after its first frame (the date formats,
-// the image decoder). The first screen is the process's first, with its
-// first objects, fonts and pictures; each later one follows
-// a return to the wizard and the conversation's opening again, a fresh
-// screen each time.
+// screen, in the shell's window. The first screen is the process's first,
+// with its first objects, fonts and pictures; each later one follows a
+// return to the wizard and the conversation's opening again, a fresh screen
+// each time.
 void BM_ScreenFirstFrame(benchmark::State& state) {
     const std::shared_ptr<ConversationModel>& conversation = sharedModel();
     MacRouter& router = *application().router;
     const LibraryItem item = conversation->item();
-    QQuickWindow window;
-    window.resize(980, 680);
-    QQmlEngine engine;
-    addImageProviders(engine, &router);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Saylark/RootView.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    auto* shell = qobject_cast<QQuickItem*>(root.get());
-    if (!shell) {
-        state.SkipWithError(component.errorString().toUtf8().constData());
+    ShellWindow shell(router);
+    if (!shell.error.isEmpty()) {
+        state.SkipWithError(shell.error.toUtf8().constData());
         return;
     }
-    shell->setSize(window.size());
-    shell->setParentItem(window.contentItem());
-    prepareAfterFirstFrame(&window);
-    window.show();
-    QuickFrames::next(&window);
-    // What the application prepares after its first frame is ready by the
-    // time someone picks a conversation.
-    QThreadPool::globalInstance()->waitForDone();
+    QQuickWindow& window = shell.window;
     double first = -1, later = 0;
     int laterCount = 0;
     for (auto _ : state) {
@@ -156,6 +188,68 @@ void BM_ScreenFirstFrame(benchmark::State& state) {
     state.counters["later_ms"] = laterCount ? later / laterCount : 0;
 }
 BENCHMARK(BM_ScreenFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+
+// What a person waits for from asking for a conversation to its Overview's
+// first frame on screen, through the router and the library as the
+// application has them, from the wizard: `ask` starts the opening, which
+// then reads (and for an import checks and stores) the archive while the
+// window goes on. Reports the longest stall of the main thread meanwhile.
+template <typename Ask, typename After>
+void timeToOverview(benchmark::State& state, Ask ask, After after) {
+    MacRouter& router = *application().router;
+    ShellWindow shell(router);
+    if (!shell.error.isEmpty()) {
+        state.SkipWithError(shell.error.toUtf8().constData());
+        return;
+    }
+    double stall = 0;
+    for (auto _ : state) {
+        router.startExtraction();
+        QuickFrames::next(&shell.window);
+        QElapsedTimer clock;
+        clock.start();
+        StallWatch watch;
+        ask(router);
+        const bool opened = runUntil([&] { return router.state() == MacRouter::Reading; });
+        if (opened) QuickFrames::next(&shell.window);
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        stall = std::max(stall, watch.longestMs());
+        if (!opened) {
+            state.SkipWithError("the conversation did not open");
+            return;
+        }
+        state.PauseTiming();
+        after();
+        state.ResumeTiming();
+    }
+    router.startExtraction();
+    QuickFrames::next(&shell.window);
+    state.counters["stall_ms"] = stall;
+}
+
+// A click on the big conversation saved in the library.
+void BM_ClickToOverview(benchmark::State& state) {
+    Application& a = application();
+    static const LibraryItem item = a.library->save(bigArchive(), {}, false);
+    const QString id = QString::fromStdString(item.id.text());
+    timeToOverview(state, [&](MacRouter& router) { router.openId(id); }, [] {});
+}
+BENCHMARK(BM_ClickToOverview)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+
+// The big conversation's archive file opened from outside (as given on the
+// command line): imported into the library, then shown. Each import is a
+// new item; it is removed while the clock stops.
+void BM_ImportToOverview(benchmark::State& state) {
+    Application& a = application();
+    const std::filesystem::path outside = a.dir.filePath(QStringLiteral("outside.saylark")).toStdString();
+    const ThreadArchive archive = bigArchive();
+    ArchiveFile::write(archive, {}, outside);
+    timeToOverview(state, [&](MacRouter& router) { router.importAndOpen(QString::fromStdString(outside.string())); },
+                   [&] {
+                       if (const LibraryItem* item = a.library->find(archive.id)) a.library->remove(LibraryItem(*item));
+                   });
+}
+BENCHMARK(BM_ImportToOverview)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 void BM_SearchTwoWords(benchmark::State& state) {
     const auto& corpus = *model().searchCorpus();

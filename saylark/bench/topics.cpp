@@ -32,6 +32,7 @@
 #include "reading/TopicDetailModel.hpp"
 #include "reading/TopicListModel.hpp"
 #include "shell/AppSetup.hpp"
+#include "bench/StallWatch.hpp"
 #include "support/ArchiveSamples.hpp"
 
 Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
@@ -278,25 +279,6 @@ void BM_LongSessionFocusCentred(benchmark::State& state) {
     if (!centred) state.SkipWithError("the focused row was not centred");
 }
 BENCHMARK(BM_LongSessionFocusCentred)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-
-// Watches the main thread with a 4 ms timer: the longest gap between ticks.
-struct StallWatch {
-    StallWatch() {
-        timer.setInterval(4);
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        clock.start();
-        timer.start();
-    }
-    double longestMs() const { return double(longest) / 1e6; }
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-};
 
 // Runs the loop until `done` holds (two minutes at most).
 template <typename Done>

@@ -325,12 +325,6 @@ std::string ConversationModel::searchText(const Message& m) {
 void ConversationModel::rebuild() {
     const auto& messages = archive_->messages;
     const auto count = static_cast<std::int64_t>(messages.size());
-    // Folding every message's search text takes most of the time: it runs on
-    // the other cores while this one works out the rest (and the future waits
-    // for it when this throws, so it never outlives the messages).
-    std::future<FoldedTexts> folding = std::async(std::launch::async, [&messages] {
-        return FoldedTexts::ofEach(messages.size(), [&messages](std::size_t i) { return searchText(messages[i]); });
-    });
     CalendarDays calendar;
 
     // Days, the day of each message and the months, in one pass; only
@@ -384,16 +378,29 @@ void ConversationModel::rebuild() {
             if (belongs(m, c)) collections_[c].push_back(m.id);
     }
 
+    foldLater();
+}
+
+void ConversationModel::foldLater() {
+    // Folding every message's search text takes longer than everything else
+    // the model derives, and nothing needs it before the first search. The
+    // worker holds the archive it reads, so it may outlive the model.
     std::vector<SearchCorpus::Entry> entries;
-    LargeBuffers::reserveToFill(entries, messages.size());
-    for (const Message& m : messages) entries.push_back({m.kind == MessageKind::system, m.fromMe});
-    corpus_ = std::make_shared<const SearchCorpus>(folding.get(), std::move(entries), collections_);
+    LargeBuffers::reserveToFill(entries, archive_->messages.size());
+    for (const Message& m : archive_->messages) entries.push_back({m.kind == MessageKind::system, m.fromMe});
+    corpus_ = std::async(std::launch::async, [archive = archive_, entries = std::move(entries),
+                                              collections = collections_]() mutable {
+        const auto& messages = archive->messages;
+        FoldedTexts folded =
+            FoldedTexts::ofEach(messages.size(), [&messages](std::size_t i) { return searchText(messages[i]); });
+        return std::make_shared<const SearchCorpus>(std::move(folded), std::move(entries), std::move(collections));
+    }).share();
 }
 
 SearchCorpus::Answer ConversationModel::search(const QString& query, Who who, std::optional<Collection> collection,
                                                std::size_t limit) const {
     static_assert(static_cast<int>(Who::them) == static_cast<int>(SearchCorpus::Who::them));
-    return corpus_->search(SearchCorpus::words(query), static_cast<SearchCorpus::Who>(who), collection, limit);
+    return searchCorpus()->search(SearchCorpus::words(query), static_cast<SearchCorpus::Who>(who), collection, limit);
 }
 
 QString ConversationModel::firstToLastText() const {

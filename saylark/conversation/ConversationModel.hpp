@@ -9,7 +9,11 @@
 // topic and session of a message, the day to jump to) and the four edits
 // (style, shown title, own name, photos), each saved through the library.
 //
-// Made, read and edited on the main thread only; the image provider reads its
+// Made on any thread (the library makes it on a worker, then moves it to the
+// main thread); from then on read and edited on the main thread only. The
+// search texts are folded on a worker of their own that the constructor
+// starts and does not wait for: a search asked for before they are ready
+// waits for them, on its own worker. The image provider reads its
 // own copies of the photos and attachment files (ConversationImages). The
 // archive is held as an immutable shared value: an edit of the shown names
 // puts a changed copy in its place, so a worker that took `snapshot()` (an
@@ -27,6 +31,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -113,8 +118,8 @@ public:
     // every other answer is a position in the eight topic colours.
     static constexpr int accentColor = -1;
 
-    // Derives every index before it returns: the search texts are folded on
-    // the other cores meanwhile.
+    // Derives every index but the search texts before it returns; those are
+    // folded on the other cores meanwhile and afterwards.
     ConversationModel(ThreadArchive archive, LibraryItem item, std::filesystem::path folder, QObject* parent = nullptr);
     ~ConversationModel() override;
 
@@ -146,9 +151,12 @@ public:
     bool hasEntry(Collection collection) const { return collections_.count(collection) != 0; }
     const std::map<std::int64_t, std::int64_t>& topicOfSession() const { return topicOfSession_; }
     const std::vector<std::int64_t>& dayOfMessage() const { return dayOfMessage_; }
-    const FoldedTexts& folded() const { return corpus_->folded(); }
-    // What every search scans, shared with the workers that scan it.
-    const std::shared_ptr<const SearchCorpus>& searchCorpus() const { return corpus_; }
+    // What every search scans, shared with the workers that scan it; these
+    // two wait for the folding when it is still running.
+    const FoldedTexts& folded() const { return searchCorpus()->folded(); }
+    const std::shared_ptr<const SearchCorpus>& searchCorpus() const { return corpus_.get(); }
+    // The same without waiting: for a worker, which waits on it instead.
+    const std::shared_future<std::shared_ptr<const SearchCorpus>>& searchCorpusWhenFolded() const { return corpus_; }
     // The newest `limit` hits of the query (trimmed, folded, split at spaces)
     // among the non-system messages of the sender filter and the collection,
     // and the number of all hits. On the calling thread.
@@ -250,6 +258,8 @@ signals:
 
 private:
     void rebuild();
+    // Starts folding the search texts into the corpus on a worker.
+    void foldLater();
     // Puts a changed copy of the archive in the place of the current one.
     void editArchive(const std::function<void(ThreadArchive&)>& change);
     const Message* messageAt(qint64 i) const;
@@ -266,7 +276,7 @@ private:
     std::map<Collection, std::vector<std::int64_t>> collections_;
     std::map<std::int64_t, std::int64_t> topicOfSession_;
     std::vector<std::int64_t> dayOfMessage_;
-    std::shared_ptr<const SearchCorpus> corpus_;
+    std::shared_future<std::shared_ptr<const SearchCorpus>> corpus_;
     ConversationImages* images_ = nullptr;  // a child
     CollectionsModel* collectionList_ = nullptr;  // a child
     QFuture<void> copying_;

@@ -92,9 +92,11 @@ void SearchController::start() {
     cancel_ = cancel;
     QPointer<SearchController> self(this);
     const auto collection = collectionNamed(collection_);
-    (void)QtConcurrent::run([self, generation, cancel, corpus = conversation_->searchCorpus(),
+    // A search typed while the texts are still being folded waits for them
+    // here, on its worker.
+    (void)QtConcurrent::run([self, generation, cancel, corpus = conversation_->searchCorpusWhenFolded(),
                        words = SearchCorpus::words(query_), who = static_cast<SearchCorpus::Who>(who_), collection] {
-        SearchCorpus::Answer answer = corpus->search(words, who, collection, limit, cancel.get());
+        SearchCorpus::Answer answer = corpus.get()->search(words, who, collection, limit, cancel.get());
         if (cancel->load()) return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

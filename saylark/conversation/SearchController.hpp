@@ -2,7 +2,8 @@
 // The state of one search view: the query as typed, the sender filter, the
 // chosen collection, and the hits. Each change of the three restarts a
 // 140 ms pause; after it the scan runs on a worker over the conversation's
-// immutable search corpus, while the window goes on. Each scan carries a
+// immutable search corpus, while the window goes on (the worker first waits
+// for the corpus when the conversation is still folding its texts). Each scan carries a
 // generation: an answer of an older one, or one that arrives after the
 // controller is gone, is dropped; a newer key also tells the older scan to
 // stop. The pause runs on a Scheduler (the event loop's timers unless a

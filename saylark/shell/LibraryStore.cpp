@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -242,14 +243,12 @@ StagedSave::~StagedSave() {
     if (!folder_.empty()) FileSafety::removeQuietly(folder_);
 }
 
-LibraryItem LibraryStore::completeStaging(const ThreadArchive& archive, bool isSample, const fs::path& staging) {
-    const LibraryItem item = LibraryItem::from(archive, isSample);
+void LibraryStore::completeStaging(const LibraryItem& item, const ThreadArchive& archive, const fs::path& staging) {
     const QByteArray json = item.toJSON();
     // Without its meta.json a copy would be invisible yet replace the old one:
     // a meta.json that cannot be written fails the whole operation.
     AtomicFile::write(staging / "meta.json", Bytes(json.begin(), json.end()), AtomicFile::Protection::complete);
     writePhotos(archive, staging);
-    return item;
 }
 
 StagedSave LibraryStore::stage(const ThreadArchive& archive, const std::map<std::string, Bytes>& previews,
@@ -257,12 +256,14 @@ StagedSave LibraryStore::stage(const ThreadArchive& archive, const std::map<std:
     const fs::path staging = newStaging();
     try {
         FileSafety::makePrivateFolder(staging / "previews");
-        AtomicFile::write(staging / "conversation.saylark", ArchiveFile::data(archive), AtomicFile::Protection::complete);
+        ArchiveFile::write(archive, {}, staging / "conversation.saylark");
         for (const auto& [name, bytes] : previews) {
             if (!PathComponent::isPlain(name)) throw SaylarkError::badArchive("a preview has the name \"" + name + "\"");
             AtomicFile::write(staging / "previews" / name, bytes, AtomicFile::Protection::complete);
         }
-        return StagedSave(staging, completeStaging(archive, isSample, staging));
+        LibraryItem item = LibraryItem::from(archive, isSample);
+        completeStaging(item, archive, staging);
+        return StagedSave(staging, std::move(item));
     } catch (...) {
         FileSafety::removeQuietly(staging);
         throw;
@@ -291,24 +292,42 @@ ThreadArchive stageImport(const fs::path& file, const fs::path& staging) {
     requireInvariants(archive);
     // Its source paths name files on the computer it was made on.
     AttachmentFiles::dropSourcePaths(archive);
-    AtomicFile::write(staging / "conversation.saylark", ArchiveFile::data(archive), AtomicFile::Protection::complete);
+    // Compressed as it is written, never held whole.
+    ArchiveFile::write(archive, {}, staging / "conversation.saylark");
     return archive;
+}
+
+// The library's photos of the conversation in `folder`, into its model.
+void givePhotos(ConversationModel& model, const fs::path& folder) {
+    model.setThemPhoto(readOwnFile(folder / "them.jpg", kMaxPhotoBytes));
+    model.setMePhoto(readOwnFile(folder / "me.jpg", kMaxPhotoBytes));
+}
+
+// The model of an archive, made on the calling thread (a worker, as a rule)
+// and handed to `home`, the thread that is to use it; `folder` gives it its
+// photos first when they are there already.
+std::shared_ptr<ConversationModel> makeModel(ThreadArchive archive, const LibraryItem& item, const fs::path& folder,
+                                             QThread* home, bool withPhotos) {
+    auto model = std::make_shared<ConversationModel>(std::move(archive), item, folder);
+    if (withPhotos) givePhotos(*model, folder);
+    model->moveToThread(home);
+    return model;
 }
 
 }  // namespace
 
-std::optional<LibraryItem> LibraryStore::completeImport(Staged& staged, bool isSample) {
-    if (!staged.archive) {  // the worker's failure, already a sentence
+std::optional<LibraryItem> LibraryStore::completeImport(const Staged& staged) {
+    if (!staged.item) {  // the worker's failure, already a sentence
         FileSafety::removeQuietly(staged.staging);
         setLastError(QString::fromStdString(staged.error));
         return std::nullopt;
     }
     try {
-        LibraryItem item = completeStaging(*staged.archive, isSample, staged.staging);
-        FileSafety::moveIntoPlace(staged.staging, homeOf(staged.archive->id));
+        completeStaging(*staged.item, staged.model ? staged.model->archive() : *staged.archive, staged.staging);
+        FileSafety::moveIntoPlace(staged.staging, homeOf(staged.item->id));
         reload();
         setLastError({});
-        return item;
+        return staged.item;
     } catch (const std::exception& error) {
         FileSafety::removeQuietly(staged.staging);
         setLastError(QString::fromStdString(SaylarkError::sentenceFor(error)));
@@ -316,19 +335,20 @@ std::optional<LibraryItem> LibraryStore::completeImport(Staged& staged, bool isS
     }
 }
 
-LibraryStore::Staged LibraryStore::stage(const fs::path& file, const fs::path& staging) {
-    Staged staged{staging, std::nullopt, {}};
+LibraryStore::Staged LibraryStore::stage(const fs::path& file, const fs::path& staging, bool isSample) {
+    Staged staged{staging};
     try {
         staged.archive = stageImport(file, staging);
+        staged.item = LibraryItem::from(*staged.archive, isSample);
     } catch (const std::exception& error) {
+        staged.archive.reset();
         staged.error = SaylarkError::sentenceFor(error);
     }
     return staged;
 }
 
 std::optional<LibraryItem> LibraryStore::importArchive(const fs::path& file, bool isSample) {
-    Staged staged = stage(file, newStaging());
-    return completeImport(staged, isSample);
+    return completeImport(stage(file, newStaging(), isSample));
 }
 
 void LibraryStore::importInBackground(const fs::path& file, QObject* context, ImportDone done) {
@@ -341,12 +361,27 @@ void LibraryStore::importInBackground(const fs::path& file, QObject* context, Im
             FileSafety::removeQuietly(staged.staging);
             return;
         }
-        std::optional<LibraryItem> item = completeImport(staged, false);
+        std::optional<LibraryItem> item = completeImport(staged);
         // What was imported in the background is opened next, as a rule.
-        if (item) justImported_ = std::move(staged.archive);
+        if (item) justImported_ = std::move(staged.model);
         done(std::move(item));
     });
-    watcher->setFuture(QtConcurrent::run([file, staging = newStaging()] { return stage(file, staging); }));
+    // What is imported in the background is opened next, as a rule: its
+    // model is made on the worker too, for the folder it is about to have.
+    watcher->setFuture(QtConcurrent::run([file, staging = newStaging(), root = root_, home = thread()] {
+        Staged staged = stage(file, staging, false);
+        if (!staged.item) return staged;
+        try {
+            // Its photos are written when it is put in place, on the main thread.
+            staged.model =
+                makeModel(std::move(*staged.archive), *staged.item, root / staged.item->id.text(), home, false);
+        } catch (const std::exception& error) {
+            staged.item.reset();
+            staged.error = SaylarkError::sentenceFor(error);
+        }
+        staged.archive.reset();
+        return staged;
+    }));
 }
 
 namespace {
@@ -358,48 +393,40 @@ ThreadArchive readLibraryCopy(const fs::path& file) {
     return archive;
 }
 
-std::shared_ptr<ConversationModel> makeModel(ThreadArchive archive, const LibraryItem& item, const fs::path& folder) {
-    auto model = std::make_shared<ConversationModel>(std::move(archive), item, folder);
-    model->setThemPhoto(readOwnFile(folder / "them.jpg", kMaxPhotoBytes));
-    model->setMePhoto(readOwnFile(folder / "me.jpg", kMaxPhotoBytes));
-    return model;
-}
-
 }  // namespace
 
 void LibraryStore::open(const LibraryItem& item, QObject* context, OpenDone done) {
     const fs::path folder = folderOf(item.id);
-    std::optional<ThreadArchive> imported = std::exchange(justImported_, std::nullopt);
-    if (imported && imported->id == item.id) {
-        // Read and checked a moment ago: reading the library copy again would
-        // give the same archive.
-        QPointer<QObject> guard(context);
-        QMetaObject::invokeMethod(this, [guard, item, folder, done = std::move(done),
-                                         archive = std::make_shared<ThreadArchive>(std::move(*imported))]() mutable {
-            if (guard) done(makeModel(std::move(*archive), item, folder));
+    QPointer<QObject> guard(context);
+    std::shared_ptr<ConversationModel> imported = std::exchange(justImported_, nullptr);
+    if (imported && imported->item().id == item.id) {
+        // Read, checked and derived a moment ago: reading the library copy
+        // again would give the same archive. Its photos were written since.
+        givePhotos(*imported, folder);
+        QMetaObject::invokeMethod(this, [guard, done = std::move(done), imported] {
+            if (guard) done(imported);
         }, Qt::QueuedConnection);
         return;
     }
-    auto* watcher = new QFutureWatcher<std::optional<ThreadArchive>>(this);
-    QPointer<QObject> guard(context);
-    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, guard, item, folder, done = std::move(done)] {
-        std::optional<ThreadArchive> archive = watcher->future().takeResult();
+    // The model is made on the worker as well: the main thread only takes it.
+    auto* watcher = new QFutureWatcher<std::shared_ptr<ConversationModel>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, guard, done = std::move(done)] {
+        std::shared_ptr<ConversationModel> model = watcher->future().takeResult();
         watcher->deleteLater();
-        if (!guard) return;
-        done(archive ? makeModel(std::move(*archive), item, folder) : nullptr);
+        if (guard) done(std::move(model));
     });
-    watcher->setFuture(QtConcurrent::run([file = folder / "conversation.saylark"]() -> std::optional<ThreadArchive> {
+    watcher->setFuture(QtConcurrent::run([item, folder, home = thread()]() -> std::shared_ptr<ConversationModel> {
         try {
-            return readLibraryCopy(file);
+            return makeModel(readLibraryCopy(folder / "conversation.saylark"), item, folder, home, true);
         } catch (...) {
-            return std::nullopt;
+            return nullptr;
         }
     }));
 }
 
 std::shared_ptr<ConversationModel> LibraryStore::openNow(const LibraryItem& item) {
     const fs::path folder = folderOf(item.id);
-    return makeModel(readLibraryCopy(folder / "conversation.saylark"), item, folder);
+    return makeModel(readLibraryCopy(folder / "conversation.saylark"), item, folder, thread(), true);
 }
 
 void LibraryStore::remove(const LibraryItem& item) {

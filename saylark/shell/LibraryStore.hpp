@@ -3,12 +3,13 @@
 // under $XDG_DATA_HOME/saylark/Library/<ID>/ with "conversation.saylark",
 // "meta.json", "previews/", "them.jpg" and "me.jpg". Lists them in display
 // order, saves and imports conversations, opens one for reading (the archive
-// is read on a worker thread), deletes and edits them.
+// is read and its model made on a worker thread), deletes and edits them.
 //
 // A new or replacing copy is always completed in a staging folder
 // (".importing-<UUID>") and then put in place in one step; the old copy is
 // removed only afterwards, so a failure part-way leaves the old copy whole.
-// Every field lives on the main thread; only stage() may run on a worker.
+// Every field lives on the main thread; only stage() and the making of an
+// opened conversation's model run on a worker.
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -98,13 +99,15 @@ public:
     // The same with the reading and checking on a worker thread; `done` then
     // runs on the main thread with the new item, or nothing when the import
     // failed. When `context` is gone by then the import is dropped whole.
-    // The next open() of the new item takes the archive already read.
+    // The worker makes the new item's model too, which the next open() of
+    // the item takes instead of reading the library copy.
     using ImportDone = std::function<void(std::optional<LibraryItem>)>;
     void importInBackground(const std::filesystem::path& file, QObject* context, ImportDone done);
 
-    // Reads the item's archive on a worker thread; `done` then runs on the
-    // main thread, with the model or, when the archive cannot be read, null.
-    // Nothing runs when `context` is gone by then.
+    // Reads the item's archive and makes its model on a worker thread; `done`
+    // then runs on the main thread, with the model (now the main thread's) or,
+    // when the archive cannot be read, null. Nothing runs when `context` is
+    // gone by then.
     using OpenDone = std::function<void(std::shared_ptr<ConversationModel>)>;
     void open(const LibraryItem& item, QObject* context, OpenDone done);
     // The same, synchronously (for tools and benchmarks); throws.
@@ -135,27 +138,31 @@ private:
     // Where a save or an import of the id is put: <root>/<id>.
     std::filesystem::path homeOf(const UUID& id) const;
     std::filesystem::path newStaging() const;
-    // Writes meta.json and the photos into `staging`; gives the item.
-    static LibraryItem completeStaging(const ThreadArchive& archive, bool isSample, const std::filesystem::path& staging);
+    // Writes the item's meta.json and the archive's photos into `staging`.
+    static void completeStaging(const LibraryItem& item, const ThreadArchive& archive,
+                                const std::filesystem::path& staging);
     void setLastError(QString text);
-    // An import read and checked in its staging folder, or the sentence of
-    // its failure.
+    // An import read and checked in its staging folder, with its item and its
+    // archive, or the model a background import made of the archive; or the
+    // sentence of its failure (no item).
     struct Staged {
         std::filesystem::path staging;
+        std::optional<LibraryItem> item;
         std::optional<ThreadArchive> archive;
+        std::shared_ptr<ConversationModel> model;
         std::string error;
     };
-    static Staged stage(const std::filesystem::path& file, const std::filesystem::path& staging);
-    // Puts a staged import in place; `staged.archive` is left as it was.
-    std::optional<LibraryItem> completeImport(Staged& staged, bool isSample);
+    static Staged stage(const std::filesystem::path& file, const std::filesystem::path& staging, bool isSample);
+    // Puts a staged import in place.
+    std::optional<LibraryItem> completeImport(const Staged& staged);
 
     std::filesystem::path root_;
     QString sample_;  // a file path or a Qt resource path (":/...")
     LibraryListModel* list_;
     QString lastError_;
-    // The archive of the last background import, until the next open takes
+    // The model of the last background import, until the next open takes
     // it (or opens something else).
-    std::optional<ThreadArchive> justImported_;
+    std::shared_ptr<ConversationModel> justImported_;
 };
 
 }  // namespace saylark::app

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QThread>
 #include <QThreadPool>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "support/TestSupport.hpp"
 #include "conversation/AttachmentFiles.hpp"
+#include "conversation/CollectionsModel.hpp"
+#include "conversation/ConversationImages.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "shell/FileSafety.hpp"
 #include "shell/LibraryListModel.hpp"
@@ -377,6 +380,10 @@ TEST_F(StoreTest, OpenReadsOnAWorkerAndPutsTheCustomNamesIn) {
     EXPECT_EQ(model->archive().meName, "Me myself");
     EXPECT_EQ(model->themPhoto(), std::optional<Bytes>(kJpeg));
     EXPECT_EQ(model->archive().messages.size(), archive.messages.size());
+    // Made on the worker, it is the main thread's when it arrives, children and all.
+    EXPECT_EQ(model->thread(), QThread::currentThread());
+    EXPECT_EQ(model->images()->thread(), QThread::currentThread());
+    EXPECT_EQ(model->collectionList()->thread(), QThread::currentThread());
 
     // A removed archive file gives no model.
     fs::remove(root / item.id.text() / "conversation.saylark");
@@ -417,6 +424,11 @@ TEST_F(StoreTest, TheOpenAfterABackgroundImportTakesTheArchiveItRead) {
     };
     const auto first = openOnce();
     ASSERT_TRUE(first) << "the import's archive, not the file";
+    EXPECT_EQ(first->thread(), QThread::currentThread());
+    EXPECT_EQ(first->folder(), root / imported->id.text());
+    EXPECT_EQ(first->item(), *imported);
+    EXPECT_EQ(first->themPhoto(), std::optional<Bytes>(kJpeg)) << "the photos the import stored";
+    EXPECT_EQ(first->mePhoto(), std::optional<Bytes>(kJpeg));
     ThreadArchive asImported = archive;
     AttachmentFiles::dropSourcePaths(asImported);  // an import keeps no source paths
     EXPECT_EQ(saylark::test::firstDifference(first->archive(), asImported), std::nullopt);

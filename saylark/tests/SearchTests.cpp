@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -267,6 +269,28 @@ TEST_F(ControllerTest, AStaleAnswerIsNeverStored) {
     controller.setWho(1);  // a newer key before its answer arrives
     pauseAndSettle();
     EXPECT_EQ(controller.total(), 1171) << "the user's messages only";
+}
+
+// The texts are folded after the model is made; a search typed before that
+// is done waits for them and gives the answer it would have given later.
+TEST(SearchWhileFolding, AnswersAsOnceTheTextsAreFolded) {
+    // Accented texts take the slow way through the folding, so that it is
+    // still running when the search starts.
+    std::vector<Message> ms;
+    for (int i = 0; i < 100'000; ++i) ms.push_back(message(i, "Crème brûlée n°" + std::to_string(i), i % 4 == 0));
+    const auto model = modelOf(std::move(ms));
+    const bool stillFolding =
+        model->searchCorpusWhenFolded().wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    SearchController controller;
+    controller.setConversation(model.get());
+    controller.setQuery(QStringLiteral("CREME n°9999"));
+    controller.flush();
+    ASSERT_TRUE(test::waitUntil([&] { return !controller.searching(); }));
+    // n°9999 and n°99990 ... n°99999, the user's among them included.
+    EXPECT_EQ(controller.total(), 11);
+    EXPECT_EQ(controller.results()->rows().front(), 99'999);
+    EXPECT_EQ(controller.results()->rows().back(), 9'999);
+    RecordProperty("stillFoldingAtTheSearch", stillFolding ? "yes" : "no");
 }
 
 TEST(SearchControllerLifetime, AControllerGoneMidScanDropsItsAnswer) {
