@@ -200,10 +200,13 @@ std::optional<EnglishTagModel> EnglishTagModel::decode(std::span<const std::byte
     return model;
 }
 
+std::span<const std::byte> EnglishTagModel::builtInBytes() {
+    return std::as_bytes(std::span(saylark_english_tag_model_begin,
+                                   static_cast<std::size_t>(saylark_english_tag_model_end - saylark_english_tag_model_begin)));
+}
+
 const EnglishTagModel* EnglishTagModel::builtIn() {
-    static const std::optional<EnglishTagModel> kModel = decode(std::as_bytes(std::span(
-        saylark_english_tag_model_begin,
-        static_cast<std::size_t>(saylark_english_tag_model_end - saylark_english_tag_model_begin))));
+    static const std::optional<EnglishTagModel> kModel = decode(builtInBytes());
     return kModel ? &*kModel : nullptr;
 }
 

@@ -130,6 +130,8 @@ public:
     // The model built into the library, decoded on first use; null when its
     // bytes are damaged (the tagger then falls back on the dictionary).
     static const EnglishTagModel* builtIn();
+    // The bytes it is decoded from.
+    static std::span<const std::byte> builtInBytes();
 
     // The tag a word always had, or kWordTagCount as a number when none.
     std::uint8_t fixedTag(std::uint64_t wordKey) const;
