@@ -2,8 +2,9 @@
 // its dictionaries), a new tagger once an earlier one has given its loaded
 // dictionary back (what each worker of a later conversation pays; the
 // workers of the first conversation load one each), and words tagged per
-// second.
+// second; and decoding the English tag model, with the memory its tables take.
 
+#include "SaylarkCore/platform/EnglishTagModel.hpp"
 #include "SaylarkCore/platform/WordTagger.hpp"
 
 #include <benchmark/benchmark.h>
@@ -97,5 +98,22 @@ void Tag(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(words));
 }
 BENCHMARK(Tag)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// What the first English text pays once per process (on the warm-up thread).
+void DecodeTagModel(benchmark::State& state) {
+    using saylark::Lexicon::EnglishTagModel;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto model = EnglishTagModel::decode(EnglishTagModel::builtInBytes());
+        if (!model) {
+            state.SkipWithError("the built-in model is damaged");
+            return;
+        }
+        bytes = model->bytesUsed();
+    }
+    state.counters["table_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["file_MB"] = static_cast<double>(EnglishTagModel::builtInBytes().size()) / 1e6;
+}
+BENCHMARK(DecodeTagModel)->Unit(benchmark::kMillisecond);
 
 }  // namespace

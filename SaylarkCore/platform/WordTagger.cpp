@@ -3,6 +3,7 @@
 
 #include "SaylarkCore/platform/WordTagger.hpp"
 
+#include "SaylarkCore/platform/EnglishTagModel.hpp"
 #include "SaylarkCore/platform/HunspellLexicon.hpp"
 #include "SaylarkCore/platform/WordNetLexicon.hpp"
 #include "SaylarkCore/platform/WordSegmenter.hpp"
@@ -129,9 +130,20 @@ struct WordTagger::Impl {
     }
 
     std::vector<Token> tokenRoom;  // the last text's tokens, kept for their room
+    // Per token of the text being tagged: the length of the name it starts
+    // (0 for none, 1 for an ordinary word, nameInside inside a name), and
+    // for English its model keys and tag.
+    static constexpr std::size_t nameInside = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> runs;
+    std::vector<std::uint8_t> modelTags;
+    std::vector<WordKeys> modelKeys;
+    std::unique_ptr<TagMemo> memo;  // made on the first English text
 
     void tag(std::string_view text, const WordHandler& handler);
     void tagTokens(std::vector<Token>& tokens, std::string_view text, const WordHandler& handler);
+    void findNames(const std::vector<Token>& tokens, std::string_view text);
+    void tagWithModel(const EnglishTagModel& model, const std::vector<Token>& tokens);
+    TaggedWord modelWord(const Token& token, WordTag tag);
     std::size_t nameRun(const std::vector<Token>& tokens, std::size_t first, std::string_view text);
     NameType nameType(const std::vector<Token>& tokens, std::size_t first, std::size_t last, std::string_view text);
     TaggedWord ordinaryWord(const Token& token, Role& previous);
@@ -272,20 +284,87 @@ void WordTagger::Impl::tag(std::string_view text, const WordHandler& handler) {
     tokenRoom = std::move(tokens);
 }
 
-void WordTagger::Impl::tagTokens(std::vector<Token>& tokens, std::string_view text, const WordHandler& handler) {
-    const bool shouted = isShouted(tokens);
-    if (shouted)
-        for (Token& t : tokens) t.capitalised = t.allUpper = false;
-    Role previous = Role::other;
+// Fills `runs` for the tokens of a text.
+void WordTagger::Impl::findNames(const std::vector<Token>& tokens, std::string_view text) {
+    runs.assign(tokens.size(), 1);
     for (std::size_t i = 0; i < tokens.size();) {
         const Token& token = tokens[i];
-        if (token.startsSentence) previous = Role::other;
         std::size_t run = nameRun(tokens, i, text);
         if (run == 0 && token.allUpper && fixedWord(language, token.lower) == nullptr &&
             (!hasDictionary() || readings(token.lower).empty()))
             run = 1;  // an acronym no dictionary reads as a word ("NASA", not "LOVE")
+        if (run == 0) {
+            ++i;
+            continue;
+        }
+        runs[i] = run + 1;  // run + 1: a name of `run` tokens
+        for (std::size_t k = 1; k < run; ++k) runs[i + k] = nameInside;
+        i += run;
+    }
+}
+
+// The model's tag for every token, a sentence at a time; names are nouns and
+// numbers numbers before the model reads the rest.
+void WordTagger::Impl::tagWithModel(const EnglishTagModel& model, const std::vector<Token>& tokens) {
+    if (!memo) memo = std::make_unique<TagMemo>();
+    modelKeys.resize(tokens.size());
+    modelTags.assign(tokens.size(), kWordTagCount);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        modelKeys[i] = TagFeatures::neighbourKeysOf(tokens[i].lower);
+        if (runs[i] != 1) modelTags[i] = static_cast<std::uint8_t>(WordTag::noun);
+        else if (tokens[i].isNumber) modelTags[i] = static_cast<std::uint8_t>(WordTag::number);
+        else modelTags[i] = model.fixedTag(modelKeys[i].word);
+        // Only a word the model scores reads its own other keys.
+        if (modelTags[i] == kWordTagCount) modelKeys[i] = TagFeatures::keysOf(tokens[i].lower);
+    }
+    for (std::size_t begin = 0; begin < tokens.size();) {
+        std::size_t end = begin + 1;
+        while (end < tokens.size() && !tokens[end].startsSentence) ++end;
+        model.tagSentence(std::span(modelKeys).subspan(begin, end - begin),
+                          std::span(modelTags).subspan(begin, end - begin), memo.get());
+        begin = end;
+    }
+}
+
+// An ordinary English word as the model tagged it, with the dictionary form
+// WordNet gives for that class.
+TaggedWord WordTagger::Impl::modelWord(const Token& token, WordTag tag) {
+    TaggedWord word;
+    word.begin = token.begin;
+    word.length = token.end - token.begin;
+    word.lexicalClass = lexicalClassOf(tag);
+    if (token.isNumber) return word;
+    // Function words and auxiliaries take their lemma from our own table.
+    if (word.lexicalClass == LexicalClass::other || tag == WordTag::auxiliary) {
+        const FixedWord* fixed = fixedWord(language, token.lower);
+        if (fixed && (fixed->lexicalClass == word.lexicalClass || tag == WordTag::auxiliary))
+            word.lemma = fixed->lemma.empty() ? token.lower : std::string(fixed->lemma);
+        if (tag == WordTag::auxiliary && token.lower == "'s") word.lemma = "be";  // "it's"; the possessive is a particle
+        if (tag == WordTag::auxiliary && word.lemma.empty()) word.lemma = token.lower;
+        return word;
+    }
+    // The likeliest reading of that class, the earliest among equals.
+    const Reading* chosen = nullptr;
+    for (const Reading& r : readings(token.lower))
+        if (r.lexicalClass == word.lexicalClass && (!chosen || r.weight > chosen->weight)) chosen = &r;
+    if (chosen) word.lemma = chosen->lemma;
+    return word;
+}
+
+void WordTagger::Impl::tagTokens(std::vector<Token>& tokens, std::string_view text, const WordHandler& handler) {
+    const bool shouted = isShouted(tokens);
+    if (shouted)
+        for (Token& t : tokens) t.capitalised = t.allUpper = false;
+    findNames(tokens, text);
+    const EnglishTagModel* model = language == Language::english ? EnglishTagModel::builtIn() : nullptr;
+    if (model) tagWithModel(*model, tokens);
+    Role previous = Role::other;
+    for (std::size_t i = 0; i < tokens.size();) {
+        const Token& token = tokens[i];
+        if (token.startsSentence) previous = Role::other;
         TaggedWord word;
-        if (run > 0) {
+        if (runs[i] > 1) {
+            const std::size_t run = runs[i] - 1;
             const Token& last = tokens[i + run - 1];
             word.begin = token.begin;
             word.length = last.end - token.begin;
@@ -295,7 +374,7 @@ void WordTagger::Impl::tagTokens(std::vector<Token>& tokens, std::string_view te
             previous = Role::content;
             i += run;
         } else {
-            word = ordinaryWord(token, previous);
+            word = model ? modelWord(token, static_cast<WordTag>(modelTags[i])) : ordinaryWord(token, previous);
             ++i;
         }
         if (!handler(word)) return;

@@ -3,17 +3,20 @@
 // its lexical class (noun, verb, adjective or other), its lemma and whether
 // it is a personal, place or organisation name.
 //
-// Words come from ICU's word break iterator. English classes and lemmas come
-// from WordNet; Spanish, Portuguese and French ones from the Hunspell
+// Words come from ICU's word break iterator. English classes come from our
+// trained tag model (EnglishTagModel), which reads each sentence's lowercased
+// words, and English lemmas from WordNet for the class the model chose.
+// Spanish, Portuguese and French classes and lemmas come from the Hunspell
 // dictionaries, with small tables of our own for function words and for the
-// irregular verbs the dictionaries stem wrongly. Where a word has several
+// irregular verbs the dictionaries stem wrongly; where a word has several
 // readings the previous word decides (after a determiner a noun, after a
 // pronoun or an auxiliary a verb). Elisions and clitics are words of their
 // own ("l'" + "ami", "we" + "'re"). Names are found by capitalisation inside
 // a sentence and by capitalised words no dictionary knows, joined when they
 // follow one another ("Buenos Aires"); a text written all in capitals names
 // nothing by its capitals. Other languages, or a language whose dictionary
-// files are missing, get words, capitalised names and "noun".
+// files are missing, get words, capitalised names and "noun". The words of a
+// text never depend on the texts tagged before it.
 //
 // A tagger is not safe to share between threads: make one per thread. The
 // dictionaries' shared tables are loaded once per process, the Hunspell

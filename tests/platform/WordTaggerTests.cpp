@@ -133,6 +133,57 @@ TEST(WordTagger, ClassesLemmasAndNamesPerLanguage) {
     for (const Sentence& s : sentences) expectWords(tagger, s);
 }
 
+// The English classes the topic titles went wrong on with a dictionary and
+// a rule about the previous word: each sentence as written and lower-cased.
+TEST(WordTagger, EnglishClassesFollowTheSentenceWhateverTheCase) {
+    REQUIRE_DICTIONARIES();
+    const std::vector<Sentence> sentences = {
+        {"en", "easy pace means I can talk the whole time",
+         {{"pace", N, "pace"}, {"talk", V, "talk"}, {"whole", A, "whole"}, {"time", N, "time"}}},
+        {"en", "the blue ones. breaking them in on sunday", {{"blue", A, "blue"}, {"breaking", V, "break"}}},
+        {"en", "I booked a table for 8 tonight", {{"booked", V, "book"}, {"table", N, "table"}}},
+        {"en", "Meet you outside", {{"Meet", V, "meet"}}},
+        {"en", "what time works for you", {{"time", N, "time"}, {"works", V, "work"}}},
+        {"en", "two little dogs ran toward the old white house",
+         {{"two", O, ""}, {"little", A, "little"}, {"dogs", N, "dog"}, {"toward", O, ""}, {"old", A, "old"},
+          {"white", A, "white"}, {"house", N, "house"}}},
+        {"en", "we went the other way round", {{"way", N, "way"}, {"round", O, ""}}},
+    };
+    // The lower-cased copies keep their strings in `kept`.
+    std::vector<std::string> kept;
+    kept.reserve(64);
+    auto lowered = [&kept](std::string_view text) -> std::string_view {
+        std::string& lower = kept.emplace_back(text);
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return lower;
+    };
+    WordTagger tagger;
+    for (const Sentence& s : sentences) {
+        expectWords(tagger, s);
+        Sentence copy{s.language, lowered(s.text), {}};
+        for (const Expected& e : s.words) copy.words.push_back({lowered(e.surface), e.lexicalClass, e.lemma, e.nameType});
+        expectWords(tagger, copy);
+    }
+}
+
+// A text's words come out the same whatever the tagger read before: the
+// tags it remembers are only ever what it would work out again.
+TEST(WordTagger, TextsAreTaggedTheSameWhateverCameBefore) {
+    REQUIRE_DICTIONARIES();
+    const std::vector<std::string_view> texts = {
+        "the whole studio will be there", "we walked the whole way", "the blue ones?", "blue is my colour",
+        "I book the table", "the book was good", "what time works for you", "the works were loud",
+        "watch this", "watch is broken", "call me later", "call was long"};
+    std::vector<std::vector<TaggedWord>> fresh;
+    for (std::string_view text : texts) fresh.push_back(WordTagger().words(text));
+    WordTagger reused;
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::size_t at = round == 1 ? texts.size() - 1 - i : i;
+            EXPECT_EQ(reused.words(texts[at]), fresh[at]) << texts[at] << " in round " << round;
+        }
+}
+
 TEST(WordTagger, SplitsElisionsAndClitics) {
     REQUIRE_DICTIONARIES();
     const std::vector<Sentence> sentences = {

@@ -18,6 +18,7 @@ int rowsCommand(const Args& args);
 int extractCommand(const Args& args);
 int exportCommand(const Args& args);
 int previewsCommand(const Args& args);
+int taggerCheckCommand(const Args& args);
 
 // Thrown by a command for wrong arguments; main prints the usage text with it.
 struct UsageError {

@@ -25,6 +25,7 @@ constexpr Command kCommands[] = {
     {"extract", "extract DB (--person ID | --list) -o OUT.saylark [--name NAME] [--progress]", saylark::dev::extractCommand},
     {"export", "export ARCHIVE --format pdf|csv|text [--ids 3,5,7] [--suffix TEXT] [--lines timeAndName|name|textOnly] --out DIR", saylark::dev::exportCommand},
     {"previews", "previews ARCHIVE DIR [--pack OUT.saylark]", saylark::dev::previewsCommand},
+    {"tagger-check", "tagger-check FILES... (Brown-format tagged files)", saylark::dev::taggerCheckCommand},
 };
 
 void printUsage() {
