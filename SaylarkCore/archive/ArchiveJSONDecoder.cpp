@@ -153,23 +153,35 @@ struct Value<E> : ScalarOnly<E> {
         return true;
     }
 };
-template <class T>
-struct Value<std::optional<T>> {
-    static bool scalar(std::optional<T>& out, const Scalar& s) {
+// std::optional and Boxed alike: absent until the key brings a value.
+template <class O, class T = typename O::value_type>
+struct OptionalValue {
+    static bool scalar(O& out, const Scalar& s) {
         T value{};
         if (!Value<T>::scalar(value, s)) return false;
         out = std::move(value);
         return true;
     }
-    static bool open(Decoder& d, std::optional<T>& out, bool isObject) {
+    static bool open(Decoder& d, O& out, bool isObject) {
         out.emplace();
         return Value<T>::open(d, *out, isObject);
     }
 };
 template <class T>
+struct Value<std::optional<T>> : OptionalValue<std::optional<T>> {};
+template <class T>
+struct Value<Boxed<T>> : OptionalValue<Boxed<T>> {};
+template <class T>
 struct Value<std::vector<T>> {
     static bool scalar(std::vector<T>&, const Scalar&) { return false; }
     static bool open(Decoder& d, std::vector<T>& out, bool isObject);
+};
+template <class T>
+struct Value<BoxedList<T>> {
+    static bool scalar(BoxedList<T>&, const Scalar&) { return false; }
+    static bool open(Decoder& d, BoxedList<T>& out, bool isObject) {
+        return Value<std::vector<T>>::open(d, out.edit(), isObject);
+    }
 };
 
 // A record's frame needs the complete Decoder, so opening one is a function
@@ -765,6 +777,9 @@ bool ListFrame<T>::scalar(Decoder& d, const Scalar& s) {
 template <class T>
 bool ListFrame<T>::close(Decoder& d) {
     if (!d.lastInOrder(*target_)) return false;
+    // A record's short list keeps no room past its last element.
+    if (target_->capacity() != target_->size() && target_->capacity() * sizeof(T) < LargeBuffers::kHugePage)
+        target_->shrink_to_fit();
     return d.pop();
 }
 

@@ -201,11 +201,11 @@ private:
         if (m.kind != MessageKind::text) enumeration("k", m.kind);
         if (!m.attachments.empty()) {
             key("a");
-            list(m.attachments, &DocumentWriter::attachment);
+            list(m.attachments.items(), &DocumentWriter::attachment);
         }
         if (!m.reactions.empty()) {
             key("r");
-            list(m.reactions, &DocumentWriter::reaction);
+            list(m.reactions.items(), &DocumentWriter::reaction);
         }
         if (m.replyTo) integer("q", *m.replyTo);
         if (m.edited) boolean("e", true);

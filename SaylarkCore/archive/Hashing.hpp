@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "SaylarkCore/archive/Boxed.hpp"
+#include "SaylarkCore/archive/BoxedList.hpp"
+
 namespace saylark {
 
 inline void hashCombine(std::size_t& seed, std::size_t value) noexcept {
@@ -33,12 +36,16 @@ template <>
 struct HashOf<double> {
     std::size_t operator()(double v) const noexcept { return hashDouble(v); }
 };
-template <class T>
-struct HashOf<std::optional<T>> {
-    std::size_t operator()(const std::optional<T>& v) const {
-        return v ? HashOf<T>{}(*v) * 31u + 1u : 0u;
+template <class O>
+struct HashOfOptional {
+    std::size_t operator()(const O& v) const {
+        return v ? HashOf<typename O::value_type>{}(*v) * 31u + 1u : 0u;
     }
 };
+template <class T>
+struct HashOf<std::optional<T>> : HashOfOptional<std::optional<T>> {};
+template <class T>
+struct HashOf<Boxed<T>> : HashOfOptional<Boxed<T>> {};
 template <class T>
 struct HashOf<std::vector<T>> {
     std::size_t operator()(const std::vector<T>& v) const {
@@ -46,6 +53,10 @@ struct HashOf<std::vector<T>> {
         for (const auto& e : v) hashCombine(seed, HashOf<T>{}(e));
         return seed;
     }
+};
+template <class T>
+struct HashOf<BoxedList<T>> {
+    std::size_t operator()(const BoxedList<T>& v) const { return HashOf<std::vector<T>>{}(v.items()); }
 };
 }  // namespace detail
 

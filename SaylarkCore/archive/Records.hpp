@@ -3,7 +3,9 @@
 // are public, copying copies all of it, equality compares every field (lists in
 // order, optionals both absent or both present and equal, doubles by value) and
 // each has a hash over all its fields. Fields are in declaration order, which
-// aggregate initialisation follows.
+// aggregate initialisation follows. Optional fields and lists that most
+// messages leave empty are Boxed and BoxedList (a pointer when empty); the
+// others are std::optional and std::vector.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "SaylarkCore/archive/Boxed.hpp"
+#include "SaylarkCore/archive/BoxedList.hpp"
 #include "SaylarkCore/archive/Date.hpp"
 #include "SaylarkCore/archive/Enumerations.hpp"
 #include "SaylarkCore/archive/MessageFlags.hpp"
@@ -44,9 +48,9 @@ struct Attachment {
     AttachmentKind kind = AttachmentKind::other;
     bool missing = false;             // not available on this machine
     std::optional<std::string> path;  // absolute path, "~" expanded
-    std::optional<std::string> preview;   // embedded preview's name ("p<m>-<a>.jpg")
-    std::optional<Place> place;
-    std::optional<std::string> original;  // embedded full-size copy's name, when packed for sending
+    Boxed<std::string> preview;   // embedded preview's name ("p<m>-<a>.jpg")
+    Boxed<Place> place;
+    Boxed<std::string> original;  // embedded full-size copy's name, when packed for sending
 
     friend bool operator==(const Attachment&, const Attachment&) = default;
 };
@@ -54,7 +58,7 @@ struct Attachment {
 // One tapback, emoji reaction or sticker placed on a message.
 struct Reaction {
     ReactionKind kind = ReactionKind::love;
-    std::optional<std::string> emoji;   // only for kind emoji
+    Boxed<std::string> emoji;   // only for kind emoji
     bool fromMe = false;
     std::optional<std::string> handle;  // who reacted; absent for the user
     Date date;
@@ -63,27 +67,28 @@ struct Reaction {
 };
 
 // One message of the conversation; id is its position in ThreadArchive::messages.
+// The small fields come together, so that their padding is paid once.
 struct Message {
     std::int64_t id = 0;
     std::string guid;
     Date date;
     bool fromMe = false;
-    std::optional<std::string> handle;
     Service service = Service::other;
-    std::string text;
-    std::optional<std::string> subject;
     MessageKind kind = MessageKind::text;
-    std::vector<Attachment> attachments;
-    std::vector<Reaction> reactions;        // ascending by date
-    std::optional<std::int64_t> replyTo;    // message index replied to
     bool edited = false;
     bool unsent = false;
-    std::optional<std::string> effect;
-    std::optional<std::string> app;
+    std::optional<std::string> handle;
+    std::string text;
+    Boxed<std::string> subject;
+    BoxedList<Attachment> attachments;
+    BoxedList<Reaction> reactions;          // ascending by date
+    std::optional<std::int64_t> replyTo;    // message index replied to
+    Boxed<std::string> effect;
+    Boxed<std::string> app;
     std::int64_t session = 0;
     MessageFlags flags;
-    std::vector<std::string> links;         // web links in order of appearance
-    std::optional<Place> place;
+    BoxedList<std::string> links;           // web links in order of appearance
+    Boxed<Place> place;
 
     friend bool operator==(const Message&, const Message&) = default;
 };

@@ -530,7 +530,7 @@ TEST(ArchiveFile, DocumentsAreBoundedAndCheckedWhileTheyStream) {
     misnumbered.messages[2].id = 99;
     std::swap(backwards.messages[5].date, backwards.messages[6].date);
     ThreadArchive manyLinks = good;
-    manyLinks.messages[0].links.assign(300000, std::string());
+    manyLinks.messages[0].links = std::vector<std::string>(300000);
 
     const struct {
         const char* name;

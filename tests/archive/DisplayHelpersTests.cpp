@@ -68,7 +68,7 @@ TEST(DisplayHelpers, PreviewTexts) {
         const char* preview;
     };
     const Row rows[] = {
-        {Message{.text = "still here", .unsent = true}, "This message was unsent."},
+        {Message{.unsent = true, .text = "still here"}, "This message was unsent."},
         {Message{.text = "line one\nline two"}, "line one\nline two"},
         {Message{.kind = MessageKind::text}, ""},
         {Message{.kind = MessageKind::media, .attachments = {sticker}}, "Sticker"},
