@@ -200,11 +200,15 @@ Item {
             const editor = findChild(sheet.contentItem, "peopleEditor")
             verify(editor)
             verify(!findChild(editor, "themRowRemove").visible, "nothing chosen, nothing to remove")
+            // The app's own chooser, opened from the row's link and
+            // cancelled with Escape: the first Escape closes only the chooser.
             const chooser = findChild(editor, "photoChooser")
-            chooser.open()
-            wait(100)
-            chooser.reject()
-            wait(100)
+            verify(chooser.saving === false, "the app's own file chooser, opening")
+            mouseClick(findChild(editor, "themRowPick"))
+            tryCompare(chooser, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(chooser, "opened", false)
+            compare(sheet.opened, true, "the sheet stays while the chooser closes")
             keyClick(Qt.Key_Escape)
             tryVerify(() => !sheet || sheet.opened !== true, 2000, "Escape closes the sheet")
         }
