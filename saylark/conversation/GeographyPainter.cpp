@@ -117,6 +117,11 @@ std::vector<MercatorPoint> clippedRing(const std::vector<MercatorPoint>& points,
     return ring;
 }
 
+// Whether two boxes meet, edges included (a line along a box's edge has no area).
+bool overlaps(const QRectF& a, const QRectF& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
 // Which parts of the view the pins cover, in cells of a few pixels: a world
 // of pins holds thousands, and every name asks whether its point is under one.
 class PinCover {
@@ -200,9 +205,15 @@ const GeographyPainter::Decoded* GeographyPainter::decoded(const TileSpot& spot,
         return mercator(south + p.y * degrees / MapTiles::unit, west + p.x * degrees / MapTiles::unit);
     };
     const auto shapeOf = [&](std::uint8_t level, bool ring, const std::vector<MapPoint>& points) {
-        Shape shape{level, ring, {}};
+        Shape shape{level, ring, {}, {}};
         shape.points.reserve(points.size());
-        for (const MapPoint& p : points) shape.points.push_back(unitOf(p));
+        double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+        for (const MapPoint& p : points) {
+            const MercatorPoint u = unitOf(p);
+            shape.points.push_back(u);
+            minX = std::min(minX, u.x), maxX = std::max(maxX, u.x), minY = std::min(minY, u.y), maxY = std::max(maxY, u.y);
+        }
+        shape.bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
         return shape;
     };
     if (info.kind == MapLayerKind::shore) {
@@ -242,7 +253,10 @@ void GeographyPainter::paintAreas(QPainter* painter, const MapProjection& projec
                 const bool take = area.ring ? area.level == level : level == 1 && area.level % 2 == 1;
                 if (!take) continue;
                 // Cut to the view's box first: a tile's faces reach far beyond a close view.
-                const QPolygonF ring = projectedRing(clippedRing(area.points, box.translated(-spot.copy, 0)), spot.copy, project);
+                const QRectF tileBox = box.translated(-spot.copy, 0);
+                if (!overlaps(area.bounds, tileBox)) continue;
+                const QPolygonF ring = tileBox.contains(area.bounds) ? projectedRing(area.points, spot.copy, project)
+                                                                     : projectedRing(clippedRing(area.points, tileBox), spot.copy, project);
                 if (ring.size() >= 3) path.addPolygon(ring);
             }
         }
@@ -254,13 +268,14 @@ void GeographyPainter::paintAreas(QPainter* painter, const MapProjection& projec
     }
 }
 
-void GeographyPainter::paintLines(QPainter* painter, const MapProjection& project, const std::vector<TileSpot>& tiles,
+void GeographyPainter::paintLines(QPainter* painter, const MapProjection& project, const QRectF& box, const std::vector<TileSpot>& tiles,
                                   int maxLevel, const QPen& pen) {
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     for (const TileSpot& spot : tiles) {
+        const QRectF tileBox = box.translated(-spot.copy, 0);
         for (const Shape& line : decoded(spot)->lines) {
-            if (line.level > maxLevel) continue;
+            if (line.level > maxLevel || !overlaps(line.bounds, tileBox)) continue;
             if (!line.ring) {
                 drawProjectedLine(painter, line.points, spot.copy, project);
                 continue;
@@ -268,6 +283,28 @@ void GeographyPainter::paintLines(QPainter* painter, const MapProjection& projec
             std::vector<MercatorPoint> closed = line.points;
             if (closed.front() != closed.back()) closed.push_back(closed.front());
             drawProjectedLine(painter, closed, spot.copy, project);
+        }
+    }
+}
+
+void GeographyPainter::paintGraticule(QPainter* painter, const MapProjection& project, const QRectF& box, const QColor& colour) {
+    // A pixel wide whatever the scale: a cosmetic pen is drawn directly, a
+    // scaled one of the same width is filled as an outline. Each line is
+    // cut to the box in view first.
+    QPen pen(colour, 1);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    const double top = std::max(box.top(), 0.0), bottom = std::min(box.bottom(), 1.0);
+    for (long copy = long(std::floor(box.left())); copy <= long(std::floor(box.right())); ++copy) {
+        const double left = std::max(box.left() - double(copy), 0.0), right = std::min(box.right() - double(copy), 1.0);
+        if (left >= right || top >= bottom) continue;
+        for (int lon = -180; lon < 180; lon += 30) {
+            const double x = (lon + 180.0) / 360.0;
+            if (x >= left && x <= right) drawProjectedLine(painter, {{x, top}, {x, bottom}}, double(copy), project);
+        }
+        for (int lat = -60; lat <= 60; lat += 30) {
+            const double y = mercator(lat, 0).y;
+            if (y >= top && y <= bottom) drawProjectedLine(painter, {{left, y}, {right, y}}, double(copy), project);
         }
     }
 }
@@ -293,11 +330,19 @@ void GeographyPainter::paintNames(QPainter* painter, const MapProjection& projec
                      [](const Candidate& a, const Candidate& b) { return a.name->population > b.name->population; });
     if (candidates.size() > nameCandidates) candidates.resize(nameCandidates);
     const QFontMetricsF metrics(style.nameFont);
+    if (style.nameFont != measuredFont_) {
+        // Another text size: every width measured so far is stale.
+        for (auto& [key, tile] : cache_) {
+            for (const Name& name : tile.names) name.width = -1;
+        }
+        measuredFont_ = style.nameFont;
+    }
     const PinCover covered(obstacles, size);
     std::vector<std::vector<QRectF>> choices;
     choices.reserve(candidates.size());
     for (const Candidate& c : candidates) {
-        const QSizeF text(metrics.horizontalAdvance(c.name->text), metrics.height());
+        if (c.name->width < 0) c.name->width = metrics.horizontalAdvance(c.name->text);
+        const QSizeF text(c.name->width, metrics.height());
         const double x = c.at.x(), y = c.at.y(), w = text.width(), h = text.height();
         // Beside the dot, else clear of a pin that stands on it; a little
         // room around each name keeps neighbours apart.
@@ -362,30 +407,20 @@ void GeographyPainter::paint(QPainter* painter, const MapCamera& camera, QSizeF 
     lastDetail_ = detail;
     const double margin = 2 * camera.span / std::max(size.width(), 1.0);  // two pixels
     paintAreas(painter, project, box.adjusted(-margin, -margin, margin, margin), shore, style.dark);
+    // Lines that only come within a line's width of the view are kept.
+    const QRectF lineBox = box.adjusted(-2 * margin, -2 * margin, 2 * margin, 2 * margin);
     const double lineWidth = kilometresPerPixel > 8 ? 0.8 : 1.1;
     const int riverLevels = kilometresPerPixel < 0.6 ? 4 : kilometresPerPixel < 3 ? 2 : kilometresPerPixel < 8 ? 1 : 0;
     if (riverLevels > 0) {
-        paintLines(painter, project, tilesIn(geography_.reader()->find(MapLayerKind::river, std::uint8_t(detail)), box), riverLevels,
+        paintLines(painter, project, lineBox, tilesIn(geography_.reader()->find(MapLayerKind::river, std::uint8_t(detail)), box), riverLevels,
                    QPen(colours.river, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
     if (kilometresPerPixel < 25) {
-        paintLines(painter, project, tilesIn(geography_.reader()->find(MapLayerKind::border, std::uint8_t(detail)), box), 1,
+        paintLines(painter, project, lineBox, tilesIn(geography_.reader()->find(MapLayerKind::border, std::uint8_t(detail)), box), 1,
                    QPen(colours.border, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     }
-    paintLines(painter, project, shore, 4, QPen(colours.coast, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (camera.span > 0.3) {
-        painter->setPen(QPen(colours.graticule, 1));
-        for (long copy = long(std::floor(box.left())); copy <= long(std::floor(box.right())); ++copy) {
-            for (int lon = -180; lon < 180; lon += 30) {
-                const double x = (lon + 180.0) / 360.0;
-                drawProjectedLine(painter, {{x, 0}, {x, 1}}, double(copy), project);
-            }
-            for (int lat = -60; lat <= 60; lat += 30) {
-                const double y = mercator(lat, 0).y;
-                drawProjectedLine(painter, {{0, y}, {1, y}}, double(copy), project);
-            }
-        }
-    }
+    paintLines(painter, project, lineBox, shore, 4, QPen(colours.coast, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (camera.span > 0.3) paintGraticule(painter, project, box, colours.graticule);
     paintNames(painter, project, box, kilometresPerPixel, size, style, obstacles);
 }
 

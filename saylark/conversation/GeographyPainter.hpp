@@ -46,11 +46,13 @@ private:
         std::uint8_t level = 0;
         bool ring = false;  // closed inside its tile (else it crosses the tile's edges)
         std::vector<MercatorPoint> points;
+        QRectF bounds;  // of the points, in the unit square: a shape out of view is passed over
     };
     struct Name {
         QString text;
         std::uint32_t population = 0;
         MercatorPoint at;
+        mutable double width = -1;  // the text's advance in the names' font, once measured
     };
     struct Decoded {
         std::vector<Shape> areas, lines;
@@ -64,13 +66,15 @@ private:
     std::vector<TileSpot> tilesIn(int layer, const QRectF& box) const;
     const Decoded* decoded(const TileSpot& spot, std::uint32_t leastPopulation = UINT32_MAX);
     void paintAreas(QPainter* painter, const MapProjection& project, const QRectF& box, const std::vector<TileSpot>& shore, bool dark);
-    void paintLines(QPainter* painter, const MapProjection& project, const std::vector<TileSpot>& tiles, int maxLevel,
-                    const QPen& pen);
+    void paintLines(QPainter* painter, const MapProjection& project, const QRectF& box, const std::vector<TileSpot>& tiles,
+                    int maxLevel, const QPen& pen);
+    void paintGraticule(QPainter* painter, const MapProjection& project, const QRectF& box, const QColor& colour);
     void paintNames(QPainter* painter, const MapProjection& project, const QRectF& box, double kilometresPerPixel,
                     QSizeF size, const Style& style, const std::vector<QRectF>& obstacles);
 
     const MapGeography& geography_;
     std::unordered_map<std::uint64_t, Decoded> cache_;
+    QFont measuredFont_;  // the font the names' widths were measured in
     int lastDetail_ = -1;
 };
 

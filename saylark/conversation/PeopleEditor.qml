@@ -1,7 +1,6 @@
 import QtCore
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Saylark
 import SaylarkApp
 
@@ -37,7 +36,7 @@ Rectangle {
 
     TextMetrics { id: hint; font: myName.font; text: myName.placeholderText }
 
-    FileDialog {
+    FileChooser {
         id: chooser
         objectName: "photoChooser"
         property bool forMe: false

@@ -64,9 +64,12 @@ Popup {
             event.accepted = true
         }
 
-        // A band as wide as the viewer that ends a corner's radius from its
-        // top and bottom lies wholly inside the rounded corners: a zoomed
-        // picture is cut to it.
+        // A clip is square, so the picture is cut to the rounded corners in
+        // bands: one as wide as the viewer that ends a corner's radius from
+        // its top and bottom, and above and below it one band a pixel high
+        // for each pixel of the radius, as wide as the corners' arcs allow at
+        // its outer edge. Each band shows its own copy of the one decoded
+        // picture (the copies share it), placed and zoomed as the picture is.
         Item {
             id: band
             objectName: "viewerBand"
@@ -81,11 +84,11 @@ Popup {
                 width: stage.width
                 height: stage.height
                 asynchronous: true
-                cache: false
                 fillMode: Image.PreserveAspectFit
                 source: viewer.opened && viewer.hasFile && viewer.conversation ? viewer.conversation.images.fullPicture(viewer.messageIndex, viewer.attachmentIndex) : ""
                 scale: zoom.scale
                 transform: Translate {
+                    id: pan
                     x: zoom.offsetX
                     y: zoom.offsetY
                     Behavior on x { enabled: !drag.active; SpringAnimation { spring: 5; damping: 1; epsilon: 0.25 } }
@@ -94,6 +97,34 @@ Popup {
                 Accessible.name: qsTr("Photo ") + (viewer.info.name || "")
                 // A critically damped spring: no overshoot.
                 Behavior on scale { enabled: !pinch.active; SpringAnimation { spring: 5; damping: 1; epsilon: 0.002 } }
+            }
+        }
+        Repeater {
+            objectName: "viewerCornerBands"
+            model: 2 * Math.ceil(viewer.cornerRadius)
+            Item {
+                required property int index
+                readonly property real radius: viewer.cornerRadius
+                // Bands 0, 1, … from the top edge down, then from the bottom edge up.
+                readonly property int fromEdge: index % Math.ceil(radius)
+                readonly property real inset: radius - Math.sqrt(Math.max(0, radius * radius - (radius - fromEdge) * (radius - fromEdge)))
+                x: Math.ceil(inset)
+                y: index < Math.ceil(radius) ? fromEdge : stage.height - fromEdge - 1
+                width: Math.max(0, stage.width - 2 * Math.ceil(inset))
+                height: 1
+                clip: true
+                visible: picture.status === Image.Ready
+                Image {
+                    x: -parent.x
+                    y: -parent.y
+                    width: stage.width
+                    height: stage.height
+                    fillMode: Image.PreserveAspectFit
+                    // The picture's own decoded copy, once there is one.
+                    source: picture.status === Image.Ready ? picture.source : ""
+                    scale: picture.scale
+                    transform: Translate { x: pan.x; y: pan.y }
+                }
             }
         }
         Backing {

@@ -144,4 +144,5 @@ Rectangle {
             onClicked: if (page.conversationScreen) page.conversationScreen.show(NavigationValues.sessionRoute(sessionId, -1))
         }
     }
+    WheelSteps { objectName: "wheelSteps"; anchors.fill: list; flickable: list }
 }

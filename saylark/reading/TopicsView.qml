@@ -67,4 +67,5 @@ Rectangle {
             onClicked: view.open(topicId)
         }
     }
+    WheelSteps { objectName: "wheelSteps"; anchors.fill: list; flickable: list }
 }

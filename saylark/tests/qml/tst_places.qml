@@ -173,6 +173,33 @@ Item {
             tryCompare(screen.stack.currentItem.controller, "highlighted", 3)
         }
 
+        // Zoomed in, the picture reaches the edges between the rounded
+        // corners and stays off the corners themselves.
+        function test_aZoomedPictureFillsTheRoundedShape() {
+            open(0, 0, false)
+            const picture = findChild(viewer, "viewerImage")
+            tryCompare(picture, "status", Image.Ready, 3000)
+            for (let i = 0; i < 8; ++i) keyClick(Qt.Key_Plus)
+            tryVerify(() => Math.abs(picture.scale - viewer.zoomState.scale) < 0.01, 3000)
+            wait(50)
+            const stage = picture.parent.parent
+            const scene = stage.Window.window.contentItem
+            const shot = grabImage(scene)
+            const w = stage.width, h = stage.height, r = viewer.cornerRadius
+            const isPicture = c => c.b > 0.9 && c.r < 0.5 && c.a > 0.9  // the fixture's blue
+            const points = [
+                // [x, y, shows the picture]
+                // (the caption's shade lies over the bottom edge)
+                [w / 2, 0, true], [w / 2, r / 2, true], [r, 1, true], [w - r - 1, 1, true], [2, h / 2, true], [w - 3, h / 2, true],
+                [0, 0, false], [2, 2, false], [1, r / 2, false], [w - 1, 0, false], [w - 3, 2, false],
+                [0, h - 1, false], [w - 1, h - 1, false], [2, h - 3, false],
+            ]
+            for (const [x, y, shows] of points) {
+                const at = stage.mapToItem(scene, Math.floor(x), Math.floor(y))
+                compare(isPicture(shot.pixel(at.x, at.y)), shows, "at " + x + ", " + y + ": " + shot.pixel(at.x, at.y))
+            }
+        }
+
         function test_escapeClosesAndZoomKeys() {
             open(0, 0, false)
             const zoom = viewer.zoomState
@@ -200,11 +227,15 @@ Item {
             const editor = findChild(sheet.contentItem, "peopleEditor")
             verify(editor)
             verify(!findChild(editor, "themRowRemove").visible, "nothing chosen, nothing to remove")
+            // The app's own chooser, opened from the row's link and
+            // cancelled with Escape: the first Escape closes only the chooser.
             const chooser = findChild(editor, "photoChooser")
-            chooser.open()
-            wait(100)
-            chooser.reject()
-            wait(100)
+            verify(chooser.saving === false, "the app's own file chooser, opening")
+            mouseClick(findChild(editor, "themRowPick"))
+            tryCompare(chooser, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(chooser, "opened", false)
+            compare(sheet.opened, true, "the sheet stays while the chooser closes")
             keyClick(Qt.Key_Escape)
             tryVerify(() => !sheet || sheet.opened !== true, 2000, "Escape closes the sheet")
         }

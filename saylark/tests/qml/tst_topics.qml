@@ -70,6 +70,31 @@ Item {
             verify(!page().route.hasFocus)
         }
 
+        // The topics and a topic's sessions move by whole wheel notches and
+        // stop with the wheel, as the timeline does.
+        function test_wheelMovesTheListsBySteps() {
+            tryVerify(() => cards().length > 0)
+            for (const name of ["topicList", "sessionList"]) {
+                if (name === "sessionList") mouseClick(findFirstCard())
+                const list = findChild(page(), name)
+                tryVerify(() => list.count > 0)
+                tryCompare(screen.stack, "busy", false)
+                const steps = findChild(list.parent, "wheelSteps")
+                verify(steps, name)
+                compare(steps.flickable, list, name)
+                // Shorter than its content, so that it scrolls.
+                list.anchors.fill = undefined
+                list.height = list.contentHeight / 2
+                list.contentY = list.originY
+                const before = list.contentY
+                mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+                fuzzyCompare(list.contentY - before, Math.min(steps.notch, list.contentHeight - list.height), 0.5, name)
+                const after = list.contentY
+                wait(200)
+                compare(list.contentY, after, name + " stops when the wheel stops")
+            }
+        }
+
         // "Show in timeline" opens the focused message, else the session's first.
         function test_showInTimeline_data() {
             return [{ tag: "focused", focused: true }, { tag: "no focus", focused: false }]
