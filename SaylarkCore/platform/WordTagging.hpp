@@ -31,10 +31,12 @@ struct TaggedWord {
 
 // How much the tagger can say for its current language.
 enum class TaggerCoverage {
-    // Classes and lemmas from a dictionary of the language.
+    // Classes and lemmas from a dictionary of the language (for English,
+    // classes from the trained tag model and lemmas from the dictionary).
     dictionary,
     // Word boundaries, capitalised names and "noun" for every other word
-    // (an unsupported language, or its dictionary files are missing).
+    // (an unsupported language, or its dictionary files are missing); for
+    // English the tag model's classes still, without lemmas.
     segmentationOnly,
 };
 
