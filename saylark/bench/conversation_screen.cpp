@@ -227,22 +227,24 @@ void timeToOverview(benchmark::State& state, Ask ask, After after) {
     state.counters["stall_ms"] = stall;
 }
 
-// A click on the big conversation saved in the library.
+// A click on a saved conversation of 100,000 messages.
 void BM_ClickToOverview(benchmark::State& state) {
     Application& a = application();
-    static const LibraryItem item = a.library->save(bigArchive(), {}, false);
+    // As the extraction makes it: the archive must pass the library's checks.
+    static const LibraryItem item =
+        a.library->save(test::sampleArchive(7, {.messages = kMessages, .group = false}), {}, false);
     const QString id = QString::fromStdString(item.id.text());
     timeToOverview(state, [&](MacRouter& router) { router.openId(id); }, [] {});
 }
 BENCHMARK(BM_ClickToOverview)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
-// The big conversation's archive file opened from outside (as given on the
+// An archive file of 100,000 messages opened from outside (as given on the
 // command line): imported into the library, then shown. Each import is a
 // new item; it is removed while the clock stops.
 void BM_ImportToOverview(benchmark::State& state) {
     Application& a = application();
     const std::filesystem::path outside = a.dir.filePath(QStringLiteral("outside.saylark")).toStdString();
-    const ThreadArchive archive = bigArchive();
+    const ThreadArchive archive = test::sampleArchive(8, {.messages = kMessages, .group = false});
     ArchiveFile::write(archive, {}, outside);
     timeToOverview(state, [&](MacRouter& router) { router.importAndOpen(QString::fromStdString(outside.string())); },
                    [&] {
