@@ -91,6 +91,14 @@ void reserveToFill(std::vector<T>& list, std::size_t count) {
 // it and the process's resident size is the sum of both. Costs a walk over
 // the free lists: call it after such a step, not in a loop.
 void returnFreedMemory();
+// Calls returnFreedMemory when it goes out of scope (after the step's own
+// buffers, declared after it, are freed), on every way out.
+struct FreedMemoryReturn {
+    FreedMemoryReturn() = default;
+    FreedMemoryReturn(const FreedMemoryReturn&) = delete;
+    FreedMemoryReturn& operator=(const FreedMemoryReturn&) = delete;
+    ~FreedMemoryReturn() { returnFreedMemory(); }
+};
 
 // Room for one more element of a list whose final length is unknown, growing
 // by doubling as std::vector does; a list that stays small is left to grow by

@@ -8,7 +8,6 @@
 #include <QThreadPool>
 #include <atomic>
 
-#include "SaylarkCore/platform/LargeBuffers.hpp"
 #include "conversation/AttachmentFiles.hpp"
 #include "design/BrandImages.hpp"
 
@@ -88,13 +87,13 @@ private:
             return photos->them ? ConversationImages::decodeBytes(*photos->them, requested_) : QImage();
         if (kind == QLatin1String("participant") && parts.size() == 3) {
             bool ok = false;
-            const qsizetype p = parts[2].toLongLong(&ok);
-            if (!ok || p < 0 || p >= static_cast<qsizetype>(files->pictures.size()) || !files->pictures[p]) return {};
-            return ConversationImages::decodeBytes(*files->pictures[static_cast<std::size_t>(p)], requested_);
+            const auto* picture = files->picture(parts[2].toLongLong(&ok));
+            if (!ok || !picture || !*picture) return {};
+            return ConversationImages::decodeBytes(**picture, requested_);
         }
         if ((kind == QLatin1String("preview") || kind == QLatin1String("full")) && parts.size() == 4) {
             bool okMessage = false, okIndex = false;
-            const auto* a = files->attachment(parts[2].toLongLong(&okMessage), parts[3].toLongLong(&okIndex));
+            const auto a = files->attachment(parts[2].toLongLong(&okMessage), parts[3].toLongLong(&okIndex));
             if (!okMessage || !okIndex || !a) return {};
             if (kind == QLatin1String("full")) return ConversationImages::fullImage(files->folder, *a);
             // The revision plays no part in a preview: the key leaves it out.
@@ -183,30 +182,26 @@ private:
 
 // ConversationImages
 
-const ConversationImages::AttachmentFile* ConversationImages::Files::attachment(std::int64_t message,
-                                                                               std::int64_t index) const {
-    if (message < 0 || message + 1 >= static_cast<std::int64_t>(firstAttachment.size()) || index < 0) return nullptr;
-    const std::size_t at = firstAttachment[static_cast<std::size_t>(message)] + static_cast<std::size_t>(index);
-    return at < firstAttachment[static_cast<std::size_t>(message) + 1] ? &attachments[at] : nullptr;
+std::optional<ConversationImages::AttachmentFile> ConversationImages::Files::attachment(std::int64_t message,
+                                                                                      std::int64_t index) const {
+    const auto& messages = archive->messages;
+    if (message < 0 || message >= static_cast<std::int64_t>(messages.size()) || index < 0) return std::nullopt;
+    const auto& attachments = messages[static_cast<std::size_t>(message)].attachments;
+    if (index >= static_cast<std::int64_t>(attachments.size())) return std::nullopt;
+    const Attachment& a = attachments[static_cast<std::size_t>(index)];
+    return AttachmentFile{a.preview, a.path, a.kind, a.missing, a.original, a.bytes};
 }
 
-ConversationImages::ConversationImages(const ThreadArchive& archive, fs::path folder, QObject* parent)
+const std::optional<Bytes>* ConversationImages::Files::picture(std::int64_t participant) const {
+    const auto& all = archive->participants;
+    if (participant < 0 || participant >= static_cast<std::int64_t>(all.size())) return nullptr;
+    return &all[static_cast<std::size_t>(participant)].imageData;
+}
+
+ConversationImages::ConversationImages(std::shared_ptr<const ThreadArchive> archive, fs::path folder, QObject* parent)
     : QObject(parent), shared_(std::make_shared<Shared>()),
       name_(QStringLiteral("conversation-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {
-    auto files = std::make_shared<Files>();
-    files->folder = std::move(folder);
-    LargeBuffers::reserveToFill(files->firstAttachment, archive.messages.size() + 1);
-    std::size_t attachments = 0;
-    for (const Message& m : archive.messages) attachments += m.attachments.size();
-    LargeBuffers::reserveToFill(files->attachments, attachments);
-    for (const Message& m : archive.messages) {
-        files->firstAttachment.push_back(files->attachments.size());
-        for (const Attachment& a : m.attachments)
-            files->attachments.push_back({a.preview, a.path, a.kind, a.missing, a.original, a.bytes});
-    }
-    files->firstAttachment.push_back(files->attachments.size());
-    for (const Participant& p : archive.participants) files->pictures.push_back(p.imageData);
-    shared_->files = std::move(files);
+    shared_->files = std::make_shared<const Files>(Files{std::move(folder), std::move(archive)});
     shared_->photos = std::make_shared<const Photos>();
 }
 
@@ -220,6 +215,11 @@ ConversationImages::~ConversationImages() {
     // responses it no longer runs for): it then holds this, but no pixels.
     shared_->thumbnails.clear();
     if (engine_) engine_->removeImageProvider(name_);
+}
+
+void ConversationImages::setArchive(std::shared_ptr<const ThreadArchive> archive) {
+    std::lock_guard guard(shared_->lock);
+    if (shared_->files) shared_->files = std::make_shared<const Files>(Files{shared_->files->folder, std::move(archive)});
 }
 
 void ConversationImages::setPhotos(std::optional<Bytes> me, std::optional<Bytes> them) {

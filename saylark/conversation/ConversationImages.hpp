@@ -24,7 +24,8 @@
 // Thread contract: the object lives on the main thread and is changed there
 // only. The provider never reads the model: it reads immutable copies (the
 // photos, the pictures, each attachment's file names), swapped whole under a
-// lock. Decoding opens regular files only (no FIFO, device or folder), at
+// lock; the attachments' names are read from the archive itself, shared with
+// the model. Decoding opens regular files only (no FIFO, device or folder), at
 // most `maxFileBytes` long, through the core's one image decoder (which
 // refuses pictures of more than 64 megapixels). A decode answers its response
 // from its worker and never posts to the engine's image thread; once the model
@@ -78,13 +79,13 @@ public:
         // What the file lookups need of it.
         Attachment record() const;
     };
-    // Fixed at opening.
+    // The archive the model shows (never changed: an edit of the names gives
+    // the model a new one, with the same attachments and pictures).
     struct Files {
         std::filesystem::path folder;
-        std::vector<AttachmentFile> attachments;       // every message's, in order
-        std::vector<std::size_t> firstAttachment;       // per message, plus the end
-        std::vector<std::optional<Bytes>> pictures;     // per participant
-        const AttachmentFile* attachment(std::int64_t message, std::int64_t index) const;
+        std::shared_ptr<const ThreadArchive> archive;
+        std::optional<AttachmentFile> attachment(std::int64_t message, std::int64_t index) const;
+        const std::optional<Bytes>* picture(std::int64_t participant) const;
     };
     // Replaced by each photo edit.
     struct Photos {
@@ -98,10 +99,13 @@ public:
         std::shared_ptr<const Photos> photos;
     };
 
-    ConversationImages(const ThreadArchive& archive, std::filesystem::path folder, QObject* parent = nullptr);
+    ConversationImages(std::shared_ptr<const ThreadArchive> archive, std::filesystem::path folder,
+                       QObject* parent = nullptr);
     ~ConversationImages() override;
 
     void setPhotos(std::optional<Bytes> me, std::optional<Bytes> them);
+    // Reads from the model's new archive after an edit, so the old one can go.
+    void setArchive(std::shared_ptr<const ThreadArchive> archive);
 
     // Empty URLs where there is nothing to show.
     QUrl mePhoto() const;

@@ -97,11 +97,10 @@ ConversationModel::ConversationModel(ThreadArchive archive, LibraryItem item, st
     if (item_.customTitle && !item_.customTitle->isEmpty()) archive.title = item_.customTitle->toStdString();
     if (item_.meName && !item_.meName->isEmpty()) archive.meName = item_.meName->toStdString();
     archive_ = std::make_shared<const ThreadArchive>(std::move(archive));
-    // The indexes and the image lookups' names take some tens of bytes a
-    // message in small allocations.
+    // The indexes take some tens of bytes a message in small allocations.
     const LargeBuffers::HeapRoom room(archive_->messages.size() * 64);
     rebuild();
-    images_ = new ConversationImages(*archive_, folder_, this);
+    images_ = new ConversationImages(archive_, folder_, this);
     images_->setPhotos(mePhoto_, shownThemPhoto());
     collectionList_ = new CollectionsModel(*this, this);
 }
@@ -264,6 +263,7 @@ void ConversationModel::editArchive(const std::function<void(ThreadArchive&)>& c
     auto edited = std::make_shared<ThreadArchive>(*archive_);
     change(*edited);
     archive_ = std::move(edited);
+    images_->setArchive(archive_);
 }
 
 bool ConversationModel::setCustomTitle(const QString& title, LibraryStore& library) {
@@ -345,15 +345,15 @@ void ConversationModel::rebuild() {
             start = i;
         }
         startDay = current.start;
-        dayOfMessage_.push_back(static_cast<std::int64_t>(days_.size()));
+        dayOfMessage_.push_back(static_cast<std::int32_t>(days_.size()));
         if (m.kind != MessageKind::system) ++months[current.month.secondsSinceReferenceDate];
     }
     if (count > 0) closeDay(count - 1);
 
     LargeBuffers::reserveToFill(timelineRows_, messages.size() + days_.size());
     for (const DaySection& d : days_) {
-        timelineRows_.push_back(-(d.id + 1));
-        for (std::int64_t i = d.first; i <= d.last; ++i) timelineRows_.push_back(i);
+        timelineRows_.push_back(static_cast<std::int32_t>(-(d.id + 1)));
+        for (std::int64_t i = d.first; i <= d.last; ++i) timelineRows_.push_back(static_cast<std::int32_t>(i));
     }
 
     // Every month from the first to the last, 0 for months without messages.
@@ -377,6 +377,8 @@ void ConversationModel::rebuild() {
         for (Collection c : allCollections)
             if (belongs(m, c)) collections_[c].push_back(m.id);
     }
+    // Both the model and the search keep them: neither keeps room to grow.
+    for (auto& [collection, ids] : collections_) ids.shrink_to_fit();
 
     foldLater();
 }

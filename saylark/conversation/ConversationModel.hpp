@@ -5,6 +5,7 @@
 // calendar days, the timeline rows (day headers as -(day + 1), then message
 // indices), the messages per month, the eight collections, the topic of each
 // session, the day of each message and a folded search text per message.
+// Rows and days are 32-bit: a conversation holds fewer than 2^31 messages.
 // The queries the views ask (sender photo and colour, group starts, the day,
 // topic and session of a message, the day to jump to) and the four edits
 // (style, shown title, own name, photos), each saved through the library.
@@ -144,13 +145,13 @@ public:
     CollectionsModel* collectionList() const { return collectionList_; }
 
     const std::vector<DaySection>& days() const { return days_; }
-    const std::vector<std::int64_t>& timelineRows() const { return timelineRows_; }
+    const std::vector<std::int32_t>& timelineRows() const { return timelineRows_; }
     const std::vector<MonthCount>& monthCounts() const { return monthCounts_; }
     // The members of a collection, ascending; empty when it has none.
     const std::vector<std::int64_t>& members(Collection collection) const;
     bool hasEntry(Collection collection) const { return collections_.count(collection) != 0; }
     const std::map<std::int64_t, std::int64_t>& topicOfSession() const { return topicOfSession_; }
-    const std::vector<std::int64_t>& dayOfMessage() const { return dayOfMessage_; }
+    const std::vector<std::int32_t>& dayOfMessage() const { return dayOfMessage_; }
     // What every search scans, shared with the workers that scan it; these
     // two wait for the folding when it is still running.
     const FoldedTexts& folded() const { return searchCorpus()->folded(); }
@@ -271,11 +272,11 @@ private:
     std::optional<Bytes> themPhoto_;
     std::optional<Bytes> mePhoto_;
     std::vector<DaySection> days_;
-    std::vector<std::int64_t> timelineRows_;
+    std::vector<std::int32_t> timelineRows_;
     std::vector<MonthCount> monthCounts_;
     std::map<Collection, std::vector<std::int64_t>> collections_;
     std::map<std::int64_t, std::int64_t> topicOfSession_;
-    std::vector<std::int64_t> dayOfMessage_;
+    std::vector<std::int32_t> dayOfMessage_;
     std::shared_future<std::shared_ptr<const SearchCorpus>> corpus_;
     ConversationImages* images_ = nullptr;  // a child
     CollectionsModel* collectionList_ = nullptr;  // a child

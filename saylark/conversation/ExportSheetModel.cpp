@@ -14,6 +14,7 @@
 
 #include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
+#include "SaylarkCore/platform/LargeBuffers.hpp"
 #include "design/Design.hpp"
 #include "shell/FileReveal.hpp"
 
@@ -66,6 +67,27 @@ fs::path exportIntoFolder(const std::vector<Message>& messages, const ThreadArch
         fs::remove(folder, ec);  // empty: nothing was written
         throw;
     }
+}
+
+// Whether the ids (ascending) are every message of a list of `count`.
+bool coversAll(const std::vector<std::int64_t>& ids, std::size_t count) {
+    if (ids.size() != count) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (ids[i] != std::int64_t(i)) return false;
+    return true;
+}
+
+// The export of the messages of `ids`: the archive's own list when they are
+// all of it, else a copy of the chosen ones.
+fs::path exportScope(const ExportSheetModel::Exporting& exporting, const ThreadArchive& archive,
+                     const std::vector<std::int64_t>& ids, ExportFormat format, const TranscriptStyle& style,
+                     const std::optional<std::string>& suffix, std::stop_token stop) {
+    if (coversAll(ids, archive.messages.size())) return exporting(archive.messages, archive, format, style, suffix, stop);
+    std::vector<Message> messages;
+    messages.reserve(ids.size());
+    for (std::int64_t i : ids)
+        if (i >= 0 && i < std::int64_t(archive.messages.size())) messages.push_back(archive.messages[std::size_t(i)]);
+    return exporting(messages, archive, format, style, suffix, stop);
 }
 
 // Removes a file made for a sheet that is gone, with its export's own folder.
@@ -211,14 +233,13 @@ void ExportSheetModel::startExport() {
     QPointer<ExportSheetModel> sheet(this);
     exportThreads().start([sheet, archive, ids, format = format_, style, suffix, exporting = exporting_,
                            stop = stop_.get_token()] {
+        // Whatever the export's buffers took goes back to the system once
+        // they are gone, however it ended.
+        const LargeBuffers::FreedMemoryReturn giveBack;
         std::optional<fs::path> path;
         QString error;
         try {
-            std::vector<Message> messages;
-            messages.reserve(ids->size());
-            for (std::int64_t i : *ids)
-                if (i >= 0 && i < std::int64_t(archive->messages.size())) messages.push_back(archive->messages[std::size_t(i)]);
-            path = exporting(messages, *archive, format, style, suffix, stop);
+            path = exportScope(exporting, *archive, *ids, format, style, suffix, stop);
         } catch (const Exporter::Cancelled&) {
             return;  // the sheet is gone
         } catch (const std::exception& e) {

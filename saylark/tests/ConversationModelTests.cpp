@@ -43,8 +43,8 @@ TEST(ConversationModelIndexes, DaysRowsAndDayOfMessage) {
     EXPECT_EQ(model.days()[0], (DaySection{0, Date{kJan2024}, 0, 0}));
     EXPECT_EQ(model.days()[1], (DaySection{1, Date{kJan2024 + kDay}, 1, 1}));
     EXPECT_EQ(model.days()[2], (DaySection{2, Date{kJan2024 + 5 * kDay}, 2, 4}));
-    EXPECT_EQ(model.timelineRows(), (std::vector<std::int64_t>{-1, 0, -2, 1, -3, 2, 3, 4}));
-    EXPECT_EQ(model.dayOfMessage(), (std::vector<std::int64_t>{0, 1, 2, 2, 2}));
+    EXPECT_EQ(model.timelineRows(), (std::vector<std::int32_t>{-1, 0, -2, 1, -3, 2, 3, 4}));
+    EXPECT_EQ(model.dayOfMessage(), (std::vector<std::int32_t>{0, 1, 2, 2, 2}));
 }
 
 TEST(ConversationModelIndexes, DaysFollowTheZonesCalendarAcrossClockChanges) {

@@ -210,6 +210,22 @@ TEST_F(EditTest, EmptyTextsShowTheOwnTitleAndMe) {
     EXPECT_TRUE(store.lastError().isEmpty());
 }
 
+TEST_F(EditTest, AnEditOfTheNamesLetsTheArchiveItReplacesGo) {
+    // The images read attachments from the model's archive: after an edit
+    // they read the new one, so the conversation is not held twice.
+    const std::weak_ptr<const ThreadArchive> opened = model->snapshot();
+    EXPECT_TRUE(model->setCustomTitle(QStringLiteral("Jo"), store));
+    EXPECT_TRUE(opened.expired());
+    const std::weak_ptr<const ThreadArchive> retitled = model->snapshot();
+    EXPECT_TRUE(model->setMeName(QStringLiteral("Sam"), store));
+    EXPECT_TRUE(retitled.expired());
+    // An export's snapshot keeps the archive it took for as long as it holds it.
+    const std::shared_ptr<const ThreadArchive> exporting = model->snapshot();
+    EXPECT_TRUE(model->setCustomTitle(QStringLiteral("Jo again"), store));
+    EXPECT_EQ(exporting->title, "Jo");
+    EXPECT_EQ(model->archive().title, "Jo again");
+}
+
 TEST_F(EditTest, AnEditThatCannotBeSavedSaysSoAndKeepsTheValue) {
     // A folder where meta.json belongs cannot be replaced, also as root.
     fs::remove(folder / "meta.json");

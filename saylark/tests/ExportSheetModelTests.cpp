@@ -137,6 +137,45 @@ TEST(ExportSheetScope, IdsInAnyOrderAreExportedAscending) {
     EXPECT_EQ(csv.find("line 3"), std::string::npos);
 }
 
+TEST(ExportSheetScope, TheExporterIsGivenTheScopesMessagesAndNoCopyOfAWholeConversation) {
+    const auto conversation = conversationOf(4);
+    const std::vector<Message>& own = conversation->archive().messages;
+    const struct {
+        const char* name;
+        std::vector<std::int64_t> ids;
+        std::vector<std::int64_t> given;
+        bool ownList;  // the archive's own list rather than a copy
+    } cases[] = {
+        {"whole", {0, 1, 2, 3}, {0, 1, 2, 3}, true},
+        {"all but the last", {0, 1, 2}, {0, 1, 2}, false},
+        {"as many ids, one twice", {0, 1, 1, 3}, {0, 1, 1, 3}, false},
+        {"as many ids, one outside", {0, 1, 3, 9}, {0, 1, 3}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        std::vector<std::int64_t> given;
+        const Message* first = nullptr;
+        ExportSheetModel sheet(
+            [&](const std::vector<Message>& messages, const ThreadArchive&, ExportFormat, const TranscriptStyle&,
+                const std::optional<std::string>&, std::stop_token) {
+                for (const Message& m : messages) given.push_back(m.id);
+                first = messages.empty() ? nullptr : messages.data();
+                const fs::path file = folder / "made.txt";
+                std::ofstream(file) << "made";
+                return file;
+            },
+            [](const QString&) {});
+        sheet.setConversation(conversation.get());
+        sheet.setScope(c.ids, std::nullopt);
+        sheet.startExport();
+        ASSERT_TRUE(waitUntil([&] { return !sheet.working(); }));
+        ASSERT_TRUE(sheet.made()) << sheet.error().toStdString();
+        EXPECT_EQ(given, c.given);
+        EXPECT_EQ(first == own.data(), c.ownList);
+    }
+}
+
 TEST(ExportSheetStates, ChoicesWhileWorkingAndAfterMade) {
     const auto conversation = conversationOf(5);
     Sheet sheet;
