@@ -56,19 +56,19 @@ TEST_F(CSVExportTest, EmptyListIsTheHeaderAlone) {
 
 TEST_F(CSVExportTest, CellsReadBackByARealParser) {
     Message tricky{.id = 1, .date = Date::fromUnix(1709647629), .fromMe = true, .service = Service::sms,
-                   .text = "=SUM(A1), \"quoted\"\nnext line", .replyTo = 0, .edited = true,
+                   .edited = true, .text = "=SUM(A1), \"quoted\"\nnext line", .replyTo = 0,
                    .links = {"https://a.example/x", "https://b.example"}};
     tricky.place = Place{.latitude = 48.85, .longitude = 2.35, .label = "Paris", .source = PlaceSource::address};
     tricky.reactions = {Reaction{.kind = ReactionKind::like, .handle = "ana@x.org"},
                         Reaction{.kind = ReactionKind::laugh, .fromMe = true}};
-    Message photo{.id = 2, .date = Date::fromUnix(1709647629), .handle = "+15551234567", .kind = MessageKind::media,
-                  .unsent = false, .session = 1};
+    Message photo{.id = 2, .date = Date::fromUnix(1709647629), .kind = MessageKind::media, .unsent = false,
+                  .handle = "+15551234567", .session = 1};
     photo.attachments = {Attachment{.name = "IMG.jpg", .bytes = 1'500'000, .kind = AttachmentKind::image},
                          Attachment{.name = "gone.mov", .kind = AttachmentKind::video, .missing = true}};
     photo.place = Place{.latitude = 1.0, .source = PlaceSource::photo};
     archive.isGroup = true;
-    Message unsent{.id = 3, .date = Date::fromUnix(1709647629), .handle = "\t@tab", .text = "secret", .replyTo = 99,
-                   .unsent = true};
+    Message unsent{.id = 3, .date = Date::fromUnix(1709647629), .unsent = true, .handle = "\t@tab", .text = "secret",
+                   .replyTo = 99};
     unsent.place = Place{.latitude = -0.5, .longitude = 100.25, .source = PlaceSource::photo};
 
     const Rows rows = parseWithPython(Exporter::csv({tricky, photo, unsent}, archive));

@@ -83,7 +83,9 @@ TEST(GlyphLines, DrawLikePangoByteForByte) {
             glyphs.add(layout, lines.back());
         }
         ASSERT_EQ(glyphs.size(), lines.size());
-        if (c.width > 0 && c.width < 200) EXPECT_GT(lines.size(), 2u);
+        if (c.width > 0 && c.width < 200) {
+            EXPECT_GT(lines.size(), 2u);
+        }
         for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(glyphs.keepsLayout(i), c.missingGlyph) << i;
 
         // Origins off the fixed-point grid, as a page's baselines are.

@@ -45,7 +45,7 @@ protected:
 
     Message message(std::string text, double hours = 0, bool fromMe = false) {
         return Message{.id = std::int64_t(archive.messages.size()), .date = Date::fromUnix(1709625600 + hours * 3600),
-                       .fromMe = fromMe, .handle = "ana@x.org", .service = Service::iMessage, .text = std::move(text)};
+                       .fromMe = fromMe, .service = Service::iMessage, .handle = "ana@x.org", .text = std::move(text)};
     }
 };
 
@@ -73,7 +73,7 @@ TEST_F(PDFExportTest, MessageBlockText) {
     photoOnly.attachments = {Attachment{.name = "b.png", .kind = AttachmentKind::image}};
     EXPECT_EQ(plain(messageText(photoOnly, archive, time)), "Me   8:00\u202FAM\nPhoto \u00B7 b.png");
 
-    Message system{.date = sms.date, .text = "Ana left the conversation", .kind = MessageKind::system};
+    Message system{.date = sms.date, .kind = MessageKind::system, .text = "Ana left the conversation"};
     system.reactions = sms.reactions;
     EXPECT_EQ(plain(messageText(system, archive, time)), "Ana left the conversation  \u00B7  8:00\u202FAM");
 }

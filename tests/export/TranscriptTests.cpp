@@ -67,7 +67,7 @@ TEST_F(TranscriptTest, BodiesOfUnsentEditedAndSystemMessages) {
     auto both = text("oops");
     both.unsent = true;
     both.edited = true;
-    Message system{.date = at(0), .text = "Ana named the conversation", .kind = MessageKind::system};
+    Message system{.date = at(0), .kind = MessageKind::system, .text = "Ana named the conversation"};
     EXPECT_EQ(Transcript::text({both}, archive, style(Lines::name, false)), "Ana: (unsent message) (edited)");
     EXPECT_EQ(Transcript::text({system}, archive, style(Lines::name, false)),
               "[Mar 5, 2024, 10:00\u202FAM] Ana named the conversation");
@@ -75,7 +75,7 @@ TEST_F(TranscriptTest, BodiesOfUnsentEditedAndSystemMessages) {
 }
 
 TEST_F(TranscriptTest, AttachmentOnlyMessagesAreOneLine) {
-    Message photo{.date = at(0), .handle = "ana@x.org", .kind = MessageKind::media, .edited = true};
+    Message photo{.date = at(0), .kind = MessageKind::media, .edited = true, .handle = "ana@x.org"};
     photo.attachments = {Attachment{.name = "IMG_1.jpg", .bytes = 2'000'000, .kind = AttachmentKind::image}};
     photo.place = Place{.label = "Lisbon"};
     auto withAttachments = style(Lines::name, false);

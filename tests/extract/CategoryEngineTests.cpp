@@ -68,7 +68,7 @@ TEST(CategoryEngine, GroupsOrderedBySizeWithTheCatchAllLast) {
         for (int i = 0; i < count; ++i) {
             const double date = c.messages.empty() ? 0 : c.messages.back().date.secondsSinceReferenceDate + (i == 0 ? 20000 : 1);
             c.messages.push_back(Message{.id = std::int64_t(c.messages.size()), .date = Date{date},
-                                         .text = i == 0 ? text : "", .kind = i == 0 ? MessageKind::text : kind});
+                                         .kind = i == 0 ? MessageKind::text : kind, .text = i == 0 ? text : ""});
         }
     };
     add("hello there", 20);          // session 0: everyday, 20 messages

@@ -59,9 +59,9 @@ TEST(EnglishTagModel, FileReadsBackAsWrittenAndDamageIsRefused) {
         {"another magic", [](std::string s) { return s[0] = 'X', s; }},
         {"cut short", [](std::string s) { return s.substr(0, s.size() - 1); }},
         {"a byte too many", [](std::string s) { return s + '\0'; }},
-        {"a fixed word's tag out of range", [](std::string s) { return s[16 + 8] = 12, s; }},
+        {"a fixed word's tag out of range", [](std::string s) { return s.replace(16 + 8, 1, 1, '\x0c'); }},
         {"counts beyond the file", [](std::string s) { return s[11] = '\x7f', s; }},
-        {"a weight mask beyond the tags", [](std::string s) { return s[16 + 9 + 8 + 1] = '\x10', s; }},
+        {"a weight mask beyond the tags", [](std::string s) { return s.replace(16 + 9 + 8 + 1, 1, 1, '\x10'); }},
     };
     for (const auto& [what, damage] : damages) EXPECT_FALSE(EnglishTagModel::decode(bytesOf(damage(good)))) << what;
 }
