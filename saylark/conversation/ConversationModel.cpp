@@ -386,13 +386,16 @@ void ConversationModel::rebuild() {
 void ConversationModel::foldLater() {
     // Folding every message's search text takes longer than everything else
     // the model derives, and nothing needs it before the first search. The
-    // worker holds the archive it reads, so it may outlive the model.
+    // worker holds the archive it reads, so it may outlive the model; it lets
+    // it go when it is done, since the future keeps the worker's function
+    // for as long as the model keeps the future, past an edit of the archive.
     std::vector<SearchCorpus::Entry> entries;
     LargeBuffers::reserveToFill(entries, archive_->messages.size());
     for (const Message& m : archive_->messages) entries.push_back({m.kind == MessageKind::system, m.fromMe});
     corpus_ = std::async(std::launch::async, [archive = archive_, entries = std::move(entries),
                                               collections = collections_]() mutable {
-        const auto& messages = archive->messages;
+        const std::shared_ptr<const ThreadArchive> held = std::move(archive);
+        const auto& messages = held->messages;
         FoldedTexts folded =
             FoldedTexts::ofEach(messages.size(), [&messages](std::size_t i) { return searchText(messages[i]); });
         return std::make_shared<const SearchCorpus>(std::move(folded), std::move(entries), std::move(collections));
