@@ -29,7 +29,7 @@ std::string exifTime(Millis t) {
     while (days >= (isLeap(year) ? 366 : 365)) days -= isLeap(year++) ? 366 : 365;
     int month = 0;
     while (month < 11 && days >= daysInMonth(year, month)) days -= daysInMonth(year, month++);
-    char text[32];
+    char text[64];  // room for any int, as the compiler counts
     std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", year, month + 1, static_cast<int>(days + 1),
                   static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
     return text;
