@@ -70,7 +70,7 @@ check_saved() {
   local saved made
   saved=$E2E_HOME/Documents/renamed.txt
   [ -s "$saved" ] || { echo "nothing saved as renamed.txt in Documents" >&2; ls -la "$E2E_HOME/Documents" >&2; return 1; }
-  made=$(find "$TMPDIR" -path '*saylark-export/*' -name '*Flat & Lisbon*.txt' | head -1)
+  made=$(find "$TMPDIR" -path '*saylark-export/*' -name '*Flat & kitchen*.txt' | head -1)
   [ -s "$made" ] || { echo "no made file in the export folder" >&2; return 1; }
   cmp -s "$saved" "$made" || { echo "the saved copy differs from the made file" >&2; return 1; }
   grep -q '^— ' "$saved" || { echo "the transcript has no day header" >&2; return 1; }
