@@ -74,7 +74,7 @@ check_saved() {
   [ -s "$made" ] || { echo "no made file in the export folder" >&2; return 1; }
   cmp -s "$saved" "$made" || { echo "the saved copy differs from the made file" >&2; return 1; }
   grep -q '^— ' "$saved" || { echo "the transcript has no day header" >&2; return 1; }
-  grep -qF 'I owe you $64 for the class and the mezcal' "$saved" || { echo "the topic's words are missing" >&2; return 1; }
+  grep -qF 'ok flat hunting has officially started' "$saved" || { echo "the topic's words are missing" >&2; return 1; }
   [ -z "$(find "$E2E_HOME/Documents" -name '.*')" ] || { echo "a temporary file was left" >&2; return 1; }
   grep -qxF "$E2E_HOME/Documents" "$E2E_HOME/xdg-open.log" || { echo "xdg-open was not given the folder" >&2; cat "$E2E_HOME/xdg-open.log" >&2; return 1; }
 }
