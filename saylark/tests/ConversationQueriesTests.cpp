@@ -212,7 +212,9 @@ TEST_F(EditTest, EmptyTextsShowTheOwnTitleAndMe) {
 
 TEST_F(EditTest, AnEditOfTheNamesLetsTheArchiveItReplacesGo) {
     // The images read attachments from the model's archive: after an edit
-    // they read the new one, so the conversation is not held twice.
+    // they read the new one, so the conversation is not held twice. The
+    // search folding holds the archive it reads until it is done.
+    ASSERT_TRUE(model->searchCorpus());
     const std::weak_ptr<const ThreadArchive> opened = model->snapshot();
     EXPECT_TRUE(model->setCustomTitle(QStringLiteral("Jo"), store));
     EXPECT_TRUE(opened.expired());
