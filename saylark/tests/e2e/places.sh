@@ -79,7 +79,7 @@ e2e_run() {
   e2e_stop
   check_pack || return 1
 
-  PHOTOS_TILE="395 950" PLACES_TILE="860 950" SEND="640 569" PREVIEWS="490 393" PEOPLE="820 163"
+  PHOTOS_TILE="395 985" PLACES_TILE="860 985" SEND="640 569" PREVIEWS="490 393" PEOPLE="820 163"
   rm -f "$E2E_HOME/xdg-open.log"
   e2e_prefs dark 8
   e2e_start
