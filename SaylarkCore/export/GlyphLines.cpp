@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "SaylarkCore/platform/LargeBuffers.hpp"
+
 namespace saylark::PDFExporter {
 
 namespace {
@@ -88,7 +90,7 @@ bool GlyphLines::addRun(PangoGlyphItem* run, const char* layoutText, std::int32_
     out.clusterCount = std::uint32_t(clusters_.size()) - out.firstCluster;
     out.textStart = std::uint32_t(text_.size());
     out.textLength = std::uint32_t(item->length);
-    text_.append(layoutText + item->offset, std::size_t(item->length));
+    text_.insert(text_.end(), layoutText + item->offset, layoutText + item->offset + item->length);
     runs_.push_back(out);
     return true;
 }
@@ -119,12 +121,41 @@ void GlyphLines::add(const std::shared_ptr<PangoLayout>& layout, PangoLayoutLine
     lines_.push_back(std::move(out));
 }
 
+namespace {
+
+// Room for `more` elements after the last, doubling the storage when it is
+// short, populated at once.
+template <class T>
+void makeRoom(std::vector<T>& list, std::size_t more) {
+    const std::size_t size = list.size();
+    if (size + more > list.capacity()) LargeBuffers::reserve(list, std::max(size + more, 2 * list.capacity()));
+    LargeBuffers::populate(list.data() + size, more * sizeof(T));
+}
+
+}  // namespace
+
+void GlyphLines::reserve(std::size_t bytes, std::size_t characters) {
+    makeRoom(glyphs_, characters);
+    makeRoom(clusters_, characters);
+    makeRoom(text_, bytes);
+}
+
+namespace {
+
+// Lets go of the room a list does not use, where that is worth a copy.
+template <class List>
+void shrinkIfWasteful(List& list) {
+    if (list.capacity() - list.size() > list.capacity() / 8) list.shrink_to_fit();
+}
+
+}  // namespace
+
 void GlyphLines::shrinkToFit() {
-    lines_.shrink_to_fit();
-    runs_.shrink_to_fit();
-    glyphs_.shrink_to_fit();
-    clusters_.shrink_to_fit();
-    text_.shrink_to_fit();
+    shrinkIfWasteful(lines_);
+    shrinkIfWasteful(runs_);
+    shrinkIfWasteful(glyphs_);
+    shrinkIfWasteful(clusters_);
+    shrinkIfWasteful(text_);
 }
 
 void GlyphLines::drawRun(cairo_t* cr, const Run& run, double x, double baseline) const {

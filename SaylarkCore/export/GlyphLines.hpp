@@ -30,7 +30,15 @@ public:
     std::size_t size() const { return lines_.size(); }
     // Whether line `index` is drawn through Pango from the layout it keeps.
     bool keepsLayout(std::size_t index) const { return lines_[index].layout != nullptr; }
-    // Frees what was reserved beyond what the lines hold.
+    // Makes room, at once, for lines whose texts come to `bytes` more bytes
+    // of UTF-8 in `characters` characters (a glyph and a cluster a character,
+    // bar rare scripts): a run of blocks laid out into one store then costs
+    // an allocation a list and a call into the kernel for its pages, rather
+    // than a copy at every doubling and a trap at every fresh page (on a
+    // virtual machine, a large part of the layout's time).
+    void reserve(std::size_t bytes, std::size_t characters);
+    // Frees what was reserved beyond what the lines hold, where that is more
+    // than an eighth of a list: a smaller rest is not worth a copy.
     void shrinkToFit();
 
     // Draws line `index` with its baseline starting at (x, baseline), cairo
@@ -69,7 +77,7 @@ private:
     std::vector<Run> runs_;
     std::vector<Glyph> glyphs_;
     std::vector<cairo_text_cluster_t> clusters_;
-    std::string text_;
+    std::vector<char> text_;
 };
 
 }  // namespace saylark::PDFExporter

@@ -136,30 +136,65 @@ StyledText messageText(const Message& m, const ThreadArchive& archive, const Dat
     return text;
 }
 
-std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Message>& messages,
-                              const ThreadArchive& archive, std::size_t first, std::size_t last) {
+namespace {
+
+// A block's text before it is laid out.
+struct Composed {
+    BlockKind kind = BlockKind::message;
+    bool fromMe = false;
+    StyledText text;
+    double padding = 0;
+};
+
+std::vector<Composed> compose(const std::vector<Message>& messages, const ThreadArchive& archive, std::size_t first,
+                              std::size_t last) {
     const DateFormatter day = DateFormatter::localPattern("EEEE, MMMM d, yyyy");
     const DateFormatter time(DateStyle::none, DateStyle::shortStyle);
     const CurrentCalendar calendar;
     std::optional<Date> lastDay;
     if (first > 0) lastDay = calendar.startOfDay(messages[first - 1].date);
-    std::vector<Block> blocks;
-    // The run's glyphs in one store, so that they cost a few large allocations.
-    const auto glyphs = std::make_shared<GlyphLines>();
+    std::vector<Composed> blocks;
     const std::size_t count = last - first;
     blocks.reserve(count + count / 8 + 1);
     for (std::size_t i = first; i < last; ++i) {
         const Message& m = messages[i];
         const Date start = calendar.startOfDay(m.date);
         if (start != lastDay) {
-            auto text = std::make_shared<const LaidText>(
-                typesetter, StyledText{line(Text::uppercased(day.string(m.date)), Styles::dayHeader())}, kTextWidth,
-                glyphs);
-            blocks.push_back(Block{BlockKind::day, false, text, measured(*text) + 10});
+            blocks.push_back(Composed{BlockKind::day, false,
+                                      StyledText{line(Text::uppercased(day.string(m.date)), Styles::dayHeader())}, 10});
             lastDay = start;
         }
-        auto text = std::make_shared<const LaidText>(typesetter, messageText(m, archive, time), kTextWidth, glyphs);
-        blocks.push_back(Block{BlockKind::message, m.fromMe, text, measured(*text) + 9});
+        blocks.push_back(Composed{BlockKind::message, m.fromMe, messageText(m, archive, time), 9});
+    }
+    return blocks;
+}
+
+// Makes room in `store` for the glyphs of the texts.
+void reserveFor(GlyphLines& store, const std::vector<Composed>& composed) {
+    std::size_t bytes = 0, characters = 0;
+    for (const Composed& c : composed)
+        for (const Paragraph& paragraph : c.text)
+            for (const Run& run : paragraph.runs) {
+                bytes += run.text.size();
+                for (const char byte : run.text) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+            }
+    store.reserve(bytes, characters);
+}
+
+}  // namespace
+
+std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Message>& messages,
+                              const ThreadArchive& archive, std::size_t first, std::size_t last) {
+    const std::vector<Composed> composed = compose(messages, archive, first, last);
+    // The run's glyphs in one store, so that they cost a few large allocations.
+    const auto glyphs = std::make_shared<GlyphLines>();
+    reserveFor(*glyphs, composed);
+    std::vector<Block> blocks;
+    blocks.reserve(composed.size());
+    for (const Composed& c : composed) {
+        auto text = std::make_shared<const LaidText>(typesetter, c.text, kTextWidth, glyphs);
+        const double height = measured(*text) + c.padding;
+        blocks.push_back(Block{c.kind, c.fromMe, std::move(text), height});
     }
     glyphs->shrinkToFit();
     return blocks;

@@ -103,9 +103,14 @@ void releaseDrawn(std::vector<Block>& blocks, const Page& page) {
             blocks[std::size_t(placed.block - blocks.data())].text.reset();
 }
 
+// The document grows by cairo's small writes: its pages are populated a huge
+// page ahead of them, not trapped into one at a time.
 cairo_status_t appendToBuffer(void* closure, const unsigned char* data, unsigned int length) {
     auto* buffer = static_cast<std::vector<std::uint8_t>*>(closure);
     try {
+        const std::size_t before = buffer->size(), after = before + length;
+        if (after > buffer->capacity()) LargeBuffers::reserve(*buffer, std::max(after, 2 * buffer->capacity()));
+        LargeBuffers::populateAhead(buffer->data(), buffer->capacity(), before, after);
         buffer->insert(buffer->end(), data, data + length);
     } catch (...) {
         return CAIRO_STATUS_NO_MEMORY;
@@ -232,7 +237,7 @@ std::vector<std::uint8_t> document(const std::vector<Message>& messages, const T
     checkStop();
     // Room for pages of about 4 KB, so that the document is rarely moved as it
     // grows; what is not written is never touched.
-    buffer.reserve(buffer.size() + (pages.size() + 16) * 4096);
+    LargeBuffers::reserve(buffer, buffer.size() + (pages.size() + 16) * 4096);
     const PageFurniture furniture(cr.get(), typesetter, archive, messages, markPage, int(pages.size()) + 1);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         checkStop();
