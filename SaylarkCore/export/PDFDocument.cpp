@@ -159,17 +159,37 @@ void drawCover(cairo_t* cr, const Typesetter& t, const std::vector<Message>& mes
     cairo_show_page(cr);
 }
 
-PageFurniture::PageFurniture(cairo_t* cr, const Typesetter& t, const ThreadArchive& archive,
-                             const std::vector<Message>& messages, const Brand::MarkPage* mark, int pageCount)
-    : title_(t, Run{Text::uppercased(archive.title), headerStyle()}),
-      wordmark_(cr, t.fontMap(), 9.5),
-      mark_(mark),
-      numbers_(std::size_t(std::max(pageCount - 1, 0))) {
+namespace {
+
+// The parts of the running header and the footer that are the same on every
+// content page, drawn in page coordinates.
+std::shared_ptr<cairo_surface_t> recordFurniture(cairo_t* target, const Typesetter& t, const ThreadArchive& archive,
+                                                 const std::vector<Message>& messages, const Brand::MarkPage* mark) {
+    const cairo_rectangle_t page{0, 0, kPageWidth, kPageHeight};
+    std::shared_ptr<cairo_surface_t> surface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &page),
+                                             cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+    const LaidLine title(t, Run{Text::uppercased(archive.title), headerStyle()});
+    title.draw(cr.get(), 60, flip(752));
     if (!messages.empty()) {
         const DateFormatter month = DateFormatter::localPattern("MMM yyyy");
-        months_.emplace(t, Run{Text::uppercased(month.string(messages.front().date) + " \u2013 " + month.string(messages.back().date)),
-                               headerStyle()});
+        const LaidLine months(t, Run{Text::uppercased(month.string(messages.front().date) + " \u2013 " +
+                                                      month.string(messages.back().date)),
+                                     headerStyle()});
+        months.draw(cr.get(), kPageWidth - kSideMargin - months.width(), flip(752));
     }
+    rule(cr.get(), 60, 744, kTextWidth, 0.5);
+    drawMark(cr.get(), mark, 60, 26, 16);
+    // The wordmark is laid out for the document's own target.
+    Brand::Wordmark(target, t.fontMap(), 9.5).draw(cr.get(), 82, flip(30));
+    return surface;
+}
+
+}  // namespace
+
+PageFurniture::PageFurniture(cairo_t* cr, const Typesetter& t, const ThreadArchive& archive,
+                             const std::vector<Message>& messages, const Brand::MarkPage* mark, int pageCount)
+    : shared_(recordFurniture(cr, t, archive, messages, mark)), numbers_(std::size_t(std::max(pageCount - 1, 0))) {
     forEachOnWorkers(numbers_.size(), {}, [&](const Typesetter& worker, std::size_t i) {
         numbers_[i].emplace(worker, Run{std::to_string(i + 2) + " / " + std::to_string(pageCount),
                                         style(Brand::FontName::medium, 8, Brand::muted)});
@@ -177,11 +197,10 @@ PageFurniture::PageFurniture(cairo_t* cr, const Typesetter& t, const ThreadArchi
 }
 
 void PageFurniture::draw(cairo_t* cr, int pageNumber) const {
-    title_.draw(cr, 60, flip(752));
-    if (months_) months_->draw(cr, kPageWidth - kSideMargin - months_->width(), flip(752));
-    rule(cr, 60, 744, kTextWidth, 0.5);
-    drawMark(cr, mark_, 60, 26, 16);
-    wordmark_.draw(cr, 82, flip(30));
+    cairo_save(cr);
+    cairo_set_source_surface(cr, shared_.get(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
     const LaidLine& number = *numbers_.at(std::size_t(pageNumber - 2));
     number.draw(cr, kPageWidth - kSideMargin - number.width(), flip(30));
 }

@@ -106,10 +106,10 @@ public:
     void draw(cairo_t* cr, int pageNumber) const;
 
 private:
-    LaidLine title_;
-    std::optional<LaidLine> months_;
-    Brand::Wordmark wordmark_;
-    const Brand::MarkPage* mark_;
+    // What every content page shares (the title, the months, the rule, the
+    // mark and the wordmark), recorded once: the document holds it once and
+    // each page refers to it.
+    std::shared_ptr<cairo_surface_t> shared_;
     std::vector<std::optional<LaidLine>> numbers_;  // "2 / n" first
 };
 
