@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -200,6 +201,59 @@ TEST_F(PDFExportTest, RenderedDocument) {
         const auto at = text.find("Message number " + std::to_string(i) + " ", last);
         ASSERT_NE(at, std::string::npos) << i;
         last = at;
+    }
+}
+
+// A page rendered in grey at 144 dpi (two pixels a point), rows from the top.
+struct GreyPage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    unsigned char at(double x, double pdfY) const { return pixels[std::size_t(int((792 - pdfY) * 2)) * std::size_t(width) + std::size_t(int(x * 2))]; }
+    // The darkest pixel of the box [x0, x1] x [y0, y1] in page points.
+    unsigned char darkest(double x0, double y0, double x1, double y1) const {
+        unsigned char dark = 255;
+        for (double y = y0; y <= y1; y += 0.5)
+            for (double x = x0; x <= x1; x += 0.5) dark = std::min(dark, at(x, y));
+        return dark;
+    }
+};
+
+GreyPage renderPage(const std::string& pdf, int page, const test::TempDir& dir) {
+    const auto stem = (dir / ("page" + std::to_string(page))).string();
+    test::commandOutput("pdftoppm -r 144 -gray -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                        " '" + pdf + "' '" + stem + "'");
+    const std::vector<unsigned char> file = test::readBytes(stem + ".pgm");
+    GreyPage out;
+    int maximum = 0, consumed = 0;
+    if (std::sscanf(reinterpret_cast<const char*>(file.data()), "P5 %d %d %d%n", &out.width, &out.height, &maximum, &consumed) != 3)
+        return out;
+    out.pixels.assign(file.begin() + consumed + 1, file.end());
+    return out;
+}
+
+// The rule under the running header and the mark in the footer are drawn on
+// every content page, the first and the last as well as those between.
+TEST_F(PDFExportTest, EveryContentPageCarriesTheRuleAndTheMark) {
+    if (test::commandOutput("command -v pdftoppm").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+    std::vector<Message> messages;
+    for (int i = 0; i < 150; ++i) messages.push_back(message("Message number " + std::to_string(i), i * 0.5));
+    archive.messages = messages;
+    const test::TempDir dir;
+    const auto path = (dir / "out.pdf").string();
+    test::writeBytes(path, render(messages, archive, std::nullopt));
+    const std::string info = test::commandOutput("pdfinfo '" + path + "'");
+    std::smatch pages;
+    ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages:\\s+(\\d+)")));
+    const int last = std::stoi(pages[1]);
+    ASSERT_GE(last, 4);
+    for (const int page : {2, 3, last}) {
+        const GreyPage grey = renderPage(path, page, dir);
+        ASSERT_EQ(grey.pixels.size(), std::size_t(grey.width) * std::size_t(grey.height)) << "page " << page;
+        // The rule: 0.5 points high at y 744, light grey from x 60 to 552, on white.
+        for (double x = 62; x < 550; x += 40) EXPECT_LT(grey.darkest(x, 743.5, x + 1, 745), 250) << "page " << page << " x " << x;
+        EXPECT_EQ(grey.darkest(20, 743.5, 50, 745), 255) << "page " << page;
+        // The mark: 16 points high, its top-left corner at (60, 42).
+        EXPECT_LT(grey.darkest(60, 26, 76, 42), 200) << "page " << page;
     }
 }
 
