@@ -384,11 +384,12 @@ QColor GeographyPainter::beyond(bool dark) {
 
 void GeographyPainter::paint(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style,
                              const std::vector<QRectF>& obstacles) {
-    paintGround(painter, camera, size, style.dark, camera.span > graticuleSpan);
+    paintGround(painter, camera, size, style, camera.span > graticuleSpan);
     paintNames(painter, camera, size, style, obstacles);
 }
 
-void GeographyPainter::paintGround(QPainter* painter, const MapCamera& camera, QSizeF size, bool dark, bool graticule) {
+void GeographyPainter::paintGround(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style, bool graticule) {
+    const bool dark = style.dark;
     const Colours colours = coloursFor(dark);
     const MapProjection project(camera, size.width(), size.height());
     // Emptied between frames only: a frame holds on to the tiles it draws.
@@ -423,16 +424,20 @@ void GeographyPainter::paintGround(QPainter* painter, const MapCamera& camera, Q
     // Lines that only come within a line's width of the view are kept.
     const QRectF lineBox = box.adjusted(-2 * margin, -2 * margin, 2 * margin, 2 * margin);
     const double lineWidth = kilometres > 8 ? 0.8 : 1.1;
+    const auto pen = [&](const QColor& colour, Qt::PenCapStyle cap) {
+        if (style.quickLines) return QPen(colour, 0);  // cosmetic: a pixel wide, drawn directly
+        return QPen(colour, lineWidth, Qt::SolidLine, cap, Qt::RoundJoin);
+    };
     const int riverLevels = kilometres < 0.6 ? 4 : kilometres < 3 ? 2 : kilometres < 8 ? 1 : 0;
     if (riverLevels > 0) {
         paintLines(painter, project, lineBox, tilesIn(geography_.reader()->find(MapLayerKind::river, std::uint8_t(detail)), box), riverLevels,
-                   QPen(colours.river, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                   pen(colours.river, Qt::RoundCap));
     }
     if (kilometres < 25) {
         paintLines(painter, project, lineBox, tilesIn(geography_.reader()->find(MapLayerKind::border, std::uint8_t(detail)), box), 1,
-                   QPen(colours.border, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+                   pen(colours.border, Qt::FlatCap));
     }
-    paintLines(painter, project, lineBox, shore, 4, QPen(colours.coast, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    paintLines(painter, project, lineBox, shore, 4, pen(colours.coast, Qt::RoundCap));
     if (graticule) paintGraticule(painter, project, box, colours.graticule);
 }
 

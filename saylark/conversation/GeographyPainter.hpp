@@ -30,6 +30,9 @@ public:
     struct Style {
         bool dark = false;
         QFont nameFont;
+        // Lines a pixel wide with no joins to work out, for the frames of a
+        // gesture: several times cheaper than the outlines of wider lines.
+        bool quickLines = false;
     };
     explicit GeographyPainter(const MapGeography& geography) : geography_(geography) {}
 
@@ -37,7 +40,7 @@ public:
     void paint(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style, const std::vector<QRectF>& obstacles);
     // The two halves of `paint`: everything but the names (the graticule
     // only if `graticule`), and the names alone.
-    void paintGround(QPainter* painter, const MapCamera& camera, QSizeF size, bool dark, bool graticule);
+    void paintGround(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style, bool graticule);
     void paintNames(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style, const std::vector<QRectF>& obstacles);
     // Views wider than this many unit-square units show the graticule.
     static constexpr double graticuleSpan = 0.3;

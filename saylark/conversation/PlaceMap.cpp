@@ -175,7 +175,8 @@ void PlaceMap::paint(QPainter* painter) {
     for (const auto& [n, at] : shown) {
         pinBoxes.emplace_back(at.x() - pinDiameter / 2, at.y() - pinDiameter / 2, pinDiameter, pinDiameter);
     }
-    const GeographyPainter::Style style{dark_, appFont(AppFontWeight::medium, 11)};
+    // A gesture's frames that no picture serves are drawn with quicker lines.
+    const GeographyPainter::Style style{dark_, appFont(AppFontWeight::medium, 11), moving_};
     if (drewFromPicture_) {
         geography_.paintNames(painter, camera_, size(), style, pinBoxes);
     } else {
@@ -194,7 +195,7 @@ bool PlaceMap::paintFromPicture(QPainter* painter) {
         // The graticule as the gesture's first view shows it, all through the gesture.
         const bool graticule = camera_.span > GeographyPainter::graticuleSpan;
         picture_.make(camera_, size(), ratio, dark_, [this, graticule](QPainter* p, const MapCamera& plane, QSizeF side) {
-            geography_.paintGround(p, plane, side, dark_, graticule);
+            geography_.paintGround(p, plane, side, {dark_, QFont(), false}, graticule);
         });
     }
     painter->drawImage(QPointF(0, 0), picture_.frame(camera_, size(), ratio, radius_, GeographyPainter::beyond(dark_)));

@@ -15,8 +15,9 @@
 //
 // While a gesture lasts (a drag, a pinch, the wheel, held keys) a view at
 // world scale is drawn from a picture of the map plane (MapPicture), with
-// the names, pins and label drawn over it each frame; once the gesture ends
-// (the button let go, or a moment without a change) the map is drawn anew.
+// the names, pins and label drawn over it each frame, and closer views with
+// lines a pixel wide; once the gesture ends (the button let go, or a moment
+// without a change) the map is drawn anew.
 //
 // Main thread only (the scene graph calls `paint` on the main thread for a
 // painted item).

@@ -347,7 +347,7 @@ double differing(const QImage& a, const QImage& b) {
     return double(count) / (a.width() * a.height());
 }
 
-TEST(PlaceMap, AGestureAtWorldScaleLooksLikeTheViewDrawnAnewInEitherAppearance) {
+TEST(PlaceMap, AGestureLooksLikeTheViewDrawnAnewInEitherAppearance) {
     auto model = modelOf({placed(0, at(38.72, -9.14)), placed(1, at(-33.87, 151.21)), placed(2, at(40.71, -74.0))});
     PlacesModel places;
     places.setConversation(model.get());
@@ -382,12 +382,14 @@ TEST(PlaceMap, AGestureAtWorldScaleLooksLikeTheViewDrawnAnewInEitherAppearance) 
         EXPECT_LT(differing(gesture, still), 0.02);
     }
     palette->setDark(wasDark);
-    // At city scale a gesture's frames are drawn as they are.
+    // At city scale a gesture's frames are drawn as they are, with quicker lines.
     map.showCamera(MapCamera::framing({mercator(38.72, -9.14), mercator(38.70, -9.2)}, 600, 280), true);
     painted();
-    map.showCamera(map.camera().rotated(10, 600, 280), true);
-    painted();
+    map.showCamera(map.camera().rotated(10, 600, 280).pitched(40, 600, 280), true);
+    const QImage city = painted();
     EXPECT_FALSE(map.drewFromPicture());
+    map.showCamera(map.camera());
+    EXPECT_LT(differing(city, painted()), 0.02);
 }
 
 TEST(MapLabels, NamesTakeTheirFirstFreeSpotAndNeverOverlap) {
