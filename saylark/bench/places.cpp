@@ -187,20 +187,20 @@ void BM_MapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrame)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
-// The first frame of a gesture: at world scale it draws the gesture's picture.
+// The first frame of a gesture on a new map, before its picture was made
+// after the first frame: at world scale it draws the picture.
 void BM_MapGestureStart(benchmark::State& state) {
     application();
-    MapRig rig(int(state.range(0)));
-    const int motion = int(state.range(1));
-    const MapCamera start = motionStart(rig, motion);
+    std::unique_ptr<MapRig> rig;
     for (auto _ : state) {
         state.PauseTiming();
-        rig.map.showCamera(start);
+        rig = std::make_unique<MapRig>(int(state.range(0)));
+        const MapCamera start = motionStart(*rig, int(state.range(1)));
         state.ResumeTiming();
-        rig.map.showCamera(motionStep(start, motion, 0), true);
-        rig.paint();
+        rig->map.showCamera(motionStep(start, int(state.range(1)), 0), true);
+        rig->paint();
     }
-    labelMotion(state, rig);
+    labelMotion(state, *rig);
 }
 BENCHMARK(BM_MapGestureStart)->ArgsProduct({{0}, {0, 3}})->Unit(benchmark::kMillisecond);
 

@@ -49,7 +49,10 @@ PlaceMap::PlaceMap(QQuickItem* parent) : QQuickPaintedItem(parent) {
     connect(DisplayPrefs::instance(), &DisplayPrefs::textStepChanged, this, [this] { update(); });
     settleTimer_.setSingleShot(true);
     settleTimer_.setInterval(settleMilliseconds);
-    connect(&settleTimer_, &QTimer::timeout, this, &PlaceMap::settle);
+    // A drag held still is still a gesture: it ends when the button is let go.
+    connect(&settleTimer_, &QTimer::timeout, this, [this] {
+        if (!dragging_) settle();
+    });
 }
 
 void PlaceMap::setPlaces(PlacesModel* places) {
@@ -95,7 +98,6 @@ void PlaceMap::settle() {
     settleTimer_.stop();
     if (!moving_) return;
     moving_ = false;
-    picture_.drop();
     update();
 }
 
@@ -184,26 +186,50 @@ void PlaceMap::paint(QPainter* painter) {
     }
     paintPins(painter, shown);
     paintHoverLabel(painter, shown);
+    if (!drewFromPicture_) keepPictureReady();
+}
+
+qreal PlaceMap::pixelRatio() const {
+    return window() ? window()->effectiveDevicePixelRatio() : 1.0;
 }
 
 bool PlaceMap::paintFromPicture(QPainter* painter) {
     if (!moving_) return false;
-    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const qreal ratio = pixelRatio();
     if (!picture_.fits(camera_, size(), ratio, dark_)) {
         picture_.drop();
         if (!MapPicture::serves(camera_, size(), ratio)) return false;
-        // The graticule as the gesture's first view shows it, all through the gesture.
-        const bool graticule = camera_.span > GeographyPainter::graticuleSpan;
-        picture_.make(camera_, size(), ratio, dark_, [this, graticule](QPainter* p, const MapCamera& plane, QSizeF side) {
-            geography_.paintGround(p, plane, side, {dark_, QFont(), false}, graticule);
-        });
+        makePicture();
     }
     painter->drawImage(QPointF(0, 0), picture_.frame(camera_, size(), ratio, radius_, GeographyPainter::beyond(dark_)));
     return true;
 }
 
+void PlaceMap::makePicture() {
+    // The graticule as the view the picture is made for shows it, all through a gesture.
+    const bool graticule = camera_.span > GeographyPainter::graticuleSpan;
+    picture_.make(camera_, size(), pixelRatio(), dark_, [this, graticule](QPainter* p, const MapCamera& plane, QSizeF side) {
+        geography_.paintGround(p, plane, side, {dark_, QFont(), false}, graticule);
+    });
+}
+
+void PlaceMap::keepPictureReady() {
+    const qreal ratio = pixelRatio();
+    if (!MapPicture::serves(camera_, size(), ratio)) {
+        picture_.drop();  // closer views need none: its memory goes
+        return;
+    }
+    if (picturePending_ || picture_.fits(camera_, size(), ratio, dark_)) return;
+    // Made once this frame is shown, so that a gesture's first frame finds it.
+    picturePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        picturePending_ = false;
+        if (!moving_ && MapPicture::serves(camera_, size(), pixelRatio()) && !picture_.fits(camera_, size(), pixelRatio(), dark_)) makePicture();
+    });
+}
+
 const QPixmap& PlaceMap::pinImage(bool photo) const {
-    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const qreal ratio = pixelRatio();
     if (pinImageRatio_ != ratio) {
         for (int i = 0; i < 2; ++i) {
             QPixmap image(QSize(int(std::ceil(pinDiameter * ratio)), int(std::ceil(pinDiameter * ratio))));

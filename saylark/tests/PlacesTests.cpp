@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <fstream>
@@ -378,7 +379,6 @@ TEST(PlaceMap, AGestureLooksLikeTheViewDrawnAnewInEitherAppearance) {
         map.showCamera(moved);
         const QImage still = painted();
         EXPECT_FALSE(map.drewFromPicture());
-        EXPECT_EQ(map.pictureBytes(), 0u);
         EXPECT_LT(differing(gesture, still), 0.02);
     }
     palette->setDark(wasDark);
@@ -390,6 +390,14 @@ TEST(PlaceMap, AGestureLooksLikeTheViewDrawnAnewInEitherAppearance) {
     EXPECT_FALSE(map.drewFromPicture());
     map.showCamera(map.camera());
     EXPECT_LT(differing(city, painted()), 0.02);
+    // The world's picture is let go at city scale, and made again once the
+    // world is back and its frame shown, before any gesture.
+    EXPECT_EQ(map.pictureBytes(), 0u);
+    map.showCamera(world);
+    painted();
+    EXPECT_EQ(map.pictureBytes(), 0u);
+    QCoreApplication::processEvents();
+    EXPECT_GT(map.pictureBytes(), 600u * 600u * 4);
 }
 
 TEST(MapLabels, NamesTakeTheirFirstFreeSpotAndNeverOverlap) {
