@@ -1,6 +1,7 @@
 // The places map, the photos grid and packing for the phone: the map's
-// first paint and its pan, zoom, turn and tilt frames at world, country and
-// city scale at 736 x 280 (software painting); the photos grid of 5,000 photos in a 980 x 680 window
+// first paint, its pan, zoom, turn and tilt frames during a gesture and drawn
+// anew, and a gesture's first frame, at world, country and city scale at
+// 736 x 280 (software painting); the photos grid of 5,000 photos in a 980 x 680 window
 // (software renderer): its first frame and the time until every visible cell
 // shows its thumbnail, the frames of a flick from top to bottom and the
 // thumbnail cache after it; and packing 500 photos of a 20,000-message
@@ -137,40 +138,93 @@ void BM_MapFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFirstPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// One frame of a pan, a zoom, a turn or a tilt (range 1: 0 to 3) at each
-// scale; the tilted frames start from a view tilted 45°. Reports the
-// geography file's size and the decoded tiles' memory.
+// The camera of frame `step` of a pan, a zoom, a turn or a tilt (`motion`:
+// 0 to 3) from `start`, back and forth.
+MapCamera motionStep(const MapCamera& start, int motion, int step) {
+    const double sign = step % 2 == 0 ? 1 : -1;
+    switch (motion) {
+        case 0: return start.dragged(368, 140, 368 + sign * 40, 140 + sign * 25, mapWidth, mapHeight);
+        case 1: return start.zoomed(sign > 0 ? 1.15 : 1 / 1.15, 368, 140, mapWidth, mapHeight);
+        case 2: return start.rotated(sign * 7, mapWidth, mapHeight);
+        default: return start.pitched(sign * 5, mapWidth, mapHeight);
+    }
+}
+
+// The scale's first framing, tilted 45° for the tilting motion.
+MapCamera motionStart(MapRig& rig, int motion) {
+    if (motion == 3) rig.map.showCamera(rig.map.camera().pitched(45, mapWidth, mapHeight));
+    rig.paint();
+    return rig.map.camera();
+}
+
+void labelMotion(benchmark::State& state, const MapRig& rig) {
+    static const char* const motions[] = {"pan", "zoom", "rotate", "pitch"};
+    state.SetLabel(std::string(sceneNames[state.range(0)]) + " " + motions[state.range(1)]);
+    state.counters["file_MB"] = double(MapGeography::bundled().sizeOnDisk()) / 1e6;
+    state.counters["tiles_MB"] = double(rig.map.geography().cachedBytes()) / 1e6;
+    state.counters["detail"] = rig.map.geography().lastDetail();
+    state.counters["picture_MB"] = double(rig.map.pictureBytes()) / 1e6;
+    state.counters["from_picture"] = rig.map.drewFromPicture() ? 1 : 0;
+}
+
+// One frame of a gesture (range 1: a pan, a zoom, a turn or a tilt, 0 to 3)
+// at each scale, the gesture already under way; the tilted frames start from
+// a view tilted 45°. Reports the geography file's size, the decoded tiles'
+// memory and the gesture's picture, if one serves the scale.
 void BM_MapFrame(benchmark::State& state) {
     application();
     MapRig rig(int(state.range(0)));
     const int motion = int(state.range(1));
-    if (motion == 3) rig.map.showCamera(rig.map.camera().pitched(45, mapWidth, mapHeight));
+    const MapCamera start = motionStart(rig, motion);
+    rig.map.showCamera(motionStep(start, motion, 1), true);
     rig.paint();
-    const MapCamera start = rig.map.camera();
     int step = 0;
     for (auto _ : state) {
-        const double sign = step % 2 == 0 ? 1 : -1;
-        switch (motion) {
-            case 0: rig.map.showCamera(start.dragged(368, 140, 368 + sign * 40, 140 + sign * 25, mapWidth, mapHeight)); break;
-            case 1: rig.map.showCamera(start.zoomed(sign > 0 ? 1.15 : 1 / 1.15, 368, 140, mapWidth, mapHeight)); break;
-            case 2: rig.map.showCamera(start.rotated(sign * 7, mapWidth, mapHeight)); break;
-            default: rig.map.showCamera(start.pitched(sign * 5, mapWidth, mapHeight)); break;
-        }
+        rig.map.showCamera(motionStep(start, motion, step++), true);
         rig.paint();
-        ++step;
     }
-    static const char* const motions[] = {"pan", "zoom", "rotate", "pitch"};
-    state.SetLabel(std::string(sceneNames[state.range(0)]) + " " + motions[motion]);
-    state.counters["file_MB"] = double(MapGeography::bundled().sizeOnDisk()) / 1e6;
-    state.counters["tiles_MB"] = double(rig.map.geography().cachedBytes()) / 1e6;
-    state.counters["detail"] = rig.map.geography().lastDetail();
+    labelMotion(state, rig);
 }
 BENCHMARK(BM_MapFrame)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
+// The first frame of a gesture on a new map, before its picture was made
+// after the first frame: at world scale it draws the picture.
+void BM_MapGestureStart(benchmark::State& state) {
+    application();
+    std::unique_ptr<MapRig> rig;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig = std::make_unique<MapRig>(int(state.range(0)));
+        const MapCamera start = motionStart(*rig, int(state.range(1)));
+        state.ResumeTiming();
+        rig->map.showCamera(motionStep(start, int(state.range(1)), 0), true);
+        rig->paint();
+    }
+    labelMotion(state, *rig);
+}
+BENCHMARK(BM_MapGestureStart)->ArgsProduct({{0}, {0, 3}})->Unit(benchmark::kMillisecond);
+
+// A view drawn anew after a change (a step of the keys, the end of a gesture),
+// the same motions.
+void BM_MapStillFrame(benchmark::State& state) {
+    application();
+    MapRig rig(int(state.range(0)));
+    const int motion = int(state.range(1));
+    const MapCamera start = motionStart(rig, motion);
+    int step = 0;
+    for (auto _ : state) {
+        rig.map.showCamera(motionStep(start, motion, step++));
+        rig.paint();
+    }
+    labelMotion(state, rig);
+}
+BENCHMARK(BM_MapStillFrame)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+
 // With SAYLARK_MAP_SHOTS=DIR (and XDG_CONFIG_HOME pointing at a scratch
 // folder: the theme and text size are stored preferences), one more run
-// saves each scale's first framing, Paris, and Lisbon turned and tilted, light
-// and dark at the largest text step, as PNGs in DIR for looking at.
+// saves each scale's first framing, Paris, Lisbon turned and tilted, and the
+// world turned and tilted during a gesture and drawn anew, light and dark at
+// the largest text step, as PNGs in DIR for looking at.
 void saveMapShots(benchmark::State& state) {
     application();
     const std::filesystem::path dir = std::getenv("SAYLARK_MAP_SHOTS");
@@ -186,6 +240,14 @@ void saveMapShots(benchmark::State& state) {
             for (int scene = 1; scene < 4; ++scene) {
                 MapRig rig(scene);
                 save(rig, scene == 3 ? "world" : sceneNames[scene]);
+                if (scene == 3) {
+                    // A frame of a gesture, drawn from its picture.
+                    const MapCamera world = rig.map.camera();
+                    rig.map.showCamera(world.rotated(30, mapWidth, mapHeight).pitched(45, mapWidth, mapHeight), true);
+                    save(rig, "world-gesture-rotated-pitched");
+                    rig.map.showCamera(rig.map.camera());
+                    save(rig, "world-rotated-pitched");
+                }
                 if (scene != 2) continue;
                 rig.map.showCamera(rig.map.camera().rotated(35, mapWidth, mapHeight));
                 save(rig, "city-rotated");

@@ -27,6 +27,7 @@ list(APPEND SAYLARK_SOURCES
   conversation/MapGeography.hpp conversation/MapGeography.cpp
   conversation/MapLabels.hpp conversation/MapLabels.cpp
   conversation/GeographyPainter.hpp conversation/GeographyPainter.cpp
+  conversation/MapPicture.hpp conversation/MapPicture.cpp
   conversation/PlaceMap.hpp conversation/PlaceMap.cpp
   conversation/PlacesModel.hpp conversation/PlacesModel.cpp
   conversation/PhotoZoom.hpp conversation/PhotoZoom.cpp

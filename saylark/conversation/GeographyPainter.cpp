@@ -167,6 +167,11 @@ QRectF visibleBox(const MapCamera& camera, QSizeF size) {
     return QRectF(QPointF(minX, std::max(minY, 0.0)), QPointF(maxX, std::min(maxY, 1.0)));
 }
 
+// The ground's kilometres a view pixel at the view's centre.
+double kilometresPerPixel(const MapCamera& camera, QSizeF size) {
+    return camera.span * MapCamera::earthKilometres / std::max(size.width(), 1.0) * std::cos(latitudeOf(camera.centerY) * M_PI / 180.0);
+}
+
 }  // namespace
 
 std::vector<GeographyPainter::TileSpot> GeographyPainter::tilesIn(int layer, const QRectF& box) const {
@@ -309,10 +314,10 @@ void GeographyPainter::paintGraticule(QPainter* painter, const MapProjection& pr
     }
 }
 
-void GeographyPainter::paintNames(QPainter* painter, const MapProjection& project, const QRectF& box, double kilometresPerPixel,
+void GeographyPainter::placeNames(QPainter* painter, const MapProjection& project, const QRectF& box, double kilometres,
                                   QSizeF size, const Style& style, const std::vector<QRectF>& obstacles) {
     const int layer = geography_.reader()->find(MapLayerKind::places, 0);
-    const std::uint32_t least = MapTiles::leastPopulationFor(kilometresPerPixel);
+    const std::uint32_t least = MapTiles::leastPopulationFor(kilometres);
     struct Candidate {
         const Name* name;
         QPointF at;
@@ -373,9 +378,19 @@ void GeographyPainter::paintNames(QPainter* painter, const MapProjection& projec
     }
 }
 
+QColor GeographyPainter::beyond(bool dark) {
+    return coloursFor(dark).beyond;
+}
+
 void GeographyPainter::paint(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style,
                              const std::vector<QRectF>& obstacles) {
-    const Colours colours = coloursFor(style.dark);
+    paintGround(painter, camera, size, style, camera.span > graticuleSpan);
+    paintNames(painter, camera, size, style, obstacles);
+}
+
+void GeographyPainter::paintGround(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style, bool graticule) {
+    const bool dark = style.dark;
+    const Colours colours = coloursFor(dark);
     const MapProjection project(camera, size.width(), size.height());
     // Emptied between frames only: a frame holds on to the tiles it draws.
     if (cache_.size() >= cacheLimit) cache_.clear();
@@ -396,9 +411,8 @@ void GeographyPainter::paint(QPainter* painter, const MapCamera& camera, QSizeF 
     }
     lastDetail_ = -1;
     if (!geography_.reader()) return;
-    const double kilometresPerPixel =
-        camera.span * MapCamera::earthKilometres / std::max(size.width(), 1.0) * std::cos(latitudeOf(camera.centerY) * M_PI / 180.0);
-    int detail = MapTiles::detailFor(kilometresPerPixel);
+    const double kilometres = kilometresPerPixel(camera, size);
+    int detail = MapTiles::detailFor(kilometres);
     std::vector<TileSpot> shore = tilesIn(geography_.reader()->find(MapLayerKind::shore, std::uint8_t(detail)), box);
     while (detail > 0 && shore.size() > shoreTileLimit) {
         --detail;
@@ -406,22 +420,32 @@ void GeographyPainter::paint(QPainter* painter, const MapCamera& camera, QSizeF 
     }
     lastDetail_ = detail;
     const double margin = 2 * camera.span / std::max(size.width(), 1.0);  // two pixels
-    paintAreas(painter, project, box.adjusted(-margin, -margin, margin, margin), shore, style.dark);
+    paintAreas(painter, project, box.adjusted(-margin, -margin, margin, margin), shore, dark);
     // Lines that only come within a line's width of the view are kept.
     const QRectF lineBox = box.adjusted(-2 * margin, -2 * margin, 2 * margin, 2 * margin);
-    const double lineWidth = kilometresPerPixel > 8 ? 0.8 : 1.1;
-    const int riverLevels = kilometresPerPixel < 0.6 ? 4 : kilometresPerPixel < 3 ? 2 : kilometresPerPixel < 8 ? 1 : 0;
+    const double lineWidth = kilometres > 8 ? 0.8 : 1.1;
+    const auto pen = [&](const QColor& colour, Qt::PenCapStyle cap) {
+        if (style.quickLines) return QPen(colour, 0);  // cosmetic: a pixel wide, drawn directly
+        return QPen(colour, lineWidth, Qt::SolidLine, cap, Qt::RoundJoin);
+    };
+    const int riverLevels = kilometres < 0.6 ? 4 : kilometres < 3 ? 2 : kilometres < 8 ? 1 : 0;
     if (riverLevels > 0) {
         paintLines(painter, project, lineBox, tilesIn(geography_.reader()->find(MapLayerKind::river, std::uint8_t(detail)), box), riverLevels,
-                   QPen(colours.river, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                   pen(colours.river, Qt::RoundCap));
     }
-    if (kilometresPerPixel < 25) {
+    if (kilometres < 25) {
         paintLines(painter, project, lineBox, tilesIn(geography_.reader()->find(MapLayerKind::border, std::uint8_t(detail)), box), 1,
-                   QPen(colours.border, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+                   pen(colours.border, Qt::FlatCap));
     }
-    paintLines(painter, project, lineBox, shore, 4, QPen(colours.coast, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (camera.span > 0.3) paintGraticule(painter, project, box, colours.graticule);
-    paintNames(painter, project, box, kilometresPerPixel, size, style, obstacles);
+    paintLines(painter, project, lineBox, shore, 4, pen(colours.coast, Qt::RoundCap));
+    if (graticule) paintGraticule(painter, project, box, colours.graticule);
+}
+
+void GeographyPainter::paintNames(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style,
+                                  const std::vector<QRectF>& obstacles) {
+    if (!geography_.reader()) return;
+    const MapProjection project(camera, size.width(), size.height());
+    placeNames(painter, project, visibleBox(camera, size), kilometresPerPixel(camera, size), size, style, obstacles);
 }
 
 }  // namespace saylark::app

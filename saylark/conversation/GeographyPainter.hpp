@@ -30,11 +30,22 @@ public:
     struct Style {
         bool dark = false;
         QFont nameFont;
+        // Lines a pixel wide with no joins to work out, for the frames of a
+        // gesture: several times cheaper than the outlines of wider lines.
+        bool quickLines = false;
     };
     explicit GeographyPainter(const MapGeography& geography) : geography_(geography) {}
 
     // Paints over the whole view of `size`; names keep off `obstacles`.
     void paint(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style, const std::vector<QRectF>& obstacles);
+    // The two halves of `paint`: everything but the names (the graticule
+    // only if `graticule`), and the names alone.
+    void paintGround(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style, bool graticule);
+    void paintNames(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style, const std::vector<QRectF>& obstacles);
+    // Views wider than this many unit-square units show the graticule.
+    static constexpr double graticuleSpan = 0.3;
+    // The colour of the ground beyond the map's north and south edges.
+    static QColor beyond(bool dark);
 
     // The memory taken by the decoded tiles, about.
     std::size_t cachedBytes() const;
@@ -69,7 +80,7 @@ private:
     void paintLines(QPainter* painter, const MapProjection& project, const QRectF& box, const std::vector<TileSpot>& tiles,
                     int maxLevel, const QPen& pen);
     void paintGraticule(QPainter* painter, const MapProjection& project, const QRectF& box, const QColor& colour);
-    void paintNames(QPainter* painter, const MapProjection& project, const QRectF& box, double kilometresPerPixel,
+    void placeNames(QPainter* painter, const MapProjection& project, const QRectF& box, double kilometres,
                     QSizeF size, const Style& style, const std::vector<QRectF>& obstacles);
 
     const MapGeography& geography_;

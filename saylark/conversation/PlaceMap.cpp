@@ -26,6 +26,7 @@ constexpr double keyTurnDegrees = 15;
 constexpr double keyTiltDegrees = 10;
 constexpr double dragTurnPerPixel = 0.4;  // degrees
 constexpr double dragTiltPerPixel = 0.3;
+constexpr int settleMilliseconds = 200;  // a gesture ends after this long without a change
 
 }  // namespace
 
@@ -46,6 +47,12 @@ PlaceMap::PlaceMap(QQuickItem* parent) : QQuickPaintedItem(parent) {
     });
     // Names and the hover label follow the text size.
     connect(DisplayPrefs::instance(), &DisplayPrefs::textStepChanged, this, [this] { update(); });
+    settleTimer_.setSingleShot(true);
+    settleTimer_.setInterval(settleMilliseconds);
+    // A drag held still is still a gesture: it ends when the button is let go.
+    connect(&settleTimer_, &QTimer::timeout, this, [this] {
+        if (!dragging_) settle();
+    });
 }
 
 void PlaceMap::setPlaces(PlacesModel* places) {
@@ -80,24 +87,48 @@ void PlaceMap::setCamera(const MapCamera& camera) {
     update();
 }
 
+void PlaceMap::moveCamera(const MapCamera& camera) {
+    if (camera == camera_) return;
+    setCamera(camera);
+    moving_ = true;
+    settleTimer_.start();
+}
+
+void PlaceMap::settle() {
+    settleTimer_.stop();
+    if (!moving_) return;
+    moving_ = false;
+    update();
+}
+
+void PlaceMap::showCamera(const MapCamera& camera, bool moving) {
+    if (moving) {
+        moveCamera(camera.clamped(width(), height()));
+        return;
+    }
+    settle();
+    setCamera(camera.clamped(width(), height()));
+}
+
 void PlaceMap::resetView() {
     if (width() <= 0 || height() <= 0) return;
+    settle();
     framed_ = true;
     setCamera(MapCamera::framing(pinPoints_, width(), height()));
 }
 
 void PlaceMap::zoomAt(double factor, double x, double y) {
-    setCamera(camera_.zoomed(factor, x, y, width(), height()));
+    moveCamera(camera_.zoomed(factor, x, y, width(), height()));
 }
 
 void PlaceMap::rotateBy(double degrees) {
-    setCamera(camera_.rotated(degrees, width(), height()));
+    moveCamera(camera_.rotated(degrees, width(), height()));
 }
 
 void PlaceMap::northUp() {
     MapCamera camera = camera_;
     camera.rotation = 0;
-    setCamera(camera.clamped(width(), height()));
+    showCamera(camera);
 }
 
 void PlaceMap::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
@@ -134,6 +165,9 @@ std::vector<std::pair<std::size_t, QPointF>> PlaceMap::shownPins() const {
 void PlaceMap::paint(QPainter* painter) {
     if (width() <= 0 || height() <= 0) return;
     painter->setRenderHint(QPainter::Antialiasing, true);
+    // The picture comes with its own rounded corners: drawn unclipped, it is
+    // copied as it is.
+    drewFromPicture_ = paintFromPicture(painter);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(0, 0, width(), height()), radius_, radius_);
     painter->setClipPath(clip);
@@ -143,13 +177,59 @@ void PlaceMap::paint(QPainter* painter) {
     for (const auto& [n, at] : shown) {
         pinBoxes.emplace_back(at.x() - pinDiameter / 2, at.y() - pinDiameter / 2, pinDiameter, pinDiameter);
     }
-    geography_.paint(painter, camera_, size(), {dark_, appFont(AppFontWeight::medium, 11)}, pinBoxes);
+    // A gesture's frames that no picture serves are drawn with quicker lines.
+    const GeographyPainter::Style style{dark_, appFont(AppFontWeight::medium, 11), moving_};
+    if (drewFromPicture_) {
+        geography_.paintNames(painter, camera_, size(), style, pinBoxes);
+    } else {
+        geography_.paint(painter, camera_, size(), style, pinBoxes);
+    }
     paintPins(painter, shown);
     paintHoverLabel(painter, shown);
+    if (!drewFromPicture_) keepPictureReady();
+}
+
+qreal PlaceMap::pixelRatio() const {
+    return window() ? window()->effectiveDevicePixelRatio() : 1.0;
+}
+
+bool PlaceMap::paintFromPicture(QPainter* painter) {
+    if (!moving_) return false;
+    const qreal ratio = pixelRatio();
+    if (!picture_.fits(camera_, size(), ratio, dark_)) {
+        picture_.drop();
+        if (!MapPicture::serves(camera_, size(), ratio)) return false;
+        makePicture();
+    }
+    painter->drawImage(QPointF(0, 0), picture_.frame(camera_, size(), ratio, radius_, GeographyPainter::beyond(dark_)));
+    return true;
+}
+
+void PlaceMap::makePicture() {
+    // The graticule as the view the picture is made for shows it, all through a gesture.
+    const bool graticule = camera_.span > GeographyPainter::graticuleSpan;
+    picture_.make(camera_, size(), pixelRatio(), dark_, [this, graticule](QPainter* p, const MapCamera& plane, QSizeF side) {
+        geography_.paintGround(p, plane, side, {dark_, QFont(), false}, graticule);
+    });
+}
+
+void PlaceMap::keepPictureReady() {
+    const qreal ratio = pixelRatio();
+    if (!MapPicture::serves(camera_, size(), ratio)) {
+        picture_.drop();  // closer views need none: its memory goes
+        return;
+    }
+    if (picturePending_ || picture_.fits(camera_, size(), ratio, dark_)) return;
+    // Made once this frame is shown, so that a gesture's first frame finds it.
+    picturePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        picturePending_ = false;
+        if (!moving_ && MapPicture::serves(camera_, size(), pixelRatio()) && !picture_.fits(camera_, size(), pixelRatio(), dark_)) makePicture();
+    });
 }
 
 const QPixmap& PlaceMap::pinImage(bool photo) const {
-    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const qreal ratio = pixelRatio();
     if (pinImageRatio_ != ratio) {
         for (int i = 0; i < 2; ++i) {
             QPixmap image(QSize(int(std::ceil(pinDiameter * ratio)), int(std::ceil(pinDiameter * ratio))));
@@ -243,19 +323,21 @@ void PlaceMap::mouseMoveEvent(QMouseEvent* event) {
     if (turning_) {
         // Sideways turns the map, upwards tilts it away.
         const QPointF delta = to - from;
-        setCamera(camera_.rotated(delta.x() * dragTurnPerPixel, width(), height()).pitched(-delta.y() * dragTiltPerPixel, width(), height()));
+        moveCamera(camera_.rotated(delta.x() * dragTurnPerPixel, width(), height()).pitched(-delta.y() * dragTiltPerPixel, width(), height()));
         return;
     }
-    setCamera(camera_.dragged(from.x(), from.y(), to.x(), to.y(), width(), height()));
+    moveCamera(camera_.dragged(from.x(), from.y(), to.x(), to.y(), width(), height()));
 }
 
 void PlaceMap::mouseReleaseEvent(QMouseEvent*) {
     dragging_ = false;
     setKeepMouseGrab(false);
+    settle();
 }
 
 void PlaceMap::mouseDoubleClickEvent(QMouseEvent* event) {
-    zoomAt(2.0, event->position().x(), event->position().y());
+    // One step, not a gesture: drawn sharp at once.
+    showCamera(camera_.zoomed(2.0, event->position().x(), event->position().y(), width(), height()));
 }
 
 void PlaceMap::wheelEvent(QWheelEvent* event) {
@@ -275,20 +357,21 @@ void PlaceMap::keyPressEvent(QKeyEvent* event) {
         switch (event->key()) {
             case Qt::Key_Left: rotateBy(-keyTurnDegrees); break;
             case Qt::Key_Right: rotateBy(keyTurnDegrees); break;
-            case Qt::Key_Up: setCamera(camera_.pitched(keyTiltDegrees, w, h)); break;
-            case Qt::Key_Down: setCamera(camera_.pitched(-keyTiltDegrees, w, h)); break;
+            case Qt::Key_Up: moveCamera(camera_.pitched(keyTiltDegrees, w, h)); break;
+            case Qt::Key_Down: moveCamera(camera_.pitched(-keyTiltDegrees, w, h)); break;
             default: event->ignore(); return;
         }
         event->accept();
         return;
     }
     switch (event->key()) {
-        case Qt::Key_Left: setCamera(camera_.dragged(cx, cy, cx + stepX, cy, w, h)); break;
-        case Qt::Key_Right: setCamera(camera_.dragged(cx, cy, cx - stepX, cy, w, h)); break;
-        case Qt::Key_Up: setCamera(camera_.dragged(cx, cy, cx, cy + stepY, w, h)); break;
-        case Qt::Key_Down: setCamera(camera_.dragged(cx, cy, cx, cy - stepY, w, h)); break;
-        case Qt::Key_Plus: case Qt::Key_Equal: zoomAt(keyZoomFactor, width() / 2, height() / 2); break;
-        case Qt::Key_Minus: zoomAt(1 / keyZoomFactor, width() / 2, height() / 2); break;
+        case Qt::Key_Left: moveCamera(camera_.dragged(cx, cy, cx + stepX, cy, w, h)); break;
+        case Qt::Key_Right: moveCamera(camera_.dragged(cx, cy, cx - stepX, cy, w, h)); break;
+        case Qt::Key_Up: moveCamera(camera_.dragged(cx, cy, cx, cy + stepY, w, h)); break;
+        case Qt::Key_Down: moveCamera(camera_.dragged(cx, cy, cx, cy - stepY, w, h)); break;
+        // A zoom step is too large for the picture: drawn sharp at once.
+        case Qt::Key_Plus: case Qt::Key_Equal: showCamera(camera_.zoomed(keyZoomFactor, cx, cy, w, h)); break;
+        case Qt::Key_Minus: showCamera(camera_.zoomed(1 / keyZoomFactor, cx, cy, w, h)); break;
         case Qt::Key_0: resetView(); break;
         default: event->ignore(); return;
     }

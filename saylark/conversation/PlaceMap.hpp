@@ -13,16 +13,26 @@
 // returns to the first framing. Hovering a pin shows its title beside it, off
 // the neighbouring pins.
 //
+// While a gesture lasts (a drag, a pinch, the wheel, held keys) a view at
+// world scale is drawn from a picture of the map plane (MapPicture), with
+// the names, pins and label drawn over it each frame, and closer views with
+// lines a pixel wide; once the gesture ends (the button let go, or a moment
+// without a change) the map is drawn anew. The picture is kept while the view
+// stays at world scale, and made just after a frame drawn anew when none fits,
+// so that a gesture starts without drawing one.
+//
 // Main thread only (the scene graph calls `paint` on the main thread for a
 // painted item).
 #include <QColor>
 #include <QPixmap>
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
 #include "GeographyPainter.hpp"
+#include "MapPicture.hpp"
 #include "MapCamera.hpp"
 #include "PlacesModel.hpp"
 
@@ -51,8 +61,13 @@ public:
     double rotation() const { return camera_.rotation; }
     double pitch() const { return camera_.pitch; }
     const MapCamera& camera() const { return camera_; }
-    // Shows `camera` (brought inside the limits): for tests and benchmarks.
-    void showCamera(const MapCamera& camera) { setCamera(camera.clamped(width(), height())); }
+    // Shows `camera` (brought inside the limits): as a frame of a gesture
+    // when `moving`, else drawn anew at once (ending any gesture).
+    void showCamera(const MapCamera& camera, bool moving = false);
+    // Whether the last frame was drawn from the picture of a gesture.
+    bool drewFromPicture() const { return drewFromPicture_; }
+    // The memory the gestures' picture takes, if one is held.
+    std::size_t pictureBytes() const { return picture_.bytes(); }
     const GeographyPainter& geography() const { return geography_; }
 
     // Zooms by `factor` (> 1 closer) about the view point x, y.
@@ -85,6 +100,17 @@ protected:
 
 private:
     void setCamera(const MapCamera& camera);
+    // A camera of a gesture: drawn from the picture until the gesture ends.
+    void moveCamera(const MapCamera& camera);
+    // Ends a gesture: the next frame is drawn anew.
+    void settle();
+    // Draws the ground from the gesture's picture, if one serves the view.
+    bool paintFromPicture(QPainter* painter);
+    void makePicture();
+    // After a frame drawn anew: lets the picture go at closer scales, and at
+    // world scale has one made after the frame if none fits.
+    void keepPictureReady();
+    qreal pixelRatio() const;
     void paintPins(QPainter* painter, const std::vector<std::pair<std::size_t, QPointF>>& shown) const;
     void paintHoverLabel(QPainter* painter, const std::vector<std::pair<std::size_t, QPointF>>& shown) const;
     // The pins in view (their index and view point, one per world copy), newest first.
@@ -100,6 +126,11 @@ private:
     bool dark_ = false;
     double radius_ = 20;
     GeographyPainter geography_{MapGeography::bundled()};
+    MapPicture picture_;
+    bool moving_ = false;
+    bool drewFromPicture_ = false;
+    bool picturePending_ = false;
+    QTimer settleTimer_;
     QPointF dragFrom_;
     bool dragging_ = false;
     bool turning_ = false;  // the drag turns and tilts instead of panning

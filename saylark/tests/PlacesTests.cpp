@@ -1,12 +1,13 @@
 // The places page's rows and pins; the map's first framing, zoom, turn and
-// tilt (a point's view position and back); where its words go; and its
-// geography file when damaged.
+// tilt (a point's view position and back); the picture a gesture is drawn
+// from; where its words go; and its geography file when damaged.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <set>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <fstream>
@@ -16,7 +17,10 @@
 #include "conversation/GeographyPainter.hpp"
 #include "conversation/MapCamera.hpp"
 #include "conversation/MapLabels.hpp"
+#include "conversation/MapPicture.hpp"
+#include "conversation/PlaceMap.hpp"
 #include "conversation/PlacesModel.hpp"
+#include "design/Palette.hpp"
 #include "support/TestSupport.hpp"
 
 namespace saylark::app {
@@ -240,6 +244,160 @@ TEST(MapCamera, ZoomAndDragKeepThePointUnderThePointerWhenTurnedAndTilted) {
     EXPECT_NEAR(moved->y, grabbed->y, 1e-12);
     // A point behind the eye has no place on the screen.
     EXPECT_FALSE(camera.pitched(60, w, h).viewOf(camera.centerX, camera.centerY + 100 * camera.span, w, h));
+}
+
+// Three marks on the map plane, one a colour, to find again in a frame.
+struct Mark {
+    MercatorPoint at;
+    QRgb colour;
+};
+const Mark marks[] = {{{0.02, 0.45}, qRgb(255, 0, 0)}, {{0.55, 0.5}, qRgb(0, 255, 0)}, {{0.62, 0.58}, qRgb(0, 0, 255)}};
+
+// The middle of the pixels of a mark's colour in `frame`, in view pixels; nothing if none.
+std::optional<QPointF> foundMark(const QImage& frame, QRgb colour) {
+    double x = 0, y = 0, count = 0;
+    for (int row = 0; row < frame.height(); ++row) {
+        for (int column = 0; column < frame.width(); ++column) {
+            const QRgb p = frame.pixel(column, row);
+            const int want[] = {qRed(colour), qGreen(colour), qBlue(colour)}, got[] = {qRed(p), qGreen(p), qBlue(p)};
+            bool near = true;
+            for (int c = 0; c < 3; ++c) near = near && (want[c] == 255 ? got[c] > 128 : got[c] < 100);
+            if (!near) continue;
+            x += column + 0.5, y += row + 0.5, ++count;
+        }
+    }
+    if (count == 0) return std::nullopt;
+    const double ratio = frame.devicePixelRatio();
+    return QPointF(x / count / ratio, y / count / ratio);
+}
+
+TEST(MapPicture, AGestureFrameShowsEachPointWhereTheViewPutsIt) {
+    const QSizeF size(600, 280);
+    const QColor beyond(90, 90, 90);
+    const MapCamera world = MapCamera{}.clamped(size.width(), size.height());
+    struct Case {
+        const char* what;
+        MapCamera camera;
+        double ratio;
+    };
+    const Case cases[] = {
+        {"flat", world, 1},
+        {"across the 180th meridian", MapCamera{0.9, 0.5, 1.0, 0, 0}, 1},
+        {"closer, off the centre", world.zoomed(1.4, 200, 90, size.width(), size.height()), 1},
+        {"turned", world.rotated(37, size.width(), size.height()), 1},
+        {"turned and tilted", world.rotated(200, size.width(), size.height()).pitched(50, size.width(), size.height()), 1},
+        {"at two device pixels a pixel", world.rotated(-20, size.width(), size.height()).pitched(30, size.width(), size.height()), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapPicture picture;
+        // The picture is drawn for the view's first scale; the view then moves.
+        picture.make(world, size, c.ratio, false, [](QPainter* p, const MapCamera&, QSizeF side) {
+            p->fillRect(QRectF(QPointF(0, 0), side), QColor(200, 200, 200));
+            p->setPen(Qt::NoPen);
+            for (const Mark& mark : marks) {
+                p->setBrush(QColor(mark.colour));
+                p->drawEllipse(QPointF(mark.at.x * side.width(), mark.at.y * side.height()), 4, 4);
+            }
+        });
+        ASSERT_TRUE(picture.fits(c.camera, size, c.ratio, false));
+        const QImage& frame = picture.frame(c.camera, size, c.ratio, 20, beyond);
+        ASSERT_EQ(frame.size(), (size * c.ratio).toSize());
+        for (const Mark& mark : marks) {
+            // Of the world's copies, the one in view.
+            std::optional<QPointF> expected;
+            for (const double copy : {-1.0, 0.0, 1.0}) {
+                const auto v = c.camera.viewOf(mark.at.x + copy, mark.at.y, size.width(), size.height());
+                if (v && QRectF(QPointF(8, 8), size - QSizeF(16, 16)).contains(v->x, v->y)) expected = QPointF(v->x, v->y);
+            }
+            const auto found = foundMark(frame, mark.colour);
+            ASSERT_EQ(found.has_value(), expected.has_value()) << qRed(mark.colour) << "," << qGreen(mark.colour);
+            if (!found) continue;
+            EXPECT_NEAR(found->x(), expected->x(), 1.0);
+            EXPECT_NEAR(found->y(), expected->y(), 1.0);
+        }
+        // Outside the rounded corners nothing; in the middle the plane.
+        EXPECT_EQ(qAlpha(frame.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(frame.pixel(frame.width() - 1, frame.height() - 1)), 0);
+        EXPECT_EQ(qAlpha(frame.pixel(frame.width() / 2, 2)), 255);
+    }
+    // Tilted far enough, the ground beyond the map's north edge shows at the top.
+    MapPicture picture;
+    const MapCamera north = MapCamera{0.5, 0.08, 0.5, 0, 60};
+    picture.make(north, size, 1, false, [](QPainter* p, const MapCamera&, QSizeF side) { p->fillRect(QRectF(QPointF(0, 0), side), Qt::white); });
+    const QImage& frame = picture.frame(north, size, 1, 0, beyond);
+    ASSERT_LT(north.unitAt(300, 1, size.width(), size.height())->y, 0);
+    EXPECT_EQ(frame.pixel(300, 1), beyond.rgb());
+    EXPECT_EQ(frame.pixel(300, 278), qRgb(255, 255, 255));
+    // Farther or closer than the picture's scale allows, or in the other appearance: drawn anew.
+    EXPECT_FALSE(picture.fits(north.zoomed(2, 300, 140, size.width(), size.height()), size, 1, false));
+    EXPECT_FALSE(picture.fits(north.zoomed(0.5, 300, 140, size.width(), size.height()), size, 1, false));
+    EXPECT_FALSE(picture.fits(north, size, 1, true));
+    EXPECT_FALSE(MapPicture::serves(MapCamera{0.5, 0.5, 0.1, 0, 0}, size, 1));
+}
+
+// The share of pixels two frames differ in, by more than a little.
+double differing(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60) ++count;
+        }
+    }
+    return double(count) / (a.width() * a.height());
+}
+
+TEST(PlaceMap, AGestureLooksLikeTheViewDrawnAnewInEitherAppearance) {
+    auto model = modelOf({placed(0, at(38.72, -9.14)), placed(1, at(-33.87, 151.21)), placed(2, at(40.71, -74.0))});
+    PlacesModel places;
+    places.setConversation(model.get());
+    PlaceMap map;
+    map.setWidth(600);
+    map.setHeight(280);
+    map.setPlaces(&places);
+    const auto painted = [&map] {
+        QImage image(600, 280, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        map.paint(&p);
+        return image;
+    };
+    const MapCamera world = map.camera().rotated(25, 600, 280).pitched(35, 600, 280);
+    const MapCamera moved = world.dragged(300, 140, 330, 150, 600, 280);
+    Palette* palette = Palette::instance();
+    const bool wasDark = palette->dark();
+    for (const bool dark : {false, true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        // The appearance changes in the middle of the gesture: its picture follows.
+        map.showCamera(world, true);
+        painted();
+        palette->setDark(dark);
+        map.showCamera(moved, true);
+        const QImage gesture = painted();
+        EXPECT_TRUE(map.drewFromPicture());
+        map.showCamera(moved);
+        const QImage still = painted();
+        EXPECT_FALSE(map.drewFromPicture());
+        EXPECT_LT(differing(gesture, still), 0.02);
+    }
+    palette->setDark(wasDark);
+    // At city scale a gesture's frames are drawn as they are, with quicker lines.
+    map.showCamera(MapCamera::framing({mercator(38.72, -9.14), mercator(38.70, -9.2)}, 600, 280), true);
+    painted();
+    map.showCamera(map.camera().rotated(10, 600, 280).pitched(40, 600, 280), true);
+    const QImage city = painted();
+    EXPECT_FALSE(map.drewFromPicture());
+    map.showCamera(map.camera());
+    EXPECT_LT(differing(city, painted()), 0.02);
+    // The world's picture is let go at city scale, and made again once the
+    // world is back and its frame shown, before any gesture.
+    EXPECT_EQ(map.pictureBytes(), 0u);
+    map.showCamera(world);
+    painted();
+    EXPECT_EQ(map.pictureBytes(), 0u);
+    QCoreApplication::processEvents();
+    EXPECT_GT(map.pictureBytes(), 600u * 600u * 4);
 }
 
 TEST(MapLabels, NamesTakeTheirFirstFreeSpotAndNeverOverlap) {
