@@ -27,14 +27,14 @@
 #include "bench/QuickFrames.hpp"
 #include "bench/StallWatch.hpp"
 #include "conversation/ConversationModel.hpp"
-#include "conversation/MonthChart.hpp"
+#include "conversation/overview/MonthChart.hpp"
 #include "conversation/OverviewStats.hpp"
 #include "conversation/SearchCorpus.hpp"
-#include "conversation/SearchResultsModel.hpp"
+#include "conversation/search/SearchResultsModel.hpp"
 #include "shell/AppSetup.hpp"
-#include "shell/LibraryStore.hpp"
+#include "library/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
-#include "shell/Pasteboard.hpp"
+#include "services/Pasteboard.hpp"
 #include "support/ArchiveSamples.hpp"
 
 Q_IMPORT_QML_PLUGIN(SaylarkPlugin)

@@ -30,7 +30,8 @@
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
 #include "conversation/ConversationModel.hpp"
-#include "shell/LibraryStore.hpp"
+#include "conversation/OpenConversation.hpp"
+#include "library/LibraryStore.hpp"
 #include "support/ArchiveSamples.hpp"
 
 namespace {
@@ -135,7 +136,7 @@ int openOnce(const char* root, const char* id) {
     const LibraryItem copy = *item;
     const bench::Usage before = bench::usage();
     const auto start = std::chrono::steady_clock::now();
-    auto model = store.openNow(copy);
+    auto model = openNow(store, copy);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     const bench::Usage after = bench::usage();
     benchmark::DoNotOptimize(model.get());
@@ -178,14 +179,14 @@ BENCHMARK(BM_OpenConversationCold)
 // part of an open's cost on a virtual machine.
 void BM_OpenConversation(benchmark::State& state) {
     BigLibrary& big = library(std::size_t(state.range(0)));
-    std::shared_ptr<ConversationModel> model = big.store->openNow(big.item);
+    std::shared_ptr<ConversationModel> model = openNow(*big.store, big.item);
     double faults = 0, cpuSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         model.reset();
         const bench::Usage before = bench::usage();
         state.ResumeTiming();
-        model = big.store->openNow(big.item);
+        model = openNow(*big.store, big.item);
         benchmark::DoNotOptimize(model.get());
         state.PauseTiming();
         const bench::Usage after = bench::usage();
@@ -235,7 +236,7 @@ void BM_OpenModelMemory(benchmark::State& state) {
     for (auto _ : state) {
         ::malloc_trim(0);
         const std::size_t before = currentRSS();
-        auto model = big.store->openNow(big.item);
+        auto model = openNow(*big.store, big.item);
         ::malloc_trim(0);
         delta = double(currentRSS()) - double(before);
         benchmark::DoNotOptimize(model.get());
@@ -263,7 +264,7 @@ void BM_ImportThenOpen(benchmark::State& state) {
         state.ResumeTiming();
         store->importInBackground(outside, &context, [&](std::optional<LibraryItem> item) {
             if (!item) return loop.quit();
-            store->open(*item, &context, [&](std::shared_ptr<ConversationModel> opened) {
+            openInBackground(store->loader(*item), &context, [&](std::shared_ptr<ConversationModel> opened) {
                 model = std::move(opened);
                 loop.quit();
             });

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
-#include "shell/LibraryStore.hpp"
+#include "library/LibraryStore.hpp"
 #include "support/ArchiveSamples.hpp"
 
 extern char** environ;

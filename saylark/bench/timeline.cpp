@@ -29,10 +29,10 @@
 #include "bench/QuickFrames.hpp"
 #include "conversation/ConversationImages.hpp"
 #include "conversation/ConversationModel.hpp"
-#include "reading/TimelineController.hpp"
-#include "reading/TimelineCopy.hpp"
+#include "reading/timeline/TimelineController.hpp"
+#include "reading/timeline/TimelineCopy.hpp"
 #include "shell/AppSetup.hpp"
-#include "shell/LibraryStore.hpp"
+#include "library/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
 #include "support/ArchiveSamples.hpp"
 

@@ -32,7 +32,7 @@
 #include "SaylarkCore/extract/Extractor.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
-#include "shell/LibraryStore.hpp"
+#include "library/LibraryStore.hpp"
 #include "wizard/ContactsResolver.hpp"
 #include "wizard/ExtractFlow.hpp"
 #include "wizard/PeoplePickModel.hpp"

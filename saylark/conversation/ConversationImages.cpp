@@ -8,7 +8,7 @@
 #include <QThreadPool>
 #include <atomic>
 
-#include "conversation/AttachmentFiles.hpp"
+#include "library/AttachmentFiles.hpp"
 #include "design/BrandImages.hpp"
 
 namespace saylark::app {

@@ -42,8 +42,8 @@
 
 #include "SaylarkCore/archive/Records.hpp"
 #include "conversation/SearchCorpus.hpp"
-#include "shell/LibraryItem.hpp"
-#include "shell/LibraryStore.hpp"
+#include "library/LibraryItem.hpp"
+#include "library/LibraryStore.hpp"
 
 namespace saylark::app {
 
@@ -195,7 +195,7 @@ public:
     Q_INVOKABLE qint64 dayOfMessageAt(qint64 i) const;
     Q_INVOKABLE qint64 dayIndexOnOrAfter(double secondsSinceReferenceDate) const;
 
-    // The files of an attachment (conversation/AttachmentFiles.cpp): the best
+    // The files of an attachment (library/AttachmentFiles.cpp): the best
     // file on this machine (stored full-size copy, own file, stored preview),
     // its picture at most 4096 pixels long (decodes: for workers), and
     // whether it is the picture itself rather than its preview.

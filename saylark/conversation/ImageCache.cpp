@@ -1,4 +1,4 @@
-#include "ImageCache.hpp"
+#include "conversation/ImageCache.hpp"
 
 namespace saylark::app {
 

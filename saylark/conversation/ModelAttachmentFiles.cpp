@@ -1,6 +1,6 @@
 // The open conversation's attachment files and the photo viewer's caption.
-#include "AttachmentFiles.hpp"
-#include "ConversationModel.hpp"
+#include "library/AttachmentFiles.hpp"
+#include "conversation/ConversationModel.hpp"
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
 #include "design/DateFormats.hpp"
 

@@ -11,7 +11,7 @@
 
 #include "conversation/ConversationModel.hpp"
 #include "conversation/ExportRequest.hpp"
-#include "reading/Routes.hpp"
+#include "conversation/Routes.hpp"
 
 class QQmlEngine;
 class QJSEngine;

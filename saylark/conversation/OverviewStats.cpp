@@ -9,7 +9,7 @@
 #include "SaylarkCore/export/Transcript.hpp"
 #include "design/DateFormats.hpp"
 #include "design/Design.hpp"
-#include "reading/TopicListModel.hpp"
+#include "conversation/TopicCardFields.hpp"
 
 namespace saylark::app::OverviewStats {
 namespace {

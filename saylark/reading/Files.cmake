@@ -1,31 +1,40 @@
-# The reading views: the timeline (its rows and their parts, menus, the jump
-# sheet, selection and copying), topics and sessions.
+# The timeline: its rows, menus, selection and copying.
 list(APPEND SAYLARK_QML_FILES
-  reading/TimelineView.qml reading/TimelineRow.qml reading/BubbleRow.qml reading/TranscriptRow.qml
-  reading/DayHeader.qml reading/JournalDayCard.qml reading/StylePicker.qml reading/MessageMenu.qml
-  reading/SymbolMenuItem.qml reading/SelectionBar.qml reading/CopyNote.qml
-  reading/JumpSheet.qml reading/DateField.qml reading/MonthCell.qml reading/WholeMessageSheet.qml
-  reading/parts/MessageText.qml reading/parts/ReplyQuote.qml reading/parts/ReactionBadges.qml
-  reading/parts/AttachmentView.qml reading/parts/PlaceLine.qml reading/parts/SelectionMark.qml
-  reading/parts/WholeMessageLink.qml reading/parts/HighlightGlow.qml
-  reading/TopicsView.qml reading/TopicCard.qml reading/TopicDetailView.qml reading/SessionRow.qml
-  reading/FlowChips.qml reading/SessionView.qml)
+  reading/timeline/TimelineView.qml reading/timeline/TimelineRow.qml reading/timeline/BubbleRow.qml
+  reading/timeline/TranscriptRow.qml reading/timeline/DayHeader.qml reading/timeline/JournalDayCard.qml
+  reading/timeline/StylePicker.qml reading/timeline/MessageMenu.qml reading/timeline/SymbolMenuItem.qml
+  reading/timeline/SelectionBar.qml reading/timeline/CopyNote.qml reading/timeline/WholeMessageSheet.qml)
 list(APPEND SAYLARK_SOURCES
-  reading/Routes.hpp
-  reading/RowFacts.hpp reading/RowFacts.cpp
-  reading/JournalDay.hpp reading/JournalDay.cpp
-  reading/JumpSheetFacts.hpp reading/JumpSheetFacts.cpp
-  reading/JumpSheetData.hpp reading/JumpSheetData.cpp
-  reading/TimelineCopy.hpp reading/TimelineCopy.cpp
-  reading/MessageMenuItems.hpp reading/MessageMenuItems.cpp
-  reading/Scheduler.hpp reading/Scheduler.cpp
-  reading/TimelineRowsModel.hpp reading/TimelineRowsModel.cpp
-  reading/TimelineController.hpp reading/TimelineController.cpp
-  reading/RowData.hpp reading/RowData.cpp
-  reading/WholeText.hpp reading/WholeText.cpp
-  reading/BubbleShape.hpp reading/BubbleShape.cpp
-  reading/AttachmentOpener.hpp reading/AttachmentOpener.cpp
-  reading/TopicShare.hpp reading/TopicShare.cpp
-  reading/TopicListModel.hpp reading/TopicListModel.cpp
-  reading/TopicDetailModel.hpp reading/TopicDetailModel.cpp
-  reading/SessionPageModel.hpp reading/SessionPageModel.cpp)
+  reading/timeline/RowFacts.hpp reading/timeline/RowFacts.cpp
+  reading/timeline/JournalDay.hpp reading/timeline/JournalDay.cpp
+  reading/timeline/TimelineCopy.hpp reading/timeline/TimelineCopy.cpp
+  reading/timeline/MessageMenuItems.hpp reading/timeline/MessageMenuItems.cpp
+  reading/timeline/TimelineRowsModel.hpp reading/timeline/TimelineRowsModel.cpp
+  reading/timeline/TimelineController.hpp reading/timeline/TimelineController.cpp
+  reading/timeline/RowData.hpp reading/timeline/RowData.cpp
+  reading/timeline/WholeText.hpp reading/timeline/WholeText.cpp
+  reading/timeline/BubbleShape.hpp reading/timeline/BubbleShape.cpp
+  reading/timeline/AttachmentOpener.hpp reading/timeline/AttachmentOpener.cpp)
+
+# The parts of a message row.
+list(APPEND SAYLARK_QML_FILES
+  reading/timeline/parts/MessageText.qml reading/timeline/parts/ReplyQuote.qml
+  reading/timeline/parts/ReactionBadges.qml reading/timeline/parts/AttachmentView.qml
+  reading/timeline/parts/PlaceLine.qml reading/timeline/parts/SelectionMark.qml
+  reading/timeline/parts/WholeMessageLink.qml reading/timeline/parts/HighlightGlow.qml)
+
+# The jump sheet.
+list(APPEND SAYLARK_QML_FILES
+  reading/jump/JumpSheet.qml reading/jump/DateField.qml reading/jump/MonthCell.qml)
+list(APPEND SAYLARK_SOURCES
+  reading/jump/JumpSheetFacts.hpp reading/jump/JumpSheetFacts.cpp
+  reading/jump/JumpSheetData.hpp reading/jump/JumpSheetData.cpp)
+
+# Topics and sessions.
+list(APPEND SAYLARK_QML_FILES
+  reading/topics/TopicsView.qml reading/topics/TopicCard.qml reading/topics/TopicDetailView.qml
+  reading/topics/SessionRow.qml reading/topics/FlowChips.qml reading/topics/SessionView.qml)
+list(APPEND SAYLARK_SOURCES
+  reading/topics/TopicListModel.hpp reading/topics/TopicListModel.cpp
+  reading/topics/TopicDetailModel.hpp reading/topics/TopicDetailModel.cpp
+  reading/topics/SessionPageModel.hpp reading/topics/SessionPageModel.cpp)

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QFont>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -13,7 +14,7 @@
 #include <QtQml/qqml.h>
 #include <QtQml/QQmlExtensionPlugin>
 
-#include "conversation/MonthChartAccessible.hpp"
+#include "conversation/overview/MonthChartAccessible.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
 #include "SaylarkCore/platform/VipsRuntime.hpp"
@@ -22,7 +23,7 @@
 #include "design/Design.hpp"
 #include "design/DisplayPrefs.hpp"
 #include "design/Symbols.hpp"
-#include "shell/LibraryStore.hpp"
+#include "library/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
 #include "wizard/PeoplePictures.hpp"
 
@@ -51,7 +52,11 @@ void registerAppObjects(LibraryStore* library, MacRouter* router) {
 
 void addImageProviders(QQmlEngine& engine, MacRouter* router) {
     engine.addImageProvider(QStringLiteral("brand"), new BrandImageProvider());
-    if (router) engine.addImageProvider(QStringLiteral("wizard"), new PeoplePictures(router));
+    if (router) {
+        engine.addImageProvider(QStringLiteral("wizard"), new PeoplePictures([router = QPointer<MacRouter>(router)] {
+            return router ? router->flow() : nullptr;
+        }));
+    }
 }
 
 void removeStaleSnapshots() {

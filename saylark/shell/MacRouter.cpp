@@ -3,7 +3,8 @@
 #include <QUrl>
 
 #include "conversation/ConversationModel.hpp"
-#include "shell/LibraryStore.hpp"
+#include "conversation/OpenConversation.hpp"
+#include "library/LibraryStore.hpp"
 #include "wizard/SaveRun.hpp"
 
 namespace saylark::app {
@@ -137,7 +138,8 @@ void MacRouter::loadSelection() {
     if (!item) return;
     if (model_ && model_->item().id == *selected_) return;
     const UUID id = item->id;
-    library_->open(*item, this, [this, id](std::shared_ptr<ConversationModel> model) { finishLoad(id, std::move(model)); });
+    openInBackground(library_->loader(*item), this,
+                     [this, id](std::shared_ptr<ConversationModel> model) { finishLoad(id, std::move(model)); });
 }
 
 void MacRouter::finishLoad(const UUID& id, std::shared_ptr<ConversationModel> model) {

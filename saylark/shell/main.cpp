@@ -10,11 +10,11 @@
 
 #include "design/DisplayPrefs.hpp"
 #include "shell/AppSetup.hpp"
-#include "shell/LibraryStore.hpp"
+#include "library/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
 #include "shell/QuitSignals.hpp"
 #include "shell/SettingsFile.hpp"
-#include "shell/SingleInstance.hpp"
+#include "services/SingleInstance.hpp"
 #include "wizard/LaunchOptions.hpp"
 
 Q_IMPORT_QML_PLUGIN(SaylarkPlugin)

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include "SaylarkCore/archive/Records.hpp"
-#include "shell/LibraryItem.hpp"
+#include "library/LibraryItem.hpp"
 
 namespace saylark::app::test {
 

@@ -20,12 +20,12 @@
 #include "SaylarkCore/archive/UUID.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
 #include "conversation/ConversationModel.hpp"
-#include "conversation/SendToiPhone.hpp"
+#include "conversation/send/SendToiPhone.hpp"
 #include "support/ArchiveSamples.hpp"
 #include "design/DisplayPrefs.hpp"
 #include "shell/AppSetup.hpp"
-#include "shell/FileSafety.hpp"
-#include "shell/LibraryStore.hpp"
+#include "services/FileSafety.hpp"
+#include "library/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
 
 Q_IMPORT_QML_PLUGIN(SaylarkPlugin)

@@ -10,7 +10,7 @@
 #include "SaylarkCore/platform/ImageDecoder.hpp"
 #include "SaylarkCore/platform/PhoneNumbers.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
-#include "shell/LibraryStore.hpp"
+#include "library/LibraryStore.hpp"
 
 namespace saylark::app {
 namespace fs = std::filesystem;

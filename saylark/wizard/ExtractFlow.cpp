@@ -10,9 +10,9 @@
 #include "SaylarkCore/archive/SaylarkError.hpp"
 #include "design/DateFormats.hpp"
 #include "design/Design.hpp"
-#include "shell/FileReveal.hpp"
-#include "shell/FileSafety.hpp"
-#include "shell/LibraryStore.hpp"
+#include "services/FileReveal.hpp"
+#include "services/FileSafety.hpp"
+#include "library/LibraryStore.hpp"
 #include "wizard/SaveReceipt.hpp"
 #include "wizard/SaveRun.hpp"
 

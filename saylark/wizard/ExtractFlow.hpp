@@ -27,7 +27,7 @@
 #include "SaylarkCore/archive/Records.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/messages/PersonSummary.hpp"
-#include "shell/LibraryItem.hpp"
+#include "library/LibraryItem.hpp"
 #include "wizard/ContactsResolver.hpp"
 #include "wizard/LaunchOptions.hpp"
 #include "wizard/PeoplePickModel.hpp"

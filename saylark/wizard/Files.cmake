@@ -3,8 +3,7 @@
 list(APPEND SAYLARK_QML_FILES
   wizard/ExtractFlowView.qml wizard/WelcomeStep.qml wizard/AccessStep.qml wizard/PickStep.qml
   wizard/PersonPickRow.qml wizard/SelectionPanel.qml wizard/WorkingStep.qml wizard/DoneStep.qml
-  wizard/StepHeader.qml wizard/LinkButton.qml wizard/ErrorNote.qml
-  wizard/SourceMenu.qml)
+  wizard/StepHeader.qml wizard/LinkButton.qml wizard/ErrorNote.qml wizard/SourceMenu.qml)
 list(APPEND SAYLARK_SOURCES
   wizard/ExtractFlow.hpp wizard/ExtractFlow.cpp
   wizard/LaunchOptions.hpp wizard/LaunchOptions.cpp

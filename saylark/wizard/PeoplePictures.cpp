@@ -3,11 +3,12 @@
 #include <QUrl>
 
 #include "design/BrandImages.hpp"
-#include "shell/MacRouter.hpp"
+#include "wizard/ExtractFlow.hpp"
 
 namespace saylark::app {
 
-PeoplePictures::PeoplePictures(MacRouter* router) : QQuickImageProvider(QQuickImageProvider::Image), router_(router) {}
+PeoplePictures::PeoplePictures(CurrentFlow currentFlow)
+    : QQuickImageProvider(QQuickImageProvider::Image), currentFlow_(std::move(currentFlow)) {}
 
 QImage PeoplePictures::pictureOf(const PersonSummary* person, const QSize& requestedSize) {
     if (!person || !person->imageData) return {};
@@ -17,7 +18,7 @@ QImage PeoplePictures::pictureOf(const PersonSummary* person, const QSize& reque
 }
 
 QImage PeoplePictures::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
-    ExtractFlow* flow = router_ ? router_->flow() : nullptr;
+    ExtractFlow* flow = currentFlow_ ? currentFlow_() : nullptr;
     const PersonSummary* person = flow ? flow->person(QUrl::fromPercentEncoding(id.toUtf8()).toStdString()) : nullptr;
     QImage image = pictureOf(person, requestedSize);
     if (size) *size = image.size();

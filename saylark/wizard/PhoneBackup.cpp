@@ -8,7 +8,7 @@
 #include "SaylarkCore/platform/RegularFile.hpp"
 #include "SaylarkCore/platform/PropertyList.hpp"
 #include "SaylarkCore/platform/TextForms.hpp"
-#include "shell/LibraryStore.hpp"
+#include "library/LibraryStore.hpp"
 
 namespace saylark::app {
 namespace fs = std::filesystem;

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
-#include "shell/FileSafety.hpp"
-#include "shell/LibraryStore.hpp"
+#include "services/FileSafety.hpp"
+#include "library/LibraryStore.hpp"
 
 namespace saylark::app::SaveReceipt {
 namespace fs = std::filesystem;

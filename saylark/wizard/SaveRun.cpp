@@ -9,7 +9,7 @@
 #include "SaylarkCore/archive/SaylarkError.hpp"
 #include "SaylarkCore/archive/PreviewMaker.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
-#include "shell/LibraryStore.hpp"
+#include "library/LibraryStore.hpp"
 #include "wizard/SaveReceipt.hpp"
 
 namespace saylark::app {

@@ -26,7 +26,7 @@
 #include "SaylarkCore/archive/Records.hpp"
 #include "SaylarkCore/extract/Extractor.hpp"
 #include "SaylarkCore/messages/PersonSummary.hpp"
-#include "shell/LibraryItem.hpp"
+#include "library/LibraryItem.hpp"
 #include "wizard/ContactsResolver.hpp"
 
 namespace saylark {

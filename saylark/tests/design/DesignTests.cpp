@@ -1,0 +1,188 @@
+// The design system: palette values in both appearances, text-size factors,
+// the font helper's faces, year ranges, topic colours and the symbol table.
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QSettings>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "design/Design.hpp"
+#include "design/DisplayPrefs.hpp"
+#include "design/Palette.hpp"
+#include "design/Symbols.hpp"
+#include "conversation/overview/MonthChart.hpp"
+#include "conversation/search/SearchSnippet.hpp"
+
+namespace saylark::app {
+namespace {
+
+struct PrefsGuard {
+    ~PrefsGuard() {
+        QSettings().remove(DisplayPrefs::themeKey);
+        QSettings().remove(DisplayPrefs::textStepKey);
+        DisplayPrefs::instance()->reload();
+    }
+};
+
+TEST(DesignSystem, AdaptiveColoursFollowTheAppearanceFixedOnesDoNot) {
+    PrefsGuard guard;
+    Palette* p = Palette::instance();
+    QSettings().setValue(DisplayPrefs::themeKey, "light");
+    DisplayPrefs::instance()->reload();
+    EXPECT_EQ(p->ink(), QColor("#0B1020"));
+    EXPECT_EQ(p->teal(), QColor("#0F8F83"));
+    QSettings().setValue(DisplayPrefs::themeKey, "dark");
+    DisplayPrefs::instance()->reload();
+    EXPECT_EQ(p->ink(), QColor("#F5F7FC"));
+    EXPECT_EQ(p->background(), QColor("#070A12"));
+    EXPECT_EQ(p->rose(), QColor("#FB7185"));
+    EXPECT_EQ(p->accentFixed(), QColor("#3E68DE"));
+    EXPECT_EQ(p->topicColors().size(), 8);
+}
+
+TEST(DesignSystem, StoredStepsScaleTheBrandFaces) {
+    PrefsGuard guard;
+    struct Case {
+        QVariant stored;
+        double factor;
+        int effective;
+    };
+    const Case cases[] = {
+        {QVariant(), 1.0, 2}, {0, 0.85, 0}, {8, 1.8, 8}, {12, 1.8, 12}, {-1, 1.0, 2}, {QStringLiteral("big"), 1.0, 2},
+    };
+    for (const Case& c : cases) {
+        if (c.stored.isValid()) QSettings().setValue(DisplayPrefs::textStepKey, c.stored);
+        else QSettings().remove(DisplayPrefs::textStepKey);
+        DisplayPrefs::instance()->reload();
+        EXPECT_DOUBLE_EQ(DisplayPrefs::instance()->textFactor(), c.factor) << c.stored.toString().toStdString();
+        EXPECT_EQ(DisplayPrefs::instance()->effectiveStep(), c.effective);
+        EXPECT_DOUBLE_EQ(appFont(AppFontWeight::regular, 10).pointSizeF(), 10 * c.factor * Fonts::kPointsPerPixel);
+    }
+    QSettings().setValue(DisplayPrefs::textStepKey, 4);
+    DisplayPrefs::instance()->reload();
+    const QFont bold = appFont(AppFontWeight::bold, 15);
+    EXPECT_DOUBLE_EQ(bold.pointSizeF(), 18 * Fonts::kPointsPerPixel);
+    if (Fonts::registerBrandFonts()) {
+        EXPECT_EQ(QFontInfo(bold).family(), QStringLiteral("Inter"));
+        EXPECT_EQ(QFontInfo(bold).styleName(), QStringLiteral("Bold"));
+        EXPECT_EQ(QFontInfo(appFont(AppFontWeight::semibold, 12)).styleName(), QStringLiteral("SemiBold"));
+        EXPECT_EQ(QFontInfo(appFont(AppFontWeight::display, 12)).family(), QStringLiteral("Inter Display"));
+    }
+}
+
+// A search hit's span asks for weight 600 over the regular face: the span's
+// characters come out in the semibold face of the same family.
+TEST(DesignSystem, RichTextSpansTakeTheirWeightWithTheAppFont) {
+    if (!Fonts::registerBrandFonts()) GTEST_SKIP() << "the brand faces are not installed";
+    QTextDocument document;
+    document.setDefaultFont(richTextFont(AppFontWeight::regular, 15));
+    document.setHtml(SearchSnippet::highlighted(QStringLiteral("a word here"), QStringLiteral("word"), Qt::black, Qt::yellow));
+    const auto faceAt = [&](int position) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(position + 1);
+        return QFontInfo(cursor.charFormat().font());
+    };
+    EXPECT_EQ(faceAt(3).family(), QStringLiteral("Inter"));
+    EXPECT_EQ(faceAt(3).styleName(), QStringLiteral("SemiBold"));
+    EXPECT_EQ(faceAt(0).styleName(), QStringLiteral("Regular"));
+    EXPECT_EQ(faceAt(8).styleName(), QStringLiteral("Regular"));
+}
+
+// The chart's axis labels grow with the text, as every other text does.
+TEST(DesignSystem, ChartLabelsFollowTheTextStep) {
+    PrefsGuard guard;
+    for (const auto& [step, pixels] : {std::pair{2, 11}, std::pair{8, 20}, std::pair{0, 9}}) {
+        QSettings().setValue(DisplayPrefs::textStepKey, step);
+        DisplayPrefs::instance()->reload();
+        EXPECT_EQ(MonthChart::labelFont(QFont()).pixelSize(), pixels) << "step " << step;
+    }
+}
+
+TEST(DesignSystem, ControlsStepAndToggleAsStored) {
+    PrefsGuard guard;
+    DisplayPrefs* prefs = DisplayPrefs::instance();
+    QSettings().remove(DisplayPrefs::textStepKey);
+    prefs->reload();
+    prefs->larger();
+    EXPECT_EQ(QSettings().value(DisplayPrefs::textStepKey).toInt(), 3);
+    for (int i = 0; i < 6; ++i) prefs->larger();
+    EXPECT_EQ(prefs->textStep(), 8);
+    EXPECT_FALSE(prefs->canGrow());
+    QSettings().setValue(DisplayPrefs::textStepKey, 12);
+    prefs->reload();
+    EXPECT_TRUE(prefs->canGrow());
+    prefs->smaller();
+    EXPECT_EQ(prefs->textStep(), 11);
+
+    QSettings().setValue(DisplayPrefs::themeKey, "Light");  // not exactly "light": follows the system
+    prefs->reload();
+    prefs->setSystemDark(true);
+    EXPECT_TRUE(prefs->dark());
+    prefs->toggleTheme();
+    EXPECT_EQ(QSettings().value(DisplayPrefs::themeKey).toString(), QStringLiteral("light"));
+    EXPECT_FALSE(Palette::instance()->dark());
+    prefs->toggleTheme();
+    EXPECT_EQ(prefs->theme(), QStringLiteral("dark"));
+    prefs->setSystemDark(false);
+}
+
+TEST(DesignSystem, AnUnsetThemeFollowsTheSystemPaletteWhileRunning) {
+    PrefsGuard guard;
+    DisplayPrefs* prefs = DisplayPrefs::instance();
+    QSettings().remove(DisplayPrefs::themeKey);
+    prefs->reload();
+    const QPalette saved = QGuiApplication::palette();
+    QPalette night = saved;
+    night.setColor(QPalette::Window, QColor(20, 20, 24));
+    QGuiApplication::setPalette(night);
+    EXPECT_TRUE(prefs->dark());
+    EXPECT_TRUE(Palette::instance()->dark());
+    QPalette day = saved;
+    day.setColor(QPalette::Window, QColor(240, 240, 240));
+    QGuiApplication::setPalette(day);
+    EXPECT_FALSE(prefs->dark());
+    QGuiApplication::setPalette(saved);
+}
+
+TEST(DesignSystem, YearRangesAndTopicColours) {
+    constexpr double kDay = 86400;
+    const double dec31of2019 = 599184000 - kDay / 2;  // 2019-12-31 12:00 UTC
+    const double jan1of2024 = 725760000 + 60;  // 2024-01-01 00:01 UTC
+    EXPECT_EQ(yearRangeText(Date{jan1of2024}, Date{jan1of2024 + 100 * kDay}), QStringLiteral("2024"));
+    EXPECT_EQ(yearRangeText(Date{dec31of2019}, Date{jan1of2024}), QStringLiteral("2019\u20132024"));
+    EXPECT_EQ(yearRangeText(Date{jan1of2024}, Date{dec31of2019}), QStringLiteral("2024\u20132019"));
+
+    EXPECT_EQ(topicColor(true, 3), Palette::instance()->inkMuted());
+    EXPECT_EQ(topicColor(false, 9), Palette::instance()->teal());
+    EXPECT_EQ(topicColor(false, 8), Palette::instance()->violet());
+    Topic topic;
+    topic.id = 3;
+    topic.isEveryday = true;
+    EXPECT_EQ(topicColor(topic), Palette::instance()->inkMuted());
+    topic.id = 9;
+    topic.isEveryday = false;
+    EXPECT_EQ(topicColor(topic), Palette::instance()->teal());
+}
+
+TEST(DesignSystem, EverySymbolTheRecordsCanNameHasAGlyph) {
+    const char* names[] = {
+        // views
+        "trash", "person.3.fill", "chevron.right", "plus.bubble", "sun.max", "moon",
+        // collections
+        "photo.on.rectangle", "link", "mappin.and.ellipse", "calendar", "dollarsign.circle", "waveform", "doc",
+        "questionmark.bubble",
+        // topics and areas of life
+        "fork.knife", "airplane", "house", "briefcase", "heart", "figure.2.and.child.holdinghands", "cross.case", "car",
+        "gift", "pawprint", "sportscourt", "figure.run", "music.note", "film", "cart", "graduationcap", "iphone",
+        "cloud.sun", "text.bubble", "bubble.left.and.bubble.right", "party.popper", "bag"};
+    for (const char* name : names) EXPECT_TRUE(Symbols::isKnown(name)) << name;
+    EXPECT_EQ(Symbols::codePoint("no.such.symbol"), Symbols::fallback);
+    EXPECT_NE(Symbols::codePoint("trash"), Symbols::codePoint("moon"));
+    EXPECT_FALSE(Symbols::fontFamily().isEmpty()) << "the icon font is installed";
+}
+
+}  // namespace
+}  // namespace saylark::app
