@@ -16,7 +16,7 @@
 #include <rapidjson/document.h>
 #include <sqlite3.h>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "support/TestSupport.hpp"
 #include "tools/saylark-dev/makedb/Generate.hpp"
 #include "tools/saylark-dev/makedb/Schema.hpp"

@@ -8,7 +8,7 @@
 #include <libexif/exif-data.h>
 #include <vips/vips8>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 
 namespace saylark::makedb {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "tools/saylark-dev/makedb/AttachmentFiles.hpp"
 #include "tools/saylark-dev/makedb/History.hpp"
 #include "tools/saylark-dev/makedb/RowWriter.hpp"

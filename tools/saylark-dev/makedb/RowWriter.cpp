@@ -7,7 +7,7 @@
 
 #include <sqlite3.h>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 
 #include "tools/saylark-dev/makedb/Plists.hpp"
 #include "tools/saylark-dev/makedb/TypedStreamWriter.hpp"

@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 
 namespace saylark::makedb {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "tools/saylark-dev/makedb/Content.hpp"
 #include "tools/saylark-dev/makedb/Plists.hpp"
 #include "tools/saylark-dev/makedb/StoryScript.hpp"

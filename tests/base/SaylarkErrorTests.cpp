@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 
 namespace saylark {
 namespace {

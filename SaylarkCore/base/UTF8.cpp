@@ -1,4 +1,4 @@
-#include "SaylarkCore/archive/UTF8.hpp"
+#include "SaylarkCore/base/UTF8.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "SaylarkCore/archive/Hashing.hpp"
+#include "SaylarkCore/base/Hashing.hpp"
 
 namespace saylark {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "SaylarkCore/archive/Base64.hpp"
-#include "SaylarkCore/archive/UTF8.hpp"
+#include "SaylarkCore/base/Base64.hpp"
+#include "SaylarkCore/base/UTF8.hpp"
 
 namespace saylark {
 namespace {

@@ -1,4 +1,4 @@
-#include "SaylarkCore/archive/Base64.hpp"
+#include "SaylarkCore/base/Base64.hpp"
 
 #include <array>
 

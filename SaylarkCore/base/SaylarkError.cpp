@@ -1,4 +1,4 @@
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 
 #include <cctype>
 #include <new>

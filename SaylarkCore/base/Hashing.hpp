@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "SaylarkCore/archive/Boxed.hpp"
-#include "SaylarkCore/archive/BoxedList.hpp"
+#include "SaylarkCore/base/Boxed.hpp"
+#include "SaylarkCore/base/BoxedList.hpp"
 
 namespace saylark {
 
