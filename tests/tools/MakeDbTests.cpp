@@ -18,8 +18,8 @@
 
 #include "SaylarkCore/base/SaylarkError.hpp"
 #include "support/TestSupport.hpp"
-#include "tools/saylark-dev/makedb/Generate.hpp"
-#include "tools/saylark-dev/makedb/Schema.hpp"
+#include "makedb/Generate.hpp"
+#include "makedb/Schema.hpp"
 
 namespace saylark::makedb {
 namespace {

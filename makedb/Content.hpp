@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/saylark-dev/makedb/Random.hpp"
+#include "makedb/Random.hpp"
 
 namespace saylark::makedb {
 

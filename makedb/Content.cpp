@@ -1,4 +1,4 @@
-#include "tools/saylark-dev/makedb/Content.hpp"
+#include "makedb/Content.hpp"
 
 #include <array>
 #include <span>

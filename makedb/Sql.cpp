@@ -1,4 +1,4 @@
-#include "tools/saylark-dev/makedb/Sql.hpp"
+#include "makedb/Sql.hpp"
 
 #include <algorithm>
 

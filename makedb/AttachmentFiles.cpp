@@ -1,4 +1,4 @@
-#include "tools/saylark-dev/makedb/AttachmentFiles.hpp"
+#include "makedb/AttachmentFiles.hpp"
 
 #include <cmath>
 #include <cstdio>

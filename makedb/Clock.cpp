@@ -1,4 +1,4 @@
-#include "tools/saylark-dev/makedb/Clock.hpp"
+#include "makedb/Clock.hpp"
 
 #include <cstdio>
 

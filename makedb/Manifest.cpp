@@ -1,4 +1,4 @@
-#include "tools/saylark-dev/makedb/Manifest.hpp"
+#include "makedb/Manifest.hpp"
 
 #include <fstream>
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/saylark-dev/makedb/Content.hpp"
-#include "tools/saylark-dev/makedb/Manifest.hpp"
-#include "tools/saylark-dev/makedb/Random.hpp"
-#include "tools/saylark-dev/makedb/RowWriter.hpp"
+#include "makedb/Content.hpp"
+#include "makedb/Manifest.hpp"
+#include "makedb/Random.hpp"
+#include "makedb/RowWriter.hpp"
 
 namespace saylark::makedb {
 

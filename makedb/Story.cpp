@@ -1,4 +1,4 @@
-#include "tools/saylark-dev/makedb/Story.hpp"
+#include "makedb/Story.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "SaylarkCore/base/SaylarkError.hpp"
-#include "tools/saylark-dev/makedb/Content.hpp"
-#include "tools/saylark-dev/makedb/Plists.hpp"
-#include "tools/saylark-dev/makedb/StoryScript.hpp"
-#include "tools/saylark-dev/makedb/TypedStreamWriter.hpp"
-#include "tools/saylark-dev/makedb/World.hpp"
+#include "makedb/Content.hpp"
+#include "makedb/Plists.hpp"
+#include "makedb/StoryScript.hpp"
+#include "makedb/TypedStreamWriter.hpp"
+#include "makedb/World.hpp"
 
 namespace saylark::makedb {
 

@@ -1,4 +1,4 @@
-#include "tools/saylark-dev/makedb/World.hpp"
+#include "makedb/World.hpp"
 
 #include <algorithm>
 #include <set>

@@ -1,10 +1,10 @@
-#include "tools/saylark-dev/makedb/Plists.hpp"
+#include "makedb/Plists.hpp"
 
 #include <memory>
 
 #include <plist/plist.h>
 
-#include "tools/saylark-dev/makedb/TypedStreamWriter.hpp"
+#include "makedb/TypedStreamWriter.hpp"
 
 namespace saylark::makedb {
 

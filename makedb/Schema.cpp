@@ -1,11 +1,11 @@
-#include "tools/saylark-dev/makedb/Schema.hpp"
+#include "makedb/Schema.hpp"
 
 #include <algorithm>
 
 #include <sqlite3.h>
 
 #include "SaylarkCore/base/SaylarkError.hpp"
-#include "tools/saylark-dev/makedb/SchemaFiles.hpp"
+#include "makedb/SchemaFiles.hpp"
 
 namespace saylark::makedb {
 

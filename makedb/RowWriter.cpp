@@ -1,4 +1,4 @@
-#include "tools/saylark-dev/makedb/RowWriter.hpp"
+#include "makedb/RowWriter.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,8 +9,8 @@
 
 #include "SaylarkCore/base/SaylarkError.hpp"
 
-#include "tools/saylark-dev/makedb/Plists.hpp"
-#include "tools/saylark-dev/makedb/TypedStreamWriter.hpp"
+#include "makedb/Plists.hpp"
+#include "makedb/TypedStreamWriter.hpp"
 
 namespace saylark::makedb {
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "tools/saylark-dev/makedb/AttachmentFiles.hpp"
-#include "tools/saylark-dev/makedb/Random.hpp"
-#include "tools/saylark-dev/makedb/RowWriter.hpp"
-#include "tools/saylark-dev/makedb/World.hpp"
+#include "makedb/AttachmentFiles.hpp"
+#include "makedb/Random.hpp"
+#include "makedb/RowWriter.hpp"
+#include "makedb/World.hpp"
 
 namespace saylark::makedb {
 

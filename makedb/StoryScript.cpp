@@ -1,4 +1,4 @@
-#include "tools/saylark-dev/makedb/StoryScript.hpp"
+#include "makedb/StoryScript.hpp"
 
 namespace saylark::makedb {
 

@@ -13,12 +13,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tools/saylark-dev/makedb/AttachmentFiles.hpp"
-#include "tools/saylark-dev/makedb/Clock.hpp"
-#include "tools/saylark-dev/makedb/Manifest.hpp"
-#include "tools/saylark-dev/makedb/Random.hpp"
-#include "tools/saylark-dev/makedb/Schema.hpp"
-#include "tools/saylark-dev/makedb/Sql.hpp"
+#include "makedb/AttachmentFiles.hpp"
+#include "makedb/Clock.hpp"
+#include "makedb/Manifest.hpp"
+#include "makedb/Random.hpp"
+#include "makedb/Schema.hpp"
+#include "makedb/Sql.hpp"
 
 namespace saylark::makedb {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "tools/saylark-dev/makedb/AttachmentFiles.hpp"
-#include "tools/saylark-dev/makedb/Manifest.hpp"
-#include "tools/saylark-dev/makedb/RowWriter.hpp"
+#include "makedb/AttachmentFiles.hpp"
+#include "makedb/Manifest.hpp"
+#include "makedb/RowWriter.hpp"
 
 namespace saylark::makedb {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/saylark-dev/makedb/Manifest.hpp"
+#include "makedb/Manifest.hpp"
 
 namespace saylark::makedb {
 

@@ -1,16 +1,16 @@
-#include "tools/saylark-dev/makedb/Generate.hpp"
+#include "makedb/Generate.hpp"
 
 #include <algorithm>
 #include <system_error>
 
 #include "SaylarkCore/base/SaylarkError.hpp"
-#include "tools/saylark-dev/makedb/AttachmentFiles.hpp"
-#include "tools/saylark-dev/makedb/History.hpp"
-#include "tools/saylark-dev/makedb/RowWriter.hpp"
-#include "tools/saylark-dev/makedb/Schema.hpp"
-#include "tools/saylark-dev/makedb/Sql.hpp"
-#include "tools/saylark-dev/makedb/Story.hpp"
-#include "tools/saylark-dev/makedb/World.hpp"
+#include "makedb/AttachmentFiles.hpp"
+#include "makedb/History.hpp"
+#include "makedb/RowWriter.hpp"
+#include "makedb/Schema.hpp"
+#include "makedb/Sql.hpp"
+#include "makedb/Story.hpp"
+#include "makedb/World.hpp"
 
 namespace saylark::makedb {
 

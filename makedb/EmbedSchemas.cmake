@@ -16,7 +16,7 @@ foreach(file IN LISTS SCHEMAS)
   string(APPEND body "    {\"${name}\", R\"${delimiter}(${sql})${delimiter}\"},\n")
 endforeach()
 set(text "// Made at build time by EmbedSchemas.cmake from the schemas folder; do not edit.
-#include \"tools/saylark-dev/makedb/SchemaFiles.hpp\"
+#include \"makedb/SchemaFiles.hpp\"
 
 namespace saylark::makedb {
 

@@ -1,4 +1,4 @@
-#include "tools/saylark-dev/makedb/TypedStreamWriter.hpp"
+#include "makedb/TypedStreamWriter.hpp"
 
 #include <string>
 #include <utility>

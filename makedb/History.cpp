@@ -1,4 +1,4 @@
-#include "tools/saylark-dev/makedb/History.hpp"
+#include "makedb/History.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <memory>
 #include <set>
 
-#include "tools/saylark-dev/makedb/Plists.hpp"
-#include "tools/saylark-dev/makedb/TypedStreamWriter.hpp"
+#include "makedb/Plists.hpp"
+#include "makedb/TypedStreamWriter.hpp"
 
 namespace saylark::makedb {
 
