@@ -8,7 +8,7 @@
 #include <QQuickWindow>
 #include <QString>
 
-#include "bench/QuickFrames.hpp"
+#include "testsupport/QuickFrames.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "shell/AppSetup.hpp"
 
