@@ -9,7 +9,7 @@
 
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/archive/lzfse/LZFSE.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
 #include "support/ArchiveSamples.hpp"

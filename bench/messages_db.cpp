@@ -20,7 +20,7 @@
 
 #include "BenchSupport.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
-#include "tools/saylark-dev/makedb/Schema.hpp"
+#include "makedb/Schema.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "SaylarkCore/messages/TypedStream.hpp"
-#include "SaylarkCore/archive/UTF8.hpp"
+#include "SaylarkCore/base/UTF8.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> body(data, size);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "SaylarkCore/archive/UTF8.hpp"
+#include "SaylarkCore/base/UTF8.hpp"
 #include "SaylarkCore/platform/VCardStore.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
-#include "SaylarkCore/archive/SaylarkError.hpp"
-#include "SaylarkCore/archive/UTF8.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
+#include "SaylarkCore/base/UTF8.hpp"
 #include "SaylarkCore/archive/lzfse/LZFSE.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
 #include "SaylarkCore/platform/FileBytes.hpp"

@@ -18,7 +18,7 @@
 
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
 #include "SaylarkCore/archive/ArchiveJSONRuns.hpp"
-#include "SaylarkCore/archive/Base64.hpp"
+#include "SaylarkCore/base/Base64.hpp"
 #include "SaylarkCore/platform/LargeBuffers.hpp"
 
 namespace saylark::ArchiveJSON {

@@ -16,8 +16,8 @@
 #include <tbb/task_arena.h>
 
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
-#include "SaylarkCore/archive/Base64.hpp"
-#include "SaylarkCore/archive/UTF8.hpp"
+#include "SaylarkCore/base/Base64.hpp"
+#include "SaylarkCore/base/UTF8.hpp"
 #include "SaylarkCore/platform/LargeBuffers.hpp"
 #include "SaylarkCore/platform/SparePool.hpp"
 

@@ -7,7 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#include "SaylarkCore/archive/Hashing.hpp"
+#include "SaylarkCore/base/Hashing.hpp"
 
 namespace saylark {
 

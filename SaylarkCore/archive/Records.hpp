@@ -13,16 +13,15 @@
 #include <string_view>
 #include <vector>
 
-#include "SaylarkCore/archive/Boxed.hpp"
-#include "SaylarkCore/archive/BoxedList.hpp"
-#include "SaylarkCore/archive/Date.hpp"
+#include "SaylarkCore/base/Boxed.hpp"
+#include "SaylarkCore/base/BoxedList.hpp"
+#include "SaylarkCore/base/Bytes.hpp"
+#include "SaylarkCore/base/Date.hpp"
 #include "SaylarkCore/archive/Enumerations.hpp"
 #include "SaylarkCore/archive/MessageFlags.hpp"
 #include "SaylarkCore/archive/UUID.hpp"
 
 namespace saylark {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // A location found in a message or an attachment. From a postal address: a
 // label, no coordinates; from a photo: coordinates, no label; from a

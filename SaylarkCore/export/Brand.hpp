@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "SaylarkCore/archive/Hashing.hpp"
+#include "SaylarkCore/base/Hashing.hpp"
 #include "SaylarkCore/export/GlyphLines.hpp"
 
 typedef struct _PopplerPage PopplerPage;

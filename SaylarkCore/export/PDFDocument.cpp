@@ -12,7 +12,7 @@
 
 #include <unicode/locid.h>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/export/Exporter.hpp"
 #include "SaylarkCore/export/PDFExporter.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"

@@ -9,7 +9,7 @@
 #include <tbb/task_group.h>
 
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/extract/CategoryEngine.hpp"
 #include "SaylarkCore/extract/Organizer.hpp"
 #include "SaylarkCore/extract/RowWalk.hpp"

@@ -2,7 +2,7 @@
 
 #include "SaylarkCore/extract/TopicTokens.hpp"
 
-#include "SaylarkCore/archive/Hashing.hpp"
+#include "SaylarkCore/base/Hashing.hpp"
 #include "SaylarkCore/extract/TopicText.hpp"
 #include "SaylarkCore/platform/WordTagger.hpp"
 

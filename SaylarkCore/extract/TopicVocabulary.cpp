@@ -2,7 +2,7 @@
 
 #include "SaylarkCore/extract/TopicVocabulary.hpp"
 
-#include "SaylarkCore/archive/Hashing.hpp"
+#include "SaylarkCore/base/Hashing.hpp"
 
 #include <algorithm>
 #include <cmath>

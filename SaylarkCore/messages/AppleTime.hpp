@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "SaylarkCore/archive/Date.hpp"
+#include "SaylarkCore/base/Date.hpp"
 
 namespace saylark::AppleTime {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "SaylarkCore/archive/Enumerations.hpp"
-#include "SaylarkCore/archive/Hashing.hpp"
+#include "SaylarkCore/base/Hashing.hpp"
 
 namespace saylark {
 

@@ -4,7 +4,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "SaylarkCore/archive/UTF8.hpp"
+#include "SaylarkCore/base/UTF8.hpp"
 
 namespace saylark::HandleInfoJSON {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SaylarkCore/archive/Date.hpp"
+#include "SaylarkCore/base/Date.hpp"
 #include "SaylarkCore/archive/Records.hpp"
 #include "SaylarkCore/messages/HandleInfo.hpp"
 

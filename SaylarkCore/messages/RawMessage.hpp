@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "SaylarkCore/archive/Hashing.hpp"
+#include "SaylarkCore/base/Hashing.hpp"
 #include "SaylarkCore/archive/Records.hpp"
 
 namespace saylark {

@@ -5,7 +5,7 @@
 
 #include <sqlite3.h>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
 
 namespace saylark {

@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include "SaylarkCore/archive/UTF8.hpp"
+#include "SaylarkCore/base/UTF8.hpp"
 
 namespace saylark {
 

@@ -18,7 +18,7 @@
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/messages/DateOrderMerge.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/messages/RowIDSlices.hpp"

@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "SaylarkCore/messages/TypedStreamReader.hpp"
-#include "SaylarkCore/archive/UTF8.hpp"
+#include "SaylarkCore/base/UTF8.hpp"
 
 namespace saylark::TypedStream {
 

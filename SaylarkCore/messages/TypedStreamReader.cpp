@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "SaylarkCore/archive/UTF8.hpp"
+#include "SaylarkCore/base/UTF8.hpp"
 
 namespace saylark::TypedStreamReader {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "SaylarkCore/archive/Date.hpp"
+#include "SaylarkCore/base/Date.hpp"
 
 #include <unicode/uversion.h>
 

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "SaylarkCore/archive/Records.hpp"
+#include "SaylarkCore/base/Bytes.hpp"
 
 namespace saylark::ImageDecoder {
 

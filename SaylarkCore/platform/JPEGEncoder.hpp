@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "SaylarkCore/archive/Records.hpp"
+#include "SaylarkCore/base/Bytes.hpp"
 
 namespace saylark::JPEGEncoder {
 

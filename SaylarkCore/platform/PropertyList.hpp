@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SaylarkCore/archive/Date.hpp"
+#include "SaylarkCore/base/Date.hpp"
 
 namespace saylark::PropertyList {
 

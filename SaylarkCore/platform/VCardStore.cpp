@@ -5,8 +5,8 @@
 #include <functional>
 #include <unicode/unistr.h>
 
-#include "SaylarkCore/archive/Base64.hpp"
-#include "SaylarkCore/archive/UTF8.hpp"
+#include "SaylarkCore/base/Base64.hpp"
+#include "SaylarkCore/base/UTF8.hpp"
 #include "SaylarkCore/platform/RegularFile.hpp"
 #include "SaylarkCore/platform/TextForms.hpp"
 

@@ -24,7 +24,7 @@
 #include <memory>
 
 #include "SaylarkCore/archive/ArchiveFile.hpp"
-#include "bench/QuickFrames.hpp"
+#include "testsupport/QuickFrames.hpp"
 #include "bench/StallWatch.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "conversation/overview/MonthChart.hpp"

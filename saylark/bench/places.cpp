@@ -23,7 +23,7 @@
 #include <random>
 
 #include "BenchSupport.hpp"
-#include "bench/PhotosWindow.hpp"
+#include "testsupport/PhotosWindow.hpp"
 #include "conversation/ConversationImages.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "conversation/send/PhonePack.hpp"

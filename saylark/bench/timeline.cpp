@@ -26,7 +26,7 @@
 #include <memory>
 #include <unistd.h>
 
-#include "bench/QuickFrames.hpp"
+#include "testsupport/QuickFrames.hpp"
 #include "conversation/ConversationImages.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "reading/timeline/TimelineController.hpp"

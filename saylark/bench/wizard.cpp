@@ -28,7 +28,7 @@
 #include <random>
 #include <time.h>
 
-#include "SaylarkCore/archive/Base64.hpp"
+#include "SaylarkCore/base/Base64.hpp"
 #include "SaylarkCore/extract/Extractor.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "SaylarkCore/archive/Hashing.hpp"
+#include "SaylarkCore/base/Hashing.hpp"
 #include "SaylarkCore/archive/Records.hpp"
 
 namespace saylark::app {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <mutex>
 
-#include "SaylarkCore/archive/Date.hpp"
+#include "SaylarkCore/base/Date.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"
 
 namespace saylark::app {

@@ -9,7 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <string_view>
 
-#include "SaylarkCore/archive/Date.hpp"
+#include "SaylarkCore/base/Date.hpp"
 #include "SaylarkCore/archive/Records.hpp"
 
 class QQmlEngine;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "SaylarkCore/archive/Hashing.hpp"
+#include "SaylarkCore/base/Hashing.hpp"
 
 namespace saylark::app {
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "SaylarkCore/archive/Date.hpp"
+#include "SaylarkCore/base/Date.hpp"
 #include "SaylarkCore/archive/Records.hpp"
 #include "SaylarkCore/archive/UUID.hpp"
 

@@ -16,7 +16,7 @@
 
 #include "SaylarkCore/archive/ArchiveCheck.hpp"
 #include "SaylarkCore/archive/ArchiveFile.hpp"
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
 #include "SaylarkCore/platform/FileBytes.hpp"
 #include "SaylarkCore/platform/PathComponent.hpp"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <thread>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/archive/UUID.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
 #include "conversation/ConversationModel.hpp"

@@ -7,7 +7,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <sys/stat.h>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "design/DateFormats.hpp"
 #include "design/Design.hpp"
 #include "services/FileReveal.hpp"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "SaylarkCore/archive/Date.hpp"
+#include "SaylarkCore/base/Date.hpp"
 
 namespace saylark::app {
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <future>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/archive/PreviewMaker.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "library/LibraryStore.hpp"

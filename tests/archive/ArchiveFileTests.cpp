@@ -14,7 +14,7 @@
 
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "SaylarkCore/archive/ArchiveJSON.hpp"
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/archive/lzfse/LZFSE.hpp"
 #include "support/ArchiveSamples.hpp"
 #include "support/TestSupport.hpp"

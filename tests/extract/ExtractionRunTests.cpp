@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SaylarkCore/archive/ArchiveCheck.hpp"
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/messages/PersonSummary.hpp"
 #include "tests/extract/ExtractTestRows.hpp"
 

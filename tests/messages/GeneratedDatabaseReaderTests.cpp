@@ -18,7 +18,7 @@
 #include "SaylarkCore/messages/TypedStream.hpp"
 #include "support/GeneratedDatabase.hpp"
 #include "support/TestSupport.hpp"
-#include "tools/saylark-dev/makedb/Schema.hpp"
+#include "makedb/Schema.hpp"
 
 namespace saylark {
 namespace {

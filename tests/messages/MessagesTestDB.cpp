@@ -5,7 +5,7 @@
 #include <sqlite3.h>
 
 #include "support/TestSupport.hpp"
-#include "tools/saylark-dev/makedb/Schema.hpp"
+#include "makedb/Schema.hpp"
 
 namespace saylark::test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MessagesTestDB.hpp"
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "support/TestSupport.hpp"
 

@@ -7,7 +7,7 @@
 #include <sqlite3.h>
 
 #include "MessagesTestDB.hpp"
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
 #include "support/TestSupport.hpp"
 

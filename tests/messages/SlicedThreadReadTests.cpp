@@ -15,7 +15,7 @@
 #include <tbb/global_control.h>
 
 #include "MessagesTestDB.hpp"
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
 #include "support/TestSupport.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SaylarkCore/archive/UTF8.hpp"
+#include "SaylarkCore/base/UTF8.hpp"
 #include "messages/TypedStreamFixtures.hpp"
 #include "support/TestSupport.hpp"
 

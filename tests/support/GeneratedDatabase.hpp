@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "SaylarkCore/messages/ResolvedContact.hpp"
+#include "makedb/Manifest.hpp"
 
 namespace saylark::test {
 
@@ -24,27 +25,17 @@ namespace saylark::test {
 inline const std::vector<std::string> kSchemaGenerations = {"ios6",  "ios9",    "ios10", "ios11",
                                                             "ios14", "macos14", "modern"};
 
-struct GeneratedHandle {
-    std::int64_t rowid = 0;
-    std::string id, service;
-};
-
-struct GeneratedPerson {
-    std::string name, language;
-    std::vector<GeneratedHandle> handles;
-    std::vector<std::int64_t> chats;
-};
-
-// A group event as the generator meant it: "renamed", "added", "removed",
-// "left" or "photo"; handle 0 is the user; other is the handle added or removed.
-struct GeneratedEvent {
-    std::string guid, kind, title;
-    bool fromMe = false;
-    std::int64_t handle = 0, other = 0;
-};
+// The people, group events and places of a manifest are make-db's own records.
+using GeneratedHandle = makedb::HandleEntry;
+using GeneratedPerson = makedb::PersonEntry;
+using GeneratedEvent = makedb::EventEntry;  // handle 0 is the user; other is the handle added or removed
+using GeneratedPlace = makedb::PlaceEntry;
 
 // The counters of the manifest by their names ("rows", "messages", ...) and
-// the kept rows per message kind ("text", "media", ...).
+// the kept rows per message kind ("text", "media", ...). Read back by name
+// rather than as make-db's `Counts` fields, so that a test compares the
+// counters it names (a table of names) with the extraction's; a chat, which
+// holds them, is therefore a record of its own too.
 struct GeneratedCounts {
     std::map<std::string, std::int64_t> values;
     std::map<std::string, std::int64_t> kinds;
@@ -61,11 +52,6 @@ struct GeneratedChat {
     std::vector<std::int64_t> members;  // handle ROWIDs at the end of the history
     GeneratedCounts counts;
     std::vector<GeneratedEvent> events;
-};
-
-struct GeneratedPlace {
-    std::string attachmentGuid, messageGuid, kind, label;  // kind "photo" or "card"
-    double latitude = 0, longitude = 0;
 };
 
 struct GeneratedDatabase {

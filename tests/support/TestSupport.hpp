@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 
 namespace saylark::test {
 

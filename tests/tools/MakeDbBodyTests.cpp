@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/TestSupport.hpp"
-#include "tools/saylark-dev/makedb/TypedStreamWriter.hpp"
+#include "makedb/TypedStreamWriter.hpp"
 
 namespace saylark::makedb {
 namespace {

@@ -16,10 +16,10 @@
 #include <rapidjson/document.h>
 #include <sqlite3.h>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "support/TestSupport.hpp"
-#include "tools/saylark-dev/makedb/Generate.hpp"
-#include "tools/saylark-dev/makedb/Schema.hpp"
+#include "makedb/Generate.hpp"
+#include "makedb/Schema.hpp"
 
 namespace saylark::makedb {
 namespace {

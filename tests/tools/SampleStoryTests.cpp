@@ -14,8 +14,8 @@
 #include "SaylarkCore/archive/ArchiveCheck.hpp"
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "support/TestSupport.hpp"
-#include "tools/saylark-dev/makedb/Generate.hpp"
-#include "tools/saylark-dev/makedb/Schema.hpp"
+#include "makedb/Generate.hpp"
+#include "makedb/Schema.hpp"
 
 namespace saylark {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "tools/saylark-dev/Commands.hpp"
-#include "tools/saylark-dev/makedb/Generate.hpp"
+#include "makedb/Generate.hpp"
 
 namespace saylark::dev {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "tools/saylark-dev/Commands.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "SaylarkCore/archive/SaylarkError.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
 #include "SaylarkCore/platform/LargeBuffers.hpp"
 #include "design/Design.hpp"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-#include "SaylarkCore/archive/Date.hpp"
+#include "SaylarkCore/base/Date.hpp"
 #include "conversation/ConversationModel.hpp"
 
 namespace saylark::app::JumpSheetFacts {

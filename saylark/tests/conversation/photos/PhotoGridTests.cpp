@@ -11,7 +11,7 @@
 
 #include "AppTestSupport.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
-#include "bench/PhotosWindow.hpp"
+#include "testsupport/PhotosWindow.hpp"
 #include "conversation/ConversationImages.hpp"
 #include "conversation/photos/PhotoGridModel.hpp"
 #include "support/TestSupport.hpp"
