@@ -146,7 +146,7 @@ struct WordTagger::Impl {
     std::vector<std::size_t> runs;
     // Per token: a capitalised word inside a sentence that may be a proper
     // adjective ("the French team"); the model decides, and it is a name
-    // unless the model tags it adjective.
+    // unless the model tags it adjective where adjectives stand.
     std::vector<std::uint8_t> properAdjectives;
     std::vector<std::uint8_t> modelTags;
     std::vector<WordKeys> modelKeys;
