@@ -122,6 +122,8 @@ struct WordTagger::Impl {
 
     // WordNet's names already looked up, by their lowercase key.
     std::unordered_map<std::string, ProperName> listedNames;
+    // Whether WordNet writes a word as a proper adjective, by the words already asked about.
+    std::unordered_map<std::string, bool> properAdjectiveWords;
 
     // What WordNet lists under a lowercase key ("buenos_aires").
     ProperName listedName(const std::string& key) {
@@ -304,7 +306,10 @@ void WordTagger::Impl::tag(std::string_view text, const WordHandler& handler) {
 bool WordTagger::Impl::mayBeProperAdjective(const Token& token) {
     if (language != Language::english || token.startsSentence || token.allUpper || !token.capitalised) return false;
     const WordNetLexicon* en = englishNames();
-    return en && en->isProperAdjective(token.lower);
+    if (!en) return false;
+    if (const auto it = properAdjectiveWords.find(token.lower); it != properAdjectiveWords.end()) return it->second;
+    if (properAdjectiveWords.size() >= 200000) properAdjectiveWords.clear();
+    return properAdjectiveWords.emplace(token.lower, en->isProperAdjective(token.lower)).first->second;
 }
 
 // Fills `runs` and `properAdjectives` for the tokens of a text.
