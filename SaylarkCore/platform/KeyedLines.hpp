@@ -16,6 +16,18 @@ namespace saylark::Lexicon {
 // Reads a whole file into `out`; false when it cannot be read or is empty.
 bool readWholeFile(const std::filesystem::path& path, std::string& out);
 
+// Calls `onLine` with each line of `text` (without its '\n'), in order.
+template <typename OnLine>
+void forEachLine(std::string_view text, OnLine&& onLine) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        onLine(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 class KeyedLines {
 public:
     KeyedLines() = default;
@@ -28,19 +40,13 @@ public:
         text_ = std::move(text);
         entries_.clear();
         entries_.reserve(text_.size() / 32);
-        const std::string_view all(text_);
-        std::size_t start = 0;
-        while (start < all.size()) {
-            std::size_t end = all.find('\n', start);
-            if (end == std::string_view::npos) end = all.size();
-            const std::string_view line = all.substr(start, end - start);
-            start = end + 1;
-            if (line.empty() || line.front() == ' ') continue;
+        forEachLine(text_, [&](std::string_view line) {
+            if (line.empty() || line.front() == ' ') return;
             const std::size_t cut = line.find(separator);
-            if (cut == 0) continue;
+            if (cut == 0) return;
             const std::string_view key = line.substr(0, cut);
             entries_.emplace_back(key, cut == std::string_view::npos ? std::string_view() : line.substr(cut + 1));
-        }
+        });
         auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
         if (!std::is_sorted(entries_.begin(), entries_.end(), byKey))
             std::stable_sort(entries_.begin(), entries_.end(), byKey);

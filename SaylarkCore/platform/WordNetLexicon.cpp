@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace saylark::Lexicon {
 namespace {
@@ -111,16 +112,14 @@ bool WordNetLexicon::load(const std::filesystem::path& folder) {
         index_[pos].assign(std::move(indexText));
         exceptions_[pos].assign(std::move(exceptionText));
     }
-    const std::string dataPath = (folder / "data.noun").string();
-    const int fd = ::open(dataPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
+    for (const Pos pos : {noun, adjective}) {
+        const std::string dataPath = (folder / ("data." + std::string(kPosNames[pos]))).string();
+        const int fd = ::open(dataPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
         struct stat info {};
         if (::fstat(fd, &info) == 0 && info.st_size > 0) {
             void* mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (mapped != MAP_FAILED) {
-                nounData_ = static_cast<const char*>(mapped);
-                nounDataSize_ = static_cast<std::size_t>(info.st_size);
-            }
+            if (mapped != MAP_FAILED) data_[pos] = {static_cast<const char*>(mapped), static_cast<std::size_t>(info.st_size)};
         }
         ::close(fd);
     }
@@ -128,7 +127,8 @@ bool WordNetLexicon::load(const std::filesystem::path& folder) {
 }
 
 WordNetLexicon::~WordNetLexicon() {
-    if (nounData_) ::munmap(const_cast<char*>(nounData_), nounDataSize_);
+    for (const std::string_view mapped : data_)
+        if (!mapped.empty()) ::munmap(const_cast<char*>(mapped.data()), mapped.size());
 }
 
 std::vector<std::string_view> WordNetLexicon::baseForms(std::string_view word, Pos pos, std::string& scratch) const {
@@ -183,37 +183,47 @@ bool WordNetLexicon::knows(std::string_view lowerWord) const {
     return false;
 }
 
-ProperName WordNetLexicon::properName(std::string_view lowerKey) const {
-    ProperName result;
-    const auto* it = index_[noun].find(lowerKey);
-    if (!it || !nounData_) return result;
+std::optional<long> WordNetLexicon::capitalisedSense(Pos pos, std::string_view lowerKey) const {
+    const std::string_view data = data_[pos];
+    const auto* it = index_[pos].find(lowerKey);
+    if (!it || data.empty()) return std::nullopt;
     for (long offset : parseIndexLine(it->second).offsets) {
-        if (offset < 0 || static_cast<std::size_t>(offset) >= nounDataSize_) continue;
-        const char* start = nounData_ + offset;
-        const void* newline = std::memchr(start, '\n', nounDataSize_ - static_cast<std::size_t>(offset));
-        const std::size_t length = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
-                                           : nounDataSize_ - static_cast<std::size_t>(offset);
-        std::string_view rest(start, length);
+        if (offset < 0 || static_cast<std::size_t>(offset) >= data.size()) continue;
+        std::string_view rest = data.substr(static_cast<std::size_t>(offset));
+        rest = rest.substr(0, rest.find('\n'));
         nextField(rest);  // offset
         const long lexFile = toNumber(nextField(rest));
         nextField(rest);  // synset type
         const long words = toNumber(nextField(rest), 16);
         for (long w = 0; w < words; ++w) {
-            const std::string_view written = nextField(rest);
+            // An adjective may carry where it stands: "elect(ip)".
+            std::string_view written = nextField(rest);
+            written = written.substr(0, written.find('('));
             nextField(rest);  // lexical id
             if (!equalsLowered(written, lowerKey) || written.empty()) continue;
             if (written.front() < 'A' || written.front() > 'Z') break;
-            // The lexicographer files: 14 groups, 15 locations, 18 people, 28 time.
-            result.listed = true;
-            result.isCalendarWord = lexFile == 28;
-            result.type = lexFile == 18   ? NameType::personalName
-                          : lexFile == 15 ? NameType::placeName
-                          : lexFile == 14 ? NameType::organizationName
-                                          : NameType::none;
-            return result;
+            return lexFile;
         }
     }
+    return std::nullopt;
+}
+
+ProperName WordNetLexicon::properName(std::string_view lowerKey) const {
+    ProperName result;
+    const std::optional<long> lexFile = capitalisedSense(noun, lowerKey);
+    if (!lexFile) return result;
+    // The lexicographer files: 14 groups, 15 locations, 18 people, 28 time.
+    result.listed = true;
+    result.isCalendarWord = *lexFile == 28;
+    result.type = *lexFile == 18   ? NameType::personalName
+                  : *lexFile == 15 ? NameType::placeName
+                  : *lexFile == 14 ? NameType::organizationName
+                                   : NameType::none;
     return result;
+}
+
+bool WordNetLexicon::isProperAdjective(std::string_view lowerWord) const {
+    return capitalisedSense(adjective, lowerWord).has_value();
 }
 
 }  // namespace saylark::Lexicon

@@ -1,8 +1,9 @@
 #pragma once
 // English readings from WordNet's data files: the index of each part of
 // speech, the exception lists of irregular forms, and (for names) the noun
-// synsets, which tell a city from a person. Loaded once per process and
-// folder, then shared read-only by every tagger.
+// synsets, which tell a city from a person, and the adjective synsets, which
+// tell a proper adjective ("French") from a common one. Loaded once per
+// process and folder, then shared read-only by every tagger.
 
 #include "SaylarkCore/platform/KeyedLines.hpp"
 #include "SaylarkCore/platform/Lexicon.hpp"
@@ -10,6 +11,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,10 @@ public:
     // by '_' ("buenos_aires").
     ProperName properName(std::string_view lowerKey) const;
 
+    // Whether WordNet writes the word with a capital as an adjective
+    // ("American", "Christian"; not "frank"), lowercased as `lowerWord`.
+    bool isProperAdjective(std::string_view lowerWord) const;
+
     // Whether the lowercased word has a noun, verb, adjective or adverb entry.
     bool knows(std::string_view lowerWord) const;
 
@@ -51,10 +57,13 @@ private:
 
     std::array<KeyedLines, posCount> index_;       // lemma -> rest of its index line
     std::array<KeyedLines, posCount> exceptions_;  // form -> its base forms
-    // data.noun, mapped read-only; absent when it cannot be mapped, which
-    // only costs the kinds of names.
-    const char* nounData_ = nullptr;
-    std::size_t nounDataSize_ = 0;
+    // The lexicographer file of the first sense that writes `lowerKey` with a
+    // capital, read from the data file of `pos` (noun or adjective).
+    std::optional<long> capitalisedSense(Pos pos, std::string_view lowerKey) const;
+
+    // data.noun and data.adj, mapped read-only; empty when one cannot be
+    // mapped, which only costs the kinds of names and the proper adjectives.
+    std::array<std::string_view, posCount> data_{};
 };
 
 }  // namespace saylark::Lexicon

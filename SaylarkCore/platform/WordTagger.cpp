@@ -48,6 +48,15 @@ bool isPlaceWord(std::string_view lower) {
     return false;
 }
 
+// Nouns that stand for an adverb of time or place ("see Christian tomorrow"):
+// a proper adjective is not read before them.
+bool isAdverbialNoun(std::string_view lower) {
+    static constexpr std::array<std::string_view, 5> kWords = {"today", "tonight", "tomorrow", "yesterday", "home"};
+    for (std::string_view w : kWords)
+        if (w == lower) return true;
+    return false;
+}
+
 // A text shouted in capitals: most of its letters are upper case, over at
 // least two words of two or more letters.
 bool isShouted(const std::vector<Token>& tokens) {
@@ -113,6 +122,8 @@ struct WordTagger::Impl {
 
     // WordNet's names already looked up, by their lowercase key.
     std::unordered_map<std::string, ProperName> listedNames;
+    // Whether WordNet writes a word as a proper adjective, by the words already asked about.
+    std::unordered_map<std::string, bool> properAdjectiveWords;
 
     // What WordNet lists under a lowercase key ("buenos_aires").
     ProperName listedName(const std::string& key) {
@@ -135,6 +146,10 @@ struct WordTagger::Impl {
     // for English its model keys and tag.
     static constexpr std::size_t nameInside = static_cast<std::size_t>(-1);
     std::vector<std::size_t> runs;
+    // Per token: a capitalised word inside a sentence that may be a proper
+    // adjective ("the French team"); the model decides, and it is a name
+    // unless the model tags it adjective where adjectives stand.
+    std::vector<std::uint8_t> properAdjectives;
     std::vector<std::uint8_t> modelTags;
     std::vector<WordKeys> modelKeys;
     std::unique_ptr<TagMemo> memo;  // made on the first English text
@@ -142,7 +157,9 @@ struct WordTagger::Impl {
     void tag(std::string_view text, const WordHandler& handler);
     void tagTokens(std::vector<Token>& tokens, std::string_view text, const WordHandler& handler);
     void findNames(const std::vector<Token>& tokens, std::string_view text);
+    bool mayBeProperAdjective(const Token& token);
     void tagWithModel(const EnglishTagModel& model, const std::vector<Token>& tokens);
+    bool standsAsAdjective(const std::vector<Token>& tokens, std::size_t at) const;
     TaggedWord modelWord(const Token& token, WordTag tag);
     std::size_t nameRun(const std::vector<Token>& tokens, std::size_t first, std::string_view text);
     NameType nameType(const std::vector<Token>& tokens, std::size_t first, std::size_t last, std::string_view text);
@@ -284,12 +301,28 @@ void WordTagger::Impl::tag(std::string_view text, const WordHandler& handler) {
     tokenRoom = std::move(tokens);
 }
 
-// Fills `runs` for the tokens of a text.
+// A word capitalised inside a sentence that English writes with a capital
+// as an adjective too ("American", "Christian"; not "Frank").
+bool WordTagger::Impl::mayBeProperAdjective(const Token& token) {
+    if (language != Language::english || token.startsSentence || token.allUpper || !token.capitalised) return false;
+    const WordNetLexicon* en = englishNames();
+    if (!en) return false;
+    if (const auto it = properAdjectiveWords.find(token.lower); it != properAdjectiveWords.end()) return it->second;
+    if (properAdjectiveWords.size() >= 200000) properAdjectiveWords.clear();
+    return properAdjectiveWords.emplace(token.lower, en->isProperAdjective(token.lower)).first->second;
+}
+
+// Fills `runs` and `properAdjectives` for the tokens of a text.
 void WordTagger::Impl::findNames(const std::vector<Token>& tokens, std::string_view text) {
     runs.assign(tokens.size(), 1);
+    properAdjectives.assign(tokens.size(), 0);
     for (std::size_t i = 0; i < tokens.size();) {
         const Token& token = tokens[i];
         std::size_t run = nameRun(tokens, i, text);
+        if (run == 1 && mayBeProperAdjective(token)) {
+            properAdjectives[i] = 1;
+            run = 0;
+        }
         if (run == 0 && token.allUpper && fixedWord(language, token.lower) == nullptr &&
             (!hasDictionary() || readings(token.lower).empty()))
             run = 1;  // an acronym no dictionary reads as a word ("NASA", not "LOVE")
@@ -304,7 +337,8 @@ void WordTagger::Impl::findNames(const std::vector<Token>& tokens, std::string_v
 }
 
 // The model's tag for every token, a sentence at a time; names are nouns and
-// numbers numbers before the model reads the rest.
+// numbers numbers before the model reads the rest. A possible proper
+// adjective the model does not tag adjective is a name after all.
 void WordTagger::Impl::tagWithModel(const EnglishTagModel& model, const std::vector<Token>& tokens) {
     if (!memo) memo = std::make_unique<TagMemo>();
     modelKeys.resize(tokens.size());
@@ -324,6 +358,21 @@ void WordTagger::Impl::tagWithModel(const EnglishTagModel& model, const std::vec
                           std::span(modelTags).subspan(begin, end - begin), memo.get());
         begin = end;
     }
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (properAdjectives[i] && !standsAsAdjective(tokens, i)) runs[i] = 2;
+}
+
+// Whether a possible proper adjective the model tagged stands where an
+// adjective does: before a noun or another adjective ("the French team",
+// "American Catholic bishops"), or after a form of be ("she is French").
+// Elsewhere it is a name ("ask Roman about it", "meeting Christian tomorrow").
+bool WordTagger::Impl::standsAsAdjective(const std::vector<Token>& tokens, std::size_t at) const {
+    if (modelTags[at] != static_cast<std::uint8_t>(WordTag::adjective)) return false;
+    const auto tagIs = [this](std::size_t i, WordTag tag) { return modelTags[i] == static_cast<std::uint8_t>(tag); };
+    if (at > 0 && tagIs(at - 1, WordTag::auxiliary)) return true;
+    const std::size_t next = at + 1;
+    if (next == tokens.size() || tokens[next].startsSentence || runs[next] != 1) return false;
+    return (tagIs(next, WordTag::noun) || tagIs(next, WordTag::adjective)) && !isAdverbialNoun(tokens[next].lower);
 }
 
 // An ordinary English word as the model tagged it, with the dictionary form
@@ -357,7 +406,12 @@ void WordTagger::Impl::tagTokens(std::vector<Token>& tokens, std::string_view te
         for (Token& t : tokens) t.capitalised = t.allUpper = false;
     findNames(tokens, text);
     const EnglishTagModel* model = language == Language::english ? EnglishTagModel::builtIn() : nullptr;
-    if (model) tagWithModel(*model, tokens);
+    if (model) {
+        tagWithModel(*model, tokens);
+    } else {
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            if (properAdjectives[i]) runs[i] = 2;  // without the model, a name as before
+    }
     Role previous = Role::other;
     for (std::size_t i = 0; i < tokens.size();) {
         const Token& token = tokens[i];

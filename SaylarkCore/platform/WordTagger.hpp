@@ -14,7 +14,9 @@
 // own ("l'" + "ami", "we" + "'re"). Names are found by capitalisation inside
 // a sentence and by capitalised words no dictionary knows, joined when they
 // follow one another ("Buenos Aires"); a text written all in capitals names
-// nothing by its capitals. Other languages, or a language whose dictionary
+// nothing by its capitals. In English a word that is also written with a
+// capital as an adjective ("French", "Christian") is an adjective where the
+// model tags it so before a noun or after a form of be, a name elsewhere. Other languages, or a language whose dictionary
 // files are missing, get words, capitalised names and "noun". The words of a
 // text never depend on the texts tagged before it.
 //

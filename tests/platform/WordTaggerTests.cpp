@@ -166,6 +166,30 @@ TEST(WordTagger, EnglishClassesFollowTheSentenceWhateverTheCase) {
     }
 }
 
+// A capitalised word inside a sentence that English also writes with a
+// capital as an adjective is an adjective where the sentence reads it so,
+// and a name where it does not; names that are no such adjective ("Frank",
+// though "frank" is one) stay names.
+TEST(WordTagger, ProperAdjectivesAreAdjectivesAndNamesStayNames) {
+    REQUIRE_DICTIONARIES();
+    const std::vector<Sentence> sentences = {
+        {"en", "we had American food with Frank",
+         {{"American", A, "american"}, {"food", N, "food"}, {"Frank", N, "Frank", person}}},
+        {"en", "the French team lost in Lisbon",
+         {{"French", A, "french"}, {"team", N, "team"}, {"Lisbon", N, "Lisbon", place}}},
+        {"en", "a Christian school near New York", {{"Christian", A, "christian"}, {"New York", N, "New York", place}}},
+        {"en", "Inês said the Italian place was closed",
+         {{"Inês", N, "Inês", person}, {"Italian", A, "italian"}, {"place", N, "place"}}},
+        {"en", "her mother is Portuguese", {{"Portuguese", A, "portuguese"}}},
+        {"en", "I'm meeting Christian tomorrow", {{"Christian", N, "Christian", person}}},
+        {"en", "ask Roman about it", {{"Roman", N, "Roman", person}}},
+        {"en", "lunch with Frank Sinclair at the British Museum",
+         {{"Frank Sinclair", N, "Frank Sinclair", person}, {"British Museum", N, "British Museum", organisation}}},
+    };
+    WordTagger tagger;
+    for (const Sentence& s : sentences) expectWords(tagger, s);
+}
+
 // A text's words come out the same whatever the tagger read before: the
 // tags it remembers are only ever what it would work out again.
 TEST(WordTagger, TextsAreTaggedTheSameWhateverCameBefore) {

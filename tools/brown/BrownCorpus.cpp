@@ -3,6 +3,7 @@
 #include "tools/brown/BrownCorpus.hpp"
 
 #include "SaylarkCore/platform/FileBytes.hpp"
+#include "SaylarkCore/platform/KeyedLines.hpp"
 
 #include <algorithm>
 #include <array>
@@ -16,12 +17,7 @@ std::vector<Sentence> readFile(const std::filesystem::path& file) {
     const std::vector<std::uint8_t> bytes = FileBytes::read(file);
     const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::vector<Sentence> sentences;
-    std::size_t lineStart = 0;
-    while (lineStart < all.size()) {
-        std::size_t lineEnd = all.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos) lineEnd = all.size();
-        const std::string_view line = all.substr(lineStart, lineEnd - lineStart);
-        lineStart = lineEnd + 1;
+    Lexicon::forEachLine(all, [&sentences](std::string_view line) {
         Sentence sentence;
         std::size_t at = 0;
         while (at < line.size()) {
@@ -37,7 +33,7 @@ std::vector<Sentence> readFile(const std::filesystem::path& file) {
             sentence.push_back({std::string(item.substr(0, slash)), std::move(tag)});
         }
         if (!sentence.empty()) sentences.push_back(std::move(sentence));
-    }
+    });
     return sentences;
 }
 
