@@ -115,6 +115,14 @@ struct Value<std::string> : ScalarOnly<std::string> {
     }
 };
 template <>
+struct Value<Guid> : ScalarOnly<Guid> {
+    static bool scalar(Guid& out, const Scalar& s) {
+        if (s.type != Scalar::Type::string) return false;
+        out = s.string;
+        return true;
+    }
+};
+template <>
 struct Value<Date> : ScalarOnly<Date> {
     static bool scalar(Date& out, const Scalar& s) { return toDouble(s, out.secondsSinceReferenceDate); }
 };

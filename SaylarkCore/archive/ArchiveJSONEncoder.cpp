@@ -191,7 +191,7 @@ private:
     void message(const Message& m) {
         w_.StartObject();
         integer("i", m.id);
-        text("g", m.guid);
+        text("g", m.guid.text());
         date("d", m.date, "a message's date");
         if (m.fromMe) boolean("f", true);
         if (m.handle) text("h", *m.handle);

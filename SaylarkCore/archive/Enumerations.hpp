@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -11,11 +12,12 @@
 
 namespace saylark {
 
-// The messaging service of a message or handle.
-enum class Service { iMessage, sms, rcs, other };
+// The messaging service of a message or handle. It and MessageKind are one
+// byte each, so that a message's small fields pack together.
+enum class Service : std::uint8_t { iMessage, sms, rcs, other };
 
 // What a message is.
-enum class MessageKind { text, media, audio, sticker, app, system };
+enum class MessageKind : std::uint8_t { text, media, audio, sticker, app, system };
 
 // What an attachment is.
 enum class AttachmentKind { image, video, audio, pdf, document, contact, location, sticker, other };

@@ -18,6 +18,7 @@
 #include "SaylarkCore/base/Bytes.hpp"
 #include "SaylarkCore/base/Date.hpp"
 #include "SaylarkCore/archive/Enumerations.hpp"
+#include "SaylarkCore/archive/Guid.hpp"
 #include "SaylarkCore/archive/MessageFlags.hpp"
 #include "SaylarkCore/archive/UUID.hpp"
 
@@ -69,13 +70,13 @@ struct Reaction {
 // The small fields come together, so that their padding is paid once.
 struct Message {
     std::int64_t id = 0;
-    std::string guid;
     Date date;
     bool fromMe = false;
     Service service = Service::other;
     MessageKind kind = MessageKind::text;
     bool edited = false;
     bool unsent = false;
+    Guid guid;                              // byte-aligned, so it packs with the fields above
     std::optional<std::string> handle;
     std::string text;
     Boxed<std::string> subject;

@@ -21,6 +21,8 @@ struct UUID {
     static std::optional<UUID> parse(std::string_view text);
 
     std::string text() const;
+    // Writes the 36-character form to `out`, in upper or in lower case.
+    void writeText(char* out, bool lowerCase = false) const;
 
     friend bool operator==(const UUID&, const UUID&) = default;
 };

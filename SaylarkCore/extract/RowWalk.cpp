@@ -315,7 +315,7 @@ private:
     }
 
     static std::size_t messageGUIDBytes(const PreparedRow& row) {
-        return row.role == RowRole::message ? row.message.guid.size() : 0;
+        return row.role == RowRole::message ? row.guid.size() : 0;
     }
 
     // The length of the identifiers of all message rows together.
@@ -342,7 +342,7 @@ private:
         tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end, 256), [&](const auto& range) {
             for (std::size_t i = range.begin(); i != range.end(); ++i) {
                 const PreparedRow& row = rows[order[i]];
-                const std::string_view guid = row.rowGUID();
+                const std::string_view guid = row.guid;
                 steps[i - begin] = Step{row.rowID, guid, GUIDIndex::hashOf(guid), row.role, row.counts,
                                         row.repliesTo.has_value()};
                 offsets[i - begin] = messageGUIDBytes(row);
@@ -422,8 +422,10 @@ private:
         tbb::parallel_for(tbb::blocked_range<std::size_t>(from, to, 256), [&](const auto& range) {
             for (std::size_t k = range.begin(); k != range.end(); ++k) {
                 Message& message = walk_.messages[k];
-                message = std::move(rows[messageRows_[k]].message);
+                PreparedRow& row = rows[messageRows_[k]];
+                message = std::move(row.message);
                 message.id = static_cast<std::int64_t>(k);
+                message.guid = row.guid;
             }
         });
         auto& pending = walk_.pendingReplies;
@@ -505,7 +507,7 @@ private:
 
 PreparedRow prepareRow(RawMessage&& row, const RowContext& context) {
     PreparedRow out = prepareShape(row, context);
-    if (out.role == RowRole::message) out.message.guid = std::move(row.guid);
+    if (out.role == RowRole::message) out.guid = std::move(row.guid);
     else out.guid = row.guid;
     if (out.role == RowRole::reaction) out.reaction = reactionOf(std::move(row));
     return out;
@@ -513,7 +515,7 @@ PreparedRow prepareRow(RawMessage&& row, const RowContext& context) {
 
 PreparedRow prepareRow(const RawMessage& row, const RowContext& context) {
     PreparedRow out = prepareShape(row, context);
-    (out.role == RowRole::message ? out.message.guid : out.guid) = row.guid;
+    out.guid = row.guid;
     if (out.role == RowRole::reaction) out.reaction = reactionOf(RawMessage(row));
     return out;
 }

@@ -43,13 +43,12 @@ struct PreparedRow {
     std::int64_t date = 0;  // raw, for the walk order
     RowRole role = RowRole::undated;
     std::uint8_t counts = 0;  // RowCount bits, for a message row
-    std::string guid;         // empty for a message row: its message holds it
-    Message message;          // a message row's message, its id not yet set
+    std::string guid;         // the row's identifier; a message row's goes into its message when placed
+    Message message;          // a message row's message, its id and identifier not yet set
     std::optional<std::string> repliesTo;  // a message row's thread originator
     std::unique_ptr<RawMessage> reaction;  // a reaction row, without its body and summary
 
-    const std::string& rowGUID() const { return role == RowRole::message ? message.guid : guid; }
-};
+    };
 
 // What every preparation reads: the conversation's attachment and handle
 // rows, and whether bodies are decoded both ways and the detectors run.

@@ -310,8 +310,8 @@ QString ConversationModel::styleText() const {
 
 const std::vector<std::int64_t>& ConversationModel::members(Collection collection) const {
     static const std::vector<std::int64_t> none;
-    const auto it = collections_.find(collection);
-    return it == collections_.end() ? none : it->second;
+    const auto it = collections_->find(collection);
+    return it == collections_->end() ? none : it->second;
 }
 
 std::string ConversationModel::searchText(const Message& m) {
@@ -372,13 +372,14 @@ void ConversationModel::rebuild() {
     for (const Topic& topic : archive_->topics)
         for (std::int64_t session : topic.sessions) topicOfSession_[session] = topic.id;
 
+    Collections collections;
     for (const Message& m : messages) {
         if (m.kind == MessageKind::system) continue;
         for (Collection c : allCollections)
-            if (belongs(m, c)) collections_[c].push_back(m.id);
+            if (belongs(m, c)) collections[c].push_back(m.id);
     }
-    // Both the model and the search keep them: neither keeps room to grow.
-    for (auto& [collection, ids] : collections_) ids.shrink_to_fit();
+    for (auto& [collection, ids] : collections) ids.shrink_to_fit();
+    collections_ = std::make_shared<const Collections>(std::move(collections));
 
     foldLater();
 }

@@ -149,7 +149,7 @@ public:
     const std::vector<MonthCount>& monthCounts() const { return monthCounts_; }
     // The members of a collection, ascending; empty when it has none.
     const std::vector<std::int64_t>& members(Collection collection) const;
-    bool hasEntry(Collection collection) const { return collections_.count(collection) != 0; }
+    bool hasEntry(Collection collection) const { return collections_->count(collection) != 0; }
     const std::map<std::int64_t, std::int64_t>& topicOfSession() const { return topicOfSession_; }
     const std::vector<std::int32_t>& dayOfMessage() const { return dayOfMessage_; }
     // What every search scans, shared with the workers that scan it; these
@@ -274,7 +274,7 @@ private:
     std::vector<DaySection> days_;
     std::vector<std::int32_t> timelineRows_;
     std::vector<MonthCount> monthCounts_;
-    std::map<Collection, std::vector<std::int64_t>> collections_;
+    std::shared_ptr<const Collections> collections_;  // never null once built
     std::map<std::int64_t, std::int64_t> topicOfSession_;
     std::vector<std::int32_t> dayOfMessage_;
     std::shared_future<std::shared_ptr<const SearchCorpus>> corpus_;

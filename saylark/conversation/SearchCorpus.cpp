@@ -75,7 +75,7 @@ std::size_t FoldedTexts::textAt(std::size_t offset, std::size_t from) const {
 }
 
 SearchCorpus::SearchCorpus(FoldedTexts folded, std::vector<Entry> entries,
-                           std::map<Collection, std::vector<std::int64_t>> collections)
+                           std::shared_ptr<const Collections> collections)
     : folded_(std::move(folded)), entries_(std::move(entries)), collections_(std::move(collections)) {}
 
 std::vector<std::string> SearchCorpus::words(const QString& query) {
@@ -139,8 +139,9 @@ SearchCorpus::Answer SearchCorpus::search(const std::vector<std::string>& words,
     if (collection || words.empty()) {
         const std::vector<std::int64_t>* members = nullptr;
         if (collection) {
-            const auto it = collections_.find(*collection);
-            if (it == collections_.end()) return answer;
+            if (!collections_) return answer;
+            const auto it = collections_->find(*collection);
+            if (it == collections_->end()) return answer;
             members = &it->second;
         }
         const std::size_t count = members ? members->size() : folded_.size();

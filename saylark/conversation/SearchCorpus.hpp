@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@
 namespace saylark::app {
 
 enum class Collection;
+// The members of each collection that has any, ascending; one copy, shared by
+// the model and its search.
+using Collections = std::map<Collection, std::vector<std::int64_t>>;
 
 // The folded texts of the messages, in message order, in one buffer.
 class FoldedTexts {
@@ -67,11 +71,10 @@ public:
         friend bool operator==(const Answer&, const Answer&) = default;
     };
 
-    SearchCorpus(FoldedTexts folded, std::vector<Entry> entries,
-                 std::map<Collection, std::vector<std::int64_t>> collections);
+    // No collections (a null pointer) is the same as collections without members.
+    SearchCorpus(FoldedTexts folded, std::vector<Entry> entries, std::shared_ptr<const Collections> collections);
 
     const FoldedTexts& folded() const { return folded_; }
-    const std::map<Collection, std::vector<std::int64_t>>& collections() const { return collections_; }
 
     // The query trimmed, folded like the texts and split at spaces into words
     // (other white space stays inside a word).
@@ -92,7 +95,7 @@ private:
 
     FoldedTexts folded_;
     std::vector<Entry> entries_;
-    std::map<Collection, std::vector<std::int64_t>> collections_;
+    std::shared_ptr<const Collections> collections_;
 };
 
 }  // namespace saylark::app

@@ -81,7 +81,7 @@ struct Extracted {
     std::map<std::string, const Message*> byGuid() const {
         std::map<std::string, const Message*> out;
         for (const auto& a : archives)
-            for (const auto& m : a.messages) out[m.guid] = &m;
+            for (const auto& m : a.messages) out[m.guid.str()] = &m;
         return out;
     }
 };
@@ -112,7 +112,7 @@ std::set<std::string> guidsWhere(const Extracted& e, bool (*test)(const Message&
     std::set<std::string> out;
     for (const auto& a : e.archives)
         for (const auto& m : a.messages)
-            if (test(m)) out.insert(m.guid);
+            if (test(m)) out.insert(m.guid.str());
     return out;
 }
 
@@ -148,7 +148,7 @@ TEST(GeneratedMessages, AMessageInTwoChosenChatsIsKeptOnce) {
     EXPECT_EQ(archive.report.messages, counts["messages"]);
     EXPECT_EQ(archive.report.duplicatesSkipped, 0);
     std::set<std::string> guids;
-    for (const auto& m : archive.messages) EXPECT_TRUE(guids.insert(m.guid).second) << m.guid;
+    for (const auto& m : archive.messages) EXPECT_TRUE(guids.insert(m.guid.str()).second) << m.guid;
 }
 
 TEST(GeneratedMessages, EditsAndUnsentMessagesComeFromTheStoredTimesOrTheSummaryAlone) {
@@ -258,7 +258,7 @@ TEST(GeneratedMessages, RepliesPointAtTheMessageTheyAnswer) {
     std::size_t linked = 0;
     for (const auto& a : extracted(gen).archives)
         for (const auto& m : a.messages) {
-            const auto it = originators.find(m.guid);
+            const auto it = originators.find(m.guid.str());
             if (it == originators.end()) {
                 EXPECT_FALSE(m.replyTo) << m.guid;
                 continue;
@@ -422,7 +422,7 @@ TEST(GeneratedMessages, GroupEventsSayWhatHappenedAndTheMembersAreTheParticipant
         }
 
         std::map<std::string, const Message*> byGuid;
-        for (const auto& m : archive->messages) byGuid[m.guid] = &m;
+        for (const auto& m : archive->messages) byGuid[m.guid.str()] = &m;
         std::int64_t system = 0;
         for (const auto& m : archive->messages) system += m.kind == MessageKind::system;
         EXPECT_EQ(system, static_cast<std::int64_t>(chat.events.size()));

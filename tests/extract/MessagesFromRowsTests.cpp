@@ -80,7 +80,7 @@ TEST(MessagesFromRows, RepeatsAndAssociatedRows) {
     const auto b = build({textRow(1), sameGuid, emptyA, emptyB, sameRow, undatedReaction, otherWithTarget,
                           otherWithoutTarget, undated});
     std::vector<std::string> guids;
-    for (const auto& m : b.messages) guids.push_back(m.guid);
+    for (const auto& m : b.messages) guids.push_back(m.guid.str());
     EXPECT_EQ(guids, (std::vector<std::string>{"G1", "", "", "G7"}));
     EXPECT_EQ(b.report.duplicatesSkipped, 2);
     EXPECT_EQ(b.report.otherAssociated, 1);
@@ -130,7 +130,7 @@ TEST(MessagesFromRows, DatesInSecondsAndNanosecondsAndTheWalkOrder) {
 
     const auto b = build({secondsLimit, nanosJustAbove, beforeEpoch, oldSeconds, newA, newB, tieLow, tieHigh});
     std::vector<std::string> order;
-    for (const auto& m : b.messages) order.push_back(m.guid);
+    for (const auto& m : b.messages) order.push_back(m.guid.str());
     EXPECT_EQ(order, (std::vector<std::string>{"G3", "G2", "G11", "G10", "G12", "G20", "G21", "G1"}));
     EXPECT_EQ(b.messages[0].date.secondsSinceReferenceDate, -60);
     EXPECT_DOUBLE_EQ(b.messages[1].date.secondsSinceReferenceDate, 100.000000001);
