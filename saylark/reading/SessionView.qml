@@ -14,7 +14,7 @@ Rectangle {
     property ConversationModelType conversation
     property var route
     property string title: session.titleText
-    readonly property bool transcript: conversation !== null && conversation.style === "transcript"
+    readonly property bool transcript: conversation !== null && conversation.style === PresentationStyle.Transcript
     color: AppPalette.background
 
     SessionPageModel {

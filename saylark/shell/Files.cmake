@@ -3,6 +3,7 @@ list(APPEND SAYLARK_QML_FILES
   shell/Main.qml shell/RootView.qml shell/DetailToolbar.qml shell/LibraryList.qml shell/LibraryRow.qml)
 list(APPEND SAYLARK_SOURCES
   shell/MacRouter.hpp shell/MacRouter.cpp
+  shell/PresentationStyle.hpp
   shell/LibraryItem.hpp shell/LibraryItem.cpp
   shell/LibraryStore.hpp shell/LibraryStore.cpp
   shell/LibraryListModel.hpp shell/LibraryListModel.cpp

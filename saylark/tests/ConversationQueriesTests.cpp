@@ -204,9 +204,9 @@ TEST_F(EditTest, EmptyTextsShowTheOwnTitleAndMe) {
 
     EXPECT_TRUE(model->setMeName(QString(), store));
     EXPECT_EQ(model->meName(), QStringLiteral("Me"));
-    EXPECT_TRUE(model->setStyle(PresentationStyle::journal, store));
-    EXPECT_EQ(stored().style, PresentationStyle::journal);
-    EXPECT_EQ(model->styleText(), QStringLiteral("journal"));
+    EXPECT_TRUE(model->setStyle(PresentationStyle::Journal, store));
+    EXPECT_EQ(stored().style, PresentationStyle::Journal);
+    EXPECT_EQ(model->style(), PresentationStyle::Journal);
     EXPECT_TRUE(store.lastError().isEmpty());
 }
 
