@@ -9,7 +9,7 @@
 
 #include "PlacesModel.hpp"
 #include "MapLabels.hpp"
-#include "design/Design.hpp"
+#include "design/Fonts.hpp"
 #include "design/DisplayPrefs.hpp"
 #include "design/Palette.hpp"
 #include "design/Symbols.hpp"
@@ -143,7 +143,7 @@ void PlaceMap::paint(QPainter* painter) {
     for (const auto& [n, at] : shown) {
         pinBoxes.emplace_back(at.x() - pinDiameter / 2, at.y() - pinDiameter / 2, pinDiameter, pinDiameter);
     }
-    geography_.paint(painter, camera_, size(), {dark_, appFont(AppFontWeight::medium, 11)}, pinBoxes);
+    geography_.paint(painter, camera_, size(), {dark_, appFont(Design::Medium, 11)}, pinBoxes);
     paintPins(painter, shown);
     paintHoverLabel(painter, shown);
 }
@@ -199,7 +199,7 @@ void PlaceMap::paintHoverLabel(QPainter* painter, const std::vector<std::pair<st
         }
     }
     if (!pin) return;
-    const QFont font = appFont(AppFontWeight::medium, 13);
+    const QFont font = appFont(Design::Medium, 13);
     painter->setFont(font);
     const QFontMetricsF metrics(font);
     const QString text = metrics.elidedText(hoveredTitle_, Qt::ElideRight, std::max(60.0, width() - 40));
