@@ -41,7 +41,7 @@ Item {
         JournalDayCard {
             objectName: "journalCard"
             width: row.width
-            model: row.conversation
+            conversation: row.conversation
             day: row.day
             TapHandler { onTapped: row.controller.openDay(row.day) }
             Accessible.role: Accessible.Button
@@ -51,7 +51,7 @@ Item {
         id: bubbleComponent
         BubbleRow {
             width: row.width
-            model: row.conversation
+            conversation: row.conversation
             message: row.message
             highlighted: row.highlighted
             selecting: row.controller.selecting
@@ -65,7 +65,7 @@ Item {
         id: transcriptComponent
         TranscriptRow {
             width: row.width
-            model: row.conversation
+            conversation: row.conversation
             message: row.message
             highlighted: row.highlighted
             selecting: row.controller.selecting
