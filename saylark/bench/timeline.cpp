@@ -196,7 +196,7 @@ void BM_FirstFrame(benchmark::State& state) {
         window.nextFrame();  // the opening scroll's frame
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    setStyle(w, PresentationStyle::bubbles);
+    setStyle(w, PresentationStyle::Bubbles);
 }
 BENCHMARK(BM_FirstFrame)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

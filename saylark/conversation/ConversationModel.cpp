@@ -292,8 +292,8 @@ bool ConversationModel::setPhoto(bool isMe, std::optional<Bytes> data, LibrarySt
     return library.savePhoto(item_, isMe, isMe ? mePhoto_ : shownThemPhoto());
 }
 
-bool ConversationModel::setStyleName(const QString& raw, LibraryStore* library) {
-    return library && setStyle(presentationStyle(raw.toStdString()), *library);
+bool ConversationModel::pickStyle(PresentationStyle style, LibraryStore* library) {
+    return library && setStyle(style, *library);
 }
 
 bool ConversationModel::setCustomTitleText(const QString& title, LibraryStore* library) {
@@ -302,10 +302,6 @@ bool ConversationModel::setCustomTitleText(const QString& title, LibraryStore* l
 
 bool ConversationModel::setMeNameText(const QString& name, LibraryStore* library) {
     return library && setMeName(name, *library);
-}
-
-QString ConversationModel::styleText() const {
-    return toQString(rawValue(item_.style.value_or(PresentationStyle::bubbles)));
 }
 
 const std::vector<std::int64_t>& ConversationModel::members(Collection collection) const {

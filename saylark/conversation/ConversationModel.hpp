@@ -93,8 +93,8 @@ class ConversationModel : public QObject {
     Q_PROPERTY(QString itemId READ itemIdText CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(QString meName READ meName NOTIFY meNameChanged)
-    // The reading style's raw value, "bubbles" when none was chosen.
-    Q_PROPERTY(QString style READ styleText NOTIFY styleChanged)
+    // The reading style, Bubbles when none was chosen.
+    Q_PROPERTY(saylark::app::PresentationStyle style READ style NOTIFY styleChanged)
     Q_PROPERTY(bool hasMePhoto READ hasMePhoto NOTIFY photosChanged)
     Q_PROPERTY(bool hasThemPhoto READ hasThemPhoto NOTIFY photosChanged)
     // Whether the other side's picture is one the user chose (which "Remove
@@ -223,8 +223,8 @@ public:
     bool setCustomTitle(const QString& title, LibraryStore& library);
     bool setMeName(const QString& name, LibraryStore& library);
     bool setPhoto(bool isMe, std::optional<Bytes> data, LibraryStore& library);
-    // For QML: a raw style value ("bubbles", ...; anything else clears it).
-    Q_INVOKABLE bool setStyleName(const QString& raw, saylark::app::LibraryStore* library);
+    // For QML: the chosen style.
+    Q_INVOKABLE bool pickStyle(saylark::app::PresentationStyle style, saylark::app::LibraryStore* library);
     Q_INVOKABLE bool setCustomTitleText(const QString& title, saylark::app::LibraryStore* library);
     Q_INVOKABLE bool setMeNameText(const QString& name, saylark::app::LibraryStore* library);
 
@@ -239,7 +239,7 @@ public:
     QString itemIdText() const { return QString::fromStdString(item_.id.text()); }
     QString title() const { return QString::fromStdString(archive_->title); }
     QString meName() const { return QString::fromStdString(archive_->meName); }
-    QString styleText() const;
+    PresentationStyle style() const { return item_.style.value_or(PresentationStyle::Bubbles); }
     bool hasMePhoto() const { return mePhoto_.has_value(); }
     bool hasThemPhoto() const { return shownThemPhoto().has_value(); }
     bool themPhotoRemovable() const { return themPhoto_ && themPhoto_ != participantPicture(); }

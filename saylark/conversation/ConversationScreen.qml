@@ -20,11 +20,12 @@ import Saylark
 //   screen.presentPeopleEditor(), screen.openPhoto(message, attachment,
 //   fromGrid) (the photo viewer; rows of the timeline pass false). Values come from NavigationValues:
 //   sessionRoute, topicRoute, collection, exportWhole/exportTopic.
-// - A page declares what it pushes: `property var destinations: ({ Kind:
-//   value => ({ component: someComponent, properties: {...} }) })`, Kind
-//   being NavigationValues.kindOf(value) ("SessionRoute", "TopicRoute",
-//   "Collection"); the page nearest the top that declares the kind answers.
-//   An ExportRequest always opens the export sheet.
+// - A page declares what it pushes: `readonly property int destination:
+//   NavigationValues.Session` (or Topic, Collection: what
+//   NavigationValues.destinationOf(value) answers) and `function
+//   destinationPage(value)` returning `{ component: someComponent,
+//   properties: {...} }`; the page nearest the top that declares the
+//   destination answers. An ExportRequest always opens the export sheet.
 // - A page's `title` is shown in the toolbar beside the back button; its
 //   `toolbarAction` (a Component), when it has one, at the toolbar's
 //   primary-action place, where it stays while the page scrolls.
@@ -95,18 +96,17 @@ Item {
         if (canGoBack) stack.pop()
     }
     function show(value) {
-        const kind = NavigationValues.kindOf(value)
-        if (kind === "ExportRequest") return presentExport(value)
+        const destination = NavigationValues.destinationOf(value)
+        if (destination === NavigationValues.Export) return presentExport(value)
         for (let i = stack.depth - 1; i >= 0; --i) {
             const page = stack.get(i, StackView.ForceLoad)
-            const make = page && page.destinations ? page.destinations[kind] : undefined
-            if (make) {
-                const d = make(value)
+            if (page && destination !== NavigationValues.None && page.destination === destination) {
+                const d = page.destinationPage(value)
                 stack.push(d.component, d.properties || {})
                 return true
             }
         }
-        console.warn("no page shows a", kind)
+        console.warn("no page shows the destination", destination)
         return false
     }
     // Opens the photo viewer on an attachment; `fromGrid` offers "Show in conversation".

@@ -22,13 +22,13 @@ std::optional<Collection> collectionNamed(const QString& name) {
     return std::nullopt;
 }
 
-QString NavigationValues::kindOf(const QVariant& value) const {
+NavigationValues::Destination NavigationValues::destinationOf(const QVariant& value) const {
     const QMetaType type = value.metaType();
-    if (type == QMetaType::fromType<SessionRoute>()) return QStringLiteral("SessionRoute");
-    if (type == QMetaType::fromType<TopicRoute>()) return QStringLiteral("TopicRoute");
-    if (type == QMetaType::fromType<CollectionValue>()) return QStringLiteral("Collection");
-    if (type == QMetaType::fromType<ExportRequest>()) return QStringLiteral("ExportRequest");
-    return {};
+    if (type == QMetaType::fromType<SessionRoute>()) return Destination::Session;
+    if (type == QMetaType::fromType<TopicRoute>()) return Destination::Topic;
+    if (type == QMetaType::fromType<CollectionValue>()) return Destination::Collection;
+    if (type == QMetaType::fromType<ExportRequest>()) return Destination::Export;
+    return Destination::None;
 }
 
 SessionRoute NavigationValues::sessionRoute(qint64 session, qint64 focus) const {

@@ -2,8 +2,8 @@
 // The values pages push on the conversation screen's stack, for QML: a
 // "Find again" collection as a value, and the singleton NavigationValues that
 // makes every kind (collections, session and topic routes, export requests)
-// and names the kind of a value, which the screen uses to find the page that
-// declares a destination for it. Main thread only.
+// and tells which destination a value is, which the screen uses to find the
+// page that declares it. Main thread only.
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -45,11 +45,19 @@ class NavigationValues : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 public:
+    // What a navigation value opens.
+    enum class Destination {
+        None,        // not a navigation value
+        Session,     // a SessionRoute: one session's messages
+        Topic,       // a TopicRoute: one topic's page
+        Collection,  // a CollectionValue: one "Find again" collection
+        Export,      // an ExportRequest: the export sheet
+    };
+    Q_ENUM(Destination)
+
     static NavigationValues* create(QQmlEngine*, QJSEngine*) { return new NavigationValues(); }
 
-    // "SessionRoute", "TopicRoute", "Collection", "ExportRequest", or the
-    // empty text for anything else.
-    Q_INVOKABLE QString kindOf(const QVariant& value) const;
+    Q_INVOKABLE saylark::app::NavigationValues::Destination destinationOf(const QVariant& value) const;
 
     Q_INVOKABLE saylark::app::SessionRoute sessionRoute(qint64 session, qint64 focus = -1) const;
     // The topic of archive.categories (general) or archive.topics; an invalid

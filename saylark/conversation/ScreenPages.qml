@@ -23,7 +23,8 @@ Item {
             objectName: "topicsTab"
             conversationScreen: pages.screen
             conversation: pages.screen.conversation
-            property var destinations: ({ TopicRoute: value => pages.screen.topicDestination(value) })
+            readonly property int destination: NavigationValues.Topic
+            function destinationPage(value) { return pages.screen.topicDestination(value) }
         }
     }
     readonly property Component searchTab: Component {
@@ -39,7 +40,8 @@ Item {
             objectName: "placesPage"
             property var collection
             conversation: pages.screen.conversation
-            property var destinations: ({ SessionRoute: value => pages.screen.sessionDestination(value) })
+            readonly property int destination: NavigationValues.Session
+            function destinationPage(value) { return pages.screen.sessionDestination(value) }
             onOpenSession: (session, focus) => pages.screen.show(NavigationValues.sessionRoute(session, focus))
         }
     }
@@ -56,7 +58,8 @@ Item {
             objectName: "topicPage"
             conversationScreen: pages.screen
             conversation: pages.screen.conversation
-            property var destinations: ({ SessionRoute: value => pages.screen.sessionDestination(value) })
+            readonly property int destination: NavigationValues.Session
+            function destinationPage(value) { return pages.screen.sessionDestination(value) }
         }
     }
     readonly property Component sessionPage: Component {

@@ -1,5 +1,7 @@
 #include "design/DateFormats.hpp"
 
+#include <QChar>
+
 namespace saylark::app {
 
 DateFormats::DateFormats()
@@ -17,6 +19,14 @@ const DateFormats& DateFormats::shared() {
 QString DateFormats::format(const DateFormatter& formatter, Date date) const {
     const std::lock_guard lock(mutex_);
     return QString::fromStdString(formatter.string(date));
+}
+
+QString yearRangeText(Date first, Date last) {
+    const CurrentCalendar calendar;
+    const int a = calendar.year(first);
+    const int b = calendar.year(last);
+    if (a == b) return QString::number(a);
+    return QString::number(a) + QChar(0x2013) + QString::number(b);
 }
 
 }  // namespace saylark::app

@@ -1,7 +1,8 @@
 #pragma once
-// The five date formats every screen shares, made with the core's ICU
-// formatters (the same ones the exports use), so a date reads the same in the
-// window and in an export made in the same locale and time zone.
+// The date texts every screen shares: the five formats, made with the core's
+// ICU formatters (the same ones the exports use), so a date reads the same in
+// the window and in an export made in the same locale and time zone, and the
+// year range of two dates.
 #include <QString>
 #include <mutex>
 
@@ -9,6 +10,10 @@
 #include "SaylarkCore/platform/DateFormat.hpp"
 
 namespace saylark::app {
+
+// "2021" for dates in one year of the current calendar, "2019–2024" otherwise
+// (always the year of `first` first).
+QString yearRangeText(Date first, Date last);
 
 class DateFormats {
 public:

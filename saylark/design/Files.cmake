@@ -6,6 +6,7 @@ list(APPEND SAYLARK_QML_FILES
   design/PopupShadow.qml design/FileChooser.qml design/FileChooserRow.qml)
 list(APPEND SAYLARK_SOURCES
   design/Palette.hpp design/Palette.cpp
+  design/Fonts.hpp design/Fonts.cpp
   design/Design.hpp design/Design.cpp
   design/DateFormats.hpp design/DateFormats.cpp
   design/Symbols.hpp design/Symbols.cpp

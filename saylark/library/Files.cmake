@@ -3,6 +3,7 @@
 list(APPEND SAYLARK_QML_FILES
   library/LibraryList.qml library/LibraryRow.qml)
 list(APPEND SAYLARK_SOURCES
+  library/PresentationStyle.hpp
   library/LibraryItem.hpp library/LibraryItem.cpp
   library/LibraryStore.hpp library/LibraryStore.cpp
   library/LibraryListModel.hpp library/LibraryListModel.cpp

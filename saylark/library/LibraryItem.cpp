@@ -12,9 +12,9 @@ namespace saylark::app {
 namespace {
 
 constexpr std::array<std::pair<PresentationStyle, std::string_view>, 3> kStyles{{
-    {PresentationStyle::bubbles, "bubbles"},
-    {PresentationStyle::transcript, "transcript"},
-    {PresentationStyle::journal, "journal"},
+    {PresentationStyle::Bubbles, "bubbles"},
+    {PresentationStyle::Transcript, "transcript"},
+    {PresentationStyle::Journal, "journal"},
 }};
 
 // A key that is missing or null reads as absent; `ok` turns false when the

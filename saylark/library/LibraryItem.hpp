@@ -5,7 +5,6 @@
 // out; unknown keys are ignored when reading).
 #include <QByteArray>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,13 +12,11 @@
 #include "SaylarkCore/base/Date.hpp"
 #include "SaylarkCore/archive/Records.hpp"
 #include "SaylarkCore/archive/UUID.hpp"
+#include "library/PresentationStyle.hpp"
 
 namespace saylark::app {
 
-enum class PresentationStyle { bubbles, transcript, journal };
-inline constexpr std::array allPresentationStyles{PresentationStyle::bubbles, PresentationStyle::transcript,
-                                                  PresentationStyle::journal};
-
+// The style's raw text in "meta.json", and the style of a raw text.
 std::string_view rawValue(PresentationStyle style);
 std::optional<PresentationStyle> presentationStyle(std::string_view raw);
 

@@ -16,18 +16,13 @@ Column {
     Repeater {
         model: Library.items
         delegate: LibraryRow {
+            id: libraryRow
             width: list.width
-            itemId: model.itemId
-            title: model.title
-            meta: model.meta
-            isGroup: model.isGroup
-            isSample: model.isSample
-            photoPath: model.photo
-            selected: list.selectedId !== "" && list.selectedId === model.itemId
-            onClicked: list.opened(model.itemId)
+            selected: list.selectedId !== "" && list.selectedId === itemId
+            onClicked: list.opened(itemId)
             onContextMenuRequested: {
-                contextMenu.itemId = model.itemId
-                contextMenu.itemTitle = model.title
+                contextMenu.itemId = libraryRow.itemId
+                contextMenu.itemTitle = libraryRow.title
                 contextMenu.popup()
             }
         }

@@ -1,15 +1,16 @@
 import QtQuick
 import Saylark
 
-// One saved conversation as a card: avatar, title, meta line, badges, chevron.
+// One saved conversation as a card: avatar, title, meta line, badges, chevron;
+// a delegate of the library's list, whose roles it takes.
 Rectangle {
     id: row
-    property string itemId
-    property string title
-    property string meta
-    property bool isGroup
-    property bool isSample
-    property string photoPath
+    required property string itemId
+    required property string title
+    required property string meta
+    required property bool isGroup
+    required property bool isSample
+    required property string photo
     property bool selected
     signal clicked()
     signal contextMenuRequested()
@@ -33,7 +34,7 @@ Rectangle {
             id: avatar
             anchors.verticalCenter: parent.verticalCenter
             name: row.title
-            photoPath: row.photoPath
+            photoPath: row.photo
             size: 48
             tint: row.isGroup ? AppPalette.teal : AppPalette.violet
         }

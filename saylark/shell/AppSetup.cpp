@@ -20,7 +20,7 @@
 #include "SaylarkCore/platform/VipsRuntime.hpp"
 #include "design/BrandImages.hpp"
 #include "design/DateFormats.hpp"
-#include "design/Design.hpp"
+#include "design/Fonts.hpp"
 #include "design/DisplayPrefs.hpp"
 #include "design/Symbols.hpp"
 #include "library/LibraryStore.hpp"

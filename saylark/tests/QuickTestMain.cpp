@@ -80,6 +80,10 @@ public:
         writeItems(root_);
         library_->reload();
     }
+    // Forgets a conversation's chosen style, as an item that never had one.
+    Q_INVOKABLE void clearStyle(saylark::app::ConversationModel* conversation) {
+        conversation->setStyle(std::nullopt, *library_);
+    }
     // A conversation of `messages` messages (a group for odd seeds).
     Q_INVOKABLE saylark::app::ConversationModel* conversation(int seed, int messages) {
         ThreadArchive archive = test::sampleArchive(static_cast<std::uint64_t>(seed), static_cast<std::size_t>(messages));

@@ -27,7 +27,7 @@ ListView {
     highlightMoveDuration: 0
     ScrollBar.vertical: ScrollBar {}
     Keys.onReturnPressed: if (flow.chosenFound === 1) flow.startSave(true)
-    Keys.onSpacePressed: if (currentItem) currentItem.row.toggled()
+    Keys.onSpacePressed: if (currentItem) currentItem.toggled()
     // Whether the keys move over the rows (else the search field has them).
     property bool inRows: false
     Keys.onUpPressed: event => {
@@ -212,44 +212,16 @@ ListView {
     }
 
     // A row that opens its section ("People", then "Group chats") carries the caption above it.
-    delegate: Column {
+    delegate: PersonPickRow {
         id: entry
         objectName: "pickEntry"
-        readonly property alias row: pickRow
-        required property var model
         required property int index
-        readonly property bool opensSection: index === 0 || index === step.flow.peopleRows.count
+        opensSection: index === 0 || index === step.flow.peopleRows.count
+        rowsAbove: index > 0
         x: step.columnX
         width: step.columnWidth
-        Item {
-            visible: entry.opensSection
-            width: parent.width
-            // The group chats keep the step's gap from the rows above them.
-            implicitHeight: caption.implicitHeight + Metrics.sm + (entry.index > 0 ? Metrics.xl - Metrics.sm : 0)
-            Eyebrow {
-                id: caption
-                objectName: "sectionCaption"
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: Metrics.sm
-                caption: entry.model.isGroup ? qsTr("Group chats") : qsTr("People")
-                color: AppPalette.accentBright
-            }
-        }
-        PersonPickRow {
-            id: pickRow
-            width: parent.width
-            entryId: entry.model.entryId
-            name: entry.model.name
-            subtitle: entry.model.subtitle
-            countText: entry.model.countText
-            lastText: entry.model.lastText
-            selected: entry.model.selected
-            isGroup: entry.model.isGroup
-            photo: entry.model.photo
-            accessibleName: entry.model.accessibleName
-            current: entry.ListView.isCurrentItem && step.inRows && step.activeFocus
-            onToggled: step.flow.toggleChosen(entryId)
-        }
+        current: entry.ListView.isCurrentItem && step.inRows && step.activeFocus
+        onToggled: step.flow.toggleChosen(entry.entryId)
     }
 
     footer: Item {

@@ -14,7 +14,8 @@ Rectangle {
     property ConversationModelType conversation
     readonly property string title: conversation ? conversation.title : ""
     // A "Find again" tile pushes its collection's page.
-    property var destinations: ({ Collection: value => conversationScreen.collectionPage(value) })
+    readonly property int destination: NavigationValues.Collection
+    function destinationPage(value) { return conversationScreen.collectionPage(value) }
     color: AppPalette.background
 
     readonly property var stats: OverviewStats.statistics(conversation)

@@ -55,8 +55,8 @@ FocusScope {
         delegate: Item {
             id: cell
             required property int index
-            required property var messageIndex
-            required property var attachmentIndex
+            required property int messageIndex
+            required property int attachmentIndex
             required property bool isVideo
             required property string name
             required property string placeholder

@@ -9,7 +9,7 @@
 
 #include "conversation/places/PlacesModel.hpp"
 #include "conversation/places/MapLabels.hpp"
-#include "design/Design.hpp"
+#include "design/Fonts.hpp"
 #include "design/DisplayPrefs.hpp"
 #include "design/Palette.hpp"
 #include "design/Symbols.hpp"
@@ -178,7 +178,7 @@ void PlaceMap::paint(QPainter* painter) {
         pinBoxes.emplace_back(at.x() - pinDiameter / 2, at.y() - pinDiameter / 2, pinDiameter, pinDiameter);
     }
     // A gesture's frames that no picture serves are drawn with quicker lines.
-    const GeographyPainter::Style style{dark_, appFont(AppFontWeight::medium, 11), moving_};
+    const GeographyPainter::Style style{dark_, appFont(Design::Medium, 11), moving_};
     if (drewFromPicture_) {
         geography_.paintNames(painter, camera_, size(), style, pinBoxes);
     } else {
@@ -279,7 +279,7 @@ void PlaceMap::paintHoverLabel(QPainter* painter, const std::vector<std::pair<st
         }
     }
     if (!pin) return;
-    const QFont font = appFont(AppFontWeight::medium, 13);
+    const QFont font = appFont(Design::Medium, 13);
     painter->setFont(font);
     const QFontMetricsF metrics(font);
     const QString text = metrics.elidedText(hoveredTitle_, Qt::ElideRight, std::max(60.0, width() - 40));

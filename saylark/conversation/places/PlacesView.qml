@@ -101,8 +101,8 @@ Rectangle {
         delegate: ItemDelegate {
             id: row
             required property int index
-            required property var messageIndex
-            required property var session
+            required property int messageIndex
+            required property int session
             required property string title
             required property string symbol
             required property string line

@@ -8,7 +8,7 @@ import Saylark
 AbstractButton {
     id: row
     required property int index
-    required property var messageIndex
+    required property int messageIndex
     required property string senderName
     required property int senderColor
     required property url senderPhoto
@@ -17,7 +17,7 @@ AbstractButton {
     required property string snippet
     required property string attachmentName
     required property string attachmentSymbol
-    required property var route
+    required property sessionRoute route
     readonly property color tint: senderColor < 0 ? AppPalette.accent : AppPalette.topicColors[senderColor]
     implicitHeight: content.implicitHeight + 2 * 6 + 2 * Metrics.sm
     Accessible.name: senderName + ", " + dateText

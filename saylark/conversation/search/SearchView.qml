@@ -14,7 +14,8 @@ Rectangle {
     // A collection's raw value chosen when the view is first shown.
     property string startCollection
     property string title: qsTr("Search")
-    property var destinations: ({ SessionRoute: value => conversationScreen.sessionDestination(value) })
+    readonly property int destination: NavigationValues.Session
+    function destinationPage(value) { return conversationScreen.sessionDestination(value) }
     readonly property alias controller: controller
     color: AppPalette.background
 

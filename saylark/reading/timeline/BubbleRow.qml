@@ -10,7 +10,7 @@ import Saylark
 // Taps, selection and menus are added around it by its users.
 Item {
     id: row
-    property ConversationModelType model
+    property ConversationModelType conversation
     property int message: -1
     property bool highlighted: false
     property bool selecting: false
@@ -19,7 +19,7 @@ Item {
     signal wholeTextRequested(int message)
     signal fileTapped(int message, int attachment)
 
-    readonly property var facts: model && message >= 0 ? RowData.bubble(model, message) : RowData.emptyRow()
+    readonly property var facts: conversation && message >= 0 ? RowData.bubble(conversation, message) : RowData.emptyRow()
     readonly property color behind: highlighted ? Qt.tint(AppPalette.background, Qt.alpha(AppPalette.highlight, 0.35))
                                                 : AppPalette.background
     function tint(i) { return i < 0 ? AppPalette.accent : AppPalette.topicColors[i % 8] }
@@ -114,7 +114,7 @@ Item {
                     AttachmentView {
                         required property var modelData
                         attachment: modelData
-                        model: row.model
+                        conversation: row.conversation
                         message: row.message
                         x: row.facts.fromMe ? column.width - width : 0
                         maxWidth: line.columnMax

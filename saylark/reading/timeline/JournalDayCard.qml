@@ -8,9 +8,9 @@ import Saylark
 // no action of its own (the timeline makes it a button).
 Item {
     id: card
-    property ConversationModelType model
+    property ConversationModelType conversation
     property int day: -1
-    readonly property var facts: model && day >= 0 ? RowData.journalCard(model, day) : RowData.emptyCard()
+    readonly property var facts: conversation && day >= 0 ? RowData.journalCard(conversation, day) : RowData.emptyCard()
     function tint(i) { return i < 0 ? AppPalette.accent : AppPalette.topicColors[i % 8] }
     implicitWidth: 600
     implicitHeight: frame.height + 12

@@ -6,12 +6,12 @@ import Saylark
 // conversation (through the timeline's controller).
 Rectangle {
     id: picker
-    property int current: 0
+    property int current: PresentationStyle.Bubbles
     signal picked(int style)
     readonly property var styles: [
-        { title: qsTr("Bubbles"), symbol: "bubble.left.and.bubble.right" },
-        { title: qsTr("Transcript"), symbol: "text.alignleft" },
-        { title: qsTr("Journal"), symbol: "book.closed" }
+        { style: PresentationStyle.Bubbles, title: qsTr("Bubbles"), symbol: "bubble.left.and.bubble.right" },
+        { style: PresentationStyle.Transcript, title: qsTr("Transcript"), symbol: "text.alignleft" },
+        { style: PresentationStyle.Journal, title: qsTr("Journal"), symbol: "book.closed" }
     ]
     implicitWidth: segments.implicitWidth + 4
     implicitHeight: segments.implicitHeight + 4
@@ -31,15 +31,14 @@ Rectangle {
             AbstractButton {
                 id: segment
                 required property var modelData
-                required property int index
                 objectName: "style" + modelData.title
                 checkable: true
-                checked: picker.current === index
+                checked: picker.current === modelData.style
                 ButtonGroup.group: group
                 implicitHeight: Math.max(30, label.implicitHeight + 8)
                 implicitWidth: label.implicitWidth + 24
                 Accessible.name: modelData.title
-                onClicked: picker.picked(index)
+                onClicked: picker.picked(modelData.style)
                 contentItem: Item {}
                 background: Rectangle {
                     radius: 8

@@ -38,7 +38,7 @@ void TimelineController::setConversation(ConversationModel* conversation) {
     selecting_ = false;
     rows_->setConversation(conversation);
     shownStyle_ = effectiveStyle();
-    rows_->setJournal(shownStyle_ == PresentationStyle::journal);
+    rows_->setJournal(shownStyle_ == PresentationStyle::Journal);
     emit conversationChanged();
     emit styleChanged();
     emit selectionChanged();
@@ -46,17 +46,19 @@ void TimelineController::setConversation(ConversationModel* conversation) {
 }
 
 PresentationStyle TimelineController::effectiveStyle() const {
-    if (!conversation_) return PresentationStyle::bubbles;
-    return conversation_->item().style.value_or(PresentationStyle::bubbles);
+    if (!conversation_) return PresentationStyle::Bubbles;
+    return conversation_->item().style.value_or(PresentationStyle::Bubbles);
 }
 
 std::int64_t TimelineController::messageCount() const {
     return conversation_ ? static_cast<std::int64_t>(conversation_->archive().messages.size()) : 0;
 }
 
-void TimelineController::setStyle(int style) {
-    if (!conversation_ || style < 0 || style >= static_cast<int>(allPresentationStyles.size())) return;
-    writeStyle(allPresentationStyles[static_cast<std::size_t>(style)]);
+void TimelineController::setStyle(PresentationStyle style) {
+    if (!conversation_ || std::find(allPresentationStyles.begin(), allPresentationStyles.end(), style) ==
+                              allPresentationStyles.end())
+        return;
+    writeStyle(style);
 }
 
 void TimelineController::writeStyle(PresentationStyle style) {
@@ -64,7 +66,7 @@ void TimelineController::writeStyle(PresentationStyle style) {
 }
 
 void TimelineController::styleWasChanged() {
-    const bool journal = effectiveStyle() == PresentationStyle::journal;
+    const bool journal = effectiveStyle() == PresentationStyle::Journal;
     if (journal == rows_->journal() && shownStyle_ == effectiveStyle()) return;
     shownStyle_ = effectiveStyle();
     rows_->setJournal(journal);
@@ -97,11 +99,11 @@ void TimelineController::takeFocus(qint64 focus) {
 
 void TimelineController::goToMessage(qint64 message) {
     if (message < 0 || message >= messageCount()) return;
-    if (effectiveStyle() == PresentationStyle::journal) {
+    if (effectiveStyle() == PresentationStyle::Journal) {
         // The journal list has no message rows: the anchor takes the message
         // and the restore after the style change centres it.
         anchor_ = message;
-        writeStyle(PresentationStyle::bubbles);
+        writeStyle(PresentationStyle::Bubbles);
     } else {
         emit scrollRequested(rows_->rowOf(message), Center, true);
     }
@@ -133,7 +135,7 @@ void TimelineController::rowCameIntoView(int row) {
 void TimelineController::openDay(qint64 day) {
     if (!conversation_ || day < 0 || day >= static_cast<qint64>(conversation_->days().size())) return;
     anchor_ = conversation_->days()[static_cast<std::size_t>(day)].first;
-    writeStyle(PresentationStyle::bubbles);
+    writeStyle(PresentationStyle::Bubbles);
 }
 
 void TimelineController::keepAnchor(int mode) {

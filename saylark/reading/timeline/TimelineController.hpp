@@ -36,7 +36,7 @@ class TimelineController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
     Q_PROPERTY(saylark::app::TimelineRowsModel* rows READ rows CONSTANT)
-    Q_PROPERTY(int style READ style NOTIFY styleChanged)
+    Q_PROPERTY(saylark::app::PresentationStyle style READ effectiveStyle NOTIFY styleChanged)
     Q_PROPERTY(bool selecting READ selecting NOTIFY selectionChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
     Q_PROPERTY(qint64 highlighted READ highlightedIndex NOTIFY highlightedChanged)
@@ -69,7 +69,6 @@ public:
     void setConversation(ConversationModel* conversation);
     TimelineRowsModel* rows() const { return rows_; }
     PresentationStyle effectiveStyle() const;
-    int style() const { return static_cast<int>(effectiveStyle()); }
     bool selecting() const { return selecting_; }
     int selectedCount() const { return static_cast<int>(rows_->selected().size()); }
     qint64 highlightedIndex() const { return rows_->highlighted().value_or(-1); }
@@ -78,7 +77,7 @@ public:
 
     // The style picker and journal cards; saved with the conversation, then
     // the position is restored.
-    Q_INVOKABLE void setStyle(int style);
+    Q_INVOKABLE void setStyle(saylark::app::PresentationStyle style);
     // The view is shown, with the screen's pending focus (-1: none).
     Q_INVOKABLE void open(qint64 focus);
     // The screen's pending focus changed; -1 does nothing.
@@ -144,7 +143,7 @@ private:
     std::optional<std::int64_t> lastToggled_;
     bool selecting_ = false;
     QString note_;
-    PresentationStyle shownStyle_ = PresentationStyle::bubbles;
+    PresentationStyle shownStyle_ = PresentationStyle::Bubbles;
     ExportRequest export_;
     QPointer<LibraryStore> library_;
 };

@@ -15,14 +15,14 @@ Item {
     required property bool selected
     property TimelineController controller
     property ConversationModelType conversation
-    property int style: 0
+    property int style: PresentationStyle.Bubbles
     signal menuRequested(int message)
     signal photoTapped(int message, int attachment)
     signal fileTapped(int message, int attachment)
     signal wholeTextRequested(int message)
 
     readonly property bool isDay: rowId < 0
-    readonly property bool journal: style === 2
+    readonly property bool journal: style === PresentationStyle.Journal
     width: ListView.view ? ListView.view.width : 600
     height: loader.item ? loader.item.implicitHeight : 1
 
@@ -30,7 +30,7 @@ Item {
         id: loader
         width: row.width
         sourceComponent: row.isDay ? (row.journal ? cardComponent : headerComponent)
-                                   : (row.style === 1 ? transcriptComponent : bubbleComponent)
+                                   : (row.style === PresentationStyle.Transcript ? transcriptComponent : bubbleComponent)
     }
     Component {
         id: headerComponent
@@ -41,7 +41,7 @@ Item {
         JournalDayCard {
             objectName: "journalCard"
             width: row.width
-            model: row.conversation
+            conversation: row.conversation
             day: row.day
             TapHandler { onTapped: row.controller.openDay(row.day) }
             Accessible.role: Accessible.Button
@@ -51,7 +51,7 @@ Item {
         id: bubbleComponent
         BubbleRow {
             width: row.width
-            model: row.conversation
+            conversation: row.conversation
             message: row.message
             highlighted: row.highlighted
             selecting: row.controller.selecting
@@ -65,7 +65,7 @@ Item {
         id: transcriptComponent
         TranscriptRow {
             width: row.width
-            model: row.conversation
+            conversation: row.conversation
             message: row.message
             highlighted: row.highlighted
             selecting: row.controller.selecting

@@ -61,7 +61,7 @@ Item {
             StylePicker {
                 objectName: "stylePicker"
                 anchors.verticalCenter: parent.verticalCenter
-                current: view.controller ? view.controller.style : 0
+                current: view.controller ? view.controller.style : PresentationStyle.Bubbles
                 onPicked: style => view.controller.setStyle(style)
             }
             ToolButton {
@@ -112,11 +112,11 @@ Item {
         cacheBuffer: Math.max(height, 1)
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { }
-        readonly property int style: view.controller ? view.controller.style : 0
+        readonly property int style: view.controller ? view.controller.style : PresentationStyle.Bubbles
         footer: Item {
             objectName: "lastRow"
             width: list.width
-            height: list.style === 2 ? 0 : (view.controller && view.controller.selecting ? 90 : 24)
+            height: list.style === PresentationStyle.Journal ? 0 : (view.controller && view.controller.selecting ? 90 : 24)
         }
         delegate: TimelineRow {
             controller: view.controller

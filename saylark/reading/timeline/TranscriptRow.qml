@@ -9,7 +9,7 @@ import Saylark
 // RowData.transcript; taps, selection and menus are added by its users.
 Item {
     id: row
-    property ConversationModelType model
+    property ConversationModelType conversation
     property int message: -1
     property bool highlighted: false
     property bool selecting: false
@@ -17,7 +17,7 @@ Item {
     signal photoTapped(int message, int attachment)
     signal wholeTextRequested(int message)
 
-    readonly property var facts: model && message >= 0 ? RowData.transcript(model, message) : RowData.emptyRow()
+    readonly property var facts: conversation && message >= 0 ? RowData.transcript(conversation, message) : RowData.emptyRow()
     readonly property color behind: highlighted ? Qt.tint(AppPalette.background, Qt.alpha(AppPalette.highlight, 0.35))
                                                 : AppPalette.background
     function tint(i) { return i < 0 ? AppPalette.accent : AppPalette.topicColors[i % 8] }

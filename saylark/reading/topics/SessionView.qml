@@ -14,7 +14,7 @@ Rectangle {
     property ConversationModelType conversation
     property var route
     property string title: session.titleText
-    readonly property bool transcript: conversation !== null && conversation.style === "transcript"
+    readonly property bool transcript: conversation !== null && conversation.style === PresentationStyle.Transcript
     color: AppPalette.background
 
     SessionPageModel {
@@ -97,7 +97,7 @@ Rectangle {
                 id: bubbleRow
                 BubbleRow {
                     width: row.width
-                    model: page.conversation
+                    conversation: page.conversation
                     message: row.messageIndex
                     highlighted: row.highlighted
                     selecting: false
@@ -111,7 +111,7 @@ Rectangle {
                 id: transcriptRow
                 TranscriptRow {
                     width: row.width
-                    model: page.conversation
+                    conversation: page.conversation
                     message: row.messageIndex
                     highlighted: row.highlighted
                     selecting: false

@@ -205,9 +205,9 @@ TEST_F(EditTest, EmptyTextsShowTheOwnTitleAndMe) {
 
     EXPECT_TRUE(model->setMeName(QString(), store));
     EXPECT_EQ(model->meName(), QStringLiteral("Me"));
-    EXPECT_TRUE(model->setStyle(PresentationStyle::journal, store));
-    EXPECT_EQ(stored().style, PresentationStyle::journal);
-    EXPECT_EQ(model->styleText(), QStringLiteral("journal"));
+    EXPECT_TRUE(model->setStyle(PresentationStyle::Journal, store));
+    EXPECT_EQ(stored().style, PresentationStyle::Journal);
+    EXPECT_EQ(model->style(), PresentationStyle::Journal);
     EXPECT_TRUE(store.lastError().isEmpty());
 }
 
@@ -403,10 +403,12 @@ TEST(NavigationValuesTest, RoutesCompareAndHashMemberwise) {
     EXPECT_EQ(routes.size(), 2u);
 
     NavigationValues values;
-    EXPECT_EQ(values.kindOf(QVariant::fromValue(a)), QStringLiteral("SessionRoute"));
-    EXPECT_EQ(values.kindOf(QVariant::fromValue(x)), QStringLiteral("TopicRoute"));
-    EXPECT_EQ(values.kindOf(values.collection(QStringLiteral("voice"))), QStringLiteral("Collection"));
-    EXPECT_EQ(values.kindOf(QVariant(3)), QString());
+    using Destination = NavigationValues::Destination;
+    EXPECT_EQ(values.destinationOf(QVariant::fromValue(a)), Destination::Session);
+    EXPECT_EQ(values.destinationOf(QVariant::fromValue(x)), Destination::Topic);
+    EXPECT_EQ(values.destinationOf(values.collection(QStringLiteral("voice"))), Destination::Collection);
+    EXPECT_EQ(values.destinationOf(QVariant::fromValue(ExportRequest::whole(3))), Destination::Export);
+    EXPECT_EQ(values.destinationOf(QVariant(3)), Destination::None);
     EXPECT_FALSE(values.collection(QStringLiteral("nothing")).isValid());
 }
 

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include "design/Design.hpp"
+#include "design/Fonts.hpp"
 #include "design/DisplayPrefs.hpp"
 #include "design/Palette.hpp"
 #include "design/Symbols.hpp"
@@ -59,17 +60,17 @@ TEST(DesignSystem, StoredStepsScaleTheBrandFaces) {
         DisplayPrefs::instance()->reload();
         EXPECT_DOUBLE_EQ(DisplayPrefs::instance()->textFactor(), c.factor) << c.stored.toString().toStdString();
         EXPECT_EQ(DisplayPrefs::instance()->effectiveStep(), c.effective);
-        EXPECT_DOUBLE_EQ(appFont(AppFontWeight::regular, 10).pointSizeF(), 10 * c.factor * Fonts::kPointsPerPixel);
+        EXPECT_DOUBLE_EQ(appFont(Design::Regular, 10).pointSizeF(), 10 * c.factor * Fonts::kPointsPerPixel);
     }
     QSettings().setValue(DisplayPrefs::textStepKey, 4);
     DisplayPrefs::instance()->reload();
-    const QFont bold = appFont(AppFontWeight::bold, 15);
+    const QFont bold = appFont(Design::Bold, 15);
     EXPECT_DOUBLE_EQ(bold.pointSizeF(), 18 * Fonts::kPointsPerPixel);
     if (Fonts::registerBrandFonts()) {
         EXPECT_EQ(QFontInfo(bold).family(), QStringLiteral("Inter"));
         EXPECT_EQ(QFontInfo(bold).styleName(), QStringLiteral("Bold"));
-        EXPECT_EQ(QFontInfo(appFont(AppFontWeight::semibold, 12)).styleName(), QStringLiteral("SemiBold"));
-        EXPECT_EQ(QFontInfo(appFont(AppFontWeight::display, 12)).family(), QStringLiteral("Inter Display"));
+        EXPECT_EQ(QFontInfo(appFont(Design::Semibold, 12)).styleName(), QStringLiteral("SemiBold"));
+        EXPECT_EQ(QFontInfo(appFont(Design::Display, 12)).family(), QStringLiteral("Inter Display"));
     }
 }
 
@@ -78,7 +79,7 @@ TEST(DesignSystem, StoredStepsScaleTheBrandFaces) {
 TEST(DesignSystem, RichTextSpansTakeTheirWeightWithTheAppFont) {
     if (!Fonts::registerBrandFonts()) GTEST_SKIP() << "the brand faces are not installed";
     QTextDocument document;
-    document.setDefaultFont(richTextFont(AppFontWeight::regular, 15));
+    document.setDefaultFont(richTextFont(Design::Regular, 15));
     document.setHtml(SearchSnippet::highlighted(QStringLiteral("a word here"), QStringLiteral("word"), Qt::black, Qt::yellow));
     const auto faceAt = [&](int position) {
         QTextCursor cursor(&document);

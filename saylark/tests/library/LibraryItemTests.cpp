@@ -77,7 +77,7 @@ TEST(LibraryItemJSON, WritesCompactlyWithoutAbsentKeysAndReadsBackEqual) {
         [](LibraryItem& i) { i.addedAt = Date{i.addedAt.secondsSinceReferenceDate + 1}; },
         [](LibraryItem& i) { i.sourceLabel.clear(); },
         [](LibraryItem& i) { i.meName = QStringLiteral("Me"); },
-        [](LibraryItem& i) { i.style = PresentationStyle::journal; },
+        [](LibraryItem& i) { i.style = PresentationStyle::Journal; },
     };
     for (std::size_t k = 0; k < std::size(changes); ++k) {
         LibraryItem changed = *item;

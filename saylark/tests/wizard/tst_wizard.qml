@@ -190,12 +190,12 @@ Item {
             field.forceActiveFocus()
             keyClick(Qt.Key_Down)
             compare(step.currentIndex, 0)
-            verify(step.currentItem.row.current)
+            verify(step.currentItem.current)
             keyClick(Qt.Key_Space)
             compare(fake.calls, ["toggle:p:1"])
             keyClick(Qt.Key_Up)
             verify(field.activeFocus)
-            verify(!step.currentItem.row.current)
+            verify(!step.currentItem.current)
         }
 
         // Rows are made where they show: 400 entries make a screenful of rows, not 400.

@@ -11,7 +11,7 @@ import Saylark
 Item {
     id: view
     required property var attachment   // one entry of the row's attachments
-    property ConversationModelType model
+    property ConversationModelType conversation
     property int message: -1
     property bool fromMe: false
     property real maxWidth: 280
@@ -114,7 +114,7 @@ Item {
         HoverHandler {
             id: hover
             onHoveredChanged: {
-                if (hovered) card.tip = RowData.attachmentTooltip(view.model, view.message, view.attachment.index)
+                if (hovered) card.tip = RowData.attachmentTooltip(view.conversation, view.message, view.attachment.index)
                 card.tipShown = hovered && card.tip !== ""
             }
         }

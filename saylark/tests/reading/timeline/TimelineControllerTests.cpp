@@ -104,7 +104,7 @@ TEST(TimelineOpening, EndAnchorJournalAndEmpty) {
         EXPECT_EQ(f.scrolls(), (Scrolls{{f.controller.rows()->rowOf(4), Position::Beginning, false}}));
     }
     {
-        Fixture f(threeDays(), PresentationStyle::journal);
+        Fixture f(threeDays(), PresentationStyle::Journal);
         f.controller.open(-1);
         EXPECT_EQ(f.scrolls(), (Scrolls{{2, Position::End, false}})) << "the last day's card";
     }
@@ -153,21 +153,21 @@ TEST(TimelineStyles, ChangesKeepTheAnchorAndAreSaved) {
     Fixture f;
     auto& rows = *f.controller.rows();
     f.controller.rowCameIntoView(rows.rowOf(4));
-    f.controller.setStyle(1);
-    EXPECT_EQ(f.model->item().style, PresentationStyle::transcript);
+    f.controller.setStyle(PresentationStyle::Transcript);
+    EXPECT_EQ(f.model->item().style, PresentationStyle::Transcript);
     EXPECT_TRUE(f.scrolls().empty()) << "the restore waits for the next turn";
     f.clock.advance(0);
     EXPECT_EQ(f.scrolls(), (Scrolls{{rows.rowOf(4), Position::Center, false}}));
-    f.controller.setStyle(2);
+    f.controller.setStyle(PresentationStyle::Journal);
     f.clock.advance(0);
     EXPECT_EQ(f.scrolls(), (Scrolls{{1, Position::Beginning, false}})) << "the card of the anchor's day, at the top";
     // A tapped card: bubbles, the day's first message centred.
     f.controller.openDay(2);
     f.clock.advance(0);
-    EXPECT_EQ(f.model->item().style, PresentationStyle::bubbles);
+    EXPECT_EQ(f.model->item().style, PresentationStyle::Bubbles);
     EXPECT_EQ(f.scrolls(), (Scrolls{{rows.rowOf(6), Position::Center, false}}));
     // Going to a message from the journal centres it after the change.
-    f.controller.setStyle(2);
+    f.controller.setStyle(PresentationStyle::Journal);
     f.clock.advance(0);
     f.scrolls();
     f.controller.goToMessage(1);

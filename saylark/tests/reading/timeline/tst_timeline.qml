@@ -83,7 +83,7 @@ Item {
             tryVerify(() => Math.abs(offset(row, mode)) <= 0.5, 3000, "row " + row + " off by " + offset(row, mode))
         }
         function init() {
-            controller.setStyle(0)
+            controller.setStyle(PresentationStyle.Bubbles)
             controller.cancelSelecting()
             settle()
         }
@@ -122,10 +122,10 @@ Item {
             const row = list.indexAt(list.width / 2, list.contentY + list.height - 1)
             const anchored = controller.rows.rowId(row)
             controller.rowCameIntoView(row)
-            controller.setStyle(1)
+            controller.setStyle(PresentationStyle.Transcript)
             wait(100)
             checkPlaced(controller.rows.rowOf(anchored), ListView.Center)
-            controller.setStyle(2)
+            controller.setStyle(PresentationStyle.Journal)
             wait(100)
             checkPlaced(controller.rows.rowOf(anchored), ListView.Beginning)
         }
@@ -259,7 +259,7 @@ Item {
         function test_styleSwitchPlacesTheAnchorFromTheFirstFrame() {
             controller.goToMessage(80000)
             settle()
-            for (const style of [1, 0, 1]) {
+            for (const style of [PresentationStyle.Transcript, PresentationStyle.Bubbles, PresentationStyle.Transcript]) {
                 let placed = NaN
                 let placedRow = -1
                 const record = (r, mode) => {
@@ -313,7 +313,7 @@ Item {
             longView.visible = true
             longView.controller.goToMessage(20)
             const row = longView.controller.rows.rowOf(20)
-            for (const style of [0, 1]) {
+            for (const style of [PresentationStyle.Bubbles, PresentationStyle.Transcript]) {
                 longView.controller.setStyle(style)
                 tryVerify(() => longView.list.itemAtIndex(row) !== null
                           && findChild(longView.list.itemAtIndex(row), "messageText") !== null, 5000)
@@ -333,7 +333,7 @@ Item {
             verify(sheet.text.count > 1)
             sheet.close()
             tryVerify(() => !sheet.visible)
-            longView.controller.setStyle(0)
+            longView.controller.setStyle(PresentationStyle.Bubbles)
             longView.visible = false
         }
 

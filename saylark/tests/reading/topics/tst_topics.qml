@@ -125,14 +125,15 @@ Item {
         }
         function test_rowKindFollowsTheStyle_data() {
             return [
-                { tag: "bubbles", style: "bubbles", kind: "bubble" },
-                { tag: "transcript", style: "transcript", kind: "transcript" },
-                { tag: "journal", style: "journal", kind: "bubble" },
-                { tag: "none stored", style: "", kind: "bubble" },
+                { tag: "bubbles", style: PresentationStyle.Bubbles, kind: "bubble" },
+                { tag: "transcript", style: PresentationStyle.Transcript, kind: "transcript" },
+                { tag: "journal", style: PresentationStyle.Journal, kind: "bubble" },
+                { tag: "none stored", style: null, kind: "bubble" },
             ]
         }
         function test_rowKindFollowsTheStyle(row) {
-            screen.conversation.setStyleName(row.style, Library)
+            if (row.style === null) Fixtures.clearStyle(screen.conversation)
+            else screen.conversation.pickStyle(row.style, Library)
             screen.openTab("search")  // the search pushes session pages
             screen.show(NavigationValues.sessionRoute(0))
             compare(page().objectName, "sessionPage")

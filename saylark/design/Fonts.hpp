@@ -1,0 +1,33 @@
+#pragma once
+// The brand faces: their registration with Qt, the face of each of the
+// design system's weights (Design::Weight, `Design.Medium` in QML) and the
+// font of a text at the stored text-size step. The faces are registered
+// once, from any thread; the fonts are made on the main thread.
+#include <QFont>
+#include <string_view>
+
+#include "design/Design.hpp"
+
+namespace saylark::app {
+namespace Fonts {
+
+// Qt points per device-independent pixel (the unit of every size here).
+inline constexpr double kPointsPerPixel = 0.75;
+// Registers the brand faces of the resource folder with QFontDatabase, once;
+// true when at least one face was registered. Thread-safe; later calls return
+// the first answer.
+bool registerBrandFonts();
+// The brand face with this PostScript name at `pointSize` pixels, unscaled; the
+// application's default font at that size when the face is not registered.
+QFont face(std::string_view postScriptName, double pointSize);
+
+}  // namespace Fonts
+
+// The font of one text: the face of `weight` at size × the factor of the
+// stored text-size step.
+QFont appFont(Design::Weight weight, double size);
+// The same for rich text whose spans change the weight: the family without
+// the face's style name, which would otherwise win over every span's weight.
+QFont richTextFont(Design::Weight weight, double size);
+
+}  // namespace saylark::app
