@@ -4,27 +4,33 @@ import Saylark
 import SaylarkApp
 
 // The saved conversations, each row opening its conversation; the context
-// menu asks before deleting one.
-Column {
+// menu asks before deleting one. A list view: only the rows in sight (and a
+// little beyond) are made, so a long library costs the first frame nothing
+// more than a short one. Whatever stands above the rows (the sidebar's
+// brand and button) is its header and scrolls with them.
+ListView {
     id: list
     property string selectedId
     property string confirmDeleteId
     property string confirmDeleteTitle
+    // The room left of and right of the rows.
+    property real sideMargin: 0
     signal opened(string id)
     spacing: Metrics.sm
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
 
-    Repeater {
-        model: Library.items
-        delegate: LibraryRow {
-            id: libraryRow
-            width: list.width
-            selected: list.selectedId !== "" && list.selectedId === itemId
-            onClicked: list.opened(itemId)
-            onContextMenuRequested: {
-                contextMenu.itemId = libraryRow.itemId
-                contextMenu.itemTitle = libraryRow.title
-                contextMenu.popup()
-            }
+    model: Library.items
+    delegate: LibraryRow {
+        id: libraryRow
+        x: list.sideMargin
+        width: list.width - 2 * list.sideMargin
+        selected: list.selectedId !== "" && list.selectedId === itemId
+        onClicked: list.opened(itemId)
+        onContextMenuRequested: {
+            contextMenu.itemId = libraryRow.itemId
+            contextMenu.itemTitle = libraryRow.title
+            contextMenu.popup()
         }
     }
 

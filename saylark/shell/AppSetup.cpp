@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -65,17 +66,33 @@ void removeStaleSnapshots() {
     QThreadPool::globalInstance()->start([] { PrivateTempDir::removeStale(MessagesDatabase::kSnapshotPrefix); });
 }
 
+namespace {
+
+// The window loads the conversation screen's files only when a conversation
+// is first shown; reading them now, on the engine's loader thread, spares
+// that first conversation the wait. The component, kept by the window,
+// holds them in the engine's cache.
+void readConversationScreen(QQuickWindow* window) {
+    QQmlEngine* engine = qmlEngine(window);
+    if (!engine) return;
+    new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/Saylark/ConversationScreen.qml")), QQmlComponent::Asynchronous,
+                      window);
+}
+
+}  // namespace
+
 void prepareAfterFirstFrame(QQuickWindow* window) {
     if (!window) return;
     // frameSwapped comes from the render thread; both steps are made once
     // however often they are asked for.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [] {
+        [window] {
             QThreadPool::globalInstance()->start([] {
                 DateFormats::shared();
                 VipsRuntime::start();
             });
+            QMetaObject::invokeMethod(window, [window] { readConversationScreen(window); }, Qt::QueuedConnection);
         },
         static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
 }

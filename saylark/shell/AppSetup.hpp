@@ -23,7 +23,9 @@ void removeStaleSnapshots();
 // Once the window has shown its first frame, makes on a worker what the first
 // conversation screen would otherwise wait for or compete with while it
 // draws: the shared date formats (ICU's formatters) and the image decoder's
-// runtime (libvips loads its format modules). Both are made once per process.
+// runtime (libvips loads its format modules), both once per
+// process; and the main thread then has the engine read the conversation
+// screen's files, which the window does not load before a conversation is shown.
 void prepareAfterFirstFrame(QQuickWindow* window);
 // For start-up measurements (environment SAYLARK_REPORT_FIRST_FRAME set):
 // writes "first frame" to standard output once the window has shown its

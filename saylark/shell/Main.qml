@@ -41,12 +41,23 @@ ApplicationWindow {
         }
     }
 
-    FileChooser {
+    // The open panel, made the first time it is asked for: the first frame
+    // waits neither for it nor for the folder model it lists with.
+    Loader {
         id: openPanel
-        objectName: "openPanel"
-        title: qsTr("Open a saylark file")
-        nameFilters: [qsTr("saylark files (*.saylark)")]
-        onAccepted: Router.importAndOpen(FileChoice.pathOf(selectedFile))
+        function open() {
+            if (!item)
+                setSource("FileChooser.qml", {
+                    objectName: "openPanel",
+                    title: qsTr("Open a saylark file"),
+                    nameFilters: [qsTr("saylark files (*.saylark)")]
+                })
+            item.open()
+        }
+        Connections {
+            target: openPanel.item
+            function onAccepted() { Router.importAndOpen(FileChoice.pathOf(openPanel.item.selectedFile)) }
+        }
     }
 
     RootView { anchors.fill: parent }

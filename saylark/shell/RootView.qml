@@ -20,10 +20,14 @@ Item {
             SplitView.maximumWidth: 360
             color: AppPalette.background
 
-            ScrollView {
+            // The header scrolls with the rows; without saved conversations
+            // neither the caption nor the space below it shows.
+            LibraryList {
                 anchors.fill: parent
-                contentWidth: availableWidth
-                ColumnLayout {
+                sideMargin: Metrics.lg
+                selectedId: Router.selected
+                onOpened: id => Router.openId(id)
+                header: ColumnLayout {
                     width: sidebar.width
                     spacing: Metrics.lg
                     Item { Layout.preferredHeight: Metrics.sm }
@@ -51,16 +55,10 @@ Item {
                         caption: qsTr("Saved conversations")
                         color: AppPalette.accentBright
                     }
-                    LibraryList {
-                        Layout.fillWidth: true
-                        Layout.leftMargin: Metrics.lg
-                        Layout.rightMargin: Metrics.lg
-                        Layout.bottomMargin: Metrics.lg
-                        visible: Library.count > 0
-                        selectedId: Router.selected
-                        onOpened: id => Router.openId(id)
-                    }
+                    // The space between the caption and the first row.
+                    Item { visible: Library.count > 0 }
                 }
+                footer: Item { width: 1; height: Library.count > 0 ? Metrics.lg : 0 }
             }
         }
 
@@ -85,12 +83,21 @@ Item {
                 anchors { left: parent.left; right: parent.right; top: toolbar.bottom; bottom: parent.bottom }
                 property int step: DisplayPrefs.textStep
                 onStepChanged: if (Router.state !== MacRouterType.Reading) { active = false; active = true }
-                sourceComponent: {
+                // The view changes only when the router's state does.
+                readonly property int shownState: Router.state
+                onShownStateChanged: show()
+                Component.onCompleted: show()
+                function show() {
                     switch (Router.state) {
-                    case MacRouterType.Reading: return conversation
-                    case MacRouterType.Opening: return opening
-                    case MacRouterType.Wizard: return wizard
-                    default: return idleWizard
+                    case MacRouterType.Reading:
+                        // The conversation screen's files are read the first
+                        // time a conversation is shown, not with the window.
+                        setSource("ConversationScreen.qml", { conversation: Router.model })
+                        if (item) item.conversation = Qt.binding(() => Router.model)
+                        return
+                    case MacRouterType.Opening: sourceComponent = opening; return
+                    case MacRouterType.Wizard: sourceComponent = wizard; return
+                    default: sourceComponent = idleWizard
                     }
                 }
             }
@@ -108,7 +115,6 @@ Item {
             Component { id: wizard; ExtractFlowView { flow: Router.flow } }
             Component { id: idleWizard; ExtractFlowView { flow: Router.flow } }
             Component { id: opening; OpeningView { title: Router.openingTitle } }
-            Component { id: conversation; ConversationScreen { conversation: Router.model } }
         }
     }
 }

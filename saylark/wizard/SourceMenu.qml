@@ -49,11 +49,22 @@ LinkButton {
         }
     }
 
-    FileChooser {
+    // Made the first time it is asked for, so the welcome step's first frame
+    // waits neither for it nor for the folder model it lists with.
+    Loader {
         id: fileDialog
-        objectName: "databaseDialog"
-        title: qsTr("Choose a Messages database (chat.db or sms.db)")
-        nameFilters: [qsTr("All files (*)")]
-        onAccepted: link.flow.chooseDatabaseFile(FileChoice.pathOf(selectedFile))
+        function open() {
+            if (!item)
+                setSource("FileChooser.qml", {
+                    objectName: "databaseDialog",
+                    title: qsTr("Choose a Messages database (chat.db or sms.db)"),
+                    nameFilters: [qsTr("All files (*)")]
+                })
+            item.open()
+        }
+        Connections {
+            target: fileDialog.item
+            function onAccepted() { link.flow.chooseDatabaseFile(FileChoice.pathOf(fileDialog.item.selectedFile)) }
+        }
     }
 }

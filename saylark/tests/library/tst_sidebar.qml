@@ -14,6 +14,7 @@ Item {
     LibraryList {
         id: list
         width: 300
+        height: 700
         selectedId: Router.selected
         onOpened: id => Router.openId(id)
     }
@@ -24,8 +25,9 @@ Item {
 
         function rows() {
             const out = []
-            for (let i = 0; i < list.children.length; ++i) {
-                const c = list.children[i]
+            const made = list.contentItem.children
+            for (let i = 0; i < made.length; ++i) {
+                const c = made[i]
                 if (c.itemId !== undefined) out.push(c)
             }
             out.sort((a, b) => a.y - b.y)
