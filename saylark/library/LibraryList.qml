@@ -18,6 +18,25 @@ ListView {
     signal opened(string id)
     spacing: Metrics.sm
     boundsBehavior: Flickable.StopAtBounds
+    // The header grows and shrinks with the text size, which moves the
+    // list's top: a list shown from its top stays at its top. Moves the
+    // list makes itself while the header changes do not count as leaving it.
+    property bool atTop: true
+    property real headerSeen: 0
+    onHeaderItemChanged: headerSeen = headerItem ? headerItem.height : 0
+    onContentYChanged: {
+        if (headerItem && headerItem.height !== headerSeen) return
+        atTop = contentY <= originY + 0.5
+    }
+    Connections {
+        target: list.headerItem
+        function onHeightChanged() {
+            Qt.callLater(() => {
+                if (list.atTop) list.positionViewAtBeginning()
+                list.headerSeen = list.headerItem ? list.headerItem.height : 0
+            })
+        }
+    }
     ScrollBar.vertical: ScrollBar {}
 
     model: Library.items

@@ -23,6 +23,7 @@ Item {
             // The header scrolls with the rows; without saved conversations
             // neither the caption nor the space below it shows.
             LibraryList {
+                objectName: "libraryList"
                 anchors.fill: parent
                 sideMargin: Metrics.lg
                 selectedId: Router.selected

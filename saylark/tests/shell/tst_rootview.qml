@@ -90,5 +90,24 @@ Item {
             }
             while (DisplayPrefs.textStep > start) DisplayPrefs.smaller()
         }
+
+        // The sidebar's header grows and shrinks with the text: a sidebar
+        // shown from its top keeps the brand row in view at every step.
+        function test_theSidebarStaysAtItsTopAsTheTextSizeChanges() {
+            const list = findChild(view, "libraryList")
+            const start = DisplayPrefs.textStep
+            let step = -1
+            while (DisplayPrefs.textStep !== step) {
+                step = DisplayPrefs.textStep
+                DisplayPrefs.larger()
+                waitForRendering(view)
+                compare(list.contentY, list.originY, "at step " + DisplayPrefs.textStep)
+            }
+            while (DisplayPrefs.textStep > start) {
+                DisplayPrefs.smaller()
+                waitForRendering(view)
+                compare(list.contentY, list.originY, "at step " + DisplayPrefs.textStep)
+            }
+        }
     }
 }
