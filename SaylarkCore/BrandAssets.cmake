@@ -53,6 +53,9 @@ add_custom_command(OUTPUT ${mark_outputs}
 
 add_custom_target(saylark_brand_assets ALL DEPENDS ${font_outputs} ${mark_outputs})
 add_dependencies(SaylarkCore saylark_brand_assets)
+if(TARGET SaylarkCoreApp)
+  add_dependencies(SaylarkCoreApp saylark_brand_assets)
+endif()
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/ResourcePaths.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS SAYLARK_BUILD_RESOURCES_DIR="${SAYLARK_RESOURCES_DIR}")
 install(DIRECTORY ${SAYLARK_RESOURCES_DIR}/ DESTINATION share/saylark)

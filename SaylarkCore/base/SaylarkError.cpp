@@ -31,6 +31,7 @@ std::string describe(SaylarkError::Case c, const std::string& d) {
     case C::unsafeTemporaryFolder:
         return "The temporary folder " + d + " is not safe to use, and no other could be made.";
     case C::cannotMakePDF: return "The PDF could not be made (" + d + ").";
+    case C::missingPart: return "A part of saylark is missing or damaged (" + d + "). Install saylark again.";
     }
     return {};
 }

@@ -19,6 +19,7 @@ public:
         nothingToExtract,      // no detail
         unsafeTemporaryFolder, // detail: the folder's path
         cannotMakePDF,         // detail: a short detail
+        missingPart,           // detail: which part, and why it could not be loaded
     };
 
     static SaylarkError noMessagesDatabase(std::string path) { return {Case::noMessagesDatabase, std::move(path)}; }
@@ -30,6 +31,7 @@ public:
     static SaylarkError nothingToExtract() { return {Case::nothingToExtract, {}}; }
     static SaylarkError unsafeTemporaryFolder(std::string path) { return {Case::unsafeTemporaryFolder, std::move(path)}; }
     static SaylarkError cannotMakePDF(std::string detail) { return {Case::cannotMakePDF, std::move(detail)}; }
+    static SaylarkError missingPart(std::string detail) { return {Case::missingPart, std::move(detail)}; }
 
     Case errorCase() const noexcept { return case_; }
     // The carried detail; empty for the two cases that carry none.

@@ -7,9 +7,6 @@
 #include <optional>
 #include <utility>
 
-#include <phonenumbers/phonenumbermatch.h>
-#include <phonenumbers/phonenumbermatcher.h>
-#include <phonenumbers/phonenumberutil.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -18,6 +15,7 @@
 
 #include "SaylarkCore/platform/DataDetectorMatchers.hpp"
 #include "SaylarkCore/platform/DataDetectorPatterns.hpp"
+#include "SaylarkCore/platform/PhoneNumbers.hpp"
 #include "SaylarkCore/platform/TopLevelDomains.hpp"
 
 namespace saylark {
@@ -457,15 +455,8 @@ private:
     }
 
     void findPhoneNumbers() {
-        using namespace i18n::phonenumbers;
-        const std::string text(utf8_);
-        PhoneNumberMatcher matcher(*PhoneNumberUtil::GetInstance(), text, region_, PhoneNumberMatcher::VALID,
-                                   /*max_tries=*/64);
-        PhoneNumberMatch match;
-        while (matcher.HasNext() && matcher.Next(&match)) {
-            const auto begin = static_cast<std::size_t>(match.start());
-            candidates_.push_back({Kind::phoneNumber, begin, begin + static_cast<std::size_t>(match.length()), {}, 0, 0});
-        }
+        for (const auto& found : PhoneNumbers::findIn(std::string(utf8_), region_, /*maxTries=*/64))
+            candidates_.push_back({Kind::phoneNumber, found.start, found.start + found.length, {}, 0, 0});
     }
 
     // Every date piece begins where a number or a date start word begins, a

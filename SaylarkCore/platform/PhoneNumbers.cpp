@@ -1,12 +1,16 @@
 // Phone numbers in national and international form, through libphonenumber.
 #include "SaylarkCore/platform/PhoneNumbers.hpp"
 
+#include <phonenumbers/phonenumbermatch.h>
+#include <phonenumbers/phonenumbermatcher.h>
 #include <phonenumbers/phonenumberutil.h>
 
 namespace saylark::PhoneNumbers {
 namespace {
 
 using i18n::phonenumbers::PhoneNumber;
+using i18n::phonenumbers::PhoneNumberMatch;
+using i18n::phonenumbers::PhoneNumberMatcher;
 using i18n::phonenumbers::PhoneNumberUtil;
 
 // A longer text is no phone number; the library is not asked.
@@ -38,6 +42,15 @@ std::optional<std::string> regionOf(std::string_view number) {
     PhoneNumberUtil::GetInstance()->GetRegionCodeForNumber(*phone, &region);
     if (region.empty() || region == "ZZ") return std::nullopt;
     return region;
+}
+
+std::vector<Found> findIn(const std::string& text, const std::string& region, int maxTries) {
+    PhoneNumberMatcher matcher(*PhoneNumberUtil::GetInstance(), text, region, PhoneNumberMatcher::VALID, maxTries);
+    std::vector<Found> found;
+    PhoneNumberMatch match;
+    while (matcher.HasNext() && matcher.Next(&match))
+        found.push_back({static_cast<std::size_t>(match.start()), static_cast<std::size_t>(match.length())});
+    return found;
 }
 
 }  // namespace saylark::PhoneNumbers

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace saylark::PhoneNumbers {
 
@@ -17,5 +18,15 @@ std::optional<std::string> international(std::string_view number, const std::str
 // The two-letter country of a valid number written in international form
 // ("+33 6 61 49 30 98" gives "FR"); nothing for any other text.
 std::optional<std::string> regionOf(std::string_view number);
+
+// Where valid numbers stand in `text` (UTF-8) as they are written in
+// `region`'s national form or in international form, in text order; the
+// search gives up after `maxTries` candidates that are not valid numbers.
+struct Found {
+    std::size_t start = 0;   // byte offset in `text`
+    std::size_t length = 0;  // bytes
+    friend bool operator==(const Found&, const Found&) = default;
+};
+std::vector<Found> findIn(const std::string& text, const std::string& region, int maxTries);
 
 }  // namespace saylark::PhoneNumbers

@@ -20,4 +20,9 @@ std::filesystem::path root();
 // The folder "BrandAssets" in it (the fonts' folder "Fonts" and the mark PDFs).
 std::filesystem::path brandAssets();
 
+// The folder of the application's loadable parts (Plugin.hpp):
+// "../lib/saylark" next to the running executable when that folder exists,
+// else the build's own, fixed when the library was compiled.
+std::filesystem::path plugins();
+
 }  // namespace saylark::ResourcePaths

@@ -3,6 +3,8 @@
 // the moment it reports its first frame on standard output. Runs offscreen
 // with private XDG folders (and its own single-instance socket folder), so a
 // running copy of the application is never touched.
+// SAYLARK_STARTUP_APP=/path/to/saylark times another build of the
+// application (an older one, for a before/after pair) in the same harness.
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,7 +70,8 @@ double startToFirstFrame(const StartFolder& folder, const char* platform) {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = SAYLARK_APP_EXECUTABLE;
+    const char* other = std::getenv("SAYLARK_STARTUP_APP");
+    std::string program = other && *other ? other : SAYLARK_APP_EXECUTABLE;
     char* argv[] = {program.data(), nullptr};
 
     int pipeFds[2];

@@ -24,5 +24,11 @@ TEST(ResourcePaths, EnvironmentOverridesThenBesideTheExecutable) {
     unsetenv("SAYLARK_RESOURCES");
 }
 
+TEST(ResourcePaths, PartsBesideTheExecutableElseTheBuildsFolder) {
+    // The tests run from build/bin; build/lib/saylark exists once the
+    // application's parts are built, and is the build's own folder besides.
+    EXPECT_EQ(ResourcePaths::plugins().lexically_normal(), (fs::path(SAYLARK_BINARY_DIR) / "lib" / "saylark").lexically_normal());
+}
+
 }  // namespace
 }  // namespace saylark
