@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Qt.labs.folderlistmodel
 import Saylark
 import SaylarkTest
 
@@ -184,7 +185,11 @@ Item {
             Fixtures.writeFile(folder + "/inner/sms.db", "x")
             show(opener, folder)
             const list = part(opener, "chooserList")
+            // The folder is read on a worker; a click on a row the model
+            // is about to make again would be lost with it.
+            tryCompare(list.model, "status", FolderListModel.Ready)
             tryCompare(list, "count", 1)
+            waitForRendering(list)
             mouseDoubleClickSequence(list.itemAtIndex(0))
             tryCompare(opener, "folderPath", folder + "/inner")
             tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).fileName === "sms.db")
