@@ -14,7 +14,6 @@
 #include "conversation/TextFolding.hpp"
 #include "library/LibraryStore.hpp"
 #include "design/DateFormats.hpp"
-#include "design/Design.hpp"
 #include "design/Palette.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "design/Design.hpp"
+#include "design/CountTexts.hpp"
 
 namespace saylark::app {
 namespace {

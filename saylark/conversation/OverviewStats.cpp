@@ -8,7 +8,7 @@
 
 #include "SaylarkCore/export/Transcript.hpp"
 #include "design/DateFormats.hpp"
-#include "design/Design.hpp"
+#include "design/CountTexts.hpp"
 #include "conversation/TopicCardFields.hpp"
 
 namespace saylark::app::OverviewStats {

@@ -3,7 +3,9 @@
 #include <QStringList>
 
 #include "conversation/TopicShare.hpp"
-#include "design/Design.hpp"
+#include "design/CountTexts.hpp"
+#include "design/Palette.hpp"
+#include "design/DateFormats.hpp"
 
 namespace saylark::app {
 

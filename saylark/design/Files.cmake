@@ -8,6 +8,7 @@ list(APPEND SAYLARK_SOURCES
   design/Palette.hpp design/Palette.cpp
   design/Fonts.hpp design/Fonts.cpp
   design/Design.hpp design/Design.cpp
+  design/CountTexts.hpp design/CountTexts.cpp
   design/DateFormats.hpp design/DateFormats.cpp
   design/Symbols.hpp design/Symbols.cpp
   design/DisplayPrefs.hpp design/DisplayPrefs.cpp

@@ -2,6 +2,8 @@
 
 #include <QQmlEngine>
 
+#include "SaylarkCore/archive/Records.hpp"
+
 namespace saylark::app {
 
 QColor AdaptiveColor::resolve(bool isDark) const {
@@ -61,5 +63,12 @@ QColor Palette::topicColorAt(qint64 index) const {
     const auto position = static_cast<int>(((index % 8) + 8) % 8);
     return at(static_cast<Role>(firstTopicRole + position));
 }
+
+QColor topicColor(bool isEveryday, qint64 id) {
+    if (isEveryday) return Palette::instance()->inkMuted();
+    return Palette::instance()->topicColorAt(id);
+}
+
+QColor topicColor(const Topic& topic) { return topicColor(topic.isEveryday, topic.id); }
 
 }  // namespace saylark::app

@@ -14,6 +14,10 @@
 class QQmlEngine;
 class QJSEngine;
 
+namespace saylark {
+struct Topic;
+}
+
 namespace saylark::app {
 
 struct AdaptiveColor {
@@ -113,5 +117,10 @@ private:
     QColor at(Role role) const { return color(role, dark_); }
     bool dark_ = false;
 };
+
+// A topic's colour: inkMuted for an everyday topic, else the topic colour at
+// id modulo 8.
+QColor topicColor(bool isEveryday, qint64 id);
+QColor topicColor(const Topic& topic);
 
 }  // namespace saylark::app

@@ -2,7 +2,8 @@
 
 #include <QUrl>
 
-#include "design/Design.hpp"
+#include "design/CountTexts.hpp"
+#include "design/DateFormats.hpp"
 
 namespace saylark::app {
 

@@ -9,7 +9,6 @@
 
 #include "SaylarkCore/base/SaylarkError.hpp"
 #include "design/DateFormats.hpp"
-#include "design/Design.hpp"
 #include "services/FileReveal.hpp"
 #include "services/FileSafety.hpp"
 #include "library/LibraryStore.hpp"

@@ -15,7 +15,7 @@
 #include "SaylarkCore/base/SaylarkError.hpp"
 #include "SaylarkCore/platform/AtomicFile.hpp"
 #include "SaylarkCore/platform/LargeBuffers.hpp"
-#include "design/Design.hpp"
+#include "design/CountTexts.hpp"
 #include "services/FileReveal.hpp"
 
 namespace saylark::app {

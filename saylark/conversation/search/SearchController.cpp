@@ -7,7 +7,7 @@
 #include "conversation/ConversationModel.hpp"
 #include "conversation/NavigationValues.hpp"
 #include "conversation/search/SearchResultsModel.hpp"
-#include "design/Design.hpp"
+#include "design/CountTexts.hpp"
 
 namespace saylark::app {
 

@@ -5,7 +5,7 @@
 #include "conversation/ConversationImages.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "design/DateFormats.hpp"
-#include "design/Design.hpp"
+#include "design/CountTexts.hpp"
 #include "reading/timeline/AttachmentOpener.hpp"
 #include "reading/timeline/JournalDay.hpp"
 #include "reading/timeline/RowFacts.hpp"

@@ -4,7 +4,7 @@
 
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
 #include "SaylarkCore/export/Transcript.hpp"
-#include "design/Design.hpp"
+#include "design/CountTexts.hpp"
 
 namespace saylark::app::TimelineCopy {
 

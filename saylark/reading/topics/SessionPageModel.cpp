@@ -1,7 +1,6 @@
 #include "reading/topics/SessionPageModel.hpp"
 
 #include "design/DateFormats.hpp"
-#include "design/Design.hpp"
 #include "design/Palette.hpp"
 #include "reading/timeline/MessageMenuItems.hpp"
 #include "reading/timeline/TimelineCopy.hpp"

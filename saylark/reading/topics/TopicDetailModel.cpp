@@ -6,7 +6,7 @@
 #include "SaylarkCore/platform/DateFormat.hpp"
 #include "conversation/ExportRequest.hpp"
 #include "design/DateFormats.hpp"
-#include "design/Design.hpp"
+#include "design/CountTexts.hpp"
 #include "design/Palette.hpp"
 #include "reading/timeline/RowFacts.hpp"
 #include "reading/timeline/TimelineCopy.hpp"

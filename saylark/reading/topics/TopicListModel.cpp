@@ -1,6 +1,5 @@
 #include "reading/topics/TopicListModel.hpp"
 
-#include "design/Design.hpp"
 #include "design/Palette.hpp"
 #include "conversation/TopicCardFields.hpp"
 #include "conversation/TopicShare.hpp"

@@ -4,7 +4,6 @@
 
 #include "SaylarkCore/export/Transcript.hpp"
 #include "design/DateFormats.hpp"
-#include "design/Design.hpp"
 #include "support/ArchiveSamples.hpp"
 #include "support/IcuScope.hpp"
 

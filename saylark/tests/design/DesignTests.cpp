@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include "design/Design.hpp"
+#include "design/DateFormats.hpp"
 #include "design/Fonts.hpp"
 #include "design/DisplayPrefs.hpp"
 #include "design/Palette.hpp"

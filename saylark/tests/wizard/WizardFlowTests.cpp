@@ -17,7 +17,7 @@
 #include "support/GeneratedDatabase.hpp"
 #include "support/TestSupport.hpp"
 #include "library/LibraryStore.hpp"
-#include "design/Design.hpp"
+#include "design/DateFormats.hpp"
 #include "wizard/ExtractFlow.hpp"
 #include "wizard/PickRowsModel.hpp"
 
