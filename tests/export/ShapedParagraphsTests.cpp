@@ -69,7 +69,7 @@ TEST(ShapedParagraphs, ReusedParagraphsAreThoseLaidOutAfresh) {
         const Sample s = samples()[i];
         SCOPED_TRACE(s.name);
         const LaidText fresh(first, s.text, s.width);
-        EXPECT_GT(fresh.lineCount(), s.text.size() - 1);
+        EXPECT_GE(fresh.lineCount(), s.text.size());  // a line or more a paragraph
         for (const LaidText* reused : {&firstRound[i], &secondRound[i]}) {
             ASSERT_EQ(reused->lineCount(), fresh.lineCount());
             EXPECT_EQ(reused->height(), fresh.height());
