@@ -7,6 +7,7 @@
 
 #include "SaylarkCore/archive/DisplayHelpers.hpp"
 #include "SaylarkCore/export/PDFExporter.hpp"
+#include "SaylarkCore/export/ShapedParagraphs.hpp"
 #include "SaylarkCore/platform/DateFormat.hpp"
 #include "SaylarkCore/platform/TextUtilities.hpp"
 
@@ -169,30 +170,34 @@ std::vector<Composed> compose(const std::vector<Message>& messages, const Thread
     return blocks;
 }
 
-// Makes room in `store` for the glyphs of the texts.
-void reserveFor(GlyphLines& store, const std::vector<Composed>& composed) {
+// Makes room in `store` for the glyphs of the texts, bar those of the
+// paragraphs `shared` holds already.
+void reserveFor(GlyphLines& store, const std::vector<Composed>& composed, const ShapedParagraphs& shared) {
     std::size_t bytes = 0, characters = 0;
     for (const Composed& c : composed)
-        for (const Paragraph& paragraph : c.text)
+        for (const Paragraph& paragraph : c.text) {
+            if (const auto key = ShapedParagraphs::keyOf(paragraph, kTextWidth); key && shared.find(*key)) continue;
             for (const Run& run : paragraph.runs) {
                 bytes += run.text.size();
                 for (const char byte : run.text) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
             }
+        }
     store.reserve(bytes, characters);
 }
 
 }  // namespace
 
 std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Message>& messages,
-                              const ThreadArchive& archive, std::size_t first, std::size_t last) {
+                              const ThreadArchive& archive, std::size_t first, std::size_t last,
+                              ShapedParagraphs& shared) {
     const std::vector<Composed> composed = compose(messages, archive, first, last);
     // The run's glyphs in one store, so that they cost a few large allocations.
     const auto glyphs = std::make_shared<GlyphLines>();
-    reserveFor(*glyphs, composed);
+    reserveFor(*glyphs, composed, shared);
     std::vector<Block> blocks;
     blocks.reserve(composed.size());
     for (const Composed& c : composed) {
-        auto text = std::make_shared<const LaidText>(typesetter, c.text, kTextWidth, glyphs);
+        auto text = std::make_shared<const LaidText>(typesetter, c.text, kTextWidth, glyphs, &shared);
         const double height = measured(*text) + c.padding;
         blocks.push_back(Block{c.kind, c.fromMe, std::move(text), height});
     }
@@ -202,7 +207,8 @@ std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Me
 
 std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Message>& messages,
                               const ThreadArchive& archive) {
-    return makeBlocks(typesetter, messages, archive, 0, messages.size());
+    ShapedParagraphs shared;
+    return makeBlocks(typesetter, messages, archive, 0, messages.size(), shared);
 }
 
 std::vector<Block> makeBlocksInParallel(const std::vector<Message>& messages, const ThreadArchive& archive,
@@ -212,8 +218,9 @@ std::vector<Block> makeBlocksInParallel(const std::vector<Message>& messages, co
     constexpr std::size_t kRun = 384;
     const std::size_t runs = (messages.size() + kRun - 1) / kRun;
     std::vector<std::vector<Block>> parts(runs);
+    ShapedParagraphs shared;
     forEachOnWorkers(runs, stop, [&](const Typesetter& typesetter, std::size_t r) {
-        parts[r] = makeBlocks(typesetter, messages, archive, r * kRun, std::min(messages.size(), (r + 1) * kRun));
+        parts[r] = makeBlocks(typesetter, messages, archive, r * kRun, std::min(messages.size(), (r + 1) * kRun), shared);
     });
     std::size_t total = 0;
     for (const auto& part : parts) total += part.size();

@@ -68,17 +68,22 @@ std::string reactionLine(const Reaction& reaction, const ThreadArchive& archive)
 // The styled text of one message's block.
 StyledText messageText(const Message& message, const ThreadArchive& archive, const DateFormatter& time);
 
-// The blocks of the messages, in the order given, each measured once.
+// The blocks of the messages, in the order given, each measured once; a
+// paragraph that comes back is laid out only the first time.
 std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Message>& messages,
                               const ThreadArchive& archive);
 // The blocks of messages[first, last): the first gets a day header when its
-// day differs from the message before it.
+// day differs from the message before it. Paragraphs are taken from and
+// offered to `shared` (see LaidText): the blocks are drawn once every worker
+// using it is done.
 std::vector<Block> makeBlocks(const Typesetter& typesetter, const std::vector<Message>& messages,
-                              const ThreadArchive& archive, std::size_t first, std::size_t last);
+                              const ThreadArchive& archive, std::size_t first, std::size_t last,
+                              ShapedParagraphs& shared);
 // The same blocks as makeBlocks, laid out on all processors in runs of
-// messages, each worker with a typesetter of its own. Blocks of runs not yet
-// started when `stop` is requested are left out. Returns when every worker
-// is done: then any one thread may draw the blocks.
+// messages, each worker with a typesetter of its own and all of them sharing
+// the paragraphs they have laid out. Blocks of runs not yet started when
+// `stop` is requested are left out. Returns when every worker is done: then
+// any one thread may draw the blocks.
 std::vector<Block> makeBlocksInParallel(const std::vector<Message>& messages, const ThreadArchive& archive,
                                         const std::stop_token& stop = {});
 

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "SaylarkCore/export/ShapedParagraphs.hpp"
+
 namespace saylark::PDFExporter {
 
 namespace {
@@ -100,31 +102,60 @@ void LaidLine::draw(cairo_t* cr, double x, double baseline) const {
 
 LaidText::LaidText(const Typesetter& typesetter, const StyledText& text, double width)
     : LaidText(typesetter, text, width, std::make_shared<GlyphLines>()) {
-    glyphs_->shrinkToFit();
+    // The store made just above: this text alone adds to it.
+    std::const_pointer_cast<GlyphLines>(stores_.front())->shrinkToFit();
 }
 
-LaidText::LaidText(const Typesetter& typesetter, const StyledText& text, double width, std::shared_ptr<GlyphLines> store)
-    : glyphs_(std::move(store)), firstGlyphs_(glyphs_->size()) {
+LaidText::LaidText(const Typesetter& typesetter, const StyledText& text, double width, std::shared_ptr<GlyphLines> store,
+                   ShapedParagraphs* shared) {
+    GlyphLines& own = *store;
+    stores_.push_back(std::move(store));
     lines_.reserve(text.size());
     for (const auto& paragraph : text) {
         if (paragraph.runs.empty()) continue;
         const TextStyle& style = paragraph.runs.front().style;
-        const auto layout = makeLayout(typesetter.context(), paragraph, width);
-        const double lineHeight = style.effectiveLineHeight();
         const std::size_t firstLine = lines_.size();
-        PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
-        do {
-            PangoRectangle logical{};
-            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-            const double baseline = double(pango_layout_iter_get_baseline(iter) - logical.y) / PANGO_SCALE;
-            lines_.push_back(Line{0, lineHeight, 0, baseline});
-            glyphs_->add(layout, pango_layout_iter_get_line_readonly(iter));
-        } while (pango_layout_iter_next_line(iter));
-        pango_layout_iter_free(iter);
+        const std::optional<std::string> key = shared ? ShapedParagraphs::keyOf(paragraph, width) : std::nullopt;
+        if (!key || !reuse(*shared, *key, style.effectiveLineHeight())) {
+            layOut(typesetter, paragraph, width, own);
+            if (key) offer(*shared, *key, firstLine);
+        }
         lines_[firstLine].before = style.spacingBefore;
         lines_.back().after = style.spacingAfter;
     }
     if (lines_.capacity() > lines_.size()) lines_.shrink_to_fit();
+}
+
+void LaidText::layOut(const Typesetter& typesetter, const Paragraph& paragraph, double width, GlyphLines& store) {
+    const auto layout = makeLayout(typesetter.context(), paragraph, width);
+    const double lineHeight = paragraph.runs.front().style.effectiveLineHeight();
+    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+    do {
+        PangoRectangle logical{};
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        const double baseline = double(pango_layout_iter_get_baseline(iter) - logical.y) / PANGO_SCALE;
+        lines_.push_back(Line{0, lineHeight, 0, baseline, std::uint32_t(store.size()), 0});
+        store.add(layout, pango_layout_iter_get_line_readonly(iter));
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+}
+
+bool LaidText::reuse(const ShapedParagraphs& shared, const std::string& key, double lineHeight) {
+    const ShapedParagraphs::Shape* shape = shared.find(key);
+    if (shape == nullptr) return false;
+    auto store = std::find(stores_.begin(), stores_.end(), shape->store);
+    if (store == stores_.end()) store = stores_.insert(stores_.end(), shape->store);
+    const auto index = std::uint32_t(store - stores_.begin());
+    for (std::size_t i = 0; i < shape->baselines.size(); ++i)
+        lines_.push_back(Line{0, lineHeight, 0, shape->baselines[i], shape->firstLine + std::uint32_t(i), index});
+    return true;
+}
+
+void LaidText::offer(ShapedParagraphs& shared, const std::string& key, std::size_t firstLine) {
+    ShapedParagraphs::Shape shape{stores_.front(), lines_[firstLine].glyphLine, {}};
+    shape.baselines.reserve(lines_.size() - firstLine);
+    for (std::size_t i = firstLine; i < lines_.size(); ++i) shape.baselines.push_back(lines_[i].baseline);
+    shared.add(key, std::move(shape));
 }
 
 double LaidText::heightOf(std::size_t first, std::size_t count) const {
@@ -157,7 +188,7 @@ std::optional<std::pair<double, double>> LaidText::draw(cairo_t* cr, std::size_t
         const Line& line = lines_[i];
         y += line.before;
         const double baseline = y + line.baseline;
-        glyphs_->draw(cr, firstGlyphs_ + i, x, baseline);
+        stores_[line.store]->draw(cr, line.glyphLine, x, baseline);
         if (!baselines) baselines = std::pair{baseline, baseline};
         baselines->second = baseline;
         y += line.height + line.after;

@@ -11,6 +11,7 @@
 #include <pango/pango.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@
 #include "SaylarkCore/export/GlyphLines.hpp"
 
 namespace saylark::PDFExporter {
+
+class ShapedParagraphs;
 
 // The attributes of one run of text.
 struct TextStyle {
@@ -106,8 +109,12 @@ public:
     // Appends its glyph runs to `store`, which the texts laid out together
     // share: a run of blocks then holds a few large allocations rather than
     // several small ones a text. The store is only added to while they are
-    // laid out, on that one thread.
-    LaidText(const Typesetter& typesetter, const StyledText& text, double width, std::shared_ptr<GlyphLines> store);
+    // laid out, on that one thread. With `shared`, a paragraph laid out
+    // before (by any worker) is taken from it rather than laid out again, and
+    // a paragraph laid out here is offered to it; the text is then drawn only
+    // once every worker using `shared` is done.
+    LaidText(const Typesetter& typesetter, const StyledText& text, double width, std::shared_ptr<GlyphLines> store,
+             ShapedParagraphs* shared = nullptr);
 
     std::size_t lineCount() const { return lines_.size(); }
     // The height of the whole text.
@@ -129,10 +136,17 @@ private:
         double height = 0;
         double after = 0;                     // spacing below, last line of a paragraph only
         double baseline = 0;                  // from the line's top
+        std::uint32_t glyphLine = 0;          // in stores_[store]
+        std::uint32_t store = 0;
     };
+    void layOut(const Typesetter& typesetter, const Paragraph& paragraph, double width, GlyphLines& store);
+    bool reuse(const ShapedParagraphs& shared, const std::string& key, double lineHeight);
+    void offer(ShapedParagraphs& shared, const std::string& key, std::size_t firstLine);
+
     std::vector<Line> lines_;
-    std::shared_ptr<GlyphLines> glyphs_;  // one a line, from glyphs_[firstGlyphs_]
-    std::size_t firstGlyphs_ = 0;
+    // Where the lines' glyphs are: first the store this text adds to, then
+    // those of the paragraphs it reuses.
+    std::vector<std::shared_ptr<const GlyphLines>> stores_;
 };
 
 // A Pango layout of one paragraph at `width` (or unwrapped when width <= 0).

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
 #include <functional>
@@ -12,30 +11,12 @@
 #include <vector>
 
 #include "SaylarkCore/export/PDFExporter.hpp"
+#include "support/OnePagePDF.hpp"
 
 namespace saylark {
 namespace {
 
 using namespace PDFExporter;
-
-cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-// A one-page PDF drawn by `draw`.
-std::string pdfOf(const std::function<void(cairo_t*)>& draw) {
-    std::string bytes;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append, &bytes, kPageWidth, kPageHeight);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "2024-03-05T10:00:00Z");
-    cairo_t* cr = cairo_create(surface);
-    draw(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(surface);
-    return bytes;
-}
 
 Run run(std::string text, TextStyle style) { return Run{std::move(text), style}; }
 
@@ -90,13 +71,13 @@ TEST(GlyphLines, DrawLikePangoByteForByte) {
 
         // Origins off the fixed-point grid, as a page's baselines are.
         const auto origin = [](std::size_t i) { return std::pair{60.3, 100.7 + 17.35 * double(i)}; };
-        const std::string byPango = pdfOf([&](cairo_t* cr) {
+        const std::string byPango = test::onePagePDF([&](cairo_t* cr) {
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 cairo_move_to(cr, origin(i).first, origin(i).second);
                 pango_cairo_show_layout_line(cr, lines[i]);
             }
         });
-        const std::string byGlyphs = pdfOf([&](cairo_t* cr) {
+        const std::string byGlyphs = test::onePagePDF([&](cairo_t* cr) {
             for (std::size_t i = 0; i < lines.size(); ++i) glyphs.draw(cr, i, origin(i).first, origin(i).second);
         });
         EXPECT_GT(byPango.size(), 1000u);
