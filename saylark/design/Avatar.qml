@@ -48,7 +48,7 @@ Item {
     Image {
         id: photo
         anchors.fill: parent
-        source: avatar.source.toString() !== "" ? avatar.source
+        source: String(avatar.source) !== "" ? avatar.source
                 : avatar.photoPath !== "" ? "image://brand/photo/" + encodeURIComponent(avatar.photoPath) : ""
         cache: false
         sourceSize: Qt.size(avatar.side * 2, avatar.side * 2)

@@ -206,7 +206,7 @@ Popup {
                 width: ListView.view.width
                 chosen: ListView.isCurrentItem
                 onPicked: {
-                    list.currentIndex = index
+                    ListView.view.currentIndex = index
                     if (!fileIsDir) nameField.text = fileName
                 }
                 onActivated: {

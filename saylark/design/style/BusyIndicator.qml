@@ -32,6 +32,7 @@ T.BusyIndicator {
         Repeater {
             model: 12
             Rectangle {
+                id: spoke
                 required property int index
                 readonly property real size: Math.min(spokes.width, spokes.height)
                 x: (spokes.width - width) / 2
@@ -42,9 +43,9 @@ T.BusyIndicator {
                 color: control.palette.dark
                 opacity: 0.2 + 0.8 * (1 - ((spokes.step - index + 12) % 12) / 11)
                 transform: Rotation {
-                    origin.x: width / 2
-                    origin.y: size / 2
-                    angle: index * 30
+                    origin.x: spoke.width / 2
+                    origin.y: spoke.size / 2
+                    angle: spoke.index * 30
                 }
             }
         }
