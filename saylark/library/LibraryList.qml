@@ -42,15 +42,19 @@ ListView {
     model: Library.items
     delegate: LibraryRow {
         id: libraryRow
-        x: list.sideMargin
-        width: list.width - 2 * list.sideMargin
-        selected: list.selectedId !== "" && list.selectedId === itemId
-        onClicked: list.opened(itemId)
-        onContextMenuRequested: {
-            contextMenu.itemId = libraryRow.itemId
-            contextMenu.itemTitle = libraryRow.title
-            contextMenu.popup()
-        }
+        readonly property LibraryList view: ListView.view as LibraryList
+        x: view.sideMargin
+        width: view.width - 2 * view.sideMargin
+        selected: view.selectedId !== "" && view.selectedId === itemId
+        onClicked: view.opened(itemId)
+        onContextMenuRequested: libraryRow.view.openMenuFor(libraryRow.itemId, libraryRow.title)
+    }
+
+    // Opens the context menu of the row of `itemId`.
+    function openMenuFor(itemId, title) {
+        contextMenu.itemId = itemId
+        contextMenu.itemTitle = title
+        contextMenu.popup()
     }
 
     Menu {
