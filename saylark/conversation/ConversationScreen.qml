@@ -41,7 +41,7 @@ Item {
     property string tab: "overview"
     // The message the timeline is to bring into view next; -1 for none.
     property int timelineFocus: -1
-    readonly property StackView stack: tabLoader.item
+    readonly property StackView stack: tabLoader.item as StackView
     readonly property string shownTitle: stack && stack.currentItem && stack.currentItem.title !== undefined
                                          ? stack.currentItem.title : ""
     readonly property bool canGoBack: stack !== null && stack.depth > 1
@@ -53,13 +53,14 @@ Item {
             readonly property real naturalWidth: (screen.canGoBack ? 36 : 0) + titleText.implicitWidth
             spacing: Metrics.xs
             ToolButton {
+                id: backButton
                 objectName: "backButton"
                 visible: screen.canGoBack
                 width: 32; height: 32
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.name: qsTr("Back")
                 contentItem: Symbol { name: "chevron.left"; size: 16; color: AppPalette.accent }
-                background: Rectangle { radius: 8; color: parent.down ? AppPalette.fill : "transparent" }
+                background: Rectangle { radius: 8; color: backButton.down ? AppPalette.fill : "transparent" }
                 onClicked: screen.back()
             }
             Text {
@@ -115,7 +116,7 @@ Item {
     function presentPeopleEditor() { return present(pages().peopleEditorSheet, {}) }
     // A sheet is made fresh for each request and gone once closed.
     function present(content, properties) {
-        const sheet = sheetFrame.createObject(screen, { content: content, contentProperties: properties })
+        const sheet = sheetFrame.createObject(screen, { content: content, contentProperties: properties }) as Popup
         sheet.open()
         return true
     }
@@ -129,9 +130,9 @@ Item {
         anchors.fill: parent
         property string shown: screen.tab
         onShownChanged: { active = false; active = true }
+        onLoaded: screen.stack.push(screen.tabComponent(screen.tab))
         sourceComponent: StackView {
             objectName: "tabStack"
-            Component.onCompleted: push(screen.tabComponent(screen.tab))
             pushEnter: null; pushExit: null; popEnter: null; popExit: null; replaceEnter: null; replaceExit: null
         }
     }
