@@ -205,11 +205,12 @@ Popup {
         spacing: Metrics.md
         layoutDirection: Qt.LeftToRight
         RoundButton {
+            id: closeButton
             objectName: "viewerClose"
             width: 44; height: 44
             Accessible.name: qsTr("Close")
             contentItem: Symbol { name: "xmark"; size: 17; color: "white" }
-            background: Backing { radius: 22; pressed: parent.down }
+            background: Backing { radius: 22; pressed: closeButton.down }
             onClicked: viewer.close()
         }
         Item { width: parent.width - 44 - (fileActions.visible ? fileActions.width + Metrics.md : 0) - Metrics.md; height: 1 }

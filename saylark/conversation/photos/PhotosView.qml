@@ -92,7 +92,7 @@ FocusScope {
                     color: "transparent"
                     border.color: AppPalette.accent
                     border.width: 3
-                    visible: grid.activeFocus && grid.currentIndex === cell.index
+                    visible: cell.GridView.view.activeFocus && cell.GridView.view.currentIndex === cell.index
                 }
             }
             Component {
