@@ -49,14 +49,15 @@ Rectangle {
             font: Metrics.font(Design.Semibold, 15)
         }
         Button {
+            id: closeButton
             objectName: "closeSheet"
             anchors.left: parent.left
             anchors.leftMargin: Metrics.md
             anchors.verticalCenter: parent.verticalCenter
             flat: true
             text: qsTr("Close")
-            contentItem: Text { text: parent.text; color: AppPalette.accent; font: Metrics.font(Design.Medium, 15) }
-            background: Rectangle { radius: 8; color: parent.down ? AppPalette.fill : "transparent" }
+            contentItem: Text { text: closeButton.text; color: AppPalette.accent; font: Metrics.font(Design.Medium, 15) }
+            background: Rectangle { radius: 8; color: closeButton.down ? AppPalette.fill : "transparent" }
             onClicked: view.closeRequested()
         }
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppPalette.border }

@@ -106,12 +106,13 @@ Button {
                 onClicked: { choice.close(); send.makePack(false) }
             }
             Button {
+                id: cancel
                 objectName: "sendCancel"
                 width: parent.width
                 text: qsTr("Cancel")
                 flat: true
                 contentItem: Text {
-                    text: parent.text
+                    text: cancel.text
                     color: AppPalette.inkSecondary
                     font: Metrics.font(Design.Medium, 15)
                     horizontalAlignment: Text.AlignHCenter
