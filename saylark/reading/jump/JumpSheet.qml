@@ -39,11 +39,12 @@ Dialog {
             font: Metrics.font(Design.Semibold, 15)
         }
         Button {
+            id: closeButton
             objectName: "closeJump"
             anchors { left: parent.left; leftMargin: Metrics.md; verticalCenter: parent.verticalCenter }
             text: qsTr("Close")
             flat: true
-            contentItem: Text { text: parent.text; color: AppPalette.accent; font: Metrics.font(Design.Medium, 15) }
+            contentItem: Text { text: closeButton.text; color: AppPalette.accent; font: Metrics.font(Design.Medium, 15) }
             background: Item {}
             onClicked: sheet.close()
         }
