@@ -44,7 +44,9 @@ Rectangle {
         // Centred on the next turn, once the rows have their sizes; no animation.
         Component.onCompleted: if (session.focusRow >= 0) Qt.callLater(() => list.positionViewAtIndex(session.focusRow, ListView.Center))
         header: Column {
-            width: list.width
+            id: sessionHeader
+            readonly property SessionPageModel session: ListView.view.model as SessionPageModel
+            width: ListView.view.width
             leftPadding: Metrics.lg
             rightPadding: Metrics.lg
             topPadding: Metrics.sm + Metrics.lg
@@ -53,7 +55,7 @@ Rectangle {
             Text {
                 objectName: "sessionDay"
                 width: parent.width - 2 * Metrics.lg
-                text: session.dayText
+                text: sessionHeader.session.dayText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: AppPalette.ink
@@ -61,13 +63,13 @@ Rectangle {
             }
             Row {
                 objectName: "sessionTopic"
-                visible: session.hasTopic
+                visible: sessionHeader.session.hasTopic
                 spacing: 6
-                Symbol { name: session.topicSymbol; size: 13; color: session.topicTint; anchors.verticalCenter: parent.verticalCenter }
+                Symbol { name: sessionHeader.session.topicSymbol; size: 13; color: sessionHeader.session.topicTint; anchors.verticalCenter: parent.verticalCenter }
                 Text {
-                    text: session.topicTitle
+                    text: sessionHeader.session.topicTitle
                     textFormat: Text.PlainText
-                    color: session.topicTint
+                    color: sessionHeader.session.topicTint
                     font: Metrics.font(Design.Regular, 13)
                     anchors.verticalCenter: parent.verticalCenter
                 }
@@ -85,8 +87,8 @@ Rectangle {
             required property int messageIndex
             required property bool highlighted
             readonly property string kind: page.transcript ? "transcript" : "bubble"
-            width: list.width
-            height: rowLoader.item ? rowLoader.item.implicitHeight : 1
+            width: ListView.view.width
+            height: rowLoader.item ? (rowLoader.item as Item).implicitHeight : 1
 
             Loader {
                 id: rowLoader
