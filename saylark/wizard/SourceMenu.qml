@@ -29,9 +29,12 @@ LinkButton {
                 objectName: "backupRow"
                 text: modelData.text
                 enabled: modelData.enabled
-                onTriggered: link.flow.chooseBackupAt(index)
             }
-            onObjectAdded: (index, object) => backupMenu.insertItem(index, object)
+            onObjectAdded: (index, object) => {
+                const row = object as MenuItem
+                row.triggered.connect(() => link.flow.chooseBackupAt(index))
+                backupMenu.insertItem(index, row)
+            }
             onObjectRemoved: (index, object) => backupMenu.removeItem(object)
         }
         MenuItem {
