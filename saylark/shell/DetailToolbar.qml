@@ -27,7 +27,7 @@ Rectangle {
         id: centreSlot
         objectName: "toolbarCentre"
         anchors.verticalCenter: parent.verticalCenter
-        readonly property real preferred: item ? item.implicitWidth : 0
+        readonly property real preferred: item ? (item as Item).implicitWidth : 0
         readonly property real least: item && item.compactWidth !== undefined ? Math.min(item.compactWidth, preferred) : preferred
         width: Math.max(least, Math.min(preferred, toolbar.centreEnd - toolbar.leadingEnd))
         // Centred when there is room, else beside the title; never over the
