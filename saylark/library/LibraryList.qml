@@ -31,7 +31,8 @@ ListView {
     Connections {
         target: list.headerItem
         function onHeightChanged() {
-            Qt.callLater(() => {
+            // Qt 6.4's type files declare Qt.callLater as a value, not a method.
+            Qt.callLater(() => { // qmllint disable type
                 if (list.atTop) list.positionViewAtBeginning()
                 list.headerSeen = list.headerItem ? list.headerItem.height : 0
             })
@@ -100,8 +101,8 @@ ListView {
             width: 320
         }
         footer: DialogButtonBox {
-            Button { objectName: "cancelDelete"; text: qsTr("Cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "confirmDelete"; text: qsTr("Delete"); DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+            Button { objectName: "cancelDelete"; text: qsTr("Cancel"); DialogButtonBox.buttonRole: Dialog.RejectRole }
+            Button { objectName: "confirmDelete"; text: qsTr("Delete"); DialogButtonBox.buttonRole: Dialog.DestructiveRole
                      onClicked: { Library.removeId(confirm.heldId); confirm.close() } }
         }
         onClosed: { list.confirmDeleteId = ""; list.confirmDeleteTitle = "" }
