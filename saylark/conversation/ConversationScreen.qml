@@ -42,11 +42,16 @@ Item {
     // The message the timeline is to bring into view next; -1 for none.
     property int timelineFocus: -1
     readonly property StackView stack: tabLoader.item as StackView
+    // A page is whichever view the stack shows; Qt 6.4's linter types StackView.currentItem as a bare Item.
+    // qmllint disable type
     readonly property string shownTitle: stack && stack.currentItem && stack.currentItem.title !== undefined
                                          ? stack.currentItem.title : ""
+    // qmllint enable type
     readonly property bool canGoBack: stack !== null && stack.depth > 1
 
     // The toolbar's slots, shown by the window's detail toolbar.
+    // Qt 6.4's linter reads ids outside a component as unqualified; these bindings must stay live.
+    // qmllint disable unqualified
     property Component toolbarLeading: Component {
         Row {
             // The width that shows the whole title.
@@ -84,9 +89,13 @@ Item {
     property Component toolbarCentre: Component {
         SectionPicker { current: screen.tab; onPicked: tab => screen.openTab(tab) }
     }
+    // qmllint enable unqualified
     // The shown page's primary action (its `toolbarAction`), when it has one.
+    // A page is whichever view the stack shows; Qt 6.4's linter types StackView.currentItem as a bare Item.
+    // qmllint disable type
     readonly property Component toolbarTrailing: stack && stack.currentItem && stack.currentItem.toolbarAction
                                                  ? stack.currentItem.toolbarAction : null
+    // qmllint enable type
 
     function openMessage(index) {
         timelineFocus = index
@@ -141,7 +150,8 @@ Item {
     // ScreenPages.qml, made when first asked for (its types load then).
     Component {
         id: overviewTab
-        OverviewView { conversationScreen: screen; conversation: screen.conversation }
+        // Qt 6.4's linter reads ids outside a component as unqualified; this binding must stay live.
+        OverviewView { conversationScreen: screen; conversation: screen.conversation } // qmllint disable unqualified
     }
     property Item pagesItem: null
     function pages() {
@@ -168,7 +178,8 @@ Item {
         TopicCard { property var topicId }
     }
     property Component sendButton: Component {
-        SendButton { conversation: screen.conversation }
+        // Qt 6.4's linter reads ids outside a component as unqualified; this binding must stay live.
+        SendButton { conversation: screen.conversation } // qmllint disable unqualified
     }
 
     // Sheets

@@ -107,9 +107,12 @@ Rectangle {
                         symbol: modelData.symbol
                         title: modelData.title
                         description: modelData.description
+                        // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                        // qmllint disable unqualified
                         selected: sheet.format === index
                         enabled: !sheet.working && !sheet.saving
                         onClicked: sheet.chooseFormat(index)
+                        // qmllint enable unqualified
                     }
                 }
             }

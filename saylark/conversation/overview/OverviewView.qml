@@ -158,8 +158,11 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
+                        // Qt 6.4's linter reads ids outside a delegate as unqualified; they are in scope here.
+                        // qmllint disable unqualified
                         onImplicitWidthChanged: tiles.measure()
                         Component.onCompleted: tiles.measure()
+                        // qmllint enable unqualified
                     }
                 }
             }
@@ -238,11 +241,14 @@ Rectangle {
                             required property int tintIndex
                             required property collectionValue value
                             objectName: "tile_" + name
+                            // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                            // qmllint disable unqualified
                             width: findAgain.tileWidth
                             tint: AppPalette.topicColors[tintIndex]
                             onClicked: overview.conversationScreen.show(value)
                             onImplicitWidthChanged: findAgain.measure()
                             Component.onCompleted: findAgain.measure()
+                            // qmllint enable unqualified
                         }
                     }
                 }
@@ -262,7 +268,8 @@ Rectangle {
                     Loader {
                         required property var modelData
                         width: parent ? parent.width : 0
-                        sourceComponent: overview.conversationScreen.topicCard
+                        // Qt 6.4's linter reads ids outside a delegate as unqualified; this binding must stay live.
+                        sourceComponent: overview.conversationScreen.topicCard // qmllint disable unqualified
                         onLoaded: {
                             for (const field in modelData) item[field] = modelData[field]
                             item.clicked.connect(() => overview.conversationScreen.openTab("topics"))

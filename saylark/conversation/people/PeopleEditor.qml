@@ -184,10 +184,9 @@ Rectangle {
         property string symbol
         property color tint: AppPalette.accent
         implicitHeight: 28
-        implicitWidth: linkRow.implicitWidth
+        implicitWidth: implicitContentWidth
         Accessible.name: text
         contentItem: Row {
-            id: linkRow
             spacing: Metrics.xs + 2
             Symbol { name: link.symbol; size: 16; color: link.tint; anchors.verticalCenter: parent.verticalCenter }
             Text { text: link.text; color: link.tint; font: Metrics.font(Design.Medium, 15); anchors.verticalCenter: parent.verticalCenter }

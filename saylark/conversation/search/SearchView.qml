@@ -25,7 +25,9 @@ Rectangle {
     }
     Component.onCompleted: {
         if (startCollection !== "" && controller.collection === "") controller.collection = startCollection
-        else Qt.callLater(() => field.forceActiveFocus())  // once the view is in the window
+        // The field takes the focus once the view is in the window. Qt 6.4's
+        // type files declare Qt.callLater as a value, not a method.
+        else Qt.callLater(() => field.forceActiveFocus()) // qmllint disable type
     }
 
     component Segment: AbstractButton {
@@ -105,6 +107,8 @@ Rectangle {
                     objectName: "chip_" + name
                     text: title
                     tint: AppPalette.topicColors[tintIndex]
+                    // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                    // qmllint disable unqualified
                     selected: controller.collection === name
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
@@ -113,6 +117,7 @@ Rectangle {
                     Keys.onSpacePressed: controller.toggleCollection(name)
                     Keys.onReturnPressed: controller.toggleCollection(name)
                     TapHandler { onTapped: controller.toggleCollection(chip.name) }
+                    // qmllint enable unqualified
                 }
             }
         }
