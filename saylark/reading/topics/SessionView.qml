@@ -42,7 +42,8 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         // Centred on the next turn, once the rows have their sizes; no animation.
-        Component.onCompleted: if (session.focusRow >= 0) Qt.callLater(() => list.positionViewAtIndex(session.focusRow, ListView.Center))
+        // Qt 6.4's type files declare Qt.callLater as a value, not a method.
+        Component.onCompleted: if (session.focusRow >= 0) Qt.callLater(() => list.positionViewAtIndex(session.focusRow, ListView.Center)) // qmllint disable type
         header: Column {
             id: sessionHeader
             readonly property SessionPageModel session: ListView.view.model as SessionPageModel
@@ -86,6 +87,8 @@ Rectangle {
             objectName: "sessionMessage"
             required property int messageIndex
             required property bool highlighted
+            // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+            // qmllint disable unqualified
             readonly property string kind: page.transcript ? "transcript" : "bubble"
             width: ListView.view.width
             height: rowLoader.item ? (rowLoader.item as Item).implicitHeight : 1
@@ -126,6 +129,7 @@ Rectangle {
                 acceptedButtons: Qt.RightButton
                 onTapped: menu.openFor(row.messageIndex)
             }
+            // qmllint enable unqualified
         }
         footer: Item { width: 1; height: Metrics.sm }
     }

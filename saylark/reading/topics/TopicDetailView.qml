@@ -41,6 +41,8 @@ Rectangle {
                 objectName: "moreMenu"
                 y: more.height + Metrics.xs
                 x: more.width - width
+                // Qt 6.4's linter reads ids outside a component as unqualified; they are in scope here.
+                // qmllint disable unqualified
                 SymbolMenuItem {
                     objectName: "copyTopic"
                     text: qsTr("Copy every message in this topic")
@@ -53,6 +55,7 @@ Rectangle {
                     symbol: "square.and.arrow.up"
                     onTriggered: page.exportTopic()
                 }
+                // qmllint enable unqualified
             }
         }
     }
