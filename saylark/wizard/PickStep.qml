@@ -52,11 +52,14 @@ ListView {
     // The footer grows once the panel shows: the list ends there again when
     // it has.
     readonly property bool endWanted: endTimer.running
+    // Qt 6.4's type files declare Qt.callLater as a value, not a method.
+    // qmllint disable type
     function revealEnd() {
         endTimer.restart()
         Qt.callLater(step.positionViewAtEnd)
     }
     onContentHeightChanged: if (endWanted) Qt.callLater(step.positionViewAtEnd)
+    // qmllint enable type
     Timer { id: endTimer; interval: 300 }
 
     model: PickRowsModel { people: step.flow.peopleRows; groups: step.flow.groupRows }
@@ -68,7 +71,8 @@ ListView {
         implicitHeight: headerColumn.implicitHeight + pickHeader.step.topInset + Metrics.xl
         // A header that grows (a narrower window, the not-found card) keeps
         // its top in view: the search field is where the typing is.
-        onHeightChanged: if (!pickHeader.step.endWanted && !pickHeader.step.moving) Qt.callLater(pickHeader.step.positionViewAtBeginning)
+        // Qt 6.4's type files declare Qt.callLater as a value, not a method.
+        onHeightChanged: if (!pickHeader.step.endWanted && !pickHeader.step.moving) Qt.callLater(pickHeader.step.positionViewAtBeginning) // qmllint disable type
         function focusField() { field.forceActiveFocus() }
         function enterRows() {
             if (pickHeader.step.count === 0) return
@@ -231,7 +235,8 @@ ListView {
         readonly property PickStep step: ListView.view as PickStep
         width: pickFooter.step.width
         implicitHeight: footerColumn.implicitHeight + pickFooter.step.bottomInset
-        onHeightChanged: if (pickFooter.step.endWanted) Qt.callLater(pickFooter.step.positionViewAtEnd)
+        // Qt 6.4's type files declare Qt.callLater as a value, not a method.
+        onHeightChanged: if (pickFooter.step.endWanted) Qt.callLater(pickFooter.step.positionViewAtEnd) // qmllint disable type
         Column {
             id: footerColumn
             x: pickFooter.step.columnX
