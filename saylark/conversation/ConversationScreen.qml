@@ -41,25 +41,31 @@ Item {
     property string tab: "overview"
     // The message the timeline is to bring into view next; -1 for none.
     property int timelineFocus: -1
-    readonly property StackView stack: tabLoader.item
+    readonly property StackView stack: tabLoader.item as StackView
+    // A page is whichever view the stack shows; Qt 6.4's linter types StackView.currentItem as a bare Item.
+    // qmllint disable type
     readonly property string shownTitle: stack && stack.currentItem && stack.currentItem.title !== undefined
                                          ? stack.currentItem.title : ""
+    // qmllint enable type
     readonly property bool canGoBack: stack !== null && stack.depth > 1
 
     // The toolbar's slots, shown by the window's detail toolbar.
+    // Qt 6.4's linter reads ids outside a component as unqualified; these bindings must stay live.
+    // qmllint disable unqualified
     property Component toolbarLeading: Component {
         Row {
             // The width that shows the whole title.
             readonly property real naturalWidth: (screen.canGoBack ? 36 : 0) + titleText.implicitWidth
             spacing: Metrics.xs
             ToolButton {
+                id: backButton
                 objectName: "backButton"
                 visible: screen.canGoBack
                 width: 32; height: 32
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.name: qsTr("Back")
                 contentItem: Symbol { name: "chevron.left"; size: 16; color: AppPalette.accent }
-                background: Rectangle { radius: 8; color: parent.down ? AppPalette.fill : "transparent" }
+                background: Rectangle { radius: 8; color: backButton.down ? AppPalette.fill : "transparent" }
                 onClicked: screen.back()
             }
             Text {
@@ -83,9 +89,13 @@ Item {
     property Component toolbarCentre: Component {
         SectionPicker { current: screen.tab; onPicked: tab => screen.openTab(tab) }
     }
+    // qmllint enable unqualified
     // The shown page's primary action (its `toolbarAction`), when it has one.
+    // A page is whichever view the stack shows; Qt 6.4's linter types StackView.currentItem as a bare Item.
+    // qmllint disable type
     readonly property Component toolbarTrailing: stack && stack.currentItem && stack.currentItem.toolbarAction
                                                  ? stack.currentItem.toolbarAction : null
+    // qmllint enable type
 
     function openMessage(index) {
         timelineFocus = index
@@ -115,7 +125,7 @@ Item {
     function presentPeopleEditor() { return present(pages().peopleEditorSheet, {}) }
     // A sheet is made fresh for each request and gone once closed.
     function present(content, properties) {
-        const sheet = sheetFrame.createObject(screen, { content: content, contentProperties: properties })
+        const sheet = sheetFrame.createObject(screen, { content: content, contentProperties: properties }) as Popup
         sheet.open()
         return true
     }
@@ -129,9 +139,9 @@ Item {
         anchors.fill: parent
         property string shown: screen.tab
         onShownChanged: { active = false; active = true }
+        onLoaded: screen.stack.push(screen.tabComponent(screen.tab))
         sourceComponent: StackView {
             objectName: "tabStack"
-            Component.onCompleted: push(screen.tabComponent(screen.tab))
             pushEnter: null; pushExit: null; popEnter: null; popExit: null; replaceEnter: null; replaceExit: null
         }
     }
@@ -140,7 +150,8 @@ Item {
     // ScreenPages.qml, made when first asked for (its types load then).
     Component {
         id: overviewTab
-        OverviewView { conversationScreen: screen; conversation: screen.conversation }
+        // Qt 6.4's linter reads ids outside a component as unqualified; this binding must stay live.
+        OverviewView { conversationScreen: screen; conversation: screen.conversation } // qmllint disable unqualified
     }
     property Item pagesItem: null
     function pages() {
@@ -167,7 +178,8 @@ Item {
         TopicCard { property var topicId }
     }
     property Component sendButton: Component {
-        SendButton { conversation: screen.conversation }
+        // Qt 6.4's linter reads ids outside a component as unqualified; this binding must stay live.
+        SendButton { conversation: screen.conversation } // qmllint disable unqualified
     }
 
     // Sheets

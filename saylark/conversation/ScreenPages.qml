@@ -11,9 +11,11 @@ import Saylark
 Item {
     id: pages
     // The ConversationScreen this serves.
-    required property Item screen
+    required property ConversationScreen screen
     readonly property alias photoViewer: photoViewer
 
+    // Qt 6.4's linter reads ids outside a component as unqualified; these bindings must stay live.
+    // qmllint disable unqualified
     // Tabs
     readonly property Component timelineTab: Component {
         TimelineView { objectName: "timelineTab"; conversationScreen: pages.screen; conversation: pages.screen.conversation; pendingFocus: pages.screen.timelineFocus; onFocusConsumed: pages.screen.timelineFocus = -1 }
@@ -77,6 +79,7 @@ Item {
     readonly property Component peopleEditorSheet: Component {
         PeopleEditor { conversation: pages.screen.conversation }
     }
+    // qmllint enable unqualified
 
     // The one photo viewer of the screen.
     PhotoViewer {

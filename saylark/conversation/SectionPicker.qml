@@ -60,6 +60,8 @@ FocusScope {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 checkable: true
+                // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                // qmllint disable unqualified
                 checked: picker.current === modelData.tab
                 ButtonGroup.group: group
                 focusPolicy: Qt.StrongFocus
@@ -68,13 +70,15 @@ FocusScope {
                 onClicked: picker.picked(modelData.tab)
                 Keys.onLeftPressed: picker.step(-1)
                 Keys.onRightPressed: picker.step(1)
+                // qmllint enable unqualified
                 background: Rectangle {
                     radius: 7
                     color: segment.checked ? AppPalette.surfaceRaised : "transparent"
                     border.color: segment.visualFocus ? AppPalette.accent : (segment.checked ? AppPalette.border : "transparent")
                     border.width: segment.visualFocus ? 2 : 1
                 }
-                contentItem: Item {
+                // An id here only builds the content with the control, not deferred; nothing is built twice.
+                contentItem: Item { // qmllint disable deferred-property-id
                     Row {
                         id: label
                         anchors.centerIn: parent

@@ -48,10 +48,12 @@ Item {
     Image {
         id: photo
         anchors.fill: parent
-        source: avatar.source.toString() !== "" ? avatar.source
+        source: String(avatar.source) !== "" ? avatar.source
                 : avatar.photoPath !== "" ? "image://brand/photo/" + encodeURIComponent(avatar.photoPath) : ""
         cache: false
-        sourceSize: Qt.size(avatar.side * 2, avatar.side * 2)
+        // Qt 6.4's linter does not convert a size to a whole-pixel one as the
+        // engine does; both sides set at once load the picture once.
+        sourceSize: Qt.size(avatar.side * 2, avatar.side * 2) // qmllint disable type
     }
     Rectangle {
         anchors.fill: parent

@@ -20,7 +20,8 @@ Rectangle {
         implicitWidth: 40
         implicitHeight: 36
         opacity: enabled ? 1 : 0.35
-        contentItem: Item {
+        // The label's alias needs an id, which only builds the content with the control, not deferred.
+        contentItem: Item { // qmllint disable deferred-property-id
             Text { id: labelText; anchors.centerIn: parent; visible: b.symbol === ""; color: AppPalette.accent; font.pixelSize: b.labelSize; font.weight: Font.DemiBold }
             Symbol { anchors.centerIn: parent; visible: b.symbol !== ""; name: b.symbol; size: b.labelSize; followsText: false; color: AppPalette.accent }
         }

@@ -123,11 +123,10 @@ Popup {
     component ActionButton: Button {
         id: action
         property bool filled: false
-        implicitHeight: Math.max(34, label.implicitHeight + 14)
+        implicitHeight: Math.max(34, implicitContentHeight + 14)
         leftPadding: Metrics.lg
         rightPadding: Metrics.lg
         contentItem: Text {
-            id: label
             text: action.text
             textFormat: Text.PlainText
             color: action.filled ? "white" : AppPalette.accent
@@ -157,7 +156,8 @@ Popup {
         }
     }
 
-    contentItem: Item {
+    // An id here only builds the content with the control, not deferred; nothing is built twice.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitHeight: top.implicitHeight + 260 + bottom.implicitHeight
         Column {
             id: top
@@ -205,14 +205,17 @@ Popup {
                 required property string filePath
                 width: ListView.view.width
                 chosen: ListView.isCurrentItem
+                // Qt 6.4's linter reads ids outside a delegate as unqualified; they are in scope here.
+                // qmllint disable unqualified
                 onPicked: {
-                    list.currentIndex = index
+                    ListView.view.currentIndex = index
                     if (!fileIsDir) nameField.text = fileName
                 }
                 onActivated: {
                     if (fileIsDir) dialog.goTo(filePath)
                     else dialog.acceptTyped()
                 }
+                // qmllint enable unqualified
             }
             Text {
                 anchors.centerIn: parent

@@ -18,7 +18,8 @@ Button {
     // Off (while something loads) it looks it.
     opacity: enabled ? 1 : 0.45
     Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
-    contentItem: Item {
+    // An id here only builds the content with the control, not deferred; nothing is built twice.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: content.implicitWidth
         implicitHeight: content.implicitHeight
         Grid {

@@ -10,7 +10,8 @@ Button {
     implicitHeight: 52
     leftPadding: Metrics.xl
     rightPadding: Metrics.xl
-    contentItem: Item {
+    // An id here only builds the content with the control, not deferred; nothing is built twice.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: row.implicitWidth
         implicitHeight: row.implicitHeight
         Row {

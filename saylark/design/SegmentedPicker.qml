@@ -43,6 +43,8 @@ FocusScope {
                 required property string modelData
                 required property int index
                 objectName: "segment_" + index
+                // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                // qmllint disable unqualified
                 width: segments.width / Math.max(1, picker.labels.length)
                 height: segments.height
                 focusPolicy: Qt.NoFocus
@@ -67,6 +69,7 @@ FocusScope {
                     font: Metrics.font(Design.Medium, 13)
                     opacity: picker.enabled ? 1 : 0.55
                 }
+                // qmllint enable unqualified
             }
         }
     }

@@ -31,7 +31,8 @@ ListView {
     Connections {
         target: list.headerItem
         function onHeightChanged() {
-            Qt.callLater(() => {
+            // Qt 6.4's type files declare Qt.callLater as a value, not a method.
+            Qt.callLater(() => { // qmllint disable type
                 if (list.atTop) list.positionViewAtBeginning()
                 list.headerSeen = list.headerItem ? list.headerItem.height : 0
             })
@@ -42,15 +43,19 @@ ListView {
     model: Library.items
     delegate: LibraryRow {
         id: libraryRow
-        x: list.sideMargin
-        width: list.width - 2 * list.sideMargin
-        selected: list.selectedId !== "" && list.selectedId === itemId
-        onClicked: list.opened(itemId)
-        onContextMenuRequested: {
-            contextMenu.itemId = libraryRow.itemId
-            contextMenu.itemTitle = libraryRow.title
-            contextMenu.popup()
-        }
+        readonly property LibraryList view: ListView.view as LibraryList
+        x: view.sideMargin
+        width: view.width - 2 * view.sideMargin
+        selected: view.selectedId !== "" && view.selectedId === itemId
+        onClicked: view.opened(itemId)
+        onContextMenuRequested: libraryRow.view.openMenuFor(libraryRow.itemId, libraryRow.title)
+    }
+
+    // Opens the context menu of the row of `itemId`.
+    function openMenuFor(itemId, title) {
+        contextMenu.itemId = itemId
+        contextMenu.itemTitle = title
+        contextMenu.popup()
     }
 
     Menu {
@@ -96,8 +101,8 @@ ListView {
             width: 320
         }
         footer: DialogButtonBox {
-            Button { objectName: "cancelDelete"; text: qsTr("Cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "confirmDelete"; text: qsTr("Delete"); DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+            Button { objectName: "cancelDelete"; text: qsTr("Cancel"); DialogButtonBox.buttonRole: Dialog.RejectRole }
+            Button { objectName: "confirmDelete"; text: qsTr("Delete"); DialogButtonBox.buttonRole: Dialog.DestructiveRole
                      onClicked: { Library.removeId(confirm.heldId); confirm.close() } }
         }
         onClosed: { list.confirmDeleteId = ""; list.confirmDeleteTitle = "" }

@@ -14,6 +14,8 @@ Rectangle {
     property bool selected
     signal clicked()
     signal contextMenuRequested()
+    // The parts of the row that are not empty, as one spoken line.
+    function spoken(parts) { return parts.filter(part => part.length > 0).join(", ") }
 
     implicitHeight: content.implicitHeight + 2 * Metrics.lg
     radius: 18
@@ -21,7 +23,7 @@ Rectangle {
     border.width: 1
     border.color: selected ? Qt.alpha(AppPalette.accentFixed, 0.5) : AppPalette.border
     Accessible.role: Accessible.Button
-    Accessible.name: [title, meta, isSample ? qsTr("SAMPLE") : "", isGroup ? qsTr("Group") : ""].filter(t => t.length > 0).join(", ")
+    Accessible.name: spoken([title, meta, isSample ? qsTr("SAMPLE") : "", isGroup ? qsTr("Group") : ""])
     Accessible.description: qsTr("Opens the conversation")
 
     Row {

@@ -16,9 +16,12 @@ Rectangle {
     height: 56
     color: AppPalette.background
 
+    // A slot holds whatever the shown view gives it; Qt 6.4's linter types Loader.item as a bare QObject.
+    // qmllint disable type
     readonly property real leadingEnd: leadingSlot.x
         + (leadingSlot.item && leadingSlot.item.naturalWidth !== undefined ? leadingSlot.item.naturalWidth : 0)
         + Metrics.md
+    // qmllint enable type
     // Where the slots before the trailing one end.
     readonly property real trailingStart: trailingSlot.item ? trailingSlot.x : displayControls.x
     readonly property real centreEnd: trailingStart - Metrics.md
@@ -27,8 +30,9 @@ Rectangle {
         id: centreSlot
         objectName: "toolbarCentre"
         anchors.verticalCenter: parent.verticalCenter
-        readonly property real preferred: item ? item.implicitWidth : 0
-        readonly property real least: item && item.compactWidth !== undefined ? Math.min(item.compactWidth, preferred) : preferred
+        readonly property real preferred: item ? (item as Item).implicitWidth : 0
+        // A slot holds whatever the shown view gives it; Qt 6.4's linter types Loader.item as a bare QObject.
+        readonly property real least: item && item.compactWidth !== undefined ? Math.min(item.compactWidth, preferred) : preferred // qmllint disable type
         width: Math.max(least, Math.min(preferred, toolbar.centreEnd - toolbar.leadingEnd))
         // Centred when there is room, else beside the title; never over the
         // display controls.

@@ -43,6 +43,7 @@ ApplicationWindow {
 
     // The open panel, made the first time it is asked for: the first frame
     // waits neither for it nor for the folder model it lists with.
+    // Qt 6.4's linter types its item as a bare QObject, not the chooser.
     Loader {
         id: openPanel
         function open() {
@@ -52,11 +53,11 @@ ApplicationWindow {
                     title: qsTr("Open a saylark file"),
                     nameFilters: [qsTr("saylark files (*.saylark)")]
                 })
-            item.open()
+            item.open() // qmllint disable type
         }
         Connections {
             target: openPanel.item
-            function onAccepted() { Router.importAndOpen(FileChoice.pathOf(openPanel.item.selectedFile)) }
+            function onAccepted() { Router.importAndOpen(FileChoice.pathOf(openPanel.item.selectedFile)) } // qmllint disable type
         }
     }
 

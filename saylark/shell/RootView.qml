@@ -29,7 +29,7 @@ Item {
                 selectedId: Router.selected
                 onOpened: id => Router.openId(id)
                 header: ColumnLayout {
-                    width: sidebar.width
+                    width: ListView.view.width
                     spacing: Metrics.lg
                     Item { Layout.preferredHeight: Metrics.sm }
                     Row {

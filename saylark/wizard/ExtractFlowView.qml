@@ -66,12 +66,15 @@ Rectangle {
                     width: parent.width
                     text: view.flow.error
                     // A failure's sentence is brought into view once laid out.
-                    onTextChanged: if (errorNote.text !== "") Qt.callLater(view.reveal, errorNote)
+                    // Qt 6.4's type files declare Qt.callLater as a value, not a method.
+                    onTextChanged: if (errorNote.text !== "") Qt.callLater(view.reveal, errorNote) // qmllint disable type
                 }
             }
         }
     }
     // The pick step scrolls itself: its rows are made only where they show.
+    // Qt 6.4's linter reads ids outside a component as unqualified; these bindings must stay live.
+    // qmllint disable unqualified
     Loader {
         objectName: "pickLoader"
         anchors.fill: parent
@@ -87,4 +90,5 @@ Rectangle {
     Component { id: access; AccessStep { flow: view.flow } }
     Component { id: working; WorkingStep { flow: view.flow } }
     Component { id: done; DoneStep { flow: view.flow } }
+    // qmllint enable unqualified
 }

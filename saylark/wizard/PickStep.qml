@@ -27,7 +27,7 @@ ListView {
     highlightMoveDuration: 0
     ScrollBar.vertical: ScrollBar {}
     Keys.onReturnPressed: if (flow.chosenFound === 1) flow.startSave(true)
-    Keys.onSpacePressed: if (currentItem) currentItem.toggled()
+    Keys.onSpacePressed: if (currentItem) (currentItem as PersonPickRow).toggled()
     // Whether the keys move over the rows (else the search field has them).
     property bool inRows: false
     Keys.onUpPressed: event => {
@@ -52,36 +52,41 @@ ListView {
     // The footer grows once the panel shows: the list ends there again when
     // it has.
     readonly property bool endWanted: endTimer.running
+    // Qt 6.4's type files declare Qt.callLater as a value, not a method.
+    // qmllint disable type
     function revealEnd() {
         endTimer.restart()
         Qt.callLater(step.positionViewAtEnd)
     }
     onContentHeightChanged: if (endWanted) Qt.callLater(step.positionViewAtEnd)
+    // qmllint enable type
     Timer { id: endTimer; interval: 300 }
 
     model: PickRowsModel { people: step.flow.peopleRows; groups: step.flow.groupRows }
 
     header: Item {
         id: pickHeader
-        width: step.width
-        implicitHeight: headerColumn.implicitHeight + step.topInset + Metrics.xl
+        readonly property PickStep step: ListView.view as PickStep
+        width: pickHeader.step.width
+        implicitHeight: headerColumn.implicitHeight + pickHeader.step.topInset + Metrics.xl
         // A header that grows (a narrower window, the not-found card) keeps
         // its top in view: the search field is where the typing is.
-        onHeightChanged: if (!step.endWanted && !step.moving) Qt.callLater(step.positionViewAtBeginning)
+        // Qt 6.4's type files declare Qt.callLater as a value, not a method.
+        onHeightChanged: if (!pickHeader.step.endWanted && !pickHeader.step.moving) Qt.callLater(pickHeader.step.positionViewAtBeginning) // qmllint disable type
         function focusField() { field.forceActiveFocus() }
         function enterRows() {
-            if (step.count === 0) return
+            if (pickHeader.step.count === 0) return
             field.focus = false
-            step.currentIndex = 0
-            step.inRows = true
-            step.forceActiveFocus()
-            step.positionViewAtIndex(0, ListView.Contain)
+            pickHeader.step.currentIndex = 0
+            pickHeader.step.inRows = true
+            pickHeader.step.forceActiveFocus()
+            pickHeader.step.positionViewAtIndex(0, ListView.Contain)
         }
         Column {
             id: headerColumn
-            x: step.columnX
-            y: step.topInset
-            width: step.columnWidth
+            x: pickHeader.step.columnX
+            y: pickHeader.step.topInset
+            width: pickHeader.step.columnWidth
             spacing: Metrics.xl
 
             Column {
@@ -98,7 +103,7 @@ ListView {
                 Text {
                     objectName: "pickSubtitle"
                     width: parent.width
-                    text: step.flow.pickSubtitle
+                    text: pickHeader.step.flow.pickSubtitle
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: AppPalette.inkMuted
@@ -131,13 +136,13 @@ ListView {
                     font: Metrics.font(Design.Regular, 20)
                     background: null
                     focus: true
-                    text: step.flow.query
-                    onTextEdited: step.flow.query = text
+                    text: pickHeader.step.flow.query
+                    onTextEdited: pickHeader.step.flow.query = text
                     // Return picks the best match; it never starts a save.
-                    Keys.onReturnPressed: event => { step.flow.submitSearch(); event.accepted = true }
-                    Keys.onEnterPressed: event => { step.flow.submitSearch(); event.accepted = true }
+                    Keys.onReturnPressed: event => { pickHeader.step.flow.submitSearch(); event.accepted = true }
+                    Keys.onEnterPressed: event => { pickHeader.step.flow.submitSearch(); event.accepted = true }
                     Keys.onDownPressed: pickHeader.enterRows()
-                    onActiveFocusChanged: if (activeFocus) step.inRows = false
+                    onActiveFocusChanged: if (activeFocus) pickHeader.step.inRows = false
                     Component.onCompleted: forceActiveFocus()
                 }
                 Symbol {
@@ -147,15 +152,15 @@ ListView {
                     followsText: true
                     size: 20
                     color: AppPalette.inkMuted
-                    visible: step.flow.query !== ""
+                    visible: pickHeader.step.flow.query !== ""
                     anchors { right: parent.right; rightMargin: Metrics.lg; verticalCenter: parent.verticalCenter }
-                    MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: step.flow.query = "" }
+                    MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: pickHeader.step.flow.query = "" }
                 }
             }
 
             Column {
                 objectName: "contactsNote"
-                visible: step.flow.showContactsNote
+                visible: pickHeader.step.flow.showContactsNote
                 width: parent.width
                 spacing: Metrics.xs
                 Row {
@@ -176,13 +181,13 @@ ListView {
                     x: noteSymbol.width + Metrics.sm
                     text: qsTr("Open the folder")
                     font: Metrics.font(Design.Regular, 13)
-                    onClicked: step.flow.showContactsFolder()
+                    onClicked: pickHeader.step.flow.showContactsFolder()
                 }
             }
 
             Card {
                 objectName: "notFound"
-                visible: step.flow.noResults
+                visible: pickHeader.step.flow.noResults
                 width: parent.width
                 padding: Metrics.xl
                 implicitHeight: notFoundColumn.implicitHeight + 2 * padding
@@ -193,7 +198,7 @@ ListView {
                     Text {
                         objectName: "notFoundTitle"
                         width: parent.width
-                        text: qsTr("No conversation found for \u201C") + step.flow.query + "\u201D"
+                        text: qsTr("No conversation found for \u201C") + pickHeader.step.flow.query + "\u201D"
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: AppPalette.ink
@@ -216,32 +221,36 @@ ListView {
         id: entry
         objectName: "pickEntry"
         required property int index
-        opensSection: index === 0 || index === step.flow.peopleRows.count
+        readonly property PickStep step: ListView.view as PickStep
+        opensSection: index === 0 || index === entry.step.flow.peopleRows.count
         rowsAbove: index > 0
-        x: step.columnX
-        width: step.columnWidth
-        current: entry.ListView.isCurrentItem && step.inRows && step.activeFocus
-        onToggled: step.flow.toggleChosen(entry.entryId)
+        x: entry.step.columnX
+        width: entry.step.columnWidth
+        current: entry.ListView.isCurrentItem && entry.step.inRows && entry.step.activeFocus
+        onToggled: entry.step.flow.toggleChosen(entry.entryId)
     }
 
     footer: Item {
-        width: step.width
-        implicitHeight: footerColumn.implicitHeight + step.bottomInset
-        onHeightChanged: if (step.endWanted) Qt.callLater(step.positionViewAtEnd)
+        id: pickFooter
+        readonly property PickStep step: ListView.view as PickStep
+        width: pickFooter.step.width
+        implicitHeight: footerColumn.implicitHeight + pickFooter.step.bottomInset
+        // Qt 6.4's type files declare Qt.callLater as a value, not a method.
+        onHeightChanged: if (pickFooter.step.endWanted) Qt.callLater(pickFooter.step.positionViewAtEnd) // qmllint disable type
         Column {
             id: footerColumn
-            x: step.columnX
-            width: step.columnWidth
+            x: pickFooter.step.columnX
+            width: pickFooter.step.columnWidth
             topPadding: Metrics.xl
             spacing: Metrics.xxl
             SelectionPanel {
-                visible: step.flow.chosenCount > 0
+                visible: pickFooter.step.flow.chosenCount > 0
                 width: parent.width
-                flow: step.flow
+                flow: pickFooter.step.flow
             }
             ErrorNote {
                 width: parent.width
-                text: step.flow.error
+                text: pickFooter.step.flow.error
             }
         }
     }

@@ -29,9 +29,12 @@ LinkButton {
                 objectName: "backupRow"
                 text: modelData.text
                 enabled: modelData.enabled
-                onTriggered: link.flow.chooseBackupAt(index)
             }
-            onObjectAdded: (index, object) => backupMenu.insertItem(index, object)
+            onObjectAdded: (index, object) => {
+                const row = object as MenuItem
+                row.triggered.connect(() => link.flow.chooseBackupAt(index))
+                backupMenu.insertItem(index, row)
+            }
             onObjectRemoved: (index, object) => backupMenu.removeItem(object)
         }
         MenuItem {
@@ -51,6 +54,7 @@ LinkButton {
 
     // Made the first time it is asked for, so the welcome step's first frame
     // waits neither for it nor for the folder model it lists with.
+    // Qt 6.4's linter types its item as a bare QObject, not the chooser.
     Loader {
         id: fileDialog
         function open() {
@@ -60,11 +64,11 @@ LinkButton {
                     title: qsTr("Choose a Messages database (chat.db or sms.db)"),
                     nameFilters: [qsTr("All files (*)")]
                 })
-            item.open()
+            item.open() // qmllint disable type
         }
         Connections {
             target: fileDialog.item
-            function onAccepted() { link.flow.chooseDatabaseFile(FileChoice.pathOf(fileDialog.item.selectedFile)) }
+            function onAccepted() { link.flow.chooseDatabaseFile(FileChoice.pathOf(fileDialog.item.selectedFile)) } // qmllint disable type
         }
     }
 }

@@ -49,14 +49,15 @@ Rectangle {
             font: Metrics.font(Design.Semibold, 15)
         }
         Button {
+            id: closeButton
             objectName: "closeSheet"
             anchors.left: parent.left
             anchors.leftMargin: Metrics.md
             anchors.verticalCenter: parent.verticalCenter
             flat: true
             text: qsTr("Close")
-            contentItem: Text { text: parent.text; color: AppPalette.accent; font: Metrics.font(Design.Medium, 15) }
-            background: Rectangle { radius: 8; color: parent.down ? AppPalette.fill : "transparent" }
+            contentItem: Text { text: closeButton.text; color: AppPalette.accent; font: Metrics.font(Design.Medium, 15) }
+            background: Rectangle { radius: 8; color: closeButton.down ? AppPalette.fill : "transparent" }
             onClicked: view.closeRequested()
         }
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppPalette.border }
@@ -106,9 +107,12 @@ Rectangle {
                         symbol: modelData.symbol
                         title: modelData.title
                         description: modelData.description
+                        // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                        // qmllint disable unqualified
                         selected: sheet.format === index
                         enabled: !sheet.working && !sheet.saving
                         onClicked: sheet.chooseFormat(index)
+                        // qmllint enable unqualified
                     }
                 }
             }

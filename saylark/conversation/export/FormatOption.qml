@@ -26,7 +26,8 @@ AbstractButton {
         border.color: option.selected || option.visualFocus ? AppPalette.accentFixed : AppPalette.border
         border.width: option.selected || option.visualFocus ? 2 : 1
     }
-    contentItem: Item {
+    // An id here only builds the content with the control, not deferred; nothing is built twice.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitHeight: Math.max(44, texts.implicitHeight)
         SymbolBadge {
             id: badge

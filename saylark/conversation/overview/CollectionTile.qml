@@ -21,7 +21,8 @@ AbstractButton {
         border.width: tile.visualFocus ? 2 : 1
         opacity: tile.down ? 0.8 : 1
     }
-    contentItem: Item {
+    // An id here only builds the content with the control, not deferred; nothing is built twice.
+    contentItem: Item { // qmllint disable deferred-property-id
         Row {
             id: row
             x: Metrics.md

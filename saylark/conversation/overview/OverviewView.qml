@@ -30,11 +30,12 @@ Rectangle {
         Eyebrow { caption: parent.caption; color: AppPalette.accentBright; Layout.alignment: Qt.AlignVCenter }
         Item { Layout.fillWidth: true }
         Button {
+            id: actionButton
             visible: parent.action !== ""
             flat: true
             text: parent.action
             onClicked: parent.triggered()
-            contentItem: Text { text: parent.text; color: AppPalette.accent; font: Metrics.font(Design.Medium, 15) }
+            contentItem: Text { text: actionButton.text; color: AppPalette.accent; font: Metrics.font(Design.Medium, 15) }
             background: Item {}
         }
     }
@@ -81,6 +82,7 @@ Rectangle {
                             Rectangle { anchors.fill: parent; radius: width / 2; color: "transparent"; border.color: AppPalette.surface; border.width: 3 }
                         }
                         Button {
+                            id: peopleButton
                             objectName: "photosAndNames"
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
@@ -91,7 +93,7 @@ Rectangle {
                                 Symbol { name: "person.crop.circle.badge.plus"; size: 16; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
                                 Text { text: qsTr("Photos & names"); color: AppPalette.accent; font: Metrics.font(Design.Medium, 15); anchors.verticalCenter: parent.verticalCenter }
                             }
-                            background: Rectangle { radius: 8; color: parent.down ? AppPalette.accentSoft : "transparent"; border.color: AppPalette.border }
+                            background: Rectangle { radius: 8; color: peopleButton.down ? AppPalette.accentSoft : "transparent"; border.color: AppPalette.border }
                         }
                     }
                     Column {
@@ -156,8 +158,11 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
+                        // Qt 6.4's linter reads ids outside a delegate as unqualified; they are in scope here.
+                        // qmllint disable unqualified
                         onImplicitWidthChanged: tiles.measure()
                         Component.onCompleted: tiles.measure()
+                        // qmllint enable unqualified
                     }
                 }
             }
@@ -229,15 +234,21 @@ Rectangle {
                         id: collectionTiles
                         model: overview.conversation ? overview.conversation.collections : null
                         CollectionTile {
-                            objectName: "tile_" + model.name
+                            required property string name
+                            required title
+                            required symbol
+                            required countText
+                            required property int tintIndex
+                            required property collectionValue value
+                            objectName: "tile_" + name
+                            // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                            // qmllint disable unqualified
                             width: findAgain.tileWidth
-                            title: model.title
-                            symbol: model.symbol
-                            tint: AppPalette.topicColors[model.tintIndex]
-                            countText: model.countText
-                            onClicked: overview.conversationScreen.show(model.value)
+                            tint: AppPalette.topicColors[tintIndex]
+                            onClicked: overview.conversationScreen.show(value)
                             onImplicitWidthChanged: findAgain.measure()
                             Component.onCompleted: findAgain.measure()
+                            // qmllint enable unqualified
                         }
                     }
                 }
@@ -257,7 +268,8 @@ Rectangle {
                     Loader {
                         required property var modelData
                         width: parent ? parent.width : 0
-                        sourceComponent: overview.conversationScreen.topicCard
+                        // Qt 6.4's linter reads ids outside a delegate as unqualified; this binding must stay live.
+                        sourceComponent: overview.conversationScreen.topicCard // qmllint disable unqualified
                         onLoaded: {
                             for (const field in modelData) item[field] = modelData[field]
                             item.clicked.connect(() => overview.conversationScreen.openTab("topics"))

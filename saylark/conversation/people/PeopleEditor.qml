@@ -84,6 +84,8 @@ Rectangle {
             removable: editor.conversation ? editor.conversation.themPhotoRemovable : false
             busy: picker.themBusy
             isMe: false
+            onPickRequested: editor.choosePhoto(false)
+            onRemoveRequested: editor.removePhoto(false)
         }
         TextField {
             id: theirName
@@ -104,6 +106,8 @@ Rectangle {
             removable: editor.conversation ? editor.conversation.hasMePhoto : false
             busy: picker.meBusy
             isMe: true
+            onPickRequested: editor.choosePhoto(true)
+            onRemoveRequested: editor.removePhoto(true)
         }
         TextField {
             id: myName
@@ -117,6 +121,13 @@ Rectangle {
         }
     }
 
+    // The photo chooser for the user's side or theirs, and removing a side's photo.
+    function choosePhoto(forMe) {
+        chooser.forMe = forMe
+        chooser.open()
+    }
+    function removePhoto(forMe) { editor.conversation.removePhoto(forMe, Library) }
+
     // One side's avatar with "Add a photo" or "Change photo" and "Remove photo".
     component PhotoRow: Row {
         id: row
@@ -125,7 +136,9 @@ Rectangle {
         property bool isMe
         property bool removable
         property bool busy
-        readonly property bool hasPhoto: photo.toString() !== ""
+        readonly property bool hasPhoto: String(photo) !== ""
+        signal pickRequested()
+        signal removeRequested()
         spacing: Metrics.lg
         topPadding: Metrics.xs
         bottomPadding: Metrics.xs
@@ -153,7 +166,7 @@ Rectangle {
                 symbol: "photo"
                 text: row.hasPhoto ? qsTr("Change photo") : qsTr("Add a photo")
                 enabled: !row.busy
-                onClicked: { chooser.forMe = row.isMe; chooser.open() }
+                onClicked: row.pickRequested()
             }
             LinkButton {
                 objectName: row.objectName + "Remove"
@@ -162,7 +175,7 @@ Rectangle {
                 symbol: "trash"
                 tint: "#D64545"
                 text: qsTr("Remove photo")
-                onClicked: editor.conversation.removePhoto(row.isMe, Library)
+                onClicked: row.removeRequested()
             }
         }
     }
@@ -171,10 +184,9 @@ Rectangle {
         property string symbol
         property color tint: AppPalette.accent
         implicitHeight: 28
-        implicitWidth: linkRow.implicitWidth
+        implicitWidth: implicitContentWidth
         Accessible.name: text
         contentItem: Row {
-            id: linkRow
             spacing: Metrics.xs + 2
             Symbol { name: link.symbol; size: 16; color: link.tint; anchors.verticalCenter: parent.verticalCenter }
             Text { text: link.text; color: link.tint; font: Metrics.font(Design.Medium, 15); anchors.verticalCenter: parent.verticalCenter }

@@ -104,6 +104,8 @@ Popup {
             model: 2 * Math.ceil(viewer.cornerRadius)
             Item {
                 required property int index
+                // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                // qmllint disable unqualified
                 readonly property real radius: viewer.cornerRadius
                 // Bands 0, 1, … from the top edge down, then from the bottom edge up.
                 readonly property int fromEdge: index % Math.ceil(radius)
@@ -124,6 +126,7 @@ Popup {
                     source: picture.status === Image.Ready ? picture.source : ""
                     scale: picture.scale
                     transform: Translate { x: pan.x; y: pan.y }
+                // qmllint enable unqualified
                 }
             }
         }
@@ -205,11 +208,12 @@ Popup {
         spacing: Metrics.md
         layoutDirection: Qt.LeftToRight
         RoundButton {
+            id: closeButton
             objectName: "viewerClose"
             width: 44; height: 44
             Accessible.name: qsTr("Close")
             contentItem: Symbol { name: "xmark"; size: 17; color: "white" }
-            background: Backing { radius: 22; pressed: parent.down }
+            background: Backing { radius: 22; pressed: closeButton.down }
             onClicked: viewer.close()
         }
         Item { width: parent.width - 44 - (fileActions.visible ? fileActions.width + Metrics.md : 0) - Metrics.md; height: 1 }
@@ -295,11 +299,10 @@ Popup {
                     visible: viewer.offersConversation
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: convRow.implicitWidth
+                    implicitWidth: implicitContentWidth
                     implicitHeight: 28
                     Accessible.name: qsTr("Show in conversation")
                     contentItem: Row {
-                        id: convRow
                         spacing: Metrics.xs + 2
                         Symbol { name: "text.bubble"; size: 16; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                         Text { text: qsTr("Show in conversation"); color: "white"; font: Metrics.font(Design.Semibold, 14); anchors.verticalCenter: parent.verticalCenter }

@@ -24,10 +24,12 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         header: Column {
-            width: list.width
+            id: listHeader
+            readonly property PlacesModel places: ListView.view.model as PlacesModel
+            width: ListView.view.width
             Item {
                 objectName: "mapSection"
-                visible: placesModel.hasPins
+                visible: listHeader.places.hasPins
                 width: parent.width
                 height: visible ? 280 + 2 * Metrics.sm : 0
                 PlaceMap {
@@ -37,7 +39,7 @@ Rectangle {
                     y: Metrics.sm
                     width: parent.width - 2 * Metrics.lg
                     height: 280
-                    places: placesModel
+                    places: listHeader.places
                     radius: Metrics.cardRadius
                     Accessible.role: Accessible.Graphic
                     Accessible.name: qsTr("Map of the places")
@@ -60,6 +62,7 @@ Rectangle {
                 }
                 // The compass: shown while the map is turned; it turns north up again.
                 ToolButton {
+                    id: compass
                     objectName: "compassButton"
                     visible: map.rotation !== 0
                     x: map.x + map.width - width - Metrics.sm
@@ -70,9 +73,9 @@ Rectangle {
                     contentItem: Symbol { name: "location.north.fill"; size: 20; color: AppPalette.accent; rotation: map.rotation }
                     background: Rectangle {
                         radius: width / 2
-                        color: parent.down ? AppPalette.fill : AppPalette.surface
-                        border.color: parent.visualFocus ? AppPalette.accent : AppPalette.border
-                        border.width: parent.visualFocus ? 2 : 1
+                        color: compass.down ? AppPalette.fill : AppPalette.surface
+                        border.color: compass.visualFocus ? AppPalette.accent : AppPalette.border
+                        border.width: compass.visualFocus ? 2 : 1
                     }
                     onClicked: map.northUp()
                 }
@@ -106,7 +109,9 @@ Rectangle {
             required property string title
             required property string symbol
             required property string line
-            width: list.width
+            // The list stands in the page itself.
+            readonly property PlacesView page: ListView.view.parent as PlacesView
+            width: ListView.view.width
             leftPadding: Metrics.lg
             rightPadding: Metrics.lg
             topPadding: Metrics.sm + 2
@@ -144,7 +149,7 @@ Rectangle {
                     }
                 }
             }
-            onClicked: page.openSession(Number(session), Number(messageIndex))
+            onClicked: row.page.openSession(Number(session), Number(messageIndex))
         }
     }
 }

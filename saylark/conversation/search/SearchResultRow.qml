@@ -27,7 +27,8 @@ AbstractButton {
         border.color: row.visualFocus ? AppPalette.accent : "transparent"
         border.width: 2
     }
-    contentItem: Item {
+    // An id here only builds the content with the control, not deferred; nothing is built twice.
+    contentItem: Item { // qmllint disable deferred-property-id
         Row {
             id: content
             x: Metrics.md

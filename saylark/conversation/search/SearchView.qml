@@ -25,15 +25,19 @@ Rectangle {
     }
     Component.onCompleted: {
         if (startCollection !== "" && controller.collection === "") controller.collection = startCollection
-        else Qt.callLater(() => field.forceActiveFocus())  // once the view is in the window
+        // The field takes the focus once the view is in the window. Qt 6.4's
+        // type files declare Qt.callLater as a value, not a method.
+        else Qt.callLater(() => field.forceActiveFocus()) // qmllint disable type
     }
 
     component Segment: AbstractButton {
         id: segment
+        // The controller whose sender filter the segment sets.
+        required property SearchController filter
         property int value
         checkable: true
-        checked: controller.who === value
-        onClicked: controller.who = value
+        checked: filter.who === value
+        onClicked: filter.who = value
         implicitHeight: 30
         Accessible.name: text
         background: Rectangle { radius: 7; color: segment.checked ? AppPalette.surfaceRaised : "transparent"; border.color: segment.checked || segment.visualFocus ? AppPalette.border : "transparent" }
@@ -80,9 +84,9 @@ Rectangle {
             Row {
                 anchors.fill: parent
                 anchors.margins: 2
-                Segment { width: parent.width / 3; value: 0; text: qsTr("Everyone"); objectName: "fromEveryone" }
-                Segment { width: parent.width / 3; value: 1; text: controller.meLabel; objectName: "fromMe" }
-                Segment { width: parent.width / 3; value: 2; text: controller.themLabel; objectName: "fromThem" }
+                Segment { filter: controller; width: parent.width / 3; value: 0; text: qsTr("Everyone"); objectName: "fromEveryone" }
+                Segment { filter: controller; width: parent.width / 3; value: 1; text: controller.meLabel; objectName: "fromMe" }
+                Segment { filter: controller; width: parent.width / 3; value: 2; text: controller.themLabel; objectName: "fromThem" }
             }
         }
         // The chips wrap onto more lines rather than run past the window's
@@ -95,18 +99,25 @@ Rectangle {
             Repeater {
                 model: search.conversation ? search.conversation.collections : null
                 Chip {
-                    objectName: "chip_" + model.name
-                    text: model.title
-                    symbol: model.symbol
-                    tint: AppPalette.topicColors[model.tintIndex]
-                    selected: controller.collection === model.name
+                    id: chip
+                    required property string name
+                    required property string title
+                    required symbol
+                    required property int tintIndex
+                    objectName: "chip_" + name
+                    text: title
+                    tint: AppPalette.topicColors[tintIndex]
+                    // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                    // qmllint disable unqualified
+                    selected: controller.collection === name
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
-                    Accessible.name: model.title
-                    Accessible.onPressAction: controller.toggleCollection(model.name)
-                    Keys.onSpacePressed: controller.toggleCollection(model.name)
-                    Keys.onReturnPressed: controller.toggleCollection(model.name)
-                    TapHandler { onTapped: controller.toggleCollection(model.name) }
+                    Accessible.name: title
+                    Accessible.onPressAction: controller.toggleCollection(name)
+                    Keys.onSpacePressed: controller.toggleCollection(name)
+                    Keys.onReturnPressed: controller.toggleCollection(name)
+                    TapHandler { onTapped: controller.toggleCollection(chip.name) }
+                    // qmllint enable unqualified
                 }
             }
         }
@@ -159,8 +170,10 @@ Rectangle {
         currentIndex: -1
         ScrollBar.vertical: ScrollBar {}
         delegate: SearchResultRow {
-            width: list.width
-            onClicked: search.conversationScreen.show(route)
+            // The list stands in the search view itself.
+            readonly property SearchView view: ListView.view.parent as SearchView
+            width: ListView.view.width
+            onClicked: view.conversationScreen.show(route)
         }
         footer: Item { width: 1; height: Metrics.lg }
     }

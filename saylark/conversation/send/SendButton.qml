@@ -36,7 +36,8 @@ Button {
     topPadding: Metrics.sm
     bottomPadding: Metrics.sm
     TextMetrics { id: widest; font: label.font; text: send.widestWorking }
-    contentItem: Item {
+    // An id here only builds the content with the control, not deferred; nothing is built twice.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: icon.width + Metrics.sm + (send.busy ? Math.max(label.implicitWidth, Math.ceil(widest.advanceWidth)) : label.implicitWidth)
         implicitHeight: Math.max(icon.height, label.height)
         Symbol { id: icon; name: "iphone.and.arrow.forward"; size: 18; color: AppPalette.accent; anchors.verticalCenter: parent.verticalCenter }
@@ -74,7 +75,8 @@ Button {
         padding: Metrics.xl
         onClosed: button.asking = false
         background: Rectangle { radius: Metrics.cardRadius; color: AppPalette.surfaceRaised; border.color: AppPalette.border }
-        contentItem: Column {
+        // An id here only builds the content with the control, not deferred; nothing is built twice.
+        contentItem: Column { // qmllint disable deferred-property-id
             spacing: Metrics.md
             Text {
                 width: parent.width
@@ -106,12 +108,13 @@ Button {
                 onClicked: { choice.close(); send.makePack(false) }
             }
             Button {
+                id: cancel
                 objectName: "sendCancel"
                 width: parent.width
                 text: qsTr("Cancel")
                 flat: true
                 contentItem: Text {
-                    text: parent.text
+                    text: cancel.text
                     color: AppPalette.inkSecondary
                     font: Metrics.font(Design.Medium, 15)
                     horizontalAlignment: Text.AlignHCenter

@@ -13,7 +13,8 @@ T.BusyIndicator {
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
     padding: 2
 
-    contentItem: Item {
+    // An id here only builds the content with the control, not deferred; nothing is built twice.
+    contentItem: Item { // qmllint disable deferred-property-id
         id: spokes
         implicitWidth: 28
         implicitHeight: 28
@@ -32,7 +33,10 @@ T.BusyIndicator {
         Repeater {
             model: 12
             Rectangle {
+                id: spoke
                 required property int index
+                // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                // qmllint disable unqualified
                 readonly property real size: Math.min(spokes.width, spokes.height)
                 x: (spokes.width - width) / 2
                 y: (spokes.height - size) / 2
@@ -41,10 +45,11 @@ T.BusyIndicator {
                 radius: width / 2
                 color: control.palette.dark
                 opacity: 0.2 + 0.8 * (1 - ((spokes.step - index + 12) % 12) / 11)
+                // qmllint enable unqualified
                 transform: Rotation {
-                    origin.x: width / 2
-                    origin.y: size / 2
-                    angle: index * 30
+                    origin.x: spoke.width / 2
+                    origin.y: spoke.size / 2
+                    angle: spoke.index * 30
                 }
             }
         }

@@ -39,18 +39,20 @@ Dialog {
             font: Metrics.font(Design.Semibold, 15)
         }
         Button {
+            id: closeButton
             objectName: "closeJump"
             anchors { left: parent.left; leftMargin: Metrics.md; verticalCenter: parent.verticalCenter }
             text: qsTr("Close")
             flat: true
-            contentItem: Text { text: parent.text; color: AppPalette.accent; font: Metrics.font(Design.Medium, 15) }
+            contentItem: Text { text: closeButton.text; color: AppPalette.accent; font: Metrics.font(Design.Medium, 15) }
             background: Item {}
             onClicked: sheet.close()
         }
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppPalette.border }
     }
 
-    contentItem: ScrollView {
+    // An id here only builds the content with the control, not deferred; nothing is built twice.
+    contentItem: ScrollView { // qmllint disable deferred-property-id
         id: scroll
         clip: true
         contentWidth: availableWidth
@@ -104,7 +106,8 @@ Dialog {
                     id: section
                     required property var modelData
                     // A repeated item has no parent yet while its bindings first run.
-                    width: body.inner
+                    // Qt 6.4's linter reads ids outside a delegate as unqualified; this binding must stay live.
+                    width: body.inner // qmllint disable unqualified
                     spacing: Metrics.md
                     Text {
                         text: String(section.modelData.year)
@@ -122,7 +125,8 @@ Dialog {
                             MonthCell {
                                 required property var modelData
                                 cell: modelData
-                                width: monthGrid.cellWidth
+                                // Qt 6.4's linter reads ids outside a delegate as unqualified; this binding must stay live.
+                                width: monthGrid.cellWidth // qmllint disable unqualified
                                 onPicked: seconds => {
                                     const day = sheetData.monthIndex(seconds)
                                     if (day >= 0) sheet.pickedDay(day)

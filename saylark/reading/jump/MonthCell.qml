@@ -9,7 +9,7 @@ AbstractButton {
     id: monthCell
     required property var cell
     signal picked(double seconds)
-    implicitHeight: Math.max(56, label.implicitHeight + 16)
+    implicitHeight: Math.max(56, implicitContentHeight + 16)
     enabled: monthCell.cell.count > 0
     Accessible.name: monthCell.cell.accessibleName
     readonly property color ink: monthCell.cell.ink === "white" ? "white" : (monthCell.cell.ink === "ink" ? AppPalette.ink : AppPalette.inkMuted)
@@ -30,7 +30,6 @@ AbstractButton {
         }
     }
     contentItem: Column {
-        id: label
         spacing: 2
         topPadding: 8
         Text {

@@ -18,7 +18,8 @@ Flickable {
         spacing: 6
         Repeater {
             model: chips.words
-            Chip { required property string modelData; text: modelData; tint: chips.tint }
+            // Qt 6.4's linter reads ids outside a delegate as unqualified; this binding must stay live.
+            Chip { required property string modelData; text: modelData; tint: chips.tint } // qmllint disable unqualified
         }
     }
 }

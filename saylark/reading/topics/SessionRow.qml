@@ -26,7 +26,8 @@ AbstractButton {
         border.width: 2
         radius: 10
     }
-    contentItem: Column {
+    // An id here only builds the content with the control, not deferred; nothing is built twice.
+    contentItem: Column { // qmllint disable deferred-property-id
         spacing: 4
         Item {
             width: parent.width

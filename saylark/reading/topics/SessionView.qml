@@ -42,9 +42,12 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         // Centred on the next turn, once the rows have their sizes; no animation.
-        Component.onCompleted: if (session.focusRow >= 0) Qt.callLater(() => list.positionViewAtIndex(session.focusRow, ListView.Center))
+        // Qt 6.4's type files declare Qt.callLater as a value, not a method.
+        Component.onCompleted: if (session.focusRow >= 0) Qt.callLater(() => list.positionViewAtIndex(session.focusRow, ListView.Center)) // qmllint disable type
         header: Column {
-            width: list.width
+            id: sessionHeader
+            readonly property SessionPageModel session: ListView.view.model as SessionPageModel
+            width: ListView.view.width
             leftPadding: Metrics.lg
             rightPadding: Metrics.lg
             topPadding: Metrics.sm + Metrics.lg
@@ -53,7 +56,7 @@ Rectangle {
             Text {
                 objectName: "sessionDay"
                 width: parent.width - 2 * Metrics.lg
-                text: session.dayText
+                text: sessionHeader.session.dayText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: AppPalette.ink
@@ -61,13 +64,13 @@ Rectangle {
             }
             Row {
                 objectName: "sessionTopic"
-                visible: session.hasTopic
+                visible: sessionHeader.session.hasTopic
                 spacing: 6
-                Symbol { name: session.topicSymbol; size: 13; color: session.topicTint; anchors.verticalCenter: parent.verticalCenter }
+                Symbol { name: sessionHeader.session.topicSymbol; size: 13; color: sessionHeader.session.topicTint; anchors.verticalCenter: parent.verticalCenter }
                 Text {
-                    text: session.topicTitle
+                    text: sessionHeader.session.topicTitle
                     textFormat: Text.PlainText
-                    color: session.topicTint
+                    color: sessionHeader.session.topicTint
                     font: Metrics.font(Design.Regular, 13)
                     anchors.verticalCenter: parent.verticalCenter
                 }
@@ -84,9 +87,11 @@ Rectangle {
             objectName: "sessionMessage"
             required property int messageIndex
             required property bool highlighted
+            // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+            // qmllint disable unqualified
             readonly property string kind: page.transcript ? "transcript" : "bubble"
-            width: list.width
-            height: rowLoader.item ? rowLoader.item.implicitHeight : 1
+            width: ListView.view.width
+            height: rowLoader.item ? (rowLoader.item as Item).implicitHeight : 1
 
             Loader {
                 id: rowLoader
@@ -124,6 +129,7 @@ Rectangle {
                 acceptedButtons: Qt.RightButton
                 onTapped: menu.openFor(row.messageIndex)
             }
+            // qmllint enable unqualified
         }
         footer: Item { width: 1; height: Metrics.sm }
     }

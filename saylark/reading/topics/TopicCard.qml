@@ -32,7 +32,8 @@ AbstractButton {
         border.color: card.visualFocus ? AppPalette.accent : AppPalette.border
         border.width: card.visualFocus ? 2 : 1
     }
-    contentItem: Item {
+    // An id here only builds the content with the control, not deferred; nothing is built twice.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitHeight: Math.max(badge.height, column.implicitHeight)
         SymbolBadge { id: badge; symbol: card.symbol; size: 48; tint: card.tint }
         Column {

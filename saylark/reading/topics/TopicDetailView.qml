@@ -41,6 +41,8 @@ Rectangle {
                 objectName: "moreMenu"
                 y: more.height + Metrics.xs
                 x: more.width - width
+                // Qt 6.4's linter reads ids outside a component as unqualified; they are in scope here.
+                // qmllint disable unqualified
                 SymbolMenuItem {
                     objectName: "copyTopic"
                     text: qsTr("Copy every message in this topic")
@@ -53,6 +55,7 @@ Rectangle {
                     symbol: "square.and.arrow.up"
                     onTriggered: page.exportTopic()
                 }
+                // qmllint enable unqualified
             }
         }
     }
@@ -67,7 +70,9 @@ Rectangle {
         reuseItems: true
         ScrollBar.vertical: ScrollBar {}
         header: Item {
-            width: list.width
+            id: topicHeader
+            readonly property TopicDetailModel detail: ListView.view.model as TopicDetailModel
+            width: ListView.view.width
             height: head.implicitHeight + 2 * Metrics.lg
             Column {
                 id: head
@@ -78,7 +83,7 @@ Rectangle {
                 Item {
                     width: parent.width
                     height: Math.max(badge.height, names.implicitHeight)
-                    SymbolBadge { id: badge; symbol: detail.symbol; size: 56; tint: detail.tint }
+                    SymbolBadge { id: badge; symbol: topicHeader.detail.symbol; size: 56; tint: topicHeader.detail.tint }
                     Column {
                         id: names
                         x: badge.width + Metrics.lg
@@ -88,7 +93,7 @@ Rectangle {
                         Text {
                             objectName: "topicTitle"
                             width: parent.width
-                            text: detail.title
+                            text: topicHeader.detail.title
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: AppPalette.ink
@@ -96,7 +101,7 @@ Rectangle {
                         }
                         Text {
                             width: parent.width
-                            text: detail.countsText
+                            text: topicHeader.detail.countsText
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: AppPalette.inkSecondary
@@ -107,9 +112,9 @@ Rectangle {
                 FlowChips {
                     objectName: "keywordChips"
                     width: parent.width
-                    visible: detail.chips.length > 0
-                    words: detail.chips
-                    tint: detail.tint
+                    visible: topicHeader.detail.chips.length > 0
+                    words: topicHeader.detail.chips
+                    tint: topicHeader.detail.tint
                 }
             }
         }
@@ -120,7 +125,7 @@ Rectangle {
         section.delegate: Rectangle {
             required property string section
             objectName: "yearHeader"
-            width: list.width
+            width: ListView.view.width
             height: caption.implicitHeight + Metrics.lg + Metrics.sm
             color: AppPalette.background
             z: 2
@@ -139,8 +144,10 @@ Rectangle {
             required sizeText
             required headline
             required hasHeadline
+            // The list stands in the page itself.
+            readonly property TopicDetailView page: ListView.view.parent as TopicDetailView
             x: Metrics.lg
-            width: list.width - 2 * Metrics.lg
+            width: ListView.view.width - 2 * Metrics.lg
             onClicked: if (page.conversationScreen) page.conversationScreen.show(NavigationValues.sessionRoute(sessionId, -1))
         }
     }

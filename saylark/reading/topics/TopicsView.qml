@@ -30,7 +30,9 @@ Rectangle {
         reuseItems: true
         ScrollBar.vertical: ScrollBar {}
         header: Column {
-            width: list.width
+            id: topicsHeader
+            readonly property TopicListModel topics: ListView.view.model as TopicListModel
+            width: ListView.view.width
             padding: 16
             spacing: Metrics.lg
             bottomPadding: Metrics.lg
@@ -39,13 +41,13 @@ Rectangle {
                 width: Math.min(parent.width - 32, 420)
                 accessibleName: qsTr("Topics")
                 labels: [qsTr("General"), qsTr("Discussed")]
-                current: topics.mode === TopicListModel.General ? 0 : 1
-                onPicked: index => topics.mode = index === 0 ? TopicListModel.General : TopicListModel.Discussed
+                current: topicsHeader.topics.mode === TopicListModel.General ? 0 : 1
+                onPicked: index => topicsHeader.topics.mode = index === 0 ? TopicListModel.General : TopicListModel.Discussed
             }
             Text {
                 objectName: "topicsExplanation"
                 width: parent.width - 32
-                text: topics.explanation
+                text: topicsHeader.topics.explanation
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: AppPalette.inkSecondary
@@ -63,8 +65,9 @@ Rectangle {
             required share
             required accessibleText
             x: 16
-            width: list.width - 32
-            onClicked: view.open(topicId)
+            width: ListView.view.width - 32
+            // The list stands in the view itself.
+            onClicked: (ListView.view.parent as TopicsView).open(topicId)
         }
     }
     WheelSteps { objectName: "wheelSteps"; anchors.fill: list; flickable: list }

@@ -94,7 +94,8 @@ Item {
             tryCompare(confirm, "opened", true)
             compare(confirm.title, "Delete this conversation from saylark?")
             compare(list.confirmDeleteId, r[0].itemId)
-            confirm.reject()
+            // the Cancel button closes the dialog through its reject role
+            findChild(confirm, "cancelDelete").clicked()
             tryCompare(confirm, "opened", false)
             compare(list.confirmDeleteId, "")
             compare(Library.count, 3)
