@@ -11,6 +11,7 @@ list(APPEND SAYLARK_SOURCES
   reading/timeline/MessageMenuItems.hpp reading/timeline/MessageMenuItems.cpp
   reading/timeline/TimelineRowsModel.hpp reading/timeline/TimelineRowsModel.cpp
   reading/timeline/TimelineController.hpp reading/timeline/TimelineController.cpp
+  reading/timeline/RowValues.hpp
   reading/timeline/RowData.hpp reading/timeline/RowData.cpp
   reading/timeline/WholeText.hpp reading/timeline/WholeText.cpp
   reading/timeline/BubbleShape.hpp reading/timeline/BubbleShape.cpp
