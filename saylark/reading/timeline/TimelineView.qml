@@ -121,7 +121,7 @@ Item {
         delegate: TimelineRow {
             controller: view.controller
             conversation: view.conversation
-            style: list.style
+            rowWidth: list.width
             onMenuRequested: m => messageMenu.openFor(m)
             onPhotoTapped: (m, a) => { if (view.conversationScreen) view.conversationScreen.openPhoto(m, a, false) }
             onFileTapped: (m, a) => RowData.openAttachment(view.conversation, m, a)
