@@ -112,7 +112,7 @@ Item {
                             anchors.fill: parent
                             asynchronous: true
                             fillMode: Image.PreserveAspectCrop
-                            sourceSize: Qt.size(128, 128)
+                            sourceSize.width: 128; sourceSize.height: 128
                             source: photo.modelData
                         }
                         BubbleShape {

@@ -139,7 +139,7 @@ struct BubbleFacts {
     Q_PROPERTY(bool hasReply MEMBER hasReply)
     Q_PROPERTY(saylark::app::ReplyFacts reply MEMBER reply)
     Q_PROPERTY(QString footer MEMBER footer)
-    Q_PROPERTY(QStringList glyphs MEMBER glyphs)
+    Q_PROPERTY(QList<QString> glyphs MEMBER glyphs)  // as QML declares a list<string>
     Q_PROPERTY(QString reactionsText MEMBER reactionsText)
 
 public:

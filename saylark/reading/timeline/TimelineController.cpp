@@ -234,8 +234,8 @@ void TimelineController::showNote(const QString& text) {
     });
 }
 
-QVariantList TimelineController::menuItems(qint64 message) const {
-    return conversation_ ? MessageMenuItems::items(*conversation_, message) : QVariantList{};
+QList<MenuEntry> TimelineController::menuItems(qint64 message) const {
+    return conversation_ ? MessageMenuItems::items(*conversation_, message) : QList<MenuEntry>{};
 }
 
 void TimelineController::runMenuItem(qint64 message, const QString& action) {

@@ -25,6 +25,7 @@ class QJSEngine;
 
 #include "conversation/ExportRequest.hpp"
 #include "services/Scheduler.hpp"
+#include "reading/timeline/MessageMenuItems.hpp"
 #include "reading/timeline/TimelineRowsModel.hpp"
 #include "library/LibraryItem.hpp"
 
@@ -109,7 +110,7 @@ public:
     Q_INVOKABLE void copyMessages(const QVariantList& ids, const QString& note);
     Q_INVOKABLE void showNote(const QString& text);
     // The message menu: its items, and running one.
-    Q_INVOKABLE QVariantList menuItems(qint64 message) const;
+    Q_INVOKABLE QList<saylark::app::MenuEntry> menuItems(qint64 message) const;
     Q_INVOKABLE void runMenuItem(qint64 message, const QString& action);
 
     // Exports.

@@ -134,7 +134,7 @@ Item {
                         anchors.fill: parent
                         asynchronous: true
                         fillMode: Image.PreserveAspectCrop
-                        sourceSize: Qt.size(360, 280)
+                        sourceSize.width: 360; sourceSize.height: 280
                         source: attachmentLine.modelData.previewUrl
                     }
                     BubbleShape {

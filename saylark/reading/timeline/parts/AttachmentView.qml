@@ -39,7 +39,7 @@ Item {
             anchors.fill: parent
             asynchronous: true
             fillMode: Image.PreserveAspectCrop
-            sourceSize: Qt.size(480, 480)
+            sourceSize.width: 480; sourceSize.height: 480
             source: view.attachment.previewUrl
         }
         BubbleShape {

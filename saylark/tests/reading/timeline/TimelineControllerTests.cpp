@@ -302,12 +302,12 @@ TEST(TimelineMenu, ItemsFollowTheMessage) {
     Fixture f;
     auto titles = [&](qint64 message) {
         QStringList list;
-        for (const QVariant& item : f.controller.menuItems(message)) list << item.toMap().value("title").toString();
+        for (const MenuEntry& item : f.controller.menuItems(message)) list << item.title;
         return list;
     };
     EXPECT_EQ(titles(1), (QStringList{"Copy words", "Copy with name and time", "Copy this conversation", "Select…",
                                       "Topic: Food && Drink"}));
-    EXPECT_FALSE(f.controller.menuItems(1).last().toMap().value("enabled").toBool());
+    EXPECT_FALSE(f.controller.menuItems(1).last().enabled);
     EXPECT_EQ(titles(6), (QStringList{"Copy words", "Copy with name and time", "Copy this conversation", "Select…"}));
     EXPECT_EQ(titles(7), (QStringList{"Copy words", "Copy with name and time", "Select…"})) << "no such session";
 
