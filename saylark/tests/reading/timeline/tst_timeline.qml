@@ -107,6 +107,27 @@ Item {
             }, 3000, "the last row at the bottom")
         }
 
+        // Opened at the end, a change of style keeps the last message in
+        // view: the rows the list passed while it placed it are not where
+        // the reader is.
+        function test_styleSwitchAfterOpeningKeepsTheEnd() {
+            const fresh = createTemporaryObject(freshTimeline, root)
+            const freshList = fresh.list
+            const lastRow = () => fresh.controller.rows.rowOf(fresh.conversation.count - 1)
+            const inView = () => {
+                const item = freshList.itemAtIndex(lastRow())
+                return item !== null && item.y >= freshList.contentY - 0.5
+                    && item.y + item.height <= freshList.contentY + freshList.height + 0.5
+            }
+            tryVerify(inView, 3000, "opened at the end")
+            wait(300)
+            for (const style of [PresentationStyle.Transcript, PresentationStyle.Bubbles]) {
+                fresh.controller.setStyle(style)
+                wait(300)
+                tryVerify(inView, 3000, "style " + style + ": the last message in view")
+            }
+        }
+
         function test_farGoToIsCentredAndHighlighted() {
             const target = 40000
             controller.goToMessage(target)
