@@ -12,8 +12,9 @@ import Saylark
 //   Component in ScreenPages.qml (made on first use, so the first frame
 //   loads only the overview's types), e.g. for the Messages tab
 //       TimelineView { conversation: screen.conversation; pendingFocus: screen.timelineFocus; onFocusConsumed: screen.timelineFocus = -1 }
-//   Every view gets `conversationScreen` (this object) for the hooks and
-//   `conversation`.
+//   Every view gets `conversation`, and `conversationScreen` (this object)
+//   for the hooks; the timeline instead signals photoRequested(message,
+//   attachment) and exportRequested(request), which its Component passes on.
 // - Hooks: screen.openMessage(i) (stores the focus, then shows the Messages
 //   tab), screen.openTab(name), screen.show(value) (pushes the page for a
 //   navigation value), screen.back(), screen.presentExport(request),

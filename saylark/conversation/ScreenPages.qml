@@ -18,7 +18,14 @@ Item {
     // qmllint disable unqualified
     // Tabs
     readonly property Component timelineTab: Component {
-        TimelineView { objectName: "timelineTab"; conversationScreen: pages.screen; conversation: pages.screen.conversation; pendingFocus: pages.screen.timelineFocus; onFocusConsumed: pages.screen.timelineFocus = -1 }
+        TimelineView {
+            objectName: "timelineTab"
+            conversation: pages.screen.conversation
+            pendingFocus: pages.screen.timelineFocus
+            onFocusConsumed: pages.screen.timelineFocus = -1
+            onPhotoRequested: (m, a) => pages.screen.openPhoto(m, a, false)
+            onExportRequested: request => pages.screen.presentExport(request)
+        }
     }
     readonly property Component topicsTab: Component {
         TopicsView {

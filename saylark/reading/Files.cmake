@@ -1,6 +1,7 @@
 # The timeline: its rows, menus, selection and copying.
 list(APPEND SAYLARK_QML_FILES
-  reading/timeline/TimelineView.qml reading/timeline/TimelineRow.qml reading/timeline/BubbleRow.qml
+  reading/timeline/TimelineView.qml reading/timeline/TimelineRow.qml reading/timeline/MessageRowInput.qml
+  reading/timeline/BubbleRow.qml
   reading/timeline/TranscriptRow.qml reading/timeline/DayHeader.qml reading/timeline/JournalDayCard.qml
   reading/timeline/StylePicker.qml reading/timeline/MessageMenu.qml reading/timeline/SymbolMenuItem.qml
   reading/timeline/SelectionBar.qml reading/timeline/CopyNote.qml reading/timeline/WholeMessageSheet.qml)
@@ -11,6 +12,7 @@ list(APPEND SAYLARK_SOURCES
   reading/timeline/MessageMenuItems.hpp reading/timeline/MessageMenuItems.cpp
   reading/timeline/TimelineRowsModel.hpp reading/timeline/TimelineRowsModel.cpp
   reading/timeline/TimelineController.hpp reading/timeline/TimelineController.cpp
+  reading/timeline/RowValues.hpp
   reading/timeline/RowData.hpp reading/timeline/RowData.cpp
   reading/timeline/WholeText.hpp reading/timeline/WholeText.cpp
   reading/timeline/BubbleShape.hpp reading/timeline/BubbleShape.cpp

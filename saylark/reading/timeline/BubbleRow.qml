@@ -7,19 +7,19 @@ import Saylark
 // reply, attachments, text bubble, place, footer) with reaction badges over
 // its inner top corner. Everything it shows comes from RowData.bubble, once
 // per message; its height follows from that, the width and the text size.
-// Taps, selection and menus are added around it by its users.
+// Taps, selection and menus are added over it by its users.
 Item {
     id: row
     property ConversationModelType conversation
-    property int message: -1
-    property bool highlighted: false
+    required property int message
+    required property bool highlighted
+    required property bool selected
     property bool selecting: false
-    property bool selected: false
     signal photoTapped(int message, int attachment)
     signal wholeTextRequested(int message)
     signal fileTapped(int message, int attachment)
 
-    readonly property var facts: conversation && message >= 0 ? RowData.bubble(conversation, message) : RowData.emptyRow()
+    readonly property bubbleFacts facts: RowData.bubble(conversation, message)
     readonly property color behind: highlighted ? Qt.tint(AppPalette.background, Qt.alpha(AppPalette.highlight, 0.35))
                                                 : AppPalette.background
     function tint(i) { return i < 0 ? AppPalette.accent : AppPalette.topicColors[i % 8] }
@@ -27,7 +27,7 @@ Item {
     implicitWidth: 600
     implicitHeight: content.height
     Accessible.role: Accessible.ListItem
-    Accessible.name: facts.accessible
+    Accessible.name: facts.message.accessible
 
     HighlightGlow { on: row.highlighted }
 
@@ -38,37 +38,38 @@ Item {
         spacing: 2
 
         Text {
+            objectName: "timeLabel"
             visible: row.facts.timeLabel
             width: parent.width
             topPadding: 12
             bottomPadding: 4
             horizontalAlignment: Text.AlignHCenter
-            text: row.facts.time
+            text: row.facts.message.time
             textFormat: Text.PlainText
             color: AppPalette.inkMuted
             font: Metrics.font(Design.Medium, 12)
         }
         Text {
-            visible: row.facts.system
+            visible: row.facts.message.system
             width: parent.width
             topPadding: 8
             bottomPadding: 8
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: row.facts.system ? row.facts.text : ""
+            text: row.facts.message.system ? row.facts.message.text : ""
             textFormat: Text.PlainText
             color: AppPalette.inkMuted
             font: Metrics.font(Design.Regular, 13)
         }
         Item {
             id: line
-            visible: !row.facts.system
+            visible: !row.facts.message.system
             width: parent.width
             readonly property real markWidth: row.selecting ? mark.width + Metrics.sm : 0
-            readonly property real avatarWidth: row.facts.fromMe ? 0 : avatar.width + Metrics.sm
+            readonly property real avatarWidth: row.facts.message.fromMe ? 0 : avatar.width + Metrics.sm
             readonly property real columnMax: Math.max(60, width - markWidth - avatarWidth - 48 - Metrics.sm)
-            readonly property real topGap: (row.facts.startsGroup ? 6 : 0) + (row.facts.glyphs.length > 0 ? 10 : 0)
-            height: visible ? topGap + Math.max(column.height, row.facts.fromMe ? 0 : avatar.height) : 0
+            readonly property real topGap: (row.facts.message.startsGroup ? 6 : 0) + (row.facts.glyphs.length > 0 ? 10 : 0)
+            height: visible ? topGap + Math.max(column.height, row.facts.message.fromMe ? 0 : avatar.height) : 0
 
             SelectionMark {
                 id: mark
@@ -79,44 +80,46 @@ Item {
             }
             Avatar {
                 id: avatar
+                objectName: "avatar"
                 visible: row.facts.showAvatar
                 x: line.markWidth
                 y: parent.height - height
                 size: 30
-                name: row.facts.name
-                source: row.facts.photo
-                tint: row.tint(row.facts.colorIndex)
+                name: row.facts.message.name
+                source: row.facts.message.photo
+                tint: row.tint(row.facts.message.colorIndex)
             }
             Column {
                 id: column
-                x: row.facts.fromMe ? line.width - width : line.markWidth + line.avatarWidth
+                x: row.facts.message.fromMe ? line.width - width : line.markWidth + line.avatarWidth
                 y: line.topGap
                 spacing: 3
 
                 Text {
+                    objectName: "senderName"
                     visible: row.facts.showName
-                    x: row.facts.fromMe ? column.width - width - 12 : 12
+                    x: row.facts.message.fromMe ? column.width - width - 12 : 12
                     width: Math.min(implicitWidth, line.columnMax - 12)
-                    text: row.facts.name
+                    text: row.facts.message.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    color: row.tint(row.facts.colorIndex)
+                    color: row.tint(row.facts.message.colorIndex)
                     font: Metrics.font(Design.Medium, 12)
                 }
                 Loader {
-                    active: row.facts.reply !== null
+                    active: row.facts.hasReply
                     visible: active
-                    x: row.facts.fromMe ? column.width - width : 0
-                    sourceComponent: ReplyQuote { reply: row.facts.reply; fromMe: row.facts.fromMe; maxWidth: line.columnMax }
+                    x: row.facts.message.fromMe ? column.width - width : 0
+                    sourceComponent: ReplyQuote { reply: row.facts.reply; fromMe: row.facts.message.fromMe; maxWidth: line.columnMax }
                 }
                 Repeater {
-                    model: row.facts.attachments
+                    model: row.facts.message.attachments
                     AttachmentView {
-                        required property var modelData
+                        required property attachmentFacts modelData
                         attachment: modelData
                         conversation: row.conversation
                         message: row.message
-                        x: row.facts.fromMe ? column.width - width : 0
+                        x: row.facts.message.fromMe ? column.width - width : 0
                         maxWidth: line.columnMax
                         behind: row.behind
                         onPhotoTapped: a => row.photoTapped(row.message, a)
@@ -125,17 +128,18 @@ Item {
                 }
                 Item {
                     id: bubble
-                    visible: row.facts.hasText
-                    x: row.facts.fromMe ? column.width - width : 0
+                    visible: row.facts.message.hasText
+                    x: row.facts.message.fromMe ? column.width - width : 0
                     width: visible ? words.width + 28 : 0
                     height: visible ? words.height + 18 : 0
                     BubbleShape {
+                        objectName: "bubbleShape"
                         anchors.fill: parent
-                        topLeftRadius: row.facts.corners[0]
-                        topRightRadius: row.facts.corners[1]
-                        bottomRightRadius: row.facts.corners[2]
-                        bottomLeftRadius: row.facts.corners[3]
-                        color: row.facts.fromMe ? AppPalette.accentFixed : AppPalette.fill
+                        topLeftRadius: row.facts.corners.topLeft
+                        topRightRadius: row.facts.corners.topRight
+                        bottomRightRadius: row.facts.corners.bottomRight
+                        bottomLeftRadius: row.facts.corners.bottomLeft
+                        color: row.facts.message.fromMe ? AppPalette.accentFixed : AppPalette.fill
                     }
                     MessageText {
                         id: words
@@ -143,26 +147,26 @@ Item {
                         x: 14
                         y: 9
                         maxWidth: line.columnMax - 28
-                        text: row.facts.hasText ? row.facts.text : ""
+                        text: row.facts.message.hasText ? row.facts.message.text : ""
                         italic: row.facts.italic
-                        color: row.facts.fromMe ? "white" : (row.facts.textMuted ? AppPalette.inkMuted : AppPalette.ink)
+                        color: row.facts.message.fromMe ? "white" : (row.facts.message.textMuted ? AppPalette.inkMuted : AppPalette.ink)
                     }
                 }
                 Loader {
-                    active: row.facts.cut
+                    active: row.facts.message.cut
                     visible: active
-                    x: row.facts.fromMe ? column.width - width : 6
+                    x: row.facts.message.fromMe ? column.width - width : 6
                     sourceComponent: WholeMessageLink { onClicked: row.wholeTextRequested(row.message) }
                 }
                 Loader {
-                    active: row.facts.place !== null
+                    active: row.facts.message.hasPlace
                     visible: active
-                    x: row.facts.fromMe ? column.width - width : 0
-                    sourceComponent: PlaceLine { place: row.facts.place; maxWidth: line.columnMax }
+                    x: row.facts.message.fromMe ? column.width - width : 0
+                    sourceComponent: PlaceLine { place: row.facts.message.place; maxWidth: line.columnMax }
                 }
                 Text {
                     visible: row.facts.footer !== ""
-                    x: row.facts.fromMe ? column.width - width : 0
+                    x: row.facts.message.fromMe ? column.width - width : 0
                     leftPadding: 6
                     rightPadding: 6
                     width: Math.min(implicitWidth, line.columnMax)
@@ -178,7 +182,7 @@ Item {
                 glyphs: row.facts.glyphs
                 accessibleText: row.facts.reactionsText
                 y: column.y - 12
-                x: row.facts.fromMe ? column.x - 14 : column.x + column.width - width + 14
+                x: row.facts.message.fromMe ? column.x - 14 : column.x + column.width - width + 14
             }
         }
     }

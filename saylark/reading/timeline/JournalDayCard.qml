@@ -9,8 +9,8 @@ import Saylark
 Item {
     id: card
     property ConversationModelType conversation
-    property int day: -1
-    readonly property var facts: conversation && day >= 0 ? RowData.journalCard(conversation, day) : RowData.emptyCard()
+    required property int day
+    readonly property dayCardFacts facts: RowData.journalCard(conversation, day)
     function tint(i) { return i < 0 ? AppPalette.accent : AppPalette.topicColors[i % 8] }
     implicitWidth: 600
     implicitHeight: frame.height + 12
@@ -31,6 +31,7 @@ Item {
                 height: date.implicitHeight
                 Text {
                     id: date
+                    objectName: "cardDate"
                     width: Math.min(implicitWidth, parent.width - count.implicitWidth - Metrics.sm)
                     text: card.facts.date
                     textFormat: Text.PlainText
@@ -40,6 +41,7 @@ Item {
                 }
                 Text {
                     id: count
+                    objectName: "cardCount"
                     anchors.right: parent.right
                     anchors.baseline: date.baseline
                     text: card.facts.count
@@ -62,7 +64,7 @@ Item {
                     Repeater {
                         model: card.facts.topics
                         Chip {
-                            required property var modelData
+                            required property topicChipFacts modelData
                             text: modelData.title
                             symbol: modelData.symbol
                             tint: modelData.everyday ? AppPalette.inkMuted : card.tint(modelData.colorIndex)
@@ -73,19 +75,20 @@ Item {
             Repeater {
                 model: card.facts.quotes
                 Row {
-                    required property var modelData
+                    id: quote
+                    required property quoteFacts modelData
                     spacing: Metrics.sm
                     Avatar {
                         id: quoteAvatar
                         size: 24
-                        name: modelData.name
-                        source: modelData.photo
-                        isMe: modelData.fromMe
-                        tint: card.tint(modelData.colorIndex)
+                        name: quote.modelData.name
+                        source: quote.modelData.photo
+                        isMe: quote.modelData.fromMe
+                        tint: card.tint(quote.modelData.colorIndex)
                     }
                     Text {
                         width: stack.width - quoteAvatar.width - Metrics.sm
-                        text: "\u201C" + modelData.text + "\u201D"
+                        text: "\u201C" + quote.modelData.text + "\u201D"
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 3
@@ -101,15 +104,16 @@ Item {
                 Repeater {
                     model: card.facts.photos
                     Item {
-                        required property var modelData
+                        id: photo
+                        required property url modelData
                         width: 64; height: 64
                         Image {
                             id: thumb
                             anchors.fill: parent
                             asynchronous: true
                             fillMode: Image.PreserveAspectCrop
-                            sourceSize: Qt.size(128, 128)
-                            source: modelData
+                            sourceSize.width: 128; sourceSize.height: 128
+                            source: photo.modelData
                         }
                         BubbleShape {
                             anchors.fill: parent

@@ -11,16 +11,15 @@ Menu {
     id: menu
     property QtObject controller
     property int message: -1
-    property var items: []
     function openFor(index) {
         message = index
-        items = controller.menuItems(index)
+        entries.model = controller.menuItems(index)
         popup()
     }
     Instantiator {
-        model: menu.items
+        id: entries
         delegate: SymbolMenuItem {
-            required property var modelData
+            required property menuEntry modelData
             text: modelData.title
             symbol: modelData.symbol
             enabled: modelData.enabled

@@ -10,9 +10,8 @@ namespace {
 // Menu titles are read for mnemonics: a literal "&" is written twice.
 QString menuTitle(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
-QVariantMap menuItem(const QString& title, const QString& symbol, const QString& action, bool enabled = true) {
-    return {{QStringLiteral("title"), menuTitle(title)}, {QStringLiteral("symbol"), symbol},
-            {QStringLiteral("action"), action}, {QStringLiteral("enabled"), enabled}};
+MenuEntry menuItem(const QString& title, const QString& symbol, const QString& action, bool enabled = true) {
+    return MenuEntry{menuTitle(title), symbol, action, enabled};
 }
 
 const Message* messageAt(const ConversationModel& conversation, std::int64_t message) {
@@ -23,10 +22,10 @@ const Message* messageAt(const ConversationModel& conversation, std::int64_t mes
 
 }  // namespace
 
-QVariantList items(const ConversationModel& conversation, std::int64_t message) {
+QList<MenuEntry> items(const ConversationModel& conversation, std::int64_t message) {
     const Message* m = messageAt(conversation, message);
     if (!m) return {};
-    QVariantList items{menuItem(QStringLiteral("Copy words"), QStringLiteral("doc.on.doc"), QStringLiteral("words")),
+    QList<MenuEntry> items{menuItem(QStringLiteral("Copy words"), QStringLiteral("doc.on.doc"), QStringLiteral("words")),
                        menuItem(QStringLiteral("Copy with name and time"), QStringLiteral("person.text.rectangle"),
                                 QStringLiteral("nameAndTime"))};
     if (conversation.session(m->session))

@@ -37,105 +37,86 @@ const Attachment* attachmentAt(const ConversationModel* model, qint64 message, i
     return &m->attachments[static_cast<std::size_t>(index)];
 }
 
-QVariant placeMap(const std::optional<Place>& place) {
-    if (!place) return QVariant::fromValue(nullptr);
-    return QVariantMap{{QStringLiteral("title"), RowFacts::placeTitle(*place)},
-                       {QStringLiteral("symbol"), RowFacts::placeSymbol(*place)}};
+// The facts every message row shows, in either style.
+MessageFacts messageFacts(const ConversationModel& model, qint64 i) {
+    const ThreadArchive& archive = model.archive();
+    const Message& m = archive.messages[static_cast<std::size_t>(i)];
+    MessageFacts facts;
+    facts.system = m.kind == MessageKind::system;
+    facts.time = DateFormats::shared().time(m.date);
+    facts.fromMe = m.fromMe;
+    facts.startsGroup = model.startsGroup(i);
+    facts.name = qs(senderName(archive, m));
+    facts.colorIndex = model.senderColorIndex(m);
+    facts.photo = model.senderPhotoAt(i);
+    facts.hasText = !m.text.empty() || m.attachments.empty();
+    facts.textMuted = RowFacts::textIsSummary(m);
+    facts.cut = RowFacts::isCut(m.text);
+    if (m.place) {
+        facts.hasPlace = true;
+        facts.place = PlaceFacts{RowFacts::placeTitle(*m.place), RowFacts::placeSymbol(*m.place)};
+    }
+    for (std::size_t a = 0; a < m.attachments.size(); ++a) {
+        const Attachment& att = m.attachments[a];
+        const bool picture = hasPicture(model.folder(), att);
+        facts.attachments << AttachmentFacts{static_cast<int>(a),
+                                             qs(att.name),
+                                             QString::fromUtf8(symbol(att.kind).data()),
+                                             RowFacts::fileCardDetails(att),
+                                             RowFacts::transcriptAttachmentLine(att),
+                                             picture,
+                                             picture ? model.images()->preview(i, static_cast<int>(a)) : QUrl()};
+    }
+    facts.accessible = RowFacts::bubbleAccessibility(archive, m);
+    return facts;
+}
+
+CornerRadii cornerRadii(const RowFacts::Corners& corners) {
+    return CornerRadii{corners[0], corners[1], corners[2], corners[3]};
 }
 
 }  // namespace
 
-QVariantMap RowData::emptyRow() const {
-    return {{QStringLiteral("system"), false},      {QStringLiteral("timeLabel"), false},
-            {QStringLiteral("time"), QString()},    {QStringLiteral("text"), QString()},
-            {QStringLiteral("hasText"), false},     {QStringLiteral("textMuted"), false},
-            {QStringLiteral("cut"), false},
-            {QStringLiteral("italic"), false},      {QStringLiteral("fromMe"), false},
-            {QStringLiteral("startsGroup"), false}, {QStringLiteral("endsGroup"), false},
-            {QStringLiteral("showName"), false},    {QStringLiteral("showAvatar"), false},
-            {QStringLiteral("name"), QString()},    {QStringLiteral("colorIndex"), 0},
-            {QStringLiteral("photo"), QString()},   {QStringLiteral("corners"), QVariantList{19, 19, 19, 19}},
-            {QStringLiteral("reply"), QVariant::fromValue(nullptr)},
-            {QStringLiteral("replyLine"), QString()},
-            {QStringLiteral("attachments"), QVariantList()},
-            {QStringLiteral("place"), QVariant::fromValue(nullptr)},
-            {QStringLiteral("footer"), QString()},  {QStringLiteral("glyphs"), QStringList()},
-            {QStringLiteral("reactionsText"), QString()}, {QStringLiteral("reactionsLine"), QString()},
-            {QStringLiteral("service"), QString()}, {QStringLiteral("accessible"), QString()}};
-}
-
-QVariantMap RowData::common(ConversationModel& model, qint64 i) const {
-    const ThreadArchive& archive = model.archive();
-    const Message& m = archive.messages[static_cast<std::size_t>(i)];
-    QVariantMap facts = emptyRow();
-    facts[QStringLiteral("system")] = m.kind == MessageKind::system;
-    facts[QStringLiteral("time")] = DateFormats::shared().time(m.date);
-    facts[QStringLiteral("fromMe")] = m.fromMe;
-    facts[QStringLiteral("startsGroup")] = model.startsGroup(i);
-    facts[QStringLiteral("name")] = qs(senderName(archive, m));
-    facts[QStringLiteral("colorIndex")] = model.senderColorIndex(m);
-    facts[QStringLiteral("photo")] = model.senderPhotoAt(i).toString();
-    facts[QStringLiteral("hasText")] = !m.text.empty() || m.attachments.empty();
-    facts[QStringLiteral("textMuted")] = RowFacts::textIsSummary(m);
-    facts[QStringLiteral("cut")] = RowFacts::isCut(m.text);
-    facts[QStringLiteral("place")] = placeMap(m.place);
-    QVariantList attachments;
-    for (std::size_t a = 0; a < m.attachments.size(); ++a) {
-        const Attachment& att = m.attachments[a];
-        const bool picture = hasPicture(model.folder(), att);
-        attachments << QVariantMap{
-            {QStringLiteral("index"), static_cast<int>(a)},
-            {QStringLiteral("name"), qs(att.name)},
-            {QStringLiteral("symbol"), QString::fromUtf8(symbol(att.kind).data())},
-            {QStringLiteral("details"), RowFacts::fileCardDetails(att)},
-            {QStringLiteral("line"), RowFacts::transcriptAttachmentLine(att)},
-            {QStringLiteral("previewUrl"),
-             picture ? model.images()->preview(i, static_cast<int>(a)).toString() : QString()}};
-    }
-    facts[QStringLiteral("attachments")] = attachments;
-    return facts;
-}
-
-QVariantMap RowData::bubble(ConversationModel* model, qint64 i) const {
+BubbleFacts RowData::bubble(ConversationModel* model, qint64 i) const {
     const Message* m = messageAt(model, i);
-    if (!m) return emptyRow();
+    if (!m) return {};
     const ThreadArchive& archive = model->archive();
-    QVariantMap facts = common(*model, i);
-    const bool starts = facts[QStringLiteral("startsGroup")].toBool();
+    BubbleFacts facts;
+    facts.message = messageFacts(*model, i);
+    const bool starts = facts.message.startsGroup;
     const bool ends = RowFacts::endsGroup(archive, i, model->startsGroup(i + 1));
-    facts[QStringLiteral("timeLabel")] = RowFacts::showsTimeLabel(archive, i, calendar_);
-    facts[QStringLiteral("endsGroup")] = ends;
-    facts[QStringLiteral("text")] = RowFacts::shownText(previewText(*m));
-    facts[QStringLiteral("italic")] = m->text.empty() && m->unsent;
-    facts[QStringLiteral("showName")] = starts && archive.isGroup && !m->fromMe;
-    facts[QStringLiteral("showAvatar")] = !m->fromMe && ends;
-    const auto corners = RowFacts::bubbleCorners(m->fromMe, starts, ends);
-    facts[QStringLiteral("corners")] = QVariantList{corners[0], corners[1], corners[2], corners[3]};
-    if (const Message* target = RowFacts::replyTarget(archive, *m))
-        facts[QStringLiteral("reply")] = QVariantMap{{QStringLiteral("name"), qs(senderName(archive, *target))},
-                                                     {QStringLiteral("colorIndex"), model->senderColorIndex(*target)},
-                                                     {QStringLiteral("text"), RowFacts::shownText(previewText(*target))}};
-    if (!RowFacts::bubbleShowsPlace(*m)) facts[QStringLiteral("place")] = QVariant::fromValue(nullptr);
-    facts[QStringLiteral("footer")] = RowFacts::bubbleFooter(*m);
-    facts[QStringLiteral("glyphs")] = RowFacts::badgeGlyphs(*m);
-    facts[QStringLiteral("reactionsText")] = RowFacts::reactionsAccessibility(*m);
-    facts[QStringLiteral("accessible")] = RowFacts::bubbleAccessibility(archive, *m);
+    facts.message.text = RowFacts::shownText(previewText(*m));
+    if (!RowFacts::bubbleShowsPlace(*m)) facts.message.hasPlace = false;
+    facts.timeLabel = RowFacts::showsTimeLabel(archive, i, calendar_);
+    facts.endsGroup = ends;
+    facts.italic = m->text.empty() && m->unsent;
+    facts.showName = starts && archive.isGroup && !m->fromMe;
+    facts.showAvatar = !m->fromMe && ends;
+    facts.corners = cornerRadii(RowFacts::bubbleCorners(m->fromMe, starts, ends));
+    if (const Message* target = RowFacts::replyTarget(archive, *m)) {
+        facts.hasReply = true;
+        facts.reply = ReplyFacts{qs(senderName(archive, *target)), model->senderColorIndex(*target),
+                                 RowFacts::shownText(previewText(*target))};
+    }
+    facts.footer = RowFacts::bubbleFooter(*m);
+    facts.glyphs = RowFacts::badgeGlyphs(*m);
+    facts.reactionsText = RowFacts::reactionsAccessibility(*m);
     return facts;
 }
 
-QVariantMap RowData::transcript(ConversationModel* model, qint64 i) const {
+TranscriptFacts RowData::transcript(ConversationModel* model, qint64 i) const {
     const Message* m = messageAt(model, i);
-    if (!m) return emptyRow();
+    if (!m) return {};
     const ThreadArchive& archive = model->archive();
-    QVariantMap facts = common(*model, i);
-    facts[QStringLiteral("system")] = false;  // drawn like any other line
-    facts[QStringLiteral("text")] = RowFacts::transcriptText(*m);
-    if (m->service != Service::iMessage) facts[QStringLiteral("service")] = QString::fromUtf8(label(m->service).data());
+    TranscriptFacts facts;
+    facts.message = messageFacts(*model, i);
+    facts.message.system = false;  // drawn like any other line
+    facts.message.text = RowFacts::transcriptText(*m);
+    if (m->service != Service::iMessage) facts.service = QString::fromUtf8(label(m->service).data());
     if (const Message* target = RowFacts::replyTarget(archive, *m))
-        facts[QStringLiteral("replyLine")] = QStringLiteral("↪ ") + qs(senderName(archive, *target)) +
-                                             QStringLiteral(": ") + RowFacts::shownText(previewText(*target));
-    facts[QStringLiteral("reactionsLine")] = RowFacts::transcriptReactions(archive, *m);
-    facts[QStringLiteral("accessible")] = RowFacts::bubbleAccessibility(archive, *m);
+        facts.replyLine = QStringLiteral("↪ ") + qs(senderName(archive, *target)) + QStringLiteral(": ") +
+                          RowFacts::shownText(previewText(*target));
+    facts.reactionsLine = RowFacts::transcriptReactions(archive, *m);
     return facts;
 }
 
@@ -144,42 +125,25 @@ QString RowData::dayTitle(ConversationModel* model, qint64 day) const {
     return DateFormats::shared().longDay(model->days()[static_cast<std::size_t>(day)].date);
 }
 
-QVariantMap RowData::emptyCard() const {
-    return {{QStringLiteral("date"), QString()}, {QStringLiteral("count"), QString()},
-            {QStringLiteral("topics"), QVariantList()}, {QStringLiteral("quotes"), QVariantList()},
-            {QStringLiteral("photos"), QVariantList()}};
-}
-
-QVariantMap RowData::journalCard(ConversationModel* model, qint64 day) const {
-    if (!model || day < 0 || day >= static_cast<qint64>(model->days().size())) return emptyCard();
+DayCardFacts RowData::journalCard(ConversationModel* model, qint64 day) const {
+    if (!model || day < 0 || day >= static_cast<qint64>(model->days().size())) return {};
     const ThreadArchive& archive = model->archive();
     const DaySection& section = model->days()[static_cast<std::size_t>(day)];
     const JournalDay::Range range{section.first, section.last};
-    QVariantMap card = emptyCard();
-    card[QStringLiteral("date")] = DateFormats::shared().longDay(section.date);
-    card[QStringLiteral("count")] = messageCountText(JournalDay::messageCount(archive, range));
-    QVariantList topics;
+    DayCardFacts card;
+    card.date = DateFormats::shared().longDay(section.date);
+    card.count = messageCountText(JournalDay::messageCount(archive, range));
     for (std::int64_t id : JournalDay::topics(archive, range, model->topicOfSession()))
         if (const Topic* topic = model->topic(id))
-            topics << QVariantMap{{QStringLiteral("title"), qs(topic->title)},
-                                  {QStringLiteral("symbol"), qs(topic->symbol)},
-                                  {QStringLiteral("everyday"), topic->isEveryday},
-                                  {QStringLiteral("colorIndex"), static_cast<int>(((topic->id % 8) + 8) % 8)}};
-    card[QStringLiteral("topics")] = topics;
-    QVariantList quotes;
+            card.topics << TopicChipFacts{qs(topic->title), qs(topic->symbol), topic->isEveryday,
+                                          static_cast<int>(((topic->id % 8) + 8) % 8)};
     for (std::int64_t i : JournalDay::quotes(archive, range)) {
         const Message& m = archive.messages[static_cast<std::size_t>(i)];
-        quotes << QVariantMap{{QStringLiteral("name"), qs(senderName(archive, m))},
-                              {QStringLiteral("photo"), model->senderPhotoAt(i).toString()},
-                              {QStringLiteral("fromMe"), m.fromMe},
-                              {QStringLiteral("colorIndex"), model->senderColorIndex(m)},
-                              {QStringLiteral("text"), RowFacts::shownText(previewText(m))}};
+        card.quotes << QuoteFacts{qs(senderName(archive, m)), model->senderPhotoAt(i), m.fromMe,
+                                  model->senderColorIndex(m), RowFacts::shownText(previewText(m))};
     }
-    card[QStringLiteral("quotes")] = quotes;
-    QVariantList photos;
     for (const auto& photo : JournalDay::photos(archive, range))
-        photos << model->images()->preview(photo.message, static_cast<int>(photo.attachment)).toString();
-    card[QStringLiteral("photos")] = photos;
+        card.photos << model->images()->preview(photo.message, static_cast<int>(photo.attachment));
     return card;
 }
 

@@ -8,11 +8,6 @@ Rectangle {
     id: picker
     property int current: PresentationStyle.Bubbles
     signal picked(int style)
-    readonly property var styles: [
-        { style: PresentationStyle.Bubbles, title: qsTr("Bubbles"), symbol: "bubble.left.and.bubble.right" },
-        { style: PresentationStyle.Transcript, title: qsTr("Transcript"), symbol: "text.alignleft" },
-        { style: PresentationStyle.Journal, title: qsTr("Journal"), symbol: "book.closed" }
-    ]
     implicitWidth: segments.implicitWidth + 4
     implicitHeight: segments.implicitHeight + 4
     radius: 10
@@ -27,36 +22,44 @@ Rectangle {
         x: 2; y: 2
         spacing: 2
         Repeater {
-            model: picker.styles
+            model: ListModel {
+                ListElement { style: PresentationStyle.Bubbles; title: qsTr("Bubbles"); symbol: "bubble.left.and.bubble.right" }
+                ListElement { style: PresentationStyle.Transcript; title: qsTr("Transcript"); symbol: "text.alignleft" }
+                ListElement { style: PresentationStyle.Journal; title: qsTr("Journal"); symbol: "book.closed" }
+            }
             AbstractButton {
                 id: segment
-                required property var modelData
-                objectName: "style" + modelData.title
+                required property int style
+                required property string title
+                required property string symbol
+                objectName: "style" + title
                 checkable: true
-                checked: picker.current === modelData.style
+                checked: picker.current === style
                 ButtonGroup.group: group
-                implicitHeight: Math.max(30, label.implicitHeight + 8)
-                implicitWidth: label.implicitWidth + 24
-                Accessible.name: modelData.title
-                onClicked: picker.picked(modelData.style)
-                contentItem: Item {}
+                leftPadding: 12
+                rightPadding: 12
+                topPadding: 4
+                bottomPadding: 4
+                implicitHeight: Math.max(30, implicitContentHeight + topPadding + bottomPadding)
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                Accessible.name: title
+                onClicked: picker.picked(style)
+                // The symbol and title, centred in the segment.
+                contentItem: Row {
+                    spacing: 6
+                    Symbol { name: segment.symbol; size: 15; color: segment.checked ? AppPalette.accent : AppPalette.inkSecondary; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: segment.title
+                        color: segment.checked ? AppPalette.ink : AppPalette.inkSecondary
+                        font: Metrics.font(Design.Medium, 13)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
                 background: Rectangle {
                     radius: 8
                     color: segment.checked ? AppPalette.surfaceRaised : "transparent"
                     border.color: segment.checked ? AppPalette.border : "transparent"
                     border.width: 1
-                    Row {
-                        id: label
-                        anchors.centerIn: parent
-                        spacing: 6
-                        Symbol { name: segment.modelData.symbol; size: 15; color: segment.checked ? AppPalette.accent : AppPalette.inkSecondary; anchors.verticalCenter: parent.verticalCenter }
-                        Text {
-                            text: segment.modelData.title
-                            color: segment.checked ? AppPalette.ink : AppPalette.inkSecondary
-                            font: Metrics.font(Design.Medium, 13)
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                    }
                 }
             }
         }

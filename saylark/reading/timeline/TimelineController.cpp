@@ -37,8 +37,7 @@ void TimelineController::setConversation(ConversationModel* conversation) {
     lastToggled_.reset();
     selecting_ = false;
     rows_->setConversation(conversation);
-    shownStyle_ = effectiveStyle();
-    rows_->setJournal(shownStyle_ == PresentationStyle::Journal);
+    rows_->setStyle(effectiveStyle());
     emit conversationChanged();
     emit styleChanged();
     emit selectionChanged();
@@ -66,10 +65,8 @@ void TimelineController::writeStyle(PresentationStyle style) {
 }
 
 void TimelineController::styleWasChanged() {
-    const bool journal = effectiveStyle() == PresentationStyle::Journal;
-    if (journal == rows_->journal() && shownStyle_ == effectiveStyle()) return;
-    shownStyle_ = effectiveStyle();
-    rows_->setJournal(journal);
+    if (rows_->style() == effectiveStyle()) return;
+    rows_->setStyle(effectiveStyle());
     emit styleChanged();
     restoreAnchor();
 }
@@ -79,9 +76,9 @@ void TimelineController::open(qint64 focus) {
     if (focus < 0) {
         if (anchor_) {
             const int row = rows_->rowOf(*anchor_);
-            if (row >= 0) emit scrollRequested(row, Beginning, false);
+            if (row >= 0) requestScroll(row, Beginning, false);
         } else if (messageCount() > 0) {
-            emit scrollRequested(rows_->rowOf(messageCount() - 1), End, false);
+            requestScroll(rows_->rowOf(messageCount() - 1), End, false);
         }
         return;
     }
@@ -105,7 +102,8 @@ void TimelineController::goToMessage(qint64 message) {
         anchor_ = message;
         writeStyle(PresentationStyle::Bubbles);
     } else {
-        emit scrollRequested(rows_->rowOf(message), Center, true);
+        anchor_ = message;
+        requestScroll(rows_->rowOf(message), Center, true);
     }
     setHighlighted(message);
     scheduler_->after(kHighlightSeconds, this, [this, message] {
@@ -118,12 +116,12 @@ void TimelineController::jumpToDay(qint64 day) {
     anchor_ = conversation_->days()[static_cast<std::size_t>(day)].first;
     scheduler_->after(kDayJumpDelay, this, [this, day] {
         const int row = rows_->rowOfDay(day);
-        if (row >= 0) emit scrollRequested(row, Beginning, true);
+        if (row >= 0) requestScroll(row, Beginning, true);
     });
 }
 
 void TimelineController::rowCameIntoView(int row) {
-    if (!conversation_ || row < 0 || row >= rows_->rowCount()) return;
+    if (placing_ || !conversation_ || row < 0 || row >= rows_->rowCount()) return;
     const qint64 id = rows_->rowId(row);
     if (id >= 0) {
         anchor_ = id;
@@ -141,7 +139,7 @@ void TimelineController::openDay(qint64 day) {
 void TimelineController::keepAnchor(int mode) {
     if (!anchor_) return;
     const int row = rows_->rowOf(*anchor_);
-    if (row >= 0) emit scrollRequested(row, mode == End ? End : Beginning, false);
+    if (row >= 0) requestScroll(row, mode == End ? End : Beginning, false);
 }
 
 void TimelineController::restoreAnchor() {
@@ -152,7 +150,15 @@ void TimelineController::restoreAnchor() {
 void TimelineController::scrollToMessage(std::int64_t message) {
     const int row = rows_->rowOf(message);
     if (row < 0) return;
-    emit scrollRequested(row, rows_->journal() ? Beginning : Center, false);
+    requestScroll(row, rows_->journal() ? Beginning : Center, false);
+}
+
+void TimelineController::requestScroll(int row, Position mode, bool animated) {
+    // The rows the view brings in while it places this one are where it
+    // passes on the way, not what the reader came to.
+    placing_ = true;
+    emit scrollRequested(row, mode, animated);
+    placing_ = false;
 }
 
 void TimelineController::setHighlighted(std::optional<std::int64_t> message) {
@@ -228,8 +234,8 @@ void TimelineController::showNote(const QString& text) {
     });
 }
 
-QVariantList TimelineController::menuItems(qint64 message) const {
-    return conversation_ ? MessageMenuItems::items(*conversation_, message) : QVariantList{};
+QList<MenuEntry> TimelineController::menuItems(qint64 message) const {
+    return conversation_ ? MessageMenuItems::items(*conversation_, message) : QList<MenuEntry>{};
 }
 
 void TimelineController::runMenuItem(qint64 message, const QString& action) {

@@ -1,7 +1,9 @@
 #pragma once
 // The state of one timeline view that outlives its delegates: the reading
 // anchor (a plain member: rows write it as they come into view without any
-// signal), the highlighted message, selection mode and the selection, the
+// signal; the message a go-to, a jump or a restore places is the anchor, and
+// the rows the view passes while it places it do not move it, so the anchor
+// survives the rows being made anew by a change of style), the highlighted message, selection mode and the selection, the
 // copy note and the export request; and the rules of opening, going to a
 // message, jumping to a day and restoring the position after a style change.
 // It never scrolls itself: it emits scrollRequested(row, mode, animated) with
@@ -23,6 +25,7 @@ class QJSEngine;
 
 #include "conversation/ExportRequest.hpp"
 #include "services/Scheduler.hpp"
+#include "reading/timeline/MessageMenuItems.hpp"
 #include "reading/timeline/TimelineRowsModel.hpp"
 #include "library/LibraryItem.hpp"
 
@@ -84,7 +87,8 @@ public:
     Q_INVOKABLE void takeFocus(qint64 focus);
     Q_INVOKABLE void goToMessage(qint64 message);
     Q_INVOKABLE void jumpToDay(qint64 day);
-    // A row crossed the edge the list moves toward.
+    // A row crossed the edge the list moves toward (not counted while the
+    // view carries out a scroll request).
     Q_INVOKABLE void rowCameIntoView(int row);
     // A journal card was tapped: bubbles, with the day's first message centred.
     Q_INVOKABLE void openDay(qint64 day);
@@ -106,7 +110,7 @@ public:
     Q_INVOKABLE void copyMessages(const QVariantList& ids, const QString& note);
     Q_INVOKABLE void showNote(const QString& text);
     // The message menu: its items, and running one.
-    Q_INVOKABLE QVariantList menuItems(qint64 message) const;
+    Q_INVOKABLE QList<saylark::app::MenuEntry> menuItems(qint64 message) const;
     Q_INVOKABLE void runMenuItem(qint64 message, const QString& action);
 
     // Exports.
@@ -129,6 +133,7 @@ private:
     void styleWasChanged();
     void restoreAnchor();
     void scrollToMessage(std::int64_t message);
+    void requestScroll(int row, Position mode, bool animated);
     void setHighlighted(std::optional<std::int64_t> message);
     void setSelecting(bool on);
     void requestExport(ExportRequest request);
@@ -140,10 +145,10 @@ private:
     EventLoopScheduler loop_;
     Scheduler* scheduler_ = &loop_;
     std::optional<std::int64_t> anchor_;
+    bool placing_ = false;  // a scroll request is being carried out
     std::optional<std::int64_t> lastToggled_;
     bool selecting_ = false;
     QString note_;
-    PresentationStyle shownStyle_ = PresentationStyle::Bubbles;
     ExportRequest export_;
     QPointer<LibraryStore> library_;
 };

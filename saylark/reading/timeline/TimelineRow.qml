@@ -1,93 +1,73 @@
 import QtQuick
+import Qt.labs.qmlmodels
 import Saylark
 
-// One row of the timeline's list, picked by what the row is: a day header,
-// a journal card, or a message drawn as a bubble or a transcript line. In
-// selection mode a layer over a message row takes its clicks; otherwise a
-// right click opens the message's menu. A journal card is a button.
-Item {
-    id: row
-    required property int index
-    required property var rowId
-    required property var message
-    required property var day
-    required property bool highlighted
-    required property bool selected
+// The delegates of the timeline's list, chosen by each row's kind: a day
+// header, a journal card (a button that opens its day), or a message drawn
+// as a bubble or a transcript line, each with the input of a message row
+// (its menu, selection mode). Every delegate is as wide as rowWidth; a
+// change of style makes the rows anew, each by the delegate of its kind.
+DelegateChooser {
+    id: chooser
     property TimelineController controller
     property ConversationModelType conversation
-    property int style: PresentationStyle.Bubbles
+    property real rowWidth: 600
     signal menuRequested(int message)
     signal photoTapped(int message, int attachment)
     signal fileTapped(int message, int attachment)
     signal wholeTextRequested(int message)
+    role: "kind"
 
-    readonly property bool isDay: rowId < 0
-    readonly property bool journal: style === PresentationStyle.Journal
-    width: ListView.view ? ListView.view.width : 600
-    height: loader.item ? loader.item.implicitHeight : 1
-
-    Loader {
-        id: loader
-        width: row.width
-        sourceComponent: row.isDay ? (row.journal ? cardComponent : headerComponent)
-                                   : (row.style === PresentationStyle.Transcript ? transcriptComponent : bubbleComponent)
+    DelegateChoice {
+        roleValue: TimelineRowsModel.DayHeader
+        DayHeader {
+            required property int day
+            width: chooser.rowWidth
+            text: RowData.dayTitle(chooser.conversation, day)
+        }
     }
-    Component {
-        id: headerComponent
-        DayHeader { width: row.width; text: RowData.dayTitle(row.conversation, row.day) }
-    }
-    Component {
-        id: cardComponent
+    DelegateChoice {
+        roleValue: TimelineRowsModel.JournalCard
         JournalDayCard {
+            id: card
             objectName: "journalCard"
-            width: row.width
-            conversation: row.conversation
-            day: row.day
-            TapHandler { onTapped: row.controller.openDay(row.day) }
+            width: chooser.rowWidth
+            conversation: chooser.conversation
+            TapHandler { onTapped: chooser.controller.openDay(card.day) }
             Accessible.role: Accessible.Button
         }
     }
-    Component {
-        id: bubbleComponent
+    DelegateChoice {
+        roleValue: TimelineRowsModel.Bubble
         BubbleRow {
-            width: row.width
-            conversation: row.conversation
-            message: row.message
-            highlighted: row.highlighted
-            selecting: row.controller.selecting
-            selected: row.selected
-            onPhotoTapped: (m, a) => row.photoTapped(m, a)
-            onFileTapped: (m, a) => row.fileTapped(m, a)
-            onWholeTextRequested: m => row.wholeTextRequested(m)
+            id: bubble
+            width: chooser.rowWidth
+            conversation: chooser.conversation
+            selecting: chooser.controller.selecting
+            onPhotoTapped: (m, a) => chooser.photoTapped(m, a)
+            onFileTapped: (m, a) => chooser.fileTapped(m, a)
+            onWholeTextRequested: m => chooser.wholeTextRequested(m)
+            MessageRowInput {
+                controller: chooser.controller
+                message: bubble.message
+                onMenuRequested: chooser.menuRequested(bubble.message)
+            }
         }
     }
-    Component {
-        id: transcriptComponent
+    DelegateChoice {
+        roleValue: TimelineRowsModel.TranscriptLine
         TranscriptRow {
-            width: row.width
-            conversation: row.conversation
-            message: row.message
-            highlighted: row.highlighted
-            selecting: row.controller.selecting
-            selected: row.selected
-            onPhotoTapped: (m, a) => row.photoTapped(m, a)
-            onWholeTextRequested: m => row.wholeTextRequested(m)
-        }
-    }
-
-    TapHandler {
-        enabled: !row.isDay && !row.controller.selecting
-        acceptedButtons: Qt.RightButton
-        onTapped: row.menuRequested(row.message)
-    }
-    MouseArea {
-        objectName: "selectionLayer"
-        anchors.fill: parent
-        enabled: !row.isDay && row.controller.selecting
-        visible: enabled
-        onClicked: mouse => {
-            if (mouse.modifiers & Qt.ShiftModifier) row.controller.extendTo(row.message)
-            else row.controller.toggle(row.message)
+            id: line
+            width: chooser.rowWidth
+            conversation: chooser.conversation
+            selecting: chooser.controller.selecting
+            onPhotoTapped: (m, a) => chooser.photoTapped(m, a)
+            onWholeTextRequested: m => chooser.wholeTextRequested(m)
+            MessageRowInput {
+                controller: chooser.controller
+                message: line.message
+                onMenuRequested: chooser.menuRequested(line.message)
+            }
         }
     }
 }

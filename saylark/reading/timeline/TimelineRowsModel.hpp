@@ -1,9 +1,11 @@
 #pragma once
 // The rows of the timeline's list: in the bubbles and transcript styles the
 // model's timeline rows (a day header before each day's messages), in the
-// journal style one row per day. Each row answers its id (a message index, or
-// -(day + 1) for a day), its message or day, and whether it is highlighted or
-// selected; changing those two signals only the rows touched. Row positions
+// journal style one row per day. Each row answers its kind (which delegate
+// draws it), its id (a message index, or -(day + 1) for a day), its message
+// or day, and whether it is highlighted or selected; changing those two
+// signals only the rows touched. A change of style resets the rows, so each
+// is made anew by the delegate of its new kind. Row positions
 // come by arithmetic, never by a search: message i is row
 // i + dayOfMessage[i] + 1, day d is row days[d].first + d (row d in journal).
 // Main thread only.
@@ -12,6 +14,8 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+
+#include "library/PresentationStyle.hpp"
 
 namespace saylark::app {
 
@@ -24,13 +28,24 @@ class TimelineRowsModel : public QAbstractListModel {
     Q_PROPERTY(bool journal READ journal NOTIFY journalChanged)
 
 public:
-    enum Role { RowIdRole = Qt::UserRole + 1, MessageRole, DayRole, HighlightedRole, SelectedRole };
+    enum Role { RowIdRole = Qt::UserRole + 1, KindRole, MessageRole, DayRole, HighlightedRole, SelectedRole };
+
+    // What a row is, and so which delegate draws it.
+    enum class RowKind {
+        DayHeader,       // the date capsule above a day's messages (bubbles and transcript)
+        JournalCard,     // one day of the journal, a button that opens it
+        Bubble,          // a message as a chat bubble
+        TranscriptLine,  // a message as a line of a written transcript
+    };
+    Q_ENUM(RowKind)
 
     explicit TimelineRowsModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
     void setConversation(const ConversationModel* conversation);
-    bool journal() const { return journal_; }
-    void setJournal(bool journal);
+    PresentationStyle style() const { return style_; }
+    bool journal() const { return style_ == PresentationStyle::Journal; }
+    void setStyle(PresentationStyle style);
+    RowKind kind(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -57,7 +72,7 @@ private:
     void touch(std::int64_t message, int role);
 
     const ConversationModel* conversation_ = nullptr;
-    bool journal_ = false;
+    PresentationStyle style_ = PresentationStyle::Bubbles;
     std::optional<std::int64_t> highlighted_;
     std::set<std::int64_t> selected_;
 };

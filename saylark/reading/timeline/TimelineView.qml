@@ -17,14 +17,19 @@ Item {
     property ConversationModelType conversation
     // The screen's pending focus: a message to bring into view, -1 for none.
     property int pendingFocus: -1
-    property var conversationScreen: null
     readonly property string title: conversation ? conversation.title : ""
     readonly property TimelineController controller: conversation ? TimelineControllers.of(conversation, Library) : null
     readonly property alias list: list
     signal focusConsumed()
+    // A row's picture was tapped: the screen opens its viewer.
+    signal photoRequested(int message, int attachment)
+    // An export was asked for: the screen presents its sheet, made anew for each request.
+    signal exportRequested(exportRequest request)
 
     onPendingFocusChanged: if (controller && pendingFocus >= 0) controller.takeFocus(pendingFocus)
-    Component.onCompleted: Qt.callLater(() => { if (view.controller) view.controller.open(view.pendingFocus) })
+    Component.onCompleted: opening.start()
+    // Opens on the next turn of the event loop, once the list has its size.
+    Timer { id: opening; interval: 0; onTriggered: if (view.controller) view.controller.open(view.pendingFocus) }
 
     Connections {
         target: view.controller
@@ -32,8 +37,7 @@ Item {
         function onScrollRequested(row, mode, animated) { list.scrollTo(row, mode, animated) }
         function onExportChanged() {
             if (!view.controller.exportRequest.valid) return
-            // The export sheet belongs to the screen; it is made anew for each request.
-            if (view.conversationScreen) view.conversationScreen.presentExport(view.controller.exportRequest)
+            view.exportRequested(view.controller.exportRequest)
             view.controller.clearExport()
         }
     }
@@ -55,7 +59,7 @@ Item {
                 width: 40 * DisplayPrefs.textFactor; height: 34 * DisplayPrefs.textFactor
                 Accessible.name: qsTr("Jump to a date")
                 contentItem: Symbol { name: "calendar"; size: 18; color: AppPalette.accent }
-                background: Rectangle { radius: 8; color: parent.down ? AppPalette.fill : "transparent" }
+                background: Rectangle { radius: 8; color: jumpButton.down ? AppPalette.fill : "transparent" }
                 onClicked: jumpSheet.open()
             }
             StylePicker {
@@ -70,7 +74,7 @@ Item {
                 width: 40 * DisplayPrefs.textFactor; height: 34 * DisplayPrefs.textFactor
                 Accessible.name: qsTr("More")
                 contentItem: Symbol { name: "ellipsis.circle"; size: 20; color: AppPalette.accent }
-                background: Rectangle { radius: 8; color: parent.down ? AppPalette.fill : "transparent" }
+                background: Rectangle { radius: 8; color: moreButton.down ? AppPalette.fill : "transparent" }
                 onClicked: moreMenu.popup(moreButton, 0, moreButton.height)
             }
         }
@@ -121,9 +125,9 @@ Item {
         delegate: TimelineRow {
             controller: view.controller
             conversation: view.conversation
-            style: list.style
+            rowWidth: list.width
             onMenuRequested: m => messageMenu.openFor(m)
-            onPhotoTapped: (m, a) => { if (view.conversationScreen) view.conversationScreen.openPhoto(m, a, false) }
+            onPhotoTapped: (m, a) => view.photoRequested(m, a)
             onFileTapped: (m, a) => RowData.openAttachment(view.conversation, m, a)
             onWholeTextRequested: m => wholeMessage.showMessage(m)
         }

@@ -6,27 +6,27 @@ import Saylark
 // messages of the group show their time at the right edge. Then the reply
 // line, the words, attachment lines (with a 180 × 140 picture when there is
 // one), the place and the reactions. Everything comes from
-// RowData.transcript; taps, selection and menus are added by its users.
+// RowData.transcript; taps, selection and menus are added over it by its users.
 Item {
     id: row
     property ConversationModelType conversation
-    property int message: -1
-    property bool highlighted: false
+    required property int message
+    required property bool highlighted
+    required property bool selected
     property bool selecting: false
-    property bool selected: false
     signal photoTapped(int message, int attachment)
     signal wholeTextRequested(int message)
 
-    readonly property var facts: conversation && message >= 0 ? RowData.transcript(conversation, message) : RowData.emptyRow()
+    readonly property transcriptFacts facts: RowData.transcript(conversation, message)
     readonly property color behind: highlighted ? Qt.tint(AppPalette.background, Qt.alpha(AppPalette.highlight, 0.35))
                                                 : AppPalette.background
     function tint(i) { return i < 0 ? AppPalette.accent : AppPalette.topicColors[i % 8] }
-    readonly property real topGap: facts.startsGroup ? Metrics.md : 2
+    readonly property real topGap: facts.message.startsGroup ? Metrics.md : 2
 
     implicitWidth: 600
-    implicitHeight: topGap + Math.max(textColumn.height, facts.startsGroup ? avatar.height : 0) + 2
+    implicitHeight: topGap + Math.max(textColumn.height, facts.message.startsGroup ? avatar.height : 0) + 2
     Accessible.role: Accessible.ListItem
-    Accessible.name: facts.accessible
+    Accessible.name: facts.message.accessible
 
     HighlightGlow { on: row.highlighted }
     SelectionMark {
@@ -38,22 +38,22 @@ Item {
     }
     Avatar {
         id: avatar
-        visible: row.facts.startsGroup
+        visible: row.facts.message.startsGroup
         x: Metrics.lg + (row.selecting ? mark.width + Metrics.md : 0)
         y: row.topGap
         size: 34
-        name: row.facts.name
-        source: row.facts.photo
-        isMe: row.facts.fromMe
-        tint: row.tint(row.facts.colorIndex)
+        name: row.facts.message.name
+        source: row.facts.message.photo
+        isMe: row.facts.message.fromMe
+        tint: row.tint(row.facts.message.colorIndex)
     }
     Text {
         id: sideTime
-        visible: !row.facts.startsGroup
+        visible: !row.facts.message.startsGroup
         anchors.right: parent.right
         anchors.rightMargin: Metrics.lg
         y: row.topGap + 3
-        text: row.facts.time
+        text: row.facts.message.time
         textFormat: Text.PlainText
         color: Qt.alpha(AppPalette.inkMuted, 0.8)
         font: Metrics.font(Design.Medium, 12)
@@ -62,26 +62,26 @@ Item {
         id: textColumn
         x: avatar.x + avatar.width + Metrics.md
         y: row.topGap
-        width: row.width - x - Metrics.lg - (row.facts.startsGroup ? 0 : sideTime.width + Metrics.md)
+        width: row.width - x - Metrics.lg - (row.facts.message.startsGroup ? 0 : sideTime.width + Metrics.md)
         spacing: 4
 
         Row {
-            visible: row.facts.startsGroup
+            visible: row.facts.message.startsGroup
             spacing: Metrics.sm
             width: parent.width
             Text {
                 id: headName
                 width: Math.min(implicitWidth, parent.width - headTime.width - headService.width - 2 * Metrics.sm)
-                text: row.facts.name
+                text: row.facts.message.name
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                color: row.tint(row.facts.colorIndex)
+                color: row.tint(row.facts.message.colorIndex)
                 font: Metrics.font(Design.Semibold, 15)
             }
             Text {
                 id: headTime
                 anchors.baseline: headName.baseline
-                text: row.facts.time
+                text: row.facts.message.time
                 textFormat: Text.PlainText
                 color: AppPalette.inkMuted
                 font: Metrics.font(Design.Medium, 12)
@@ -108,25 +108,25 @@ Item {
         }
         MessageText {
             objectName: "messageText"
-            visible: row.facts.hasText
+            visible: row.facts.message.hasText
             maxWidth: parent.width
-            text: row.facts.hasText ? row.facts.text : ""
-            color: row.facts.textMuted ? AppPalette.inkMuted : AppPalette.ink
+            text: row.facts.message.hasText ? row.facts.message.text : ""
+            color: row.facts.message.textMuted ? AppPalette.inkMuted : AppPalette.ink
         }
         Loader {
-            active: row.facts.cut
+            active: row.facts.message.cut
             visible: active
             x: -4
             sourceComponent: WholeMessageLink { onClicked: row.wholeTextRequested(row.message) }
         }
         Repeater {
-            model: row.facts.attachments
+            model: row.facts.message.attachments
             Column {
                 id: attachmentLine
-                required property var modelData
+                required property attachmentFacts modelData
                 spacing: 4
                 Item {
-                    visible: attachmentLine.modelData.previewUrl !== ""
+                    visible: attachmentLine.modelData.picture
                     width: 180
                     height: visible ? 140 : 0
                     Rectangle { anchors.fill: parent; radius: 12; color: AppPalette.fill }
@@ -134,7 +134,7 @@ Item {
                         anchors.fill: parent
                         asynchronous: true
                         fillMode: Image.PreserveAspectCrop
-                        sourceSize: Qt.size(360, 280)
+                        sourceSize.width: 360; sourceSize.height: 280
                         source: attachmentLine.modelData.previewUrl
                     }
                     BubbleShape {
@@ -160,10 +160,10 @@ Item {
             }
         }
         Loader {
-            active: row.facts.place !== null
+            active: row.facts.message.hasPlace
             visible: active
             x: -6
-            sourceComponent: PlaceLine { place: row.facts.place; maxWidth: textColumn.width + 12 }
+            sourceComponent: PlaceLine { place: row.facts.message.place; maxWidth: textColumn.width + 12 }
         }
         Text {
             visible: row.facts.reactionsLine !== ""

@@ -51,33 +51,32 @@ Dialog {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppPalette.border }
     }
 
-    contentItem: Item {
-        ListView {
-            id: pieces
-            objectName: "wholeMessagePieces"
-            anchors.fill: parent
-            clip: true
-            model: words
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-            header: Item { width: 1; height: Metrics.lg }
-            footer: Item { width: 1; height: Metrics.lg }
-            delegate: TextEdit {
-                required property string piece
-                x: Metrics.xl
-                width: pieces.width - 2 * Metrics.xl
-                text: piece
-                readOnly: true
-                selectByMouse: true
-                activeFocusOnPress: false
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
-                color: AppPalette.ink
-                selectionColor: Qt.alpha(AppPalette.accent, 0.35)
-                selectedTextColor: color
-                font: Metrics.font(Design.Regular, 17)
-            }
+    // The pieces fill the sheet's content item.
+    ListView {
+        id: pieces
+        objectName: "wholeMessagePieces"
+        anchors.fill: parent
+        clip: true
+        model: words
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        header: Item { width: 1; height: Metrics.lg }
+        footer: Item { width: 1; height: Metrics.lg }
+        delegate: TextEdit {
+            required property string piece
+            x: Metrics.xl
+            width: ListView.view.width - 2 * Metrics.xl
+            text: piece
+            readOnly: true
+            selectByMouse: true
+            activeFocusOnPress: false
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            color: AppPalette.ink
+            selectionColor: Qt.alpha(AppPalette.accent, 0.35)
+            selectedTextColor: color
+            font: Metrics.font(Design.Regular, 17)
         }
-        WheelSteps { anchors.fill: pieces; flickable: pieces }
     }
+    WheelSteps { anchors.fill: pieces; flickable: pieces }
 }

@@ -100,7 +100,7 @@ void SessionPageModel::setNote(const QString& note) {
     emit noteChanged();
 }
 
-QVariantList SessionPageModel::menuItems(qint64 message) const {
+QList<MenuEntry> SessionPageModel::menuItems(qint64 message) const {
     const Session* s = session();
     if (!s || message < s->first || message > s->last) return {};
     return MessageMenuItems::items(*conversation_, message);

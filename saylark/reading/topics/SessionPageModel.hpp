@@ -16,6 +16,7 @@
 
 #include "SaylarkCore/archive/Records.hpp"
 #include "conversation/ConversationModel.hpp"
+#include "reading/timeline/MessageMenuItems.hpp"
 
 namespace saylark::app {
 
@@ -69,7 +70,7 @@ public:
     Q_INVOKABLE void setNote(const QString& note);
     // A row's menu: the timeline's entries; a copy names itself on the copy
     // button, "Select…" does nothing here. None for a message outside the session.
-    Q_INVOKABLE QVariantList menuItems(qint64 message) const;
+    Q_INVOKABLE QList<saylark::app::MenuEntry> menuItems(qint64 message) const;
     Q_INVOKABLE void runMenuItem(qint64 message, const QString& action);
     // The message "Show in timeline" opens: the focus, else the first; -1 for none.
     Q_INVOKABLE qint64 timelineTarget() const;

@@ -10,7 +10,7 @@ import Saylark
 // placeholder of the same size.
 Item {
     id: view
-    required property var attachment   // one entry of the row's attachments
+    required property attachmentFacts attachment
     property ConversationModelType conversation
     property int message: -1
     property bool fromMe: false
@@ -19,7 +19,7 @@ Item {
     property color behind: AppPalette.background
     signal photoTapped(int attachment)
     signal fileTapped(int attachment)
-    readonly property bool preview: attachment.previewUrl !== ""
+    readonly property bool preview: attachment.picture
     width: preview ? 240 : Math.min(280, maxWidth)
     height: preview ? 240 : card.height
 
@@ -39,8 +39,8 @@ Item {
             anchors.fill: parent
             asynchronous: true
             fillMode: Image.PreserveAspectCrop
-            sourceSize: Qt.size(480, 480)
-            source: view.preview ? view.attachment.previewUrl : ""
+            sourceSize.width: 480; sourceSize.height: 480
+            source: view.attachment.previewUrl
         }
         BubbleShape {
             anchors.fill: parent

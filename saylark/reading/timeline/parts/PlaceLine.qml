@@ -4,7 +4,7 @@ import Saylark
 // A place found in the message: a symbol and one line of text.
 Row {
     id: line
-    required property var place      // {title, symbol}
+    required property placeFacts place
     property real maxWidth: 400
     spacing: 4
     leftPadding: 6

@@ -5,7 +5,7 @@ import Saylark
 // name names every reaction.
 Row {
     id: badges
-    required property var glyphs
+    required property list<string> glyphs
     property string accessibleText
     spacing: -4
     Accessible.role: Accessible.StaticText

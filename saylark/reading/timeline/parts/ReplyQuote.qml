@@ -5,7 +5,7 @@ import Saylark
 // name in their colour and two lines of the quoted text.
 Rectangle {
     id: quote
-    required property var reply       // {name, colorIndex, text}
+    required property replyFacts reply
     property bool fromMe: false
     property real maxWidth: 280
     function tint(i) { return i < 0 ? AppPalette.accent : AppPalette.topicColors[i % 8] }

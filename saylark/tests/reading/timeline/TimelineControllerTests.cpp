@@ -94,6 +94,32 @@ TEST(TimelineRows, PositionsByArithmetic) {
     for (const auto& args : changed) EXPECT_EQ(args[0].toModelIndex(), args[1].toModelIndex()) << "one row each";
 }
 
+TEST(TimelineRows, KindsFollowTheStyleAndAChangeMakesThemAnew) {
+    using Kind = TimelineRowsModel::RowKind;
+    Fixture f;
+    TimelineRowsModel& rows = *f.controller.rows();
+    const auto kindAt = [&](int row) {
+        return static_cast<Kind>(rows.data(rows.index(row), TimelineRowsModel::KindRole).toInt());
+    };
+    QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+    const struct {
+        PresentationStyle style;
+        Kind day, message;
+    } cases[] = {
+        {PresentationStyle::Transcript, Kind::DayHeader, Kind::TranscriptLine},
+        {PresentationStyle::Bubbles, Kind::DayHeader, Kind::Bubble},
+        {PresentationStyle::Journal, Kind::JournalCard, Kind::JournalCard},
+    };
+    for (const auto& c : cases) {
+        f.controller.setStyle(c.style);
+        EXPECT_EQ(kindAt(0), c.day);
+        const int message = c.style == PresentationStyle::Journal ? 1 : rows.rowOf(4);
+        EXPECT_EQ(kindAt(message), c.message);
+    }
+    EXPECT_EQ(reset.size(), 3) << "each change of style makes the rows anew";
+    EXPECT_EQ(rows.roleNames().value(TimelineRowsModel::KindRole), "kind");
+}
+
 TEST(TimelineOpening, EndAnchorJournalAndEmpty) {
     {
         Fixture f;
@@ -176,6 +202,37 @@ TEST(TimelineStyles, ChangesKeepTheAnchorAndAreSaved) {
     EXPECT_EQ(f.controller.highlightedIndex(), 1);
 }
 
+// The view reports the rows it passes while it places a row; those reports
+// do not move the anchor, so a second change of style still finds the row
+// the reader was at, and a change during a glide to a message restores that
+// message.
+TEST(TimelineStyles, PlacingTheAnchorDoesNotMoveIt) {
+    Fixture f;
+    auto& rows = *f.controller.rows();
+    QObject::connect(&f.controller, &TimelineController::scrollRequested, &f.controller,
+                     [&](int, int, bool) { f.controller.rowCameIntoView(rows.journal() ? 0 : rows.rowOf(1)); });
+    f.controller.rowCameIntoView(rows.rowOf(4));
+    f.controller.setStyle(PresentationStyle::Transcript);
+    f.clock.advance(0);
+    EXPECT_EQ(f.scrolls(), (Scrolls{{rows.rowOf(4), Position::Center, false}}));
+    f.controller.setStyle(PresentationStyle::Journal);
+    f.clock.advance(0);
+    EXPECT_EQ(f.scrolls(), (Scrolls{{1, Position::Beginning, false}})) << "message 4's day, not message 1's";
+    f.controller.setStyle(PresentationStyle::Bubbles);
+    f.clock.advance(0);
+    EXPECT_EQ(f.scrolls(), (Scrolls{{rows.rowOf(4), Position::Center, false}})) << "the message, not its day's first";
+
+    f.controller.goToMessage(6);
+    f.controller.setStyle(PresentationStyle::Transcript);  // before the glide brought any row in
+    f.clock.advance(0);
+    EXPECT_EQ(f.scrolls(), (Scrolls{{rows.rowOf(6), Position::Center, true}, {rows.rowOf(6), Position::Center, false}}));
+    // The reader's own scrolling moves it again.
+    f.controller.rowCameIntoView(rows.rowOf(2));
+    f.controller.setStyle(PresentationStyle::Bubbles);
+    f.clock.advance(0);
+    EXPECT_EQ(f.scrolls(), (Scrolls{{rows.rowOf(2), Position::Center, false}}));
+}
+
 TEST(TimelineDays, JumpAfterAQuarterSecond) {
     Fixture f;
     f.controller.jumpToDay(1);
@@ -245,12 +302,12 @@ TEST(TimelineMenu, ItemsFollowTheMessage) {
     Fixture f;
     auto titles = [&](qint64 message) {
         QStringList list;
-        for (const QVariant& item : f.controller.menuItems(message)) list << item.toMap().value("title").toString();
+        for (const MenuEntry& item : f.controller.menuItems(message)) list << item.title;
         return list;
     };
     EXPECT_EQ(titles(1), (QStringList{"Copy words", "Copy with name and time", "Copy this conversation", "Select…",
                                       "Topic: Food && Drink"}));
-    EXPECT_FALSE(f.controller.menuItems(1).last().toMap().value("enabled").toBool());
+    EXPECT_FALSE(f.controller.menuItems(1).last().enabled);
     EXPECT_EQ(titles(6), (QStringList{"Copy words", "Copy with name and time", "Copy this conversation", "Select…"}));
     EXPECT_EQ(titles(7), (QStringList{"Copy words", "Copy with name and time", "Select…"})) << "no such session";
 

@@ -9,8 +9,9 @@ import SaylarkTest
 // for far go-tos (also after the wheel moved the list) and day jumps; the
 // anchor across style changes, from the first frame on; the highlight's
 // fade; wheel steps; the last row; menus; the selection bar; the jump sheet.
-// Also rows whose text looks like markup or is too long to lay out, and a
-// file card's tooltip.
+// Also rows whose text looks like markup or is too long to lay out, a file
+// card's tooltip, and bubbles, transcript lines and journal cards drawing
+// their facts.
 Item {
     id: root
     width: 900
@@ -43,6 +44,12 @@ Item {
     }
     // 15,000 characters, the last a character outside the basic plane.
     readonly property string longText: "word ".repeat(2999) + "wor\u{1F600}"
+    TimelineView {
+        id: group
+        width: 600; height: 900
+        visible: false
+        conversation: Fixtures.conversation(7, 120)
+    }
     TimelineView {
         id: files
         width: 600; height: 500
@@ -98,6 +105,27 @@ Item {
                 const item = freshList.itemAtIndex(last)
                 return item !== null && Math.abs(freshList.contentY - (item.y + item.height - freshList.height)) <= 0.5
             }, 3000, "the last row at the bottom")
+        }
+
+        // Opened at the end, a change of style keeps the last message in
+        // view: the rows the list passed while it placed it are not where
+        // the reader is.
+        function test_styleSwitchAfterOpeningKeepsTheEnd() {
+            const fresh = createTemporaryObject(freshTimeline, root)
+            const freshList = fresh.list
+            const lastRow = () => fresh.controller.rows.rowOf(fresh.conversation.count - 1)
+            const inView = () => {
+                const item = freshList.itemAtIndex(lastRow())
+                return item !== null && item.y >= freshList.contentY - 0.5
+                    && item.y + item.height <= freshList.contentY + freshList.height + 0.5
+            }
+            tryVerify(inView, 3000, "opened at the end")
+            wait(300)
+            for (const style of [PresentationStyle.Transcript, PresentationStyle.Bubbles]) {
+                fresh.controller.setStyle(style)
+                wait(300)
+                tryVerify(inView, 3000, "style " + style + ": the last message in view")
+            }
         }
 
         function test_farGoToIsCentredAndHighlighted() {
@@ -353,6 +381,69 @@ Item {
             mouseMove(root, 1, 1)
             tryVerify(() => !tip.visible)
             files.visible = false
+        }
+
+        // The message rows of the group's list that are made, with their facts.
+        function madeMessageRows(view) {
+            const found = []
+            for (let r = 0; r < view.list.count; ++r) {
+                const item = view.list.itemAtIndex(r)
+                if (item !== null && view.controller.rows.rowId(r) >= 0) found.push(item)
+            }
+            return found
+        }
+
+        // Each bubble draws what its facts say: the corners of its place in
+        // the group, the avatar at the end of others' groups, the name at the
+        // start of them, the time label after a silence. Some of each are in
+        // view, so no default facts pass for drawn ones.
+        function test_bubblesDrawTheirFacts() {
+            group.visible = true
+            group.controller.setStyle(PresentationStyle.Bubbles)
+            tryVerify(() => madeMessageRows(group).length > 10)
+            const seen = { avatar: 0, name: 0, time: 0, tight: 0, mine: 0 }
+            for (const item of madeMessageRows(group)) {
+                const facts = item.facts
+                compare(item.facts.message.accessible !== "", true)
+                if (facts.message.system) continue
+                compare(findChild(item, "avatar").visible, facts.showAvatar)
+                compare(findChild(item, "senderName").visible, facts.showName)
+                compare(findChild(item, "timeLabel").visible, facts.timeLabel)
+                const shape = findChild(item, "bubbleShape")
+                if (facts.message.hasText) {
+                    compare([shape.topLeftRadius, shape.topRightRadius, shape.bottomRightRadius, shape.bottomLeftRadius],
+                            [facts.corners.topLeft, facts.corners.topRight, facts.corners.bottomRight, facts.corners.bottomLeft])
+                    if (Math.min(shape.topLeftRadius, shape.topRightRadius, shape.bottomRightRadius, shape.bottomLeftRadius) === 6) ++seen.tight
+                }
+                if (facts.showAvatar) ++seen.avatar
+                if (facts.showName) ++seen.name
+                if (facts.timeLabel) ++seen.time
+                if (facts.message.fromMe) ++seen.mine
+            }
+            for (const kind in seen) verify(seen[kind] > 0, "no row in view shows " + kind)
+            group.visible = false
+        }
+
+        // A transcript line shows its sender and time at the head of a group;
+        // a journal card its day's date and count.
+        function test_transcriptAndJournalDrawTheirFacts() {
+            group.visible = true
+            group.controller.setStyle(PresentationStyle.Transcript)
+            tryVerify(() => madeMessageRows(group).length > 10 && madeMessageRows(group)[0].facts.service !== undefined)
+            let heads = 0
+            for (const item of madeMessageRows(group)) {
+                compare(findChild(item, "messageText").visible, item.facts.message.hasText)
+                if (item.facts.message.startsGroup) ++heads
+            }
+            verify(heads > 0)
+            group.controller.setStyle(PresentationStyle.Journal)
+            tryVerify(() => group.list.itemAtIndex(0) !== null && group.list.itemAtIndex(0).objectName === "journalCard")
+            const card = group.list.itemAtIndex(0)
+            compare(findChild(card, "cardDate").text, RowData.dayTitle(group.conversation, 0))
+            compare(findChild(card, "cardCount").text, card.facts.count)
+            verify(/^\d+ messages?$/.test(card.facts.count), card.facts.count)
+            group.controller.setStyle(PresentationStyle.Bubbles)
+            group.visible = false
         }
 
         function test_markupIsShownAsTyped() {

@@ -232,7 +232,7 @@ TEST(SessionPage, TopicLineAndRowMenus) {
     EXPECT_TRUE(page.menuItems(2).isEmpty()) << "the message before the session";
     EXPECT_TRUE(page.menuItems(6).isEmpty()) << "the message after it";
     QStringList actions;
-    for (const QVariant& item : page.menuItems(4)) actions << item.toMap().value("action").toString();
+    for (const MenuEntry& item : page.menuItems(4)) actions << item.action;
     EXPECT_EQ(actions, (QStringList{"words", "nameAndTime", "session", "select", "topic"}));
 
     page.runMenuItem(4, "select");
