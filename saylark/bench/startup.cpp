@@ -2,7 +2,9 @@
 // library of 50 saved conversations: the time from starting the process to
 // the moment it reports its first frame on standard output. Runs offscreen
 // with private XDG folders (and its own single-instance socket folder), so a
-// running copy of the application is never touched.
+// running copy of the application is never touched. The counter app_cpu_ms
+// is the application's processor time per start (user and system, until it
+// has quit after its first frame).
 // SAYLARK_STARTUP_APP=/path/to/saylark times another build of the
 // application (an older one, for a before/after pair) in the same harness.
 
@@ -10,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,9 +53,15 @@ struct StartFolder {
     }
 };
 
-// Starts the application and returns the seconds until it wrote its first
-// frame's line, or a negative number when it did not within 30 seconds.
-double startToFirstFrame(const StartFolder& folder, const char* platform) {
+// One start: the seconds until the first frame's line (negative when it did
+// not come within 30 seconds) and the processor time the application used
+// in all, user and system, from its start to its end after that frame.
+struct Start {
+    double seconds = -1;
+    double cpuSeconds = 0;
+};
+
+Start startToFirstFrame(const StartFolder& folder, const char* platform) {
     std::vector<std::string> env = {
         "SAYLARK_REPORT_FIRST_FRAME=1",
         std::string("QT_QPA_PLATFORM=") + platform,
@@ -75,7 +84,7 @@ double startToFirstFrame(const StartFolder& folder, const char* platform) {
     char* argv[] = {program.data(), nullptr};
 
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return -1;
+    if (::pipe(pipeFds) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
@@ -86,7 +95,7 @@ double startToFirstFrame(const StartFolder& folder, const char* platform) {
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
-    double seconds = -1;
+    Start result;
     if (spawned == 0) {
         std::string out;
         pollfd p{pipeFds[0], POLLIN, 0};
@@ -97,14 +106,17 @@ double startToFirstFrame(const StartFolder& folder, const char* platform) {
             out.append(buffer, std::size_t(n));
         }
         if (out.find("first frame\n") != std::string::npos)
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         else
             ::kill(pid, SIGKILL);
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        rusage usage{};
+        ::wait4(pid, &status, 0, &usage);
+        const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        result.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     }
     ::close(pipeFds[0]);
-    return seconds;
+    return result;
 }
 
 void startUp(benchmark::State& state, const char* platform) {
@@ -113,15 +125,20 @@ void startUp(benchmark::State& state, const char* platform) {
         state.SkipWithError("no DISPLAY (run under xvfb-run)");
         return;
     }
+    double cpuSeconds = 0;
     for (auto _ : state) {
-        const double seconds = startToFirstFrame(folder, platform);
-        if (seconds < 0) {
+        const Start run = startToFirstFrame(folder, platform);
+        if (run.seconds < 0) {
             state.SkipWithError("the application showed no frame");
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(run.seconds);
+        cpuSeconds += run.cpuSeconds;
     }
     state.counters["conversations"] = kConversations;
+    // The application's own processor time per start, to its end after the
+    // first frame: less disturbed by a busy machine than the wall time.
+    state.counters["app_cpu_ms"] = benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 
 void BM_StartToFirstFrameOffscreen(benchmark::State& state) { startUp(state, "offscreen"); }

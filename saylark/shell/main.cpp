@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &app,
                      [&app](int signal) { app.exit(QuitSignals::exitStatus(signal)); });
-    configureApplication();
+    configureStyle();
     SettingsFile::setAsideIfNotRegular(SettingsFile::path());
     const LaunchOptions launch = LaunchOptions::parse(app.arguments(), QDir::homePath(), QDir::currentPath());
     const QStringList& files = launch.files;
@@ -59,9 +59,6 @@ int main(int argc, char* argv[]) {
     }
     MacRouter router(&library);
     router.setWizard(launch, {});
-    DisplayPrefs::instance();
-    // Before the views load: the wizard shown first is the one that stays.
-    router.prepareLibrary();
 
     QQmlApplicationEngine engine;
     // The compiled modules live at the resource root (the controls' style is
@@ -69,7 +66,15 @@ int main(int argc, char* argv[]) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     registerAppObjects(&library, &router);
     addImageProviders(engine, &router);
-    engine.load(QUrl(QStringLiteral("qrc:/Saylark/Main.qml")));
+    // The loader thread reads the window's files while this one registers
+    // the fonts and looks at the library.
+    const QUrl mainView(QStringLiteral("qrc:/Saylark/Main.qml"));
+    startReading(engine, mainView, &engine);
+    registerFonts();
+    DisplayPrefs::instance();
+    // Before the views load: the wizard shown first is the one that stays.
+    router.prepareLibrary();
+    engine.load(mainView);
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     reportFirstFrameWhenAsked(window);
