@@ -9,6 +9,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <memory>
 #include <cstdio>
@@ -39,14 +40,16 @@ void configureStyle() {
     QQuickStyle::setStyle(QStringLiteral("SaylarkStyle"));
     QCoreApplication::setOrganizationName(QStringLiteral("saylark"));
     QCoreApplication::setApplicationName(QStringLiteral("saylark"));
+    QFont::insertSubstitution(QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji"));
     QAccessible::installFactory(monthChartAccessible);
 }
 
 void registerFonts() {
     Fonts::registerBrandFonts();
     Symbols::registerFont();
-    QFont::insertSubstitution(QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji"));
 }
+
+QFuture<void> registerFontsInBackground() { return QtConcurrent::run(registerFonts); }
 
 void configureApplication() {
     configureStyle();

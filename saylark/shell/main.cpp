@@ -51,6 +51,9 @@ int main(int argc, char* argv[]) {
         if (instance.handOver(files)) return 0;
         onlyInstance = instance.listen();
     }
+    // Once this process is the one to show the window (a worker must not
+    // outlive the application).
+    QFuture<void> fonts = registerFontsInBackground();
 
     removeStaleSnapshots();
     LibraryStore library(LibraryStore::defaultRoot(), QStringLiteral(":/saylark/Sample.saylark"));
@@ -66,14 +69,14 @@ int main(int argc, char* argv[]) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     registerAppObjects(&library, &router);
     addImageProviders(engine, &router);
-    // The loader thread reads the window's files while this one registers
-    // the fonts and looks at the library.
+    // The loader thread reads the window's files while this one looks at the
+    // library and a worker registers the fonts.
     const QUrl mainView(QStringLiteral("qrc:/Saylark/Main.qml"));
     startReading(engine, mainView, &engine);
-    registerFonts();
     DisplayPrefs::instance();
     // Before the views load: the wizard shown first is the one that stays.
     router.prepareLibrary();
+    fonts.waitForFinished();
     engine.load(mainView);
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
