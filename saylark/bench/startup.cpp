@@ -3,8 +3,9 @@
 // the moment it reports its first frame on standard output. Runs offscreen
 // with private XDG folders (and its own single-instance socket folder), so a
 // running copy of the application is never touched. The counter app_cpu_ms
-// is the application's processor time per start (user and system, until it
-// has quit after its first frame).
+// is the application's processor time per start, user and system of all its
+// threads, at its first frame: less disturbed by a busy machine than the wall
+// time.
 // SAYLARK_STARTUP_APP=/path/to/saylark times another build of the
 // application (an older one, for a before/after pair) in the same harness.
 
@@ -12,13 +13,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,12 +57,27 @@ struct StartFolder {
 };
 
 // One start: the seconds until the first frame's line (negative when it did
-// not come within 30 seconds) and the processor time the application used
-// in all, user and system, from its start to its end after that frame.
+// not come within 30 seconds) and the processor time, user and system, that
+// all the application's threads had used by then (to the kernel's tick).
 struct Start {
     double seconds = -1;
     double cpuSeconds = 0;
 };
+
+// The processor time process `pid` has used so far: fields 14 and 15 of
+// /proc/<pid>/stat, after the command's closing parenthesis.
+double cpuSecondsOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::stol(field);
+    return double(ticks) / double(::sysconf(_SC_CLK_TCK));
+}
 
 Start startToFirstFrame(const StartFolder& folder, const char* platform) {
     std::vector<std::string> env = {
@@ -105,15 +123,14 @@ Start startToFirstFrame(const StartFolder& folder, const char* platform) {
             if (n <= 0) break;
             out.append(buffer, std::size_t(n));
         }
-        if (out.find("first frame\n") != std::string::npos)
+        if (out.find("first frame\n") != std::string::npos) {
             result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        else
+            result.cpuSeconds = cpuSecondsOf(pid);
+        } else {
             ::kill(pid, SIGKILL);
+        }
         int status = 0;
-        rusage usage{};
-        ::wait4(pid, &status, 0, &usage);
-        const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-        result.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        ::waitpid(pid, &status, 0);
     }
     ::close(pipeFds[0]);
     return result;
@@ -136,8 +153,6 @@ void startUp(benchmark::State& state, const char* platform) {
         cpuSeconds += run.cpuSeconds;
     }
     state.counters["conversations"] = kConversations;
-    // The application's own processor time per start, to its end after the
-    // first frame: less disturbed by a busy machine than the wall time.
     state.counters["app_cpu_ms"] = benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 
