@@ -1,7 +1,7 @@
 # The core library's resource folder in the build: share/saylark/BrandAssets
 # with the brand faces (Fonts/) and the two logo mark PDFs. Executables in
-# build/bin find it as ../share/saylark (SaylarkCore/platform/ResourcePaths).
-set(SAYLARK_RESOURCES_DIR ${CMAKE_BINARY_DIR}/share/saylark)
+# build/bin find it as ../share/saylark (SaylarkCore/platform/ResourcePaths);
+# SAYLARK_RESOURCES_DIR is set before this file is included.
 set(SAYLARK_BRAND_DIR ${SAYLARK_RESOURCES_DIR}/BrandAssets)
 set(SAYLARK_FONT_CACHE ${CMAKE_SOURCE_DIR}/.cache/fonts)
 set(SAYLARK_BRAND_FACES Inter-Regular Inter-Medium Inter-SemiBold Inter-Bold InterDisplay-Bold DMSans-Light DMSans-Bold)
@@ -51,11 +51,26 @@ add_custom_command(OUTPUT ${mark_outputs}
   COMMENT "Drawing the logo mark"
   VERBATIM)
 
-add_custom_target(saylark_brand_assets ALL DEPENDS ${font_outputs} ${mark_outputs})
+# The mark's pictures at the heights in pixels the application draws it at
+# while it starts, drawn from the PDFs (tools/mark-pictures), so that starting
+# it reads no PDF: MakerMark.qml asks for twice its height, 24, 26 or 40, and
+# twice that again on a screen of scale 2. Other heights are drawn from the PDF.
+set(SAYLARK_MARK_PICTURE_HEIGHTS 48 52 80 96 104 160)
+set(mark_pictures)
+foreach(height IN LISTS SAYLARK_MARK_PICTURE_HEIGHTS)
+  list(APPEND mark_pictures ${SAYLARK_BRAND_DIR}/maker-mark-on-light-${height}.png
+    ${SAYLARK_BRAND_DIR}/maker-mark-on-dark-${height}.png)
+endforeach()
+add_custom_command(OUTPUT ${mark_pictures}
+  COMMAND ${CMAKE_COMMAND} -E env SAYLARK_RESOURCES=${SAYLARK_RESOURCES_DIR}
+    $<TARGET_FILE:saylark-mark-pictures> ${SAYLARK_BRAND_DIR} ${SAYLARK_MARK_PICTURE_HEIGHTS}
+  DEPENDS saylark-mark-pictures ${mark_outputs}
+  COMMENT "Drawing the logo mark's pictures"
+  VERBATIM)
+
+add_custom_target(saylark_brand_assets ALL DEPENDS ${font_outputs} ${mark_outputs} ${mark_pictures})
 add_dependencies(SaylarkCore saylark_brand_assets)
 if(TARGET SaylarkCoreApp)
   add_dependencies(SaylarkCoreApp saylark_brand_assets)
 endif()
-set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/ResourcePaths.cpp APPEND PROPERTY
-  COMPILE_DEFINITIONS SAYLARK_BUILD_RESOURCES_DIR="${SAYLARK_RESOURCES_DIR}")
 install(DIRECTORY ${SAYLARK_RESOURCES_DIR}/ DESTINATION share/saylark)

@@ -2,7 +2,10 @@
 // library of 50 saved conversations: the time from starting the process to
 // the moment it reports its first frame on standard output. Runs offscreen
 // with private XDG folders (and its own single-instance socket folder), so a
-// running copy of the application is never touched.
+// running copy of the application is never touched. The counter app_cpu_ms
+// is the application's processor time per start, user and system of all its
+// threads, at its first frame: less disturbed by a busy machine than the wall
+// time.
 // SAYLARK_STARTUP_APP=/path/to/saylark times another build of the
 // application (an older one, for a before/after pair) in the same harness.
 
@@ -16,6 +19,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,9 +56,30 @@ struct StartFolder {
     }
 };
 
-// Starts the application and returns the seconds until it wrote its first
-// frame's line, or a negative number when it did not within 30 seconds.
-double startToFirstFrame(const StartFolder& folder, const char* platform) {
+// One start: the seconds until the first frame's line (negative when it did
+// not come within 30 seconds) and the processor time, user and system, that
+// all the application's threads had used by then (to the kernel's tick).
+struct Start {
+    double seconds = -1;
+    double cpuSeconds = 0;
+};
+
+// The processor time process `pid` has used so far: fields 14 and 15 of
+// /proc/<pid>/stat, after the command's closing parenthesis.
+double cpuSecondsOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::stol(field);
+    return double(ticks) / double(::sysconf(_SC_CLK_TCK));
+}
+
+Start startToFirstFrame(const StartFolder& folder, const char* platform) {
     std::vector<std::string> env = {
         "SAYLARK_REPORT_FIRST_FRAME=1",
         std::string("QT_QPA_PLATFORM=") + platform,
@@ -75,7 +102,7 @@ double startToFirstFrame(const StartFolder& folder, const char* platform) {
     char* argv[] = {program.data(), nullptr};
 
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return -1;
+    if (::pipe(pipeFds) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
@@ -86,7 +113,7 @@ double startToFirstFrame(const StartFolder& folder, const char* platform) {
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
-    double seconds = -1;
+    Start result;
     if (spawned == 0) {
         std::string out;
         pollfd p{pipeFds[0], POLLIN, 0};
@@ -96,15 +123,17 @@ double startToFirstFrame(const StartFolder& folder, const char* platform) {
             if (n <= 0) break;
             out.append(buffer, std::size_t(n));
         }
-        if (out.find("first frame\n") != std::string::npos)
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        else
+        if (out.find("first frame\n") != std::string::npos) {
+            result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            result.cpuSeconds = cpuSecondsOf(pid);
+        } else {
             ::kill(pid, SIGKILL);
+        }
         int status = 0;
         ::waitpid(pid, &status, 0);
     }
     ::close(pipeFds[0]);
-    return seconds;
+    return result;
 }
 
 void startUp(benchmark::State& state, const char* platform) {
@@ -113,15 +142,18 @@ void startUp(benchmark::State& state, const char* platform) {
         state.SkipWithError("no DISPLAY (run under xvfb-run)");
         return;
     }
+    double cpuSeconds = 0;
     for (auto _ : state) {
-        const double seconds = startToFirstFrame(folder, platform);
-        if (seconds < 0) {
+        const Start run = startToFirstFrame(folder, platform);
+        if (run.seconds < 0) {
             state.SkipWithError("the application showed no frame");
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(run.seconds);
+        cpuSeconds += run.cpuSeconds;
     }
     state.counters["conversations"] = kConversations;
+    state.counters["app_cpu_ms"] = benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 
 void BM_StartToFirstFrameOffscreen(benchmark::State& state) { startUp(state, "offscreen"); }

@@ -1,31 +1,81 @@
 #include "design/BrandImages.hpp"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QUrl>
-#include <cairo.h>
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
-#include "SaylarkCore/export/Brand.hpp"
+#include "SaylarkCore/base/SaylarkError.hpp"
+#include "SaylarkCore/export/MarkPicture.hpp"
 #include "SaylarkCore/platform/FileBytes.hpp"
+#include "SaylarkCore/platform/ResourcePaths.hpp"
 
 namespace saylark::app {
 
+namespace {
+
+// The picture the build made of the mark at this height, or a null image.
+QImage madeMarkPicture(bool dark, int height) {
+    const auto file = ResourcePaths::brandAssets() / Brand::markPictureFileName(dark, height);
+    QImageReader reader(QString::fromStdString(file.string()), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The mark drawn from its PDF by the part "pdf"; a null image without it.
+QImage drawnMarkPicture(bool dark, int height) {
+    try {
+        const auto picture = Brand::markPicture(dark, height);
+        if (!picture) return {};
+        return QImage(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width, picture->height,
+                      picture->width * 4, QImage::Format_ARGB32_Premultiplied)
+            .copy();
+    } catch (const SaylarkError&) {
+        return {};
+    }
+}
+
+// The format of a library photo by its bytes' signature: the formats the
+// photos of people come in. Null for any other bytes, which are then no
+// photo: asking every image plugin of the system in turn would load each.
+const char* photoFormat(const std::vector<std::uint8_t>& bytes) {
+    struct Signature {
+        std::string_view start;
+        const char* format;
+    };
+    static constexpr Signature kSignatures[] = {
+        {"\xFF\xD8\xFF", "jpeg"}, {"\x89PNG\r\n\x1A\n", "png"}, {"GIF8", "gif"}, {"BM", "bmp"}};
+    for (const Signature& signature : kSignatures) {
+        if (bytes.size() >= signature.start.size() &&
+            std::equal(signature.start.begin(), signature.start.end(), bytes.begin(),
+                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
+            return signature.format;
+    }
+    return nullptr;
+}
+
+// The photo in `bytes`, decoded as the format its signature names.
+QImage decodePhoto(const std::vector<std::uint8_t>& bytes) {
+    const char* format = photoFormat(bytes);
+    if (!format) return {};
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+}  // namespace
+
 QImage renderMakerMark(bool dark, int pixelHeight) {
-    const auto mark = Brand::mark(dark);
-    if (!mark || mark->height() <= 0 || pixelHeight <= 0) return {};
-    const int height = std::min(pixelHeight, 2048);
-    const int width = std::max(1, static_cast<int>(std::ceil(mark->width() * height / mark->height())));
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, width, height,
-                                                                   static_cast<int>(image.bytesPerLine()));
-    cairo_t* cr = cairo_create(surface);
-    mark->draw(cr, 0, 0, height);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
-    return image;
+    if (pixelHeight <= 0) return {};
+    const int height = std::min(pixelHeight, Brand::kMaxMarkPictureHeight);
+    QImage made = madeMarkPicture(dark, height);
+    return made.isNull() ? drawnMarkPicture(dark, height) : made;
 }
 
 // A library photo: a regular file of at most 64 MB, never followed through a
@@ -33,7 +83,7 @@ QImage renderMakerMark(bool dark, int pixelHeight) {
 QImage circularPhoto(const QString& path, int side) {
     try {
         const auto bytes = FileBytes::read(path.toStdString(), std::uint64_t(64) << 20, RegularFile::Links::refuse);
-        return circularPhoto(QImage::fromData(bytes.data(), static_cast<int>(bytes.size())), side);
+        return circularPhoto(decodePhoto(bytes), side);
     } catch (const FileBytes::Failure&) {
         return circularPhoto(QImage(), side);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The image resource "makerMark" for QML: "image://brand/makerMark/light" and
-// ".../dark" render the core's logo mark PDF for a light or a dark background
-// at the requested height (an empty image when the mark is missing);
+// ".../dark" are the core's logo mark for a light or a dark background at the
+// requested height: the picture the build made at that height, else the mark
+// PDF drawn by the part "pdf" (an empty image when the mark is missing);
 // "image://brand/photo/<percent-encoded path>" is a photo file cut to a circle
 // (an error when the file is missing or not an image).
 #include <QQuickImageProvider>
@@ -14,7 +15,8 @@ public:
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 };
 
-// The mark drawn `pixelHeight` pixels high; a null image without the mark.
+// The mark `pixelHeight` pixels high (at most 2048); a null image without the
+// mark. Any thread.
 QImage renderMakerMark(bool dark, int pixelHeight);
 // The centre square of the photo file, `side` pixels, inside a circle.
 QImage circularPhoto(const QString& path, int side);

@@ -338,22 +338,29 @@ std::optional<LibraryItem> LibraryStore::importArchive(const fs::path& file, boo
     return completeImport(stage(file, newStaging(), isSample));
 }
 
-void LibraryStore::importInBackground(const fs::path& file, QObject* context, ImportDone done) {
+void LibraryStore::whenStaged(QFuture<Staged> staging, QObject* context, std::function<void(Staged&)> complete) {
     auto* watcher = new QFutureWatcher<Staged>(this);
     QPointer<QObject> guard(context);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, guard, done = std::move(done)] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, guard, complete = std::move(complete)] {
         Staged staged = watcher->future().takeResult();
         watcher->deleteLater();
         if (!guard) {  // nobody wants it any more
             FileSafety::removeQuietly(staged.staging);
             return;
         }
+        complete(staged);
+    });
+    watcher->setFuture(std::move(staging));
+}
+
+void LibraryStore::importInBackground(const fs::path& file, QObject* context, ImportDone done) {
+    auto staging = QtConcurrent::run([file, staging = newStaging()] { return stage(file, staging, false); });
+    whenStaged(std::move(staging), context, [this, done = std::move(done)](Staged& staged) {
         std::optional<LibraryItem> item = completeImport(staged);
         // What was imported in the background is opened next, as a rule.
         if (item) justImported_ = LoadedArchive{*item, {}, std::move(*staged.archive), {}, {}};
         done(std::move(item));
     });
-    watcher->setFuture(QtConcurrent::run([file, staging = newStaging()] { return stage(file, staging, false); }));
 }
 
 namespace {
@@ -407,20 +414,45 @@ void LibraryStore::setPhoto(const LibraryItem& item, bool isMe, const std::optio
     reload();
 }
 
-void LibraryStore::ensureSample() {
-    for (const LibraryItem& item : items())
-        if (item.isSample) return;
-    if (sample_.isEmpty() || !QFile::exists(sample_)) return;
-    if (!sample_.startsWith(QLatin1Char(':'))) {
-        importArchive(sample_.toStdString(), true);
-        return;
-    }
-    // A resource of the executable: give the reader a private copy on disk.
+namespace {
+
+// Hands `read` the sample file: the file itself, or for a resource of the
+// executable (":/...") a private copy on disk that is gone afterwards.
+// Nothing when the copy cannot be made.
+template <typename Read>
+auto withSampleFile(const QString& sample, Read read) -> std::optional<decltype(read(fs::path()))> {
+    if (!sample.startsWith(QLatin1Char(':'))) return read(fs::path(sample.toStdString()));
     QTemporaryDir temp;
-    if (!temp.isValid()) return;
+    if (!temp.isValid()) return std::nullopt;
     const QString copy = temp.filePath(QStringLiteral("Sample.saylark"));
-    if (!QFile::copy(sample_, copy)) return;
-    importArchive(copy.toStdString(), true);
+    if (!QFile::copy(sample, copy)) return std::nullopt;
+    return read(fs::path(copy.toStdString()));
+}
+
+}  // namespace
+
+bool LibraryStore::needsSample() const {
+    for (const LibraryItem& item : items())
+        if (item.isSample) return false;
+    return !sample_.isEmpty() && QFile::exists(sample_);
+}
+
+void LibraryStore::ensureSample() {
+    if (!needsSample()) return;
+    withSampleFile(sample_, [this](const fs::path& file) { return importArchive(file, true); });
+}
+
+void LibraryStore::ensureSampleInBackground() {
+    if (sampleInBackground_ || !needsSample()) return;
+    sampleInBackground_ = true;
+    auto staging = QtConcurrent::run([sample = sample_, staging = newStaging()] {
+        auto staged = withSampleFile(sample, [&staging](const fs::path& file) { return stage(file, staging, true); });
+        return staged ? std::move(*staged) : Staged{staging, std::nullopt, std::nullopt, {}};
+    });
+    whenStaged(std::move(staging), this, [this](Staged& staged) {
+        sampleInBackground_ = false;
+        completeImport(staged);
+    });
 }
 
 QString LibraryStore::shownTitle(const QString& id) const {

@@ -10,6 +10,7 @@
 // removed only afterwards, so a failure part-way leaves the old copy whole.
 // Every field lives on the main thread; only stage() and what loader()
 // gives run on a worker.
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -133,6 +134,12 @@ public:
     bool saveMeta(const LibraryItem& item);
     bool savePhoto(const LibraryItem& item, bool isMe, const std::optional<Bytes>& bytes);
     Q_INVOKABLE void ensureSample();
+    // The same with the copying, reading and writing on a worker thread (the
+    // application's start): the list gets the sample once it is in place.
+    // Nothing while an installation runs. A quit before it is done leaves
+    // only a staging folder, which the next start's removeLeftovers() takes
+    // away before it installs the sample again.
+    void ensureSampleInBackground();
 
     Q_INVOKABLE QString shownTitle(const QString& id) const;
 
@@ -160,8 +167,13 @@ private:
         std::string error;
     };
     static Staged stage(const std::filesystem::path& file, const std::filesystem::path& staging, bool isSample);
+    // No item of the list is the sample, and there is a sample to install.
+    bool needsSample() const;
     // Puts a staged import in place.
     std::optional<LibraryItem> completeImport(const Staged& staged);
+    // Runs `complete` on the main thread with what `staging` staged, unless
+    // `context` is gone by then: the staging folder is removed then.
+    void whenStaged(QFuture<Staged> staging, QObject* context, std::function<void(Staged&)> complete);
 
     std::filesystem::path root_;
     QString sample_;  // a file path or a Qt resource path (":/...")
@@ -170,6 +182,7 @@ private:
     // The archive of the last background import, until the next loader()
     // takes it (or reads something else).
     std::optional<LoadedArchive> justImported_;
+    bool sampleInBackground_ = false;  // an installation of the sample runs
 };
 
 }  // namespace saylark::app

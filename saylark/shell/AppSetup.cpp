@@ -9,6 +9,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <memory>
 #include <cstdio>
@@ -33,16 +34,30 @@ Q_IMPORT_QML_PLUGIN(SaylarkStylePlugin)
 
 namespace saylark::app {
 
-void configureApplication() {
+void configureStyle() {
     // Before any engine imports QtQuick.Controls; every control the style
     // does not draw falls back to Basic.
     QQuickStyle::setStyle(QStringLiteral("SaylarkStyle"));
     QCoreApplication::setOrganizationName(QStringLiteral("saylark"));
     QCoreApplication::setApplicationName(QStringLiteral("saylark"));
-    Fonts::registerBrandFonts();
-    Symbols::registerFont();
     QFont::insertSubstitution(QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji"));
     QAccessible::installFactory(monthChartAccessible);
+}
+
+void registerFonts() {
+    Fonts::registerBrandFonts();
+    Symbols::registerFont();
+}
+
+QFuture<void> registerFontsInBackground() { return QtConcurrent::run(registerFonts); }
+
+void configureApplication() {
+    configureStyle();
+    registerFonts();
+}
+
+void startReading(QQmlEngine& engine, const QUrl& url, QObject* owner) {
+    new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, owner);
 }
 
 void registerAppObjects(LibraryStore* library, MacRouter* router) {
@@ -73,10 +88,8 @@ namespace {
 // that first conversation the wait. The component, kept by the window,
 // holds them in the engine's cache.
 void readConversationScreen(QQuickWindow* window) {
-    QQmlEngine* engine = qmlEngine(window);
-    if (!engine) return;
-    new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/Saylark/ConversationScreen.qml")), QQmlComponent::Asynchronous,
-                      window);
+    if (QQmlEngine* engine = qmlEngine(window))
+        startReading(*engine, QUrl(QStringLiteral("qrc:/Saylark/ConversationScreen.qml")), window);
 }
 
 }  // namespace

@@ -1,15 +1,36 @@
 #pragma once
 // What the application and its QML tests set up alike: application names
 // (QSettings' location), fonts, the controls' style, and the shared objects registered with QML.
+#include <QFuture>
+
+class QObject;
 class QQmlEngine;
 class QQuickWindow;
+class QUrl;
 
 namespace saylark::app {
 
 class LibraryStore;
 class MacRouter;
 
+// Application names (QSettings' location), the controls' style, the emoji
+// face standing in for the interface face's missing glyphs and the
+// accessibility of our own views: before any settings are read or any engine
+// is made.
+void configureStyle();
+// The brand faces and the symbol face, registered with Qt's font database
+// (whose functions are thread-safe): before any view draws text.
+void registerFonts();
+// The same on a worker (the font configuration is read then too); the
+// views wait for it before they load.
+QFuture<void> registerFontsInBackground();
+// Both, in that order.
 void configureApplication();
+// Has the engine's loader thread read and compile `url` and the files it
+// uses, while this thread goes on; a later synchronous load of it (or a
+// component of it) waits only for what is left. The component doing it
+// belongs to `owner`.
+void startReading(QQmlEngine& engine, const QUrl& url, QObject* owner);
 // Registers the shared objects as the singletons `Library` and `Router` of the
 // module "SaylarkApp"; they must outlive every engine.
 void registerAppObjects(LibraryStore* library, MacRouter* router);

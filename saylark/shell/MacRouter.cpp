@@ -106,7 +106,7 @@ void MacRouter::startExtraction() {
 
 void MacRouter::prepareLibrary() {
     if (!library_) return;
-    library_->ensureSample();
+    library_->ensureSampleInBackground();
     bool ownConversation = false;
     for (const LibraryItem& item : library_->items()) ownConversation = ownConversation || !item.isSample;
     if (!ownConversation) setExtracting(true);

@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &app,
                      [&app](int signal) { app.exit(QuitSignals::exitStatus(signal)); });
-    configureApplication();
+    configureStyle();
     SettingsFile::setAsideIfNotRegular(SettingsFile::path());
     const LaunchOptions launch = LaunchOptions::parse(app.arguments(), QDir::homePath(), QDir::currentPath());
     const QStringList& files = launch.files;
@@ -51,6 +51,9 @@ int main(int argc, char* argv[]) {
         if (instance.handOver(files)) return 0;
         onlyInstance = instance.listen();
     }
+    // Once this process is the one to show the window (a worker must not
+    // outlive the application).
+    QFuture<void> fonts = registerFontsInBackground();
 
     removeStaleSnapshots();
     LibraryStore library(LibraryStore::defaultRoot(), QStringLiteral(":/saylark/Sample.saylark"));
@@ -59,9 +62,6 @@ int main(int argc, char* argv[]) {
     }
     MacRouter router(&library);
     router.setWizard(launch, {});
-    DisplayPrefs::instance();
-    // Before the views load: the wizard shown first is the one that stays.
-    router.prepareLibrary();
 
     QQmlApplicationEngine engine;
     // The compiled modules live at the resource root (the controls' style is
@@ -69,7 +69,15 @@ int main(int argc, char* argv[]) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     registerAppObjects(&library, &router);
     addImageProviders(engine, &router);
-    engine.load(QUrl(QStringLiteral("qrc:/Saylark/Main.qml")));
+    // The loader thread reads the window's files while this one looks at the
+    // library and a worker registers the fonts.
+    const QUrl mainView(QStringLiteral("qrc:/Saylark/Main.qml"));
+    startReading(engine, mainView, &engine);
+    DisplayPrefs::instance();
+    // Before the views load: the wizard shown first is the one that stays.
+    router.prepareLibrary();
+    fonts.waitForFinished();
+    engine.load(mainView);
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     reportFirstFrameWhenAsked(window);

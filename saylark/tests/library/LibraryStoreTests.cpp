@@ -352,6 +352,39 @@ TEST_F(StoreTest, DeleteRemovesTheFolderAndTheSampleComesBack) {
     EXPECT_TRUE(noSample.items().empty());
 }
 
+// The start's installation: on a worker, the list filling in once the main
+// thread runs again, and a quit before that costs nothing but a staging
+// folder that the next start takes away before it installs again.
+TEST_F(StoreTest, TheSampleInstallsInTheBackgroundAndAQuitDuringItLosesNothing) {
+    const fs::path sampleFile = writeArchiveFile(dir / "Sample.saylark", personArchive(10));
+    const LibraryItem own = store.save(personArchive(20), {}, false);
+    {
+        LibraryStore quitting(root, QString::fromStdString(sampleFile.string()));
+        quitting.ensureSampleInBackground();
+        QThreadPool::globalInstance()->waitForDone();
+    }  // gone before the main thread heard of the worker's end
+    store.reload();
+    ASSERT_EQ(store.items().size(), 1u);
+    EXPECT_EQ(store.items()[0].id, own.id);
+
+    LibraryStore withSample(root, QString::fromStdString(sampleFile.string()));
+    withSample.removeLeftovers();
+    EXPECT_EQ(entriesOf(root).size(), 1u) << "only the own conversation's folder is left";
+    withSample.ensureSampleInBackground();
+    withSample.ensureSampleInBackground();  // one installation at a time
+    EXPECT_EQ(withSample.items().size(), 1u) << "nothing is applied before the main thread runs again";
+    ASSERT_TRUE(test::waitUntil([&] { return withSample.items().size() == 2u; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(withSample.items().size(), 2u);
+    EXPECT_TRUE(withSample.items()[1].isSample) << "the sample is listed after the own conversations";
+    EXPECT_EQ(entriesOf(root).size(), 2u);
+    withSample.ensureSampleInBackground();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(withSample.items().size(), 2u) << "an installed sample is not installed again";
+}
+
 TEST_F(StoreTest, WriteMetaAndSetPhotoOnAMissingFolderWriteNothing) {
     LibraryItem ghost = LibraryItem::from(personArchive(11), false);
     store.writeMeta(ghost);

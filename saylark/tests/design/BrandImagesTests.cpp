@@ -1,0 +1,102 @@
+// The brand images: the mark the window starts with is the picture the build
+// made, pixel for pixel the mark's PDF drawn at that height; other heights
+// are drawn from the PDF; library photos are read by their bytes' signature.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+#include <fstream>
+
+#include "SaylarkCore/export/MarkPicture.hpp"
+#include "SaylarkCore/platform/ResourcePaths.hpp"
+#include "design/BrandImages.hpp"
+#include "support/TestSupport.hpp"
+
+namespace saylark::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The mark as the PDF draws it, through the part "pdf".
+QImage drawnFromPDF(bool dark, int height) {
+    const auto picture = Brand::markPicture(dark, height);
+    if (!picture) return {};
+    return QImage(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width, picture->height,
+                  picture->width * 4, QImage::Format_ARGB32_Premultiplied)
+        .copy();
+}
+
+TEST(MakerMark, EveryPictureTheBuildMadeIsThePDFDrawnAtItsHeight) {
+    const QDir folder(QString::fromStdString(ResourcePaths::brandAssets().string()));
+    const QRegularExpression name(QStringLiteral("^maker-mark-on-(light|dark)-(\\d+)\\.png$"));
+    int made = 0;
+    for (const QString& file : folder.entryList({QStringLiteral("maker-mark-on-*.png")}, QDir::Files)) {
+        const auto match = name.match(file);
+        ASSERT_TRUE(match.hasMatch()) << file.toStdString();
+        SCOPED_TRACE(file.toStdString());
+        const bool dark = match.captured(1) == QLatin1String("dark");
+        const int height = match.captured(2).toInt();
+        const QImage shown = renderMakerMark(dark, height);
+        ASSERT_EQ(shown.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(shown, drawnFromPDF(dark, height));
+        ++made;
+    }
+    // The heights the window's first frame draws the mark at, in both colours.
+    EXPECT_GE(made, 4);
+    for (const int height : {52, 80})
+        for (const bool dark : {false, true})
+            EXPECT_TRUE(folder.exists(QString::fromStdString(Brand::markPictureFileName(dark, height)))) << height;
+}
+
+TEST(MakerMark, OtherHeightsAreDrawnFromThePDF) {
+    for (const int height : {33, 47, 300}) {
+        SCOPED_TRACE(height);
+        const QImage shown = renderMakerMark(true, height);
+        EXPECT_EQ(shown.height(), height);
+        EXPECT_EQ(shown, drawnFromPDF(true, height));
+    }
+    EXPECT_TRUE(renderMakerMark(false, 0).isNull());
+    EXPECT_EQ(renderMakerMark(false, 9000).height(), Brand::kMaxMarkPictureHeight);
+}
+
+QByteArray encoded(const char* format) {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+TEST(LibraryPhoto, IsReadByItsSignatureAndOtherBytesAreNoPhoto) {
+    test::TempDir dir;
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        bool photo;
+    };
+    const Row rows[] = {
+        {"jpeg", encoded("JPEG"), true},
+        {"png", encoded("PNG"), true},
+        {"bmp", encoded("BMP"), true},
+        {"jpeg behind a byte", QByteArray(1, 'x') + encoded("JPEG"), false},
+        {"text", QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path file = dir / "them.jpg";
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(row.bytes.data(), row.bytes.size());
+        const QImage photo = circularPhoto(QString::fromStdString(file.string()), 20);
+        EXPECT_EQ(!photo.isNull(), row.photo);
+        if (row.photo) {
+            EXPECT_EQ(photo.size(), QSize(20, 20));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace saylark::app
