@@ -2,7 +2,7 @@
 # made at build time by the developer tool from its written story: a Messages
 # database (make-db --story sample), the extraction of the friend's
 # conversation under her name, and the photo previews packed into the archive
-# file as an imported file carries them. The file goes into the module's
+# file as an imported file carries them. The file goes into the shell's
 # resources as :/saylark/Sample.saylark, where main.cpp looks for it.
 set(SAYLARK_SAMPLE_WORK ${CMAKE_CURRENT_BINARY_DIR}/sample)
 set(SAYLARK_SAMPLE_FILE ${CMAKE_CURRENT_BINARY_DIR}/sample-resource/Sample.saylark)
@@ -18,7 +18,7 @@ add_custom_command(OUTPUT ${SAYLARK_SAMPLE_FILE}
   COMMENT "Making the sample conversation"
   VERBATIM)
 
-qt_add_resources(saylark_ui saylark_sample
+qt_add_resources(saylark_shell saylark_sample
   PREFIX /saylark
   BASE ${CMAKE_CURRENT_BINARY_DIR}/sample-resource
   FILES ${SAYLARK_SAMPLE_FILE})

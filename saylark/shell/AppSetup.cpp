@@ -12,8 +12,6 @@
 #include <atomic>
 #include <memory>
 #include <cstdio>
-#include <QtQml/qqml.h>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include "conversation/overview/MonthChartAccessible.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
@@ -27,9 +25,6 @@
 #include "library/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
 #include "wizard/PeoplePictures.hpp"
-
-// The stock controls' own look (design/style), linked into this library.
-Q_IMPORT_QML_PLUGIN(SaylarkStylePlugin)
 
 namespace saylark::app {
 
@@ -45,10 +40,13 @@ void configureApplication() {
     QAccessible::installFactory(monthChartAccessible);
 }
 
-void registerAppObjects(LibraryStore* library, MacRouter* router) {
-    // A module of their own: the compiled module "Saylark" takes no additions.
-    qmlRegisterSingletonInstance("SaylarkApp", 1, 0, "Library", library);
-    qmlRegisterSingletonInstance("SaylarkApp", 1, 0, "Router", router);
+void addAppImportPath(QQmlEngine& engine) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+void provideAppObjects(QQmlEngine& engine, LibraryStore* library, MacRouter* router) {
+    LibraryStore::provide(engine, library);
+    MacRouter::provide(engine, router);
 }
 
 void addImageProviders(QQmlEngine& engine, MacRouter* router) {
@@ -75,7 +73,7 @@ namespace {
 void readConversationScreen(QQuickWindow* window) {
     QQmlEngine* engine = qmlEngine(window);
     if (!engine) return;
-    new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/Saylark/ConversationScreen.qml")), QQmlComponent::Asynchronous,
+    new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/Saylark/Shell/ConversationScreen.qml")), QQmlComponent::Asynchronous,
                       window);
 }
 

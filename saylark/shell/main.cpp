@@ -6,7 +6,6 @@
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QStandardPaths>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include "design/DisplayPrefs.hpp"
 #include "shell/AppSetup.hpp"
@@ -16,8 +15,6 @@
 #include "shell/SettingsFile.hpp"
 #include "services/SingleInstance.hpp"
 #include "wizard/LaunchOptions.hpp"
-
-Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
 
 using namespace saylark::app;
 
@@ -64,12 +61,10 @@ int main(int argc, char* argv[]) {
     router.prepareLibrary();
 
     QQmlApplicationEngine engine;
-    // The compiled modules live at the resource root (the controls' style is
-    // found there by name).
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    registerAppObjects(&library, &router);
+    addAppImportPath(engine);
+    provideAppObjects(engine, &library, &router);
     addImageProviders(engine, &router);
-    engine.load(QUrl(QStringLiteral("qrc:/Saylark/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Saylark/Shell/Main.qml")));
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     reportFirstFrameWhenAsked(window);

@@ -33,6 +33,7 @@ class LibraryStore;
 
 class TimelineController : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("conversation/ConversationModel.hpp")
     QML_ELEMENT
     Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
     Q_PROPERTY(saylark::app::TimelineRowsModel* rows READ rows CONSTANT)
@@ -151,6 +152,7 @@ private:
 // For QML: TimelineControllers.of(conversation, library).
 class TimelineControllers : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("library/LibraryStore.hpp")
     QML_ELEMENT
     QML_SINGLETON
 public:

@@ -1,5 +1,7 @@
 import QtQuick
-import Saylark
+import Saylark.Library
+import Saylark.Conversation
+import Saylark.Reading
 
 // One row of the timeline's list, picked by what the row is: a day header,
 // a journal card, or a message drawn as a bubble or a transcript line. In
