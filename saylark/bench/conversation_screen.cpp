@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QSGRendererInterface>
-#include <QtQml/QQmlExtensionPlugin>
 #include <memory>
 
 #include "SaylarkCore/archive/ArchiveFile.hpp"
@@ -36,8 +35,6 @@
 #include "shell/MacRouter.hpp"
 #include "services/Pasteboard.hpp"
 #include "support/ArchiveSamples.hpp"
-
-Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
 
 namespace {
 
@@ -59,7 +56,6 @@ struct Application {
         configureApplication();
         library = std::make_unique<LibraryStore>(dir.path().toStdString());
         router = std::make_unique<MacRouter>(library.get());
-        registerAppObjects(library.get(), router.get());
     }
     QTemporaryDir dir;
     std::unique_ptr<QGuiApplication> app;
@@ -117,8 +113,10 @@ struct ShellWindow {
 
     explicit ShellWindow(MacRouter& router) {
         window.resize(980, 680);
+        addAppImportPath(engine);
+        provideAppObjects(engine, application().library.get(), &router);
         addImageProviders(engine, &router);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Saylark/RootView.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Saylark/Shell/RootView.qml")));
         root.reset(component.create());
         auto* shell = qobject_cast<QQuickItem*>(root.get());
         if (!shell) {

@@ -15,7 +15,6 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/QQmlExtensionPlugin>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -32,8 +31,6 @@
 #include "design/DisplayPrefs.hpp"
 #include "shell/AppSetup.hpp"
 #include "SaylarkCore/platform/PrivateTempDir.hpp"
-
-Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
 
 namespace saylark::app {
 namespace {

@@ -19,7 +19,6 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -35,8 +34,6 @@
 #include "library/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
 #include "support/ArchiveSamples.hpp"
-
-Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
 
 namespace {
 
@@ -63,7 +60,6 @@ struct World {
         const std::filesystem::path root = dir.path().toStdString();
         library = std::make_unique<LibraryStore>(root / "Library");
         router = std::make_unique<MacRouter>(library.get());
-        registerAppObjects(library.get(), router.get());
 
         ThreadArchive archive = test::sampleArchive(8, test::SampleOptions{100000, true, true});
         // Every stored preview name gets a small picture, so rows show previews.
@@ -104,6 +100,8 @@ World& world() {
 // where the Messages tab is made in a running window.
 struct Stage {
     explicit Stage(World& w) {
+        addAppImportPath(engine);
+        provideAppObjects(engine, w.library.get(), w.router.get());
         addImageProviders(engine);
         w.model->images()->attach(&engine);  // as the screen does when it shows the conversation
         window.resize(1200, 780);
@@ -125,7 +123,7 @@ Stage& stage() {
 struct Window {
     explicit Window(World& w) : Window(w.model.get()) {}
     explicit Window(ConversationModel* model) : window(&stage().window) {
-        QQmlComponent component(&stage().engine, QUrl(QStringLiteral("qrc:/Saylark/TimelineView.qml")));
+        QQmlComponent component(&stage().engine, QUrl(QStringLiteral("qrc:/Saylark/Reading/timeline/TimelineView.qml")));
         view.reset(qobject_cast<QQuickItem*>(
             component.createWithInitialProperties({{QStringLiteral("conversation"), QVariant::fromValue(model)}})));
         if (!view) qFatal("the timeline did not load: %s", qPrintable(component.errorString()));
@@ -250,7 +248,6 @@ void BM_ScrollFrames(benchmark::State& state) {
     state.counters["rows_passed"] = rowAtTop() - startRow;
 }
 BENCHMARK(BM_ScrollFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3000);
-
 
 // A 2,000-message conversation whose newest message holds `bytes` of text
 // in words and lines, as a long paste or an imported archive may.

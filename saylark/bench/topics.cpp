@@ -21,7 +21,6 @@
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 #include <algorithm>
 #include <memory>
 
@@ -34,8 +33,6 @@
 #include "shell/AppSetup.hpp"
 #include "bench/StallWatch.hpp"
 #include "support/ArchiveSamples.hpp"
-
-Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
 
 namespace {
 
@@ -147,6 +144,7 @@ void nextFrame(QQuickWindow& window) {
 // smallest window.
 struct Stage {
     Stage() {
+        addAppImportPath(engine);
         addImageProviders(engine);
         window.resize(680, 584);
         window.show();
@@ -161,7 +159,8 @@ Stage& stage() {
     return s;
 }
 
-// A page of the app's QML over the conversation, made in the stage's window.
+// A page of the app's QML (its path under qrc:/Saylark/) over the
+// conversation, made in the stage's window.
 struct Page {
     Page(const char* source, QVariantMap properties) {
         world();
@@ -183,7 +182,7 @@ void BM_TopicsTabFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        Page page("TopicsView.qml", {});
+        Page page("Reading/topics/TopicsView.qml", {});
         page.show();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
@@ -191,7 +190,7 @@ void BM_TopicsTabFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_TopicsTabFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_TopicsModeSwitch(benchmark::State& state) {
-    Page page("TopicsView.qml", {});
+    Page page("Reading/topics/TopicsView.qml", {});
     page.show();
     auto* topics = page.root()->findChild<TopicListModel*>();
     if (!topics) return state.SkipWithError("no topic list");
@@ -228,7 +227,7 @@ void BM_BigTopicFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        Page page("TopicDetailView.qml", {{QStringLiteral("route"), route}});
+        Page page("Reading/topics/TopicDetailView.qml", {{QStringLiteral("route"), route}});
         page.show();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
@@ -264,7 +263,7 @@ void BM_LongSessionFocusCentred(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        Page page("SessionView.qml", {{QStringLiteral("route"), route}});
+        Page page("Reading/topics/SessionView.qml", {{QStringLiteral("route"), route}});
         auto* list = page.root()->findChild<QQuickItem*>(QStringLiteral("sessionMessages"));
         if (!list) return state.SkipWithError("no session list");
         frames = 0;
@@ -297,7 +296,7 @@ void BM_ExportFromTheSheet(benchmark::State& state) {
     double startMs = 0, makeStall = 0, saveStall = 0, makeSeconds = 0;
     int round = 0;
     for (auto _ : state) {
-        Page page("ExportSheet.qml",
+        Page page("Conversation/export/ExportSheet.qml",
                   {{QStringLiteral("request"), QVariant::fromValue(ExportRequest::whole(kMessages))}});
         page.show();
         auto* sheet = page.root()->findChild<ExportSheetModel*>();

@@ -94,7 +94,7 @@ class ConversationModel : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(QString meName READ meName NOTIFY meNameChanged)
     // The reading style, Bubbles when none was chosen.
-    Q_PROPERTY(saylark::app::PresentationStyle style READ style NOTIFY styleChanged)
+    Q_PROPERTY(saylark::app::PresentationStyles::Style style READ style NOTIFY styleChanged)
     Q_PROPERTY(bool hasMePhoto READ hasMePhoto NOTIFY photosChanged)
     Q_PROPERTY(bool hasThemPhoto READ hasThemPhoto NOTIFY photosChanged)
     // Whether the other side's picture is one the user chose (which "Remove
@@ -224,7 +224,7 @@ public:
     bool setMeName(const QString& name, LibraryStore& library);
     bool setPhoto(bool isMe, std::optional<Bytes> data, LibraryStore& library);
     // For QML: the chosen style.
-    Q_INVOKABLE bool pickStyle(saylark::app::PresentationStyle style, saylark::app::LibraryStore* library);
+    Q_INVOKABLE bool pickStyle(saylark::app::PresentationStyles::Style style, saylark::app::LibraryStore* library);
     Q_INVOKABLE bool setCustomTitleText(const QString& title, saylark::app::LibraryStore* library);
     Q_INVOKABLE bool setMeNameText(const QString& name, saylark::app::LibraryStore* library);
 

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // Shown while the selected conversation is being read (or could not be): a
 // large progress indicator over "Opening <title>…".

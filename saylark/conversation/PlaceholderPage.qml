@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // Stands where a later view will be: names that view and the value it was
 // given. With a pending focus it takes the focus as the timeline will, names

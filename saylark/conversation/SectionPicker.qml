@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Saylark
+import Saylark.Design
 
 // The "Section" picker: four checkable segments with symbol and label, one
 // per tab; the arrow keys move between them. The labels use the control font

@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // A round picture of a person: the photo when it can be read, otherwise the
 // name's initials on a gradient (accent for the user, the tint, or grey).

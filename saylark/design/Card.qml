@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // A padded surface with a rounded outline; its children are the content.
 Rectangle {

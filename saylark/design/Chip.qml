@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // A capsule label: white on the tint (or accent) when selected, otherwise tinted text.
 Rectangle {

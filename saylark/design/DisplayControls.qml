@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // Smaller text, larger text and the theme switch, in a capsule.
 Rectangle {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Qt.labs.folderlistmodel
-import Saylark
+import Saylark.Design
 
 // The app's one file dialog, for saving and for opening, drawn in the app's
 // look. It hands its caller a local file URL in `selectedFile` and then

@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // One row of the file dialog's list: a folder or document symbol and the
 // name. The chosen row is tinted with the accent and keeps the ink colour, so

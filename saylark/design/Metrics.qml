@@ -1,6 +1,6 @@
 pragma Singleton
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // Spacing and radius constants, and the font helper for bindings: reading the
 // text-size step here makes every binding that calls font() update with it.

@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // A soft shadow under a floating surface (menus, tooltips, dialogs): a few
 // rounded outlines just outside its edge, fading outwards, a little lower

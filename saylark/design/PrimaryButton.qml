@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // The filled main action of a screen. Where it is narrower than its label
 // (a sidebar at a large text step), the label wraps and the button grows.

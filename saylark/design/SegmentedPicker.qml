@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // A row of exclusive text segments; the arrow keys move between them.
 // `current` is the chosen index; `picked` asks for another.

@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // A numbered instruction line; the badge stays beside the first line. Words
 // between double asterisks are bold; everything else shows as written.

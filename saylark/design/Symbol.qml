@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // A named symbol drawn with the icon font. It grows and shrinks with the
 // text-size step, as the words beside it do; `followsText: false` keeps

@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // A symbol on a tinted rounded square; both grow with the text-size step
 // unless `followsText` is false.

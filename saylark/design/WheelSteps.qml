@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // Laid over a Flickable as its sibling (anchors.fill: the flickable; inside
 // it, it would move with the content): a mouse wheel

@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // The product name: "say" light in ink, "lark" bold in the accent, never scaled.
 Row {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
-import SaylarkApp
+import Saylark.Design
+import Saylark.Library
 
 // The saved conversations, each row opening its conversation; the context
 // menu asks before deleting one. A list view: only the rows in sight (and a

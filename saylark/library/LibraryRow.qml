@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // One saved conversation as a card: avatar, title, meta line, badges, chevron;
 // a delegate of the library's list, whose roles it takes.

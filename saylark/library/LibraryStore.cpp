@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "SaylarkCore/archive/ArchiveCheck.hpp"
@@ -21,11 +22,15 @@
 #include "SaylarkCore/platform/FileBytes.hpp"
 #include "SaylarkCore/platform/PathComponent.hpp"
 #include "library/AttachmentFiles.hpp"
+#include "services/EngineObjects.hpp"
 #include "services/FileSafety.hpp"
 
 namespace saylark::app {
 namespace fs = std::filesystem;
 namespace {
+
+// The name the store is handed to an engine under.
+constexpr const char* kEngineName = "saylarkLibrary";
 
 // The largest meta.json and photo the library reads back: far more than it
 // ever writes, and far less than a device or a sparse file put in their
@@ -112,6 +117,18 @@ fs::path LibraryStore::defaultRoot() {
     const char* data = std::getenv("XDG_DATA_HOME");
     fs::path base = data && *data == '/' ? fs::path(data) : fs::path(QDir::homePath().toStdString()) / ".local/share";
     return base / "saylark" / "Library";
+}
+
+// QML makes a singleton with its default constructor, when it has one, rather
+// than calling create() (Qt 6.4): a second store over the default folder.
+static_assert(!std::is_default_constructible_v<LibraryStore>);
+
+LibraryStore* LibraryStore::create(QQmlEngine* engine, QJSEngine*) {
+    return qobject_cast<LibraryStore*>(EngineObjects::provided(engine, kEngineName));
+}
+
+void LibraryStore::provide(QQmlEngine& engine, LibraryStore* library) {
+    EngineObjects::provide(engine, kEngineName, library);
 }
 
 LibraryStore::LibraryStore(fs::path root, QString sample, QObject* parent)

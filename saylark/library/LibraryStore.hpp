@@ -26,6 +26,9 @@
 #include "library/LibraryItem.hpp"
 #include "library/LibraryListModel.hpp"
 
+class QJSEngine;
+class QQmlEngine;
+
 namespace saylark::app {
 
 // A conversation of the library read for opening: its archive, decoded and
@@ -59,8 +62,8 @@ private:
 
 class LibraryStore : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(LibraryStoreType)
-    QML_UNCREATABLE("the application's library is Library")
+    QML_NAMED_ELEMENT(Library)
+    QML_SINGLETON
     Q_PROPERTY(saylark::app::LibraryListModel* items READ itemsModel CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
     Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
@@ -68,13 +71,20 @@ class LibraryStore : public QObject {
 public:
     static constexpr const char* stagingPrefix = ".importing-";
 
+    // The singleton Library of `engine`: the store handed to it by provide(),
+    // owned by C++; none (QML reports the error) when it was given none.
+    static LibraryStore* create(QQmlEngine* engine, QJSEngine*);
+    // Hands `library` to `engine` as its Library, before the engine loads a
+    // view that uses it; `library` must outlive the engine.
+    static void provide(QQmlEngine& engine, LibraryStore* library);
+
     // The default library folder: $XDG_DATA_HOME (or ~/.local/share) + "saylark/Library".
     static std::filesystem::path defaultRoot();
 
     // Creates `root` (errors ignored) and loads the list. `sample` is the
     // archive file (a path, or a Qt resource path) that ensureSample() installs;
-    // none when empty.
-    explicit LibraryStore(std::filesystem::path root = defaultRoot(), QString sample = {},
+    // none when empty. No default: QML would make its own Library with it.
+    explicit LibraryStore(std::filesystem::path root, QString sample = {},
                           QObject* parent = nullptr);
     ~LibraryStore() override;
 

@@ -22,6 +22,8 @@ Q_ENUM_NS(Style)
 
 }  // namespace PresentationStyles
 
+// What QML sees names the enum itself (PresentationStyles::Style in a
+// Q_PROPERTY or Q_INVOKABLE): its type registrations do not follow the alias.
 using PresentationStyle = PresentationStyles::Style;
 inline constexpr std::array allPresentationStyles{PresentationStyle::Bubbles, PresentationStyle::Transcript,
                                                   PresentationStyle::Journal};

@@ -13,8 +13,6 @@
 #include <atomic>
 #include <memory>
 #include <cstdio>
-#include <QtQml/qqml.h>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include "conversation/overview/MonthChartAccessible.hpp"
 #include "SaylarkCore/messages/MessagesDatabase.hpp"
@@ -28,9 +26,6 @@
 #include "library/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
 #include "wizard/PeoplePictures.hpp"
-
-// The stock controls' own look (design/style), linked into this library.
-Q_IMPORT_QML_PLUGIN(SaylarkStylePlugin)
 
 namespace saylark::app {
 
@@ -60,10 +55,13 @@ void startReading(QQmlEngine& engine, const QUrl& url, QObject* owner) {
     new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, owner);
 }
 
-void registerAppObjects(LibraryStore* library, MacRouter* router) {
-    // A module of their own: the compiled module "Saylark" takes no additions.
-    qmlRegisterSingletonInstance("SaylarkApp", 1, 0, "Library", library);
-    qmlRegisterSingletonInstance("SaylarkApp", 1, 0, "Router", router);
+void addAppImportPath(QQmlEngine& engine) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+void provideAppObjects(QQmlEngine& engine, LibraryStore* library, MacRouter* router) {
+    LibraryStore::provide(engine, library);
+    MacRouter::provide(engine, router);
 }
 
 void addImageProviders(QQmlEngine& engine, MacRouter* router) {
@@ -89,7 +87,7 @@ namespace {
 // holds them in the engine's cache.
 void readConversationScreen(QQuickWindow* window) {
     if (QQmlEngine* engine = qmlEngine(window))
-        startReading(*engine, QUrl(QStringLiteral("qrc:/Saylark/ConversationScreen.qml")), window);
+        startReading(*engine, QUrl(QStringLiteral("qrc:/Saylark/Shell/ConversationScreen.qml")), window);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // What the application and its QML tests set up alike: application names
-// (QSettings' location), fonts, the controls' style, and the shared objects registered with QML.
+// (QSettings' location), fonts, the controls' style, and the shared objects handed to QML.
 #include <QFuture>
 
 class QObject;
@@ -31,9 +31,13 @@ void configureApplication();
 // component of it) waits only for what is left. The component doing it
 // belongs to `owner`.
 void startReading(QQmlEngine& engine, const QUrl& url, QObject* owner);
-// Registers the shared objects as the singletons `Library` and `Router` of the
-// module "SaylarkApp"; they must outlive every engine.
-void registerAppObjects(LibraryStore* library, MacRouter* router);
+// Makes the application's QML modules (Saylark.Design, ..., Saylark.Shell and
+// the controls' style) importable in `engine`: they lie at the resource root.
+void addAppImportPath(QQmlEngine& engine);
+// Hands the shared objects to `engine` as its singletons `Library`
+// (Saylark.Library) and `Router` (Saylark.Shell), before it loads a view;
+// they must outlive the engine.
+void provideAppObjects(QQmlEngine& engine, LibraryStore* library, MacRouter* router);
 // The image providers of one engine: "brand" (logo mark, round photos) and,
 // with a router, "wizard" (the pick step's contact photos).
 void addImageProviders(QQmlEngine& engine, MacRouter* router = nullptr);

@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // The detail column's toolbar: the shown view's slots, a leading one (back
 // button, title), a centre one (the section picker) and a trailing one (the

@@ -1,13 +1,34 @@
 #include "shell/MacRouter.hpp"
 
 #include <QUrl>
+#include <type_traits>
 
 #include "conversation/ConversationModel.hpp"
 #include "conversation/OpenConversation.hpp"
 #include "library/LibraryStore.hpp"
+#include "services/EngineObjects.hpp"
 #include "wizard/SaveRun.hpp"
 
 namespace saylark::app {
+
+namespace {
+
+// The name the router is handed to an engine under.
+constexpr const char* kEngineName = "saylarkRouter";
+
+}  // namespace
+
+// QML makes a singleton with its default constructor, when it has one, rather
+// than calling create() (Qt 6.4): a router of its own, over no library.
+static_assert(!std::is_default_constructible_v<MacRouter>);
+
+MacRouter* MacRouter::create(QQmlEngine* engine, QJSEngine*) {
+    return qobject_cast<MacRouter*>(EngineObjects::provided(engine, kEngineName));
+}
+
+void MacRouter::provide(QQmlEngine& engine, MacRouter* router) {
+    EngineObjects::provide(engine, kEngineName, router);
+}
 
 MacRouter::MacRouter(LibraryStore* library, QObject* parent) : QObject(parent), library_(library) {
     if (library_) connect(library_, &LibraryStore::itemsChanged, this, &MacRouter::stateChanged);

@@ -21,6 +21,9 @@
 #include "SaylarkCore/archive/UUID.hpp"
 #include "wizard/ExtractFlow.hpp"
 
+class QJSEngine;
+class QQmlEngine;
+
 namespace saylark::app {
 
 class ConversationModel;
@@ -30,8 +33,9 @@ struct LibraryItem;
 
 class MacRouter : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(MacRouterType)
-    QML_UNCREATABLE("the application's router is Router")
+    Q_MOC_INCLUDE("conversation/ConversationModel.hpp")
+    QML_NAMED_ELEMENT(Router)
+    QML_SINGLETON
     Q_PROPERTY(QString selected READ selectedText NOTIFY selectedChanged)
     Q_PROPERTY(saylark::app::ConversationModel* model READ model NOTIFY modelChanged)
     Q_PROPERTY(bool extracting READ extracting NOTIFY extractingChanged)
@@ -43,8 +47,16 @@ public:
     enum State { Wizard, Reading, Opening, Idle };
     Q_ENUM(State)
 
+    // The singleton Router of `engine`: the router handed to it by provide(),
+    // owned by C++; none (QML reports the error) when it was given none.
+    static MacRouter* create(QQmlEngine* engine, QJSEngine*);
+    // Hands `router` to `engine` as its Router, before the engine loads a
+    // view that uses it; `router` must outlive the engine.
+    static void provide(QQmlEngine& engine, MacRouter* router);
+
     // `library` (may be null in tests of the states alone) opens selections.
-    explicit MacRouter(LibraryStore* library = nullptr, QObject* parent = nullptr);
+    // No default: QML would make its own Router with it.
+    explicit MacRouter(LibraryStore* library, QObject* parent = nullptr);
     ~MacRouter() override;
 
     const std::optional<UUID>& selected() const { return selected_; }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
-import SaylarkApp
+import Saylark.Design
+import Saylark.Shell
 
 ApplicationWindow {
     id: window

@@ -1,8 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Saylark
-import SaylarkApp
+import Saylark.Design
+import Saylark.Library
+import Saylark.Conversation
+import Saylark.Wizard
+import Saylark.Shell
 
 // The sidebar with the library and the detail column that follows the router.
 Item {
@@ -83,21 +86,21 @@ Item {
                 objectName: "detail"
                 anchors { left: parent.left; right: parent.right; top: toolbar.bottom; bottom: parent.bottom }
                 property int step: DisplayPrefs.textStep
-                onStepChanged: if (Router.state !== MacRouterType.Reading) { active = false; active = true }
+                onStepChanged: if (Router.state !== Router.Reading) { active = false; active = true }
                 // The view changes only when the router's state does.
                 readonly property int shownState: Router.state
                 onShownStateChanged: show()
                 Component.onCompleted: show()
                 function show() {
                     switch (Router.state) {
-                    case MacRouterType.Reading:
+                    case Router.Reading:
                         // The conversation screen's files are read the first
                         // time a conversation is shown, not with the window.
                         setSource("ConversationScreen.qml", { conversation: Router.model })
                         if (item) item.conversation = Qt.binding(() => Router.model)
                         return
-                    case MacRouterType.Opening: sourceComponent = opening; return
-                    case MacRouterType.Wizard: sourceComponent = wizard; return
+                    case Router.Opening: sourceComponent = opening; return
+                    case Router.Wizard: sourceComponent = wizard; return
                     default: sourceComponent = idleWizard
                     }
                 }

@@ -6,7 +6,6 @@
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QStandardPaths>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include "design/DisplayPrefs.hpp"
 #include "shell/AppSetup.hpp"
@@ -16,8 +15,6 @@
 #include "shell/SettingsFile.hpp"
 #include "services/SingleInstance.hpp"
 #include "wizard/LaunchOptions.hpp"
-
-Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
 
 using namespace saylark::app;
 
@@ -64,14 +61,12 @@ int main(int argc, char* argv[]) {
     router.setWizard(launch, {});
 
     QQmlApplicationEngine engine;
-    // The compiled modules live at the resource root (the controls' style is
-    // found there by name).
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    registerAppObjects(&library, &router);
+    addAppImportPath(engine);
+    provideAppObjects(engine, &library, &router);
     addImageProviders(engine, &router);
     // The loader thread reads the window's files while this one looks at the
     // library and a worker registers the fonts.
-    const QUrl mainView(QStringLiteral("qrc:/Saylark/Main.qml"));
+    const QUrl mainView(QStringLiteral("qrc:/Saylark/Shell/Main.qml"));
     startReading(engine, mainView, &engine);
     DisplayPrefs::instance();
     // Before the views load: the wizard shown first is the one that stays.

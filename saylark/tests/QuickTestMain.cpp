@@ -9,7 +9,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtQuickTest/quicktest.h>
-#include <QtQml/QQmlExtensionPlugin>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -27,8 +26,6 @@
 #include "services/FileSafety.hpp"
 #include "library/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
-
-Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
 
 using namespace saylark;
 using namespace saylark::app;
@@ -231,7 +228,8 @@ public slots:
         configureApplication();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
     }
-    // Runs once per test file; the library and router are made for the first.
+    // Runs once per test file; the library and router are made for the
+    // first and handed to every engine.
     void qmlEngineAvailable(QQmlEngine* engine) {
         if (!library_) {
             dir_ = std::make_unique<QTemporaryDir>();
@@ -240,10 +238,11 @@ public slots:
             writeItems(root);
             library_ = std::make_unique<LibraryStore>(root);
             router_ = std::make_unique<MacRouter>(library_.get());
-            registerAppObjects(library_.get(), router_.get());
             fixtures_ = std::make_unique<Fixtures>(router_.get(), library_.get(), root);
             qmlRegisterSingletonInstance("SaylarkTest", 1, 0, "Fixtures", fixtures_.get());
         }
+        addAppImportPath(*engine);
+        provideAppObjects(*engine, library_.get(), router_.get());
         addImageProviders(*engine, router_.get());
     }
     void cleanupTestCase() {

@@ -16,13 +16,13 @@ namespace saylark::app {
 
 struct PhotosWindow {
     PhotosWindow(ConversationModel* model, int width, int height) {
-        engine.addImportPath(QStringLiteral("qrc:/"));  // where the module "Saylark" lies
+        addAppImportPath(engine);
         engine.rootContext()->setContextProperty(QStringLiteral("photosConversation"), model);
         addImageProviders(engine);
         engine.loadData(QStringLiteral(R"(
             import QtQuick
             import QtQuick.Window
-            import Saylark
+            import Saylark.Conversation
             Window {
                 width: %1; height: %2; visible: true
                 PhotosView { anchors.fill: parent; conversation: photosConversation }

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // Shown while the source's database may not be read: how to allow it with
 // the file's permissions, a wait that notices the change by itself (near the

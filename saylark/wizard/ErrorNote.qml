@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // The sentence of the wizard's last failure, under the current step.
 Text {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Wizard
 
 // The save wizard's frame: one step at a time in a scrolled column at most
 // 720 wide, centred, with the last failure's sentence under the step (the

@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // A text that acts like a link: accent colour, underlined while hovered.
 Text {

@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // One entry of the pick step, a delegate of its list taking the entry's
 // roles: a card that toggles the entry's choice, under its section's caption

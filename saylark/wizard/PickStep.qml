@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Wizard
 
 // Choosing who to save: the search field over the source's people and group
 // chats, the two sections, and the selection panel below them. The step is

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // Below the lists while something is chosen: who and how much, the previews
 // switch and the save buttons (one, or "together" and "separately").

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // The other sources, offered on the welcome and the access step alike: a
 // link that opens a menu of the phone backups found (made afresh each time)

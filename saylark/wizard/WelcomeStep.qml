@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // Where the user starts: what saylark does, "Get started" for this
 // computer's Messages, and the other sources (a phone backup, a database

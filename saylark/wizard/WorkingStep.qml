@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // While the save runs: the whole run's progress and the current phase.
 Column {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
 
 // The export sheet: what is exported, the format, for plain text what each
 // line shows, then the make button; once made, "Save…" places a copy through

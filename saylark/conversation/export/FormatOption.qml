@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // The card of one export format: badge, title, description and a check mark.
 AbstractButton {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // A "Find again" tile: the collection's badge, title and message count; a
 // press pushes the collection's page. Its implicit width shows the whole

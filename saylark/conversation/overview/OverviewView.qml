@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
 
 // The first tab: who and when, the numbers and the messages per month, the
 // "Find again" collections, the first topics and the actions on the whole

@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // One number of the overview: the value over its label in capitals.
 Rectangle {

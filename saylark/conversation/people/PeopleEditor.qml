@@ -1,8 +1,9 @@
 import QtCore
 import QtQuick
 import QtQuick.Controls
-import Saylark
-import SaylarkApp
+import Saylark.Design
+import Saylark.Library
+import Saylark.Conversation
 
 // The "Photos & names" sheet: the other side's shown name and photo, and the
 // user's. Names are stored on "Done"; a photo as soon as it is picked (made

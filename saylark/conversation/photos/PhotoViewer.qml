@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
-import Saylark
-import SaylarkApp
+import Saylark.Design
+import Saylark.Services
+import Saylark.Conversation
 
 // The photo viewer: the best file of one attachment on black, decoded on a
 // worker behind a busy indicator, with zoom and pan (each step springs into

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
 
 // The "Photos" page: every photo and video of the conversation as square
 // thumbnails, oldest first, in as many columns of at least 104 points as fit,

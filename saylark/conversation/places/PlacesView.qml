@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
 
 // The "Places" page: a map of the places that have coordinates, the note on
 // where places come from, and one row per place message, newest first. A row

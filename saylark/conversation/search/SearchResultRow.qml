@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
 
 // One search hit: the sender's avatar, name and the date, the highlighted
 // snippet (at most four lines) and the first attachment's name. A press

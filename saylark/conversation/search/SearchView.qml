@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
 
 // Search every message: the field, the sender filter, the collection chips
 // and the hits, newest first; a hit opens its session. Also the overview's

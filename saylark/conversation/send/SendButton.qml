@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
 
 // "Send to iPhone": packs the conversation into one file, with the full-size
 // photos or with the previews only, and shows it in the file manager. The

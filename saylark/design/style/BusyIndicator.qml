@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Saylark
+import Saylark.Design
 
 // Every busy indicator of the app: twelve rounded spokes turning in steps.
 // They are drawn in `palette.dark`, which the window sets to a secondary ink

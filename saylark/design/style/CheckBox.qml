@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import QtQuick.Templates as T
-import Saylark
+import Saylark.Design
 
 // Every check box of the app: a rounded box filled with the accent and a white
 // tick when checked, its label in the app's font and ink.

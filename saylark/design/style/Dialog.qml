@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Saylark
+import Saylark.Design
 
 // Every dialog of the app: a rounded raised surface with a soft shadow over a
 // dimmed window, its title in the app's semibold face.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Saylark
+import Saylark.Design
 
 // Every menu of the app: a rounded raised surface with a soft shadow, as wide
 // as its widest visible row (never wider than the window), in the app's font.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.impl
 import QtQuick.Templates as T
-import Saylark
+import Saylark.Design
 
 // One row of a menu: its title in the app's ink (muted when disabled), a
 // rounded accent tint under the row the pointer or the keys are on.

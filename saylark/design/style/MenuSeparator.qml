@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Saylark
+import Saylark.Design
 
 // A hairline between groups of menu rows.
 T.MenuSeparator {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Saylark
+import Saylark.Design
 
 // Every tooltip of the app, the attached ones included: a small rounded
 // raised surface with a soft shadow; long texts wrap at a reading width.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Reading
 
 // The jump sheet's compact date field: a button with the medium date that
 // opens a month calendar with month steps; days outside the conversation

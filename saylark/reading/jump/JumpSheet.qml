@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
+import Saylark.Reading
 
 // The modal sheet that moves the timeline to a day: the first or latest
 // day, a day picked in the date field, or a month cell (shaded by its count).

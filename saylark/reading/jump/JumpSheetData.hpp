@@ -14,6 +14,7 @@ class ConversationModel;
 
 class JumpSheetData : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("conversation/ConversationModel.hpp")
     QML_ELEMENT
     Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
     Q_PROPERTY(QDate exact READ exact NOTIFY exactChanged)

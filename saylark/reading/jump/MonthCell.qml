@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // One month of the jump sheet: short name and count on a background shaded
 // by the month's share of the busiest month; months without messages are

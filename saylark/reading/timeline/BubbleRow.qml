@@ -1,5 +1,7 @@
 import QtQuick
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
+import Saylark.Reading
 
 // One message as a chat bubble: an optional time label, then either a
 // centred grey line (system messages) or the message line: selection mark,

@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // The short note that confirms a copy, over the top of the timeline; it
 // slides in from the top edge and fades.

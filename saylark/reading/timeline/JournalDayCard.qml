@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
+import Saylark.Reading
 
 // One day of the journal: its date and count, the day's topics as chips, a
 // quotation from each of its first three sessions and up to four photos in

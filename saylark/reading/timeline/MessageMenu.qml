@@ -1,7 +1,6 @@
 import QtQuick
 import QtQml
 import QtQuick.Controls
-import Saylark
 
 // The menu of one message, filled from its controller's items each time it
 // opens: copies, "Select…" and the topic line (not choosable). The controller

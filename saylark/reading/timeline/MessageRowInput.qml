@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Reading
 
 // The input over a message row of the timeline, filling it: a right click
 // asks for the message's menu; in selection mode a layer takes every click

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Reading
 
 // The bar over the bottom of the timeline in selection mode: cancel, copy
 // the selection, export it. It is opaque and takes every pointer event over

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Library
 
 // The reading style as three segments; picking one saves it with the
 // conversation (through the timeline's controller).

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // A menu item drawn as a symbol beside its title. The title is written for
 // mnemonics ("&&" stands for "&") and shown plain.

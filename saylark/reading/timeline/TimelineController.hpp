@@ -36,10 +36,11 @@ class LibraryStore;
 
 class TimelineController : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("conversation/ConversationModel.hpp")
     QML_ELEMENT
     Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
     Q_PROPERTY(saylark::app::TimelineRowsModel* rows READ rows CONSTANT)
-    Q_PROPERTY(saylark::app::PresentationStyle style READ effectiveStyle NOTIFY styleChanged)
+    Q_PROPERTY(saylark::app::PresentationStyles::Style style READ effectiveStyle NOTIFY styleChanged)
     Q_PROPERTY(bool selecting READ selecting NOTIFY selectionChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
     Q_PROPERTY(qint64 highlighted READ highlightedIndex NOTIFY highlightedChanged)
@@ -80,7 +81,7 @@ public:
 
     // The style picker and journal cards; saved with the conversation, then
     // the position is restored.
-    Q_INVOKABLE void setStyle(saylark::app::PresentationStyle style);
+    Q_INVOKABLE void setStyle(saylark::app::PresentationStyles::Style style);
     // The view is shown, with the screen's pending focus (-1: none).
     Q_INVOKABLE void open(qint64 focus);
     // The screen's pending focus changed; -1 does nothing.
@@ -156,6 +157,7 @@ private:
 // For QML: TimelineControllers.of(conversation, library).
 class TimelineControllers : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("library/LibraryStore.hpp")
     QML_ELEMENT
     QML_SINGLETON
 public:

@@ -1,6 +1,8 @@
 import QtQuick
 import Qt.labs.qmlmodels
-import Saylark
+import Saylark.Library
+import Saylark.Conversation
+import Saylark.Reading
 
 // The delegates of the timeline's list, chosen by each row's kind: a day
 // header, a journal card (a button that opens its day), or a message drawn

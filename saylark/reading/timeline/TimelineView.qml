@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
-import Saylark
-import SaylarkApp
+import Saylark.Design
+import Saylark.Library
+import Saylark.Conversation
+import Saylark.Reading
 
 // The Messages tab: the header bar (jump, reading style, more), the list of
 // the conversation in its reading style, the copy note over its top and the

@@ -1,5 +1,7 @@
 import QtQuick
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
+import Saylark.Reading
 
 // One message as a line of a written transcript, everybody on the left: the
 // avatar and a head line (name, time, service) open each group; later

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
+import Saylark.Reading
 
 // The sheet that shows the whole words of a message longer than its row
 // lays out: a scrolled list of plain-text pieces, each laid out only while

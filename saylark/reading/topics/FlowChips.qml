@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // A row of keyword chips that scrolls sideways when it is wider than its place.
 Flickable {

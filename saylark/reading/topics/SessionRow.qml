@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // One session in a topic's list: its day and size, and its headline message
 // (the sender's name in the sender's colour, then the message), two lines at most.

@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
-import Saylark
+import Saylark.Design
+import Saylark.Library
+import Saylark.Conversation
+import Saylark.Reading
 
 // The page of one session: every message of it in the conversation's reading
 // style, the message in focus highlighted and centred, and a bar to copy the

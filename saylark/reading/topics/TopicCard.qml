@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // The summary card of one topic or area: badge, title, counts, keywords and
 // its share of the conversation as a bar (never wider than the column, never

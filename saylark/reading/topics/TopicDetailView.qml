@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
+import Saylark.Reading
 
 // The page of one topic or area: its header, then its sessions by the year
 // they started, newest first; a session row pushes its session's page. The

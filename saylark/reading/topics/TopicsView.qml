@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
+import Saylark.Reading
 
 // The Topics tab: the discussed topics or the areas of life, one card each;
 // a card pushes its topic's page. Starts on "Discussed" each time it is built.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import Saylark
+import Saylark.Design
 
 // The toolbar's display control: text-size steps with their limits, and the
 // theme switch that follows the appearance the window is drawn in.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Qt.labs.folderlistmodel
-import Saylark
+import Saylark.Design
 import SaylarkTest
 
 // The app's file dialog driven as a user would: names typed into it (bare,

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import Saylark
+import Saylark.Design
 
 // The shared small views' edge cases: avatars without a readable picture,
 // the logo mark's least height, captions in capitals, chip colours.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import Saylark
+import Saylark.Design
 
 // The stock controls in the app's own style: menus as wide as their widest
 // row and greyed when disabled, tooltips (the shared attached one too) and

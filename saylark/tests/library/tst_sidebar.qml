@@ -1,7 +1,8 @@
 import QtQuick
 import QtTest
-import Saylark
-import SaylarkApp
+import Saylark.Design
+import Saylark.Library
+import Saylark.Shell
 import SaylarkTest
 
 // The sidebar list over a library of three items (an own conversation, a

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
-import Saylark
-import SaylarkApp
+import Saylark.Design
+import Saylark.Shell
 import SaylarkTest
 
 // The detail toolbar with a conversation's screen in it: the section picker

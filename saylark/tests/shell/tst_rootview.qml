@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
-import Saylark
-import SaylarkApp
+import Saylark.Design
+import Saylark.Shell
 import SaylarkTest
 
 // The window's content over a library of three items whose archive files are
@@ -31,12 +31,12 @@ Item {
 
         function test_anUnreadableSelectionKeepsTheOpeningPlaceholder() {
             Router.openId("11111111-1111-4111-8111-111111111111")
-            tryCompare(Router, "state", MacRouterType.Opening)
+            tryCompare(Router, "state", Router.Opening)
             tryVerify(() => detail() && detail().objectName === "openingView")
             compare(findChild(detail(), "openingText").text, "Opening Jordan Avery\u2026")
             verify(findChild(detail(), "openingProgress").running)
             wait(200)  // the read has failed by now; the placeholder stays
-            compare(Router.state, MacRouterType.Opening)
+            compare(Router.state, Router.Opening)
             compare(detail().objectName, "openingView")
         }
 
@@ -45,7 +45,7 @@ Item {
             compare(Router.selected, "11111111-1111-4111-8111-111111111111")
             const button = findChild(view, "saveConversation")
             mouseClick(button)
-            compare(Router.state, MacRouterType.Wizard)
+            compare(Router.state, Router.Wizard)
             compare(Router.selected, "")
             tryVerify(() => detail() && detail().objectName === "extractFlowView")
             compare(findChild(view, "toolbarTitle").text, "Save a conversation")

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
-import Saylark
-import SaylarkApp
+import Saylark.Wizard
+import Saylark.Shell
 
 // The wizard's steps, each over a stand-in flow that records what it is
 // asked, and the frame over the router's real flow.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
+import Saylark.Reading
 
 // One attachment in a bubble column: its preview in a fixed 240 × 240 box
 // (a tap opens the photo viewer), or, when it has no picture, a file card

@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // The highlight behind a message that was gone to: on at once while `on`,
 // then fading out over 0.6 s (ease-out) when it goes.

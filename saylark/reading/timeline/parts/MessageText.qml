@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // A message's words: read-only, selectable by dragging, always plain text (a
 // foreign archive's markup shows as typed), wrapped to at most maxWidth.

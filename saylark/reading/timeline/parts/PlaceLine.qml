@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // A place found in the message: a symbol and one line of text.
 Row {

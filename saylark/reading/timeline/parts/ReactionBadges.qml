@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // Up to four reaction glyphs in overlapping round badges; the accessible
 // name names every reaction.

@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // The message replied to, inside the bubble column: a bar, the sender's
 // name in their colour and two lines of the quoted text.

@@ -1,5 +1,5 @@
 import QtQuick
-import Saylark
+import Saylark.Design
 
 // The selection mode's mark beside a row: a filled accent check when selected.
 Symbol {

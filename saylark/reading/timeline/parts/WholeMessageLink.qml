@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Design
 
 // Under the words of a message longer than its row lays out: opens the
 // whole message in a sheet of its own.

@@ -10,7 +10,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/QQmlExtensionPlugin>
 #include <functional>
 #include <memory>
 #include <QSignalSpy>
@@ -23,9 +22,8 @@
 #include "conversation/overview/MonthChart.hpp"
 #include "conversation/OverviewStats.hpp"
 #include "conversation/TopicShare.hpp"
+#include "shell/AppSetup.hpp"
 #include "support/ArchiveSamples.hpp"
-
-Q_IMPORT_QML_PLUGIN(SaylarkPlugin)
 
 namespace saylark::app {
 namespace {
@@ -239,7 +237,8 @@ TEST(MonthChartTest, TheOverviewOffersItsChartToAssistiveTechnology) {
     QQuickWindow window;
     window.resize(700, 1400);
     QQmlEngine engine;
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Saylark/OverviewView.qml")));
+    addAppImportPath(engine);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Saylark/Conversation/overview/OverviewView.qml")));
     std::unique_ptr<QObject> view(
         component.createWithInitialProperties({{QStringLiteral("conversation"), QVariant::fromValue(&model)}}));
     auto* item = qobject_cast<QQuickItem*>(view.get());

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
-import Saylark
-import SaylarkApp
+import Saylark.Conversation
+import Saylark.Shell
 import SaylarkTest
 
 // The places page, the photos grid, the photo viewer and the send button

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
-import Saylark
-import SaylarkApp
+import Saylark.Design
+import Saylark.Conversation
 import SaylarkTest
 
 // The search view at the width it has in the smallest window: every

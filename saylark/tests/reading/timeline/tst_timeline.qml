@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import Saylark
-import SaylarkApp
+import Saylark.Library
+import Saylark.Reading
 import SaylarkTest
 
 // The timeline on a 100,000-message conversation: exact places at the end,

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
-import Saylark
+import Saylark.Design
+import Saylark.Reading
 
 // A topic card's share bar: in proportion to the column, at least 6 points,
 // never past the column (a topic's count includes system events, so its

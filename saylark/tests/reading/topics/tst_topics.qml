@@ -1,7 +1,9 @@
 import QtQuick
 import QtTest
-import Saylark
-import SaylarkApp
+import Saylark.Library
+import Saylark.Conversation
+import Saylark.Reading
+import Saylark.Shell
 import SaylarkTest
 
 // The Topics tab, a topic's page, a session's page and the export sheet over

@@ -1,7 +1,8 @@
 import QtQuick
 import QtTest
-import Saylark
-import SaylarkApp
+import Saylark.Design
+import Saylark.Conversation
+import Saylark.Shell
 import SaylarkTest
 
 // The conversation screen over a made-up conversation: opening messages from
@@ -167,7 +168,7 @@ Item {
         function test_textSizeAndThemeKeepTabPageAndQuery() {
             Router.openId("11111111-1111-4111-8111-111111111111")
             Fixtures.finishLoad(2, 300)
-            tryCompare(Router, "state", MacRouterType.Reading)
+            tryCompare(Router, "state", Router.Reading)
             const detail = findChild(view, "detail")
             const screen = detail.item
             compare(screen.objectName, "conversationScreen")

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
-import Saylark
+import Saylark.Design
+import Saylark.Conversation
+import Saylark.Reading
 
 // The open conversation: four tabs (Overview, Messages, Topics, Search)
 // picked in the toolbar, each shown in its own navigation stack, made anew

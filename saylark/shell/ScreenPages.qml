@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Saylark
+import Saylark.Conversation
+import Saylark.Reading
 
 // What the conversation screen shows after its first frame: the Messages,
 // Topics and Search tabs, the pages pushed from the tabs, the sheets and the
