@@ -1,6 +1,7 @@
 import QtQuick
 import QtQml
 import QtQuick.Controls
+import Saylark.Reading
 
 // The menu of one message, filled from its controller's items each time it
 // opens: copies, "Select…" and the topic line (not choosable). The controller

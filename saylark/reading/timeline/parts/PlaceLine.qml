@@ -1,5 +1,6 @@
 import QtQuick
 import Saylark.Design
+import Saylark.Reading
 
 // A place found in the message: a symbol and one line of text.
 Row {

@@ -1,5 +1,6 @@
 import QtQuick
 import Saylark.Design
+import Saylark.Reading
 
 // The message replied to, inside the bubble column: a bar, the sender's
 // name in their colour and two lines of the quoted text.
