@@ -71,7 +71,8 @@ Button {
             }
             DayOfWeekRow {
                 width: grid.width
-                locale: grid.locale
+                // Qt 6.4's type files do not declare QLocale, the type of the row's locale.
+                locale: grid.locale // qmllint disable type
                 delegate: Text {
                     required property string shortName
                     text: shortName

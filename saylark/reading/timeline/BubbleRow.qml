@@ -112,6 +112,8 @@ Item {
                     active: row.facts.hasReply
                     visible: active
                     x: row.facts.message.fromMe ? column.width - width : 0
+                    // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                    // qmllint disable unqualified
                     sourceComponent: ReplyQuote { reply: row.facts.reply; fromMe: row.facts.message.fromMe; maxWidth: line.columnMax }
                 }
                 Repeater {
@@ -124,6 +126,7 @@ Item {
                         x: row.facts.message.fromMe ? column.width - width : 0
                         maxWidth: line.columnMax
                         behind: row.behind
+                    // qmllint enable unqualified
                         onPhotoTapped: a => row.photoTapped(row.message, a)
                         onFileTapped: a => row.fileTapped(row.message, a)
                     }
@@ -158,6 +161,8 @@ Item {
                     active: row.facts.message.cut
                     visible: active
                     x: row.facts.message.fromMe ? column.width - width : 6
+                    // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                    // qmllint disable unqualified
                     sourceComponent: WholeMessageLink { onClicked: row.wholeTextRequested(row.message) }
                 }
                 Loader {
@@ -165,6 +170,7 @@ Item {
                     visible: active
                     x: row.facts.message.fromMe ? column.width - width : 0
                     sourceComponent: PlaceLine { place: row.facts.message.place; maxWidth: line.columnMax }
+                    // qmllint enable unqualified
                 }
                 Text {
                     visible: row.facts.footer !== ""

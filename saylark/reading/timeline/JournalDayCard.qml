@@ -69,7 +69,8 @@ Item {
                             required property topicChipFacts modelData
                             text: modelData.title
                             symbol: modelData.symbol
-                            tint: modelData.everyday ? AppPalette.inkMuted : card.tint(modelData.colorIndex)
+                            // Qt 6.4's linter reads ids outside a delegate as unqualified; this binding must stay live.
+                            tint: modelData.everyday ? AppPalette.inkMuted : card.tint(modelData.colorIndex) // qmllint disable unqualified
                         }
                     }
                 }
@@ -86,10 +87,13 @@ Item {
                         name: quote.modelData.name
                         source: quote.modelData.photo
                         isMe: quote.modelData.fromMe
+                        // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                        // qmllint disable unqualified
                         tint: card.tint(quote.modelData.colorIndex)
                     }
                     Text {
                         width: stack.width - quoteAvatar.width - Metrics.sm
+                        // qmllint enable unqualified
                         text: "\u201C" + quote.modelData.text + "\u201D"
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap

@@ -23,7 +23,8 @@ Menu {
             text: modelData.title
             symbol: modelData.symbol
             enabled: modelData.enabled
-            onTriggered: menu.controller.runMenuItem(menu.message, modelData.action)
+            // Qt 6.4's linter reads the menu's id inside a delegate as the plain control, without its properties.
+            onTriggered: menu.controller.runMenuItem(menu.message, modelData.action) // qmllint disable type
         }
         onObjectAdded: (index, object) => menu.insertItem(index, object)
         onObjectRemoved: (index, object) => menu.removeItem(object)

@@ -35,6 +35,8 @@ Rectangle {
                 required property string symbol
                 objectName: "style" + title
                 checkable: true
+                // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                // qmllint disable unqualified
                 checked: picker.current === style
                 ButtonGroup.group: group
                 leftPadding: 12
@@ -45,6 +47,7 @@ Rectangle {
                 implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 Accessible.name: title
                 onClicked: picker.picked(style)
+                // qmllint enable unqualified
                 // The symbol and title, centred in the segment.
                 contentItem: Row {
                     spacing: 6

@@ -24,6 +24,8 @@ DelegateChooser {
         roleValue: TimelineRowsModel.DayHeader
         DayHeader {
             required property int day
+            // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+            // qmllint disable unqualified
             width: chooser.rowWidth
             text: RowData.dayTitle(chooser.conversation, day)
         }
@@ -69,6 +71,7 @@ DelegateChooser {
                 controller: chooser.controller
                 message: line.message
                 onMenuRequested: chooser.menuRequested(line.message)
+            // qmllint enable unqualified
             }
         }
     }

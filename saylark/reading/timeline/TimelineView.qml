@@ -121,8 +121,11 @@ Item {
         readonly property int style: view.controller ? view.controller.style : PresentationStyle.Bubbles
         footer: Item {
             objectName: "lastRow"
+            // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+            // qmllint disable unqualified
             width: list.width
             height: list.style === PresentationStyle.Journal ? 0 : (view.controller && view.controller.selecting ? 90 : 24)
+            // qmllint enable unqualified
         }
         delegate: TimelineRow {
             controller: view.controller
@@ -271,7 +274,8 @@ Item {
         id: jumpSheet
         active: false
         sourceComponent: JumpSheet {
-            conversation: view.conversation
+            // Qt 6.4's linter reads ids outside a delegate as unqualified; this binding must stay live.
+            conversation: view.conversation // qmllint disable unqualified
             onPickedDay: day => {
                 close()
                 view.controller.jumpToDay(day)

@@ -119,7 +119,8 @@ Item {
             active: row.facts.message.cut
             visible: active
             x: -4
-            sourceComponent: WholeMessageLink { onClicked: row.wholeTextRequested(row.message) }
+            // Qt 6.4's linter reads ids outside a delegate as unqualified; this binding must stay live.
+            sourceComponent: WholeMessageLink { onClicked: row.wholeTextRequested(row.message) } // qmllint disable unqualified
         }
         Repeater {
             model: row.facts.message.attachments
@@ -143,6 +144,8 @@ Item {
                         anchors.fill: parent
                         topLeftRadius: 12; topRightRadius: 12; bottomLeftRadius: 12; bottomRightRadius: 12
                         outside: true
+                        // Qt 6.4's linter reads ids outside a delegate as unqualified; these bindings must stay live.
+                        // qmllint disable unqualified
                         color: row.behind
                     }
                     TapHandler { onTapped: row.photoTapped(row.message, attachmentLine.modelData.index) }
@@ -166,6 +169,7 @@ Item {
             visible: active
             x: -6
             sourceComponent: PlaceLine { place: row.facts.message.place; maxWidth: textColumn.width + 12 }
+                        // qmllint enable unqualified
         }
         Text {
             visible: row.facts.reactionsLine !== ""

@@ -24,8 +24,11 @@ Rectangle {
         id: session
         objectName: "sessionPageModel"
         conversation: page.conversation
+        // Qt 6.4's built-in types lack qint64, the type of these two properties.
+        // qmllint disable type
         sessionId: page.route ? page.route.session : -1
         focus: page.route && page.route.hasFocus ? page.route.focus : -1
+        // qmllint enable type
     }
 
     WheelSteps { anchors.fill: list; flickable: list; z: 1 }
