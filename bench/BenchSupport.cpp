@@ -144,13 +144,17 @@ std::vector<std::string> threadStatements(const std::string& chatList) {
         "       m.thread_originator_guid, m.balloon_bundle_id, m.expressive_send_style_id,\n"
         "       m.is_audio_message, m.subject, m.message_summary_info\n"
         "FROM message m\n"
-        "WHERE m.ROWID IN (SELECT message_id FROM chat_message_join WHERE chat_id IN (" + chatList + "))\n"
-        "ORDER BY m.date, m.ROWID",
+        "WHERE m.ROWID IN (SELECT message_id FROM chat_message_join WHERE chat_id IN (" +
+            chatList +
+            "))\n"
+            "ORDER BY m.date, m.ROWID",
         "SELECT DISTINCT maj.message_id, a.ROWID, a.filename, a.mime_type, a.uti,\n"
         "       a.transfer_name, a.total_bytes, a.is_sticker, a.hide_attachment\n"
         "FROM message_attachment_join maj\nJOIN attachment a ON a.ROWID = maj.attachment_id\n"
-        "JOIN chat_message_join cmj ON cmj.message_id = maj.message_id\nWHERE cmj.chat_id IN (" + chatList + ")\n"
-        "ORDER BY maj.message_id, a.ROWID",
+        "JOIN chat_message_join cmj ON cmj.message_id = maj.message_id\nWHERE cmj.chat_id IN (" +
+            chatList +
+            ")\n"
+            "ORDER BY maj.message_id, a.ROWID",
         "SELECT ROWID, id, service FROM handle",
     };
 }

@@ -71,7 +71,8 @@ BENCHMARK(BM_ArchiveRead)->Unit(benchmark::kMillisecond);
 
 void BM_ArchiveReadFile(benchmark::State& state) {
     prepare();
-    const auto path = saylark::PrivateTempDir::namedFolder("bench") / ("saylark-bench-" + std::to_string(::getpid()) + ".saylark");
+    const auto path =
+        saylark::PrivateTempDir::namedFolder("bench") / ("saylark-bench-" + std::to_string(::getpid()) + ".saylark");
     ArchiveFile::write(conversation(), {}, path);
     for (auto _ : state) benchmark::DoNotOptimize(ArchiveFile::read(path));
     std::filesystem::remove(path);
@@ -99,8 +100,7 @@ void BM_ArchiveReadAmplified(benchmark::State& state) {
         try {
             ArchiveFile::read(std::span<const std::uint8_t>(amplified));
             state.SkipWithError("the amplified archive was accepted");
-        } catch (const SaylarkError&) {
-        }
+        } catch (const SaylarkError&) {}
     }
     state.counters["file_KB"] = double(amplified.size()) / 1e3;
 }

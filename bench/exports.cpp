@@ -37,7 +37,8 @@ void PDF(benchmark::State& state) {
     state.counters["bytes"] = double(bytes);
     // What the export leaves resident once its document is handed over.
     state.counters["resident_growth_MB"] = (double(bench::residentBytes()) - double(before)) / 1e6;
-    state.counters["messages/s"] = benchmark::Counter(double(archive.messages.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["messages/s"] =
+        benchmark::Counter(double(archive.messages.size()), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peakRSS_MB"] = double(bench::peakRSS()) / 1e6;
 }
 BENCHMARK(PDF)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kSecond)->Iterations(1);

@@ -79,9 +79,8 @@ Source& source(std::int64_t rows) {
     if (!s.db) {
         s.db = std::make_unique<MessagesDatabase>(generated(rows), saylark::SourceInfo::Kind::databaseFile);
         const auto people = s.db->listPeople();
-        s.person = *std::max_element(people.begin(), people.end(), [](const auto& a, const auto& b) {
-            return a.messageCount < b.messageCount;
-        });
+        s.person = *std::max_element(people.begin(), people.end(),
+                                     [](const auto& a, const auto& b) { return a.messageCount < b.messageCount; });
     }
     return s;
 }
@@ -123,11 +122,14 @@ struct Marks {
     }
 };
 
-double seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
 
 void BM_Extract(benchmark::State& state) {
     Source& s = source(state.range(0));
-    const fs::path out = saylark::PrivateTempDir::namedFolder("bench") / ("bench-extract-" + std::to_string(getpid()) + ".saylark");
+    const fs::path out =
+        saylark::PrivateTempDir::namedFolder("bench") / ("bench-extract-" + std::to_string(getpid()) + ".saylark");
     double read = 0, decode = 0, detect = 0, organise = 0, topics = 0, categories = 0, sessions = 0, write = 0;
     std::size_t peak = 0, anonymous = 0, messages = 0, rowsRead = 0;
     int peakPhase = 0;  // the counter number of the phase that saw peak_anon_MB
@@ -303,11 +305,11 @@ std::string craftedBody() {
     };
     using namespace std::string_literals;  // the bytes hold NULs
     std::string body = "\x04\x0bstreamtyped\x81\xe8\x03"s;
-    body += "\x84\x01@"s;                                                          // type "@"
+    body += "\x84\x01@"s;                                                           // type "@"
     body += "\x84\x84\x84\x12NSAttributedString\x00\x84\x84\x08NSObject\x00\x85"s;  // root and classes
     body += "\x92\x84\x84\x84\x08NSString\x00\x94"s;                                // "@", its string
-    body += "\x84\x01+\x02hi\x86"s;                                                // "+", the text, end
-    body += "\x84"s + counted(type) + std::string(n, 'x');                        // the crafted group
+    body += "\x84\x01+\x02hi\x86"s;                                                 // "+", the text, end
+    body += "\x84"s + counted(type) + std::string(n, 'x');                          // the crafted group
     body += "\x86";
     return body;
 }
@@ -342,13 +344,16 @@ void BM_ExtractWithCraftedBody(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Extract)->Arg(50'000)->Arg(575'000)->Arg(2'875'000)->Unit(benchmark::kMillisecond)->UseRealTime()
-    ->Iterations(2);
-BENCHMARK(BM_ExtractBareSQL)->Arg(50'000)->Arg(575'000)->Arg(2'875'000)->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_Extract)->Arg(50'000)->Arg(575'000)->Arg(2'875'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ExtractBareSQL)->Arg(50'000)->Arg(575'000)->Arg(2'875'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Detectors)->Arg(575'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OrganiseSteps)->Arg(50'000)->Arg(575'000)->Arg(2'875'000)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->Iterations(2);
+BENCHMARK(BM_OrganiseSteps)
+    ->Arg(50'000)
+    ->Arg(575'000)
+    ->Arg(2'875'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 BENCHMARK(BM_ExtractWithCraftedBody)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PrepareRows)->Arg(575'000)->Arg(2'875'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MessagesFromRows)->Arg(200'000)->Unit(benchmark::kMillisecond)->UseRealTime();

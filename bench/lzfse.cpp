@@ -19,13 +19,15 @@ using Bytes = std::vector<std::uint8_t>;
 // flags and believable, varied message texts. Deterministic.
 Bytes archiveLikeJson(std::size_t messages) {
     static const char* words[] = {
-        "hey", "are", "you", "still", "coming", "tonight", "I", "think", "the", "train", "is", "late", "again",
-        "can", "we", "move", "dinner", "to", "eight", "lol", "that", "photo", "from", "Lisbon", "was", "amazing",
-        "don't", "forget", "mum's", "birthday", "on", "Saturday", "ok", "sounds", "good", "see", "you", "there",
-        "what", "time", "does", "it", "start", "running", "ten", "minutes", "behind", "sorry", "thanks", "so",
-        "much", "love", "it", "haha", "yes", "no", "maybe", "tomorrow", "morning", "call", "me", "when", "free",
-        "just", "landed", "traffic", "is", "awful", "bring", "the", "charger", "please", "did", "you", "see",
-        "this", "article", "about", "coffee", "meeting", "moved", "Thursday", "happy", "Friday", "everyone"};
+        "hey",     "are",      "you",   "still",   "coming",  "tonight", "I",       "think",    "the",     "train",
+        "is",      "late",     "again", "can",     "we",      "move",    "dinner",  "to",       "eight",   "lol",
+        "that",    "photo",    "from",  "Lisbon",  "was",     "amazing", "don't",   "forget",   "mum's",   "birthday",
+        "on",      "Saturday", "ok",    "sounds",  "good",    "see",     "you",     "there",    "what",    "time",
+        "does",    "it",       "start", "running", "ten",     "minutes", "behind",  "sorry",    "thanks",  "so",
+        "much",    "love",     "it",    "haha",    "yes",     "no",      "maybe",   "tomorrow", "morning", "call",
+        "me",      "when",     "free",  "just",    "landed",  "traffic", "is",      "awful",    "bring",   "the",
+        "charger", "please",   "did",   "you",     "see",     "this",    "article", "about",    "coffee",  "meeting",
+        "moved",   "Thursday", "happy", "Friday",  "everyone"};
     constexpr std::size_t kWords = sizeof words / sizeof *words;
     std::mt19937_64 rng(42);
     std::string s = "[";

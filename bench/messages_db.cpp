@@ -35,7 +35,9 @@ void check(int rc, sqlite3* db, const char* what) {
         throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
-void exec(sqlite3* db, const std::string& sql) { check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, "exec"); }
+void exec(sqlite3* db, const std::string& sql) {
+    check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, "exec");
+}
 
 struct Statement {
     sqlite3_stmt* s = nullptr;
@@ -58,10 +60,12 @@ void build(const fs::path& path, int messages) {
     exec(db, "BEGIN");
     {
         Statement handle(db, "INSERT INTO handle(ROWID, id, service) VALUES (?, ?, ?)");
-        Statement chat(db, "INSERT INTO chat(ROWID, guid, chat_identifier, service_name, display_name) VALUES (?, ?, ?, ?, ?)");
+        Statement chat(
+            db, "INSERT INTO chat(ROWID, guid, chat_identifier, service_name, display_name) VALUES (?, ?, ?, ?, ?)");
         Statement member(db, "INSERT INTO chat_handle_join(chat_id, handle_id) VALUES (?, ?)");
         for (int i = 1; i <= kChats; ++i) {
-            const std::string address = i % 3 ? "+1555" + std::to_string(1000000 + i) : "p" + std::to_string(i) + "@example.com";
+            const std::string address =
+                i % 3 ? "+1555" + std::to_string(1000000 + i) : "p" + std::to_string(i) + "@example.com";
             const char* service = i % 4 ? "iMessage" : "SMS";
             sqlite3_bind_int(handle.s, 1, i);
             sqlite3_bind_text(handle.s, 2, address.c_str(), -1, SQLITE_TRANSIENT);
@@ -111,7 +115,8 @@ void build(const fs::path& path, int messages) {
             sqlite3_bind_int(message.s, 6, m % 2);
             sqlite3_bind_int(message.s, 7, chatID);
             sqlite3_bind_int(message.s, 8, reaction ? 2000 : 0);
-            if (reaction) sqlite3_bind_text(message.s, 9, ("p:0/msg-" + std::to_string(m - 1)).c_str(), -1, SQLITE_TRANSIENT);
+            if (reaction)
+                sqlite3_bind_text(message.s, 9, ("p:0/msg-" + std::to_string(m - 1)).c_str(), -1, SQLITE_TRANSIENT);
             else sqlite3_bind_null(message.s, 9);
             if (m % 50 == 0) sqlite3_bind_blob(message.s, 10, "bplist00", 8, SQLITE_STATIC);
             else sqlite3_bind_null(message.s, 10);
@@ -126,8 +131,8 @@ void build(const fs::path& path, int messages) {
                 sqlite3_bind_int(attachment.s, 1, attachments);
                 sqlite3_bind_text(attachment.s, 2, id.c_str(), -1, SQLITE_TRANSIENT);
                 sqlite3_bind_text(attachment.s, 3, id.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(attachment.s, 4, ("~/Library/Messages/Attachments/ab/12/" + id + "/IMG.heic").c_str(), -1,
-                                  SQLITE_TRANSIENT);
+                sqlite3_bind_text(attachment.s, 4, ("~/Library/Messages/Attachments/ab/12/" + id + "/IMG.heic").c_str(),
+                                  -1, SQLITE_TRANSIENT);
                 attachment.run(db);
                 sqlite3_bind_int(link.s, 1, m);
                 sqlite3_bind_int(link.s, 2, attachments);
@@ -137,18 +142,17 @@ void build(const fs::path& path, int messages) {
     }
     exec(db, "COMMIT");
     // The indexes a real database has on its joins and message dates.
-    exec(db, "CREATE INDEX chat_message_join_idx_message_date_id_chat_id ON chat_message_join(chat_id, message_date, message_id);"
-             "CREATE INDEX message_idx_date ON message(date);"
-             "CREATE INDEX message_attachment_join_idx_message_id ON message_attachment_join(message_id);");
+    exec(db,
+         "CREATE INDEX chat_message_join_idx_message_date_id_chat_id ON chat_message_join(chat_id, message_date, message_id);"
+         "CREATE INDEX message_idx_date ON message(date);"
+         "CREATE INDEX message_attachment_join_idx_message_id ON message_attachment_join(message_id);");
     // Write-ahead-log mode, as on a Mac; the header keeps the mode.
     exec(db, "PRAGMA journal_mode=WAL;");
     sqlite3_close(db);
     fs::rename(partial, path);
 }
 
-fs::path cacheDir() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bench-cache";
-}
+fs::path cacheDir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bench-cache"; }
 
 // The cached database of this size, as a Mac has it (with a "-wal" file, so
 // that opening takes an online backup) or as a plain file (copied as a file).
@@ -168,7 +172,8 @@ fs::path database(int messages, bool withLog) {
 MessagesDatabase& opened(int messages) {
     static std::map<int, std::unique_ptr<MessagesDatabase>> open;
     auto& slot = open[messages];
-    if (!slot) slot = std::make_unique<MessagesDatabase>(database(messages, false), saylark::SourceInfo::Kind::databaseFile);
+    if (!slot)
+        slot = std::make_unique<MessagesDatabase>(database(messages, false), saylark::SourceInfo::Kind::databaseFile);
     return *slot;
 }
 

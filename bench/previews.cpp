@@ -105,8 +105,8 @@ void BM_Previews200Photos(benchmark::State& state) {
     }
     state.counters["previews"] = static_cast<double>(made);
     state.counters["KiB_per_preview"] = made ? static_cast<double>(bytes) / made / 1024 : 0;
-    state.counters["s_per_photo"] = benchmark::Counter(kPhotos, benchmark::Counter::kIsIterationInvariantRate |
-                                                                    benchmark::Counter::kInvert);
+    state.counters["s_per_photo"] =
+        benchmark::Counter(kPhotos, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_RSS_MiB"] = static_cast<double>(saylark::bench::peakRSS()) / (1024 * 1024);
     std::error_code ec;
     state.counters["MB_per_photo"] = static_cast<double>(fs::file_size(photoPath(photoFolder(), 0), ec)) / 1e6;
@@ -122,12 +122,13 @@ void BM_VipsthumbnailEightAtATime(benchmark::State& state) {
     const fs::path folder = photoFolder();
     const fs::path out = folder.parent_path() / "saylark-bench-vipsthumbnail";
     fs::create_directories(out);
-    const std::string command = "cd '" + folder.string() + "' && ls photo-*.jpg | xargs -P 8 -n 1 vipsthumbnail --size 720 -o '" +
-                                out.string() + "/%s.jpg[Q=72,strip]'";
+    const std::string command = "cd '" + folder.string() +
+                                "' && ls photo-*.jpg | xargs -P 8 -n 1 vipsthumbnail --size 720 -o '" + out.string() +
+                                "/%s.jpg[Q=72,strip]'";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("vipsthumbnail failed");
-    state.counters["s_per_photo"] = benchmark::Counter(kPhotos, benchmark::Counter::kIsIterationInvariantRate |
-                                                                    benchmark::Counter::kInvert);
+    state.counters["s_per_photo"] =
+        benchmark::Counter(kPhotos, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_VipsthumbnailEightAtATime)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Previews200Photos)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

@@ -16,15 +16,22 @@ namespace {
 using namespace saylark;
 
 const std::vector<std::string>& lines(const std::string& language) {
-    static const std::vector<std::string> en = {
-        "We're going to Buenos Aires with John's sister next week.", "Dinner at Luigi's tomorrow?",
-        "can you pick up some groceries on your way home", "The meeting with the client moved to Thursday",
-        "lol that movie was so weird, I loved the soundtrack though", "My flight lands at 6, pick me up?",
-        "check this https://example.com/a/b?c=1 out", "ok", "the dog needs a walk and the vet appointment is friday"};
-    static const std::vector<std::string> fr = {
-        "Je suis allé à Paris avec l'ami de Jean-Pierre", "On dîne au restaurant demain soir ?",
-        "Tu peux acheter du pain et du lait en rentrant ?", "Les billets pour le concert sont déjà payés",
-        "Je suis fatigué, la journée de travail était très longue", "ok", "Ma sœur habite à Lyon depuis janvier"};
+    static const std::vector<std::string> en = {"We're going to Buenos Aires with John's sister next week.",
+                                                "Dinner at Luigi's tomorrow?",
+                                                "can you pick up some groceries on your way home",
+                                                "The meeting with the client moved to Thursday",
+                                                "lol that movie was so weird, I loved the soundtrack though",
+                                                "My flight lands at 6, pick me up?",
+                                                "check this https://example.com/a/b?c=1 out",
+                                                "ok",
+                                                "the dog needs a walk and the vet appointment is friday"};
+    static const std::vector<std::string> fr = {"Je suis allé à Paris avec l'ami de Jean-Pierre",
+                                                "On dîne au restaurant demain soir ?",
+                                                "Tu peux acheter du pain et du lait en rentrant ?",
+                                                "Les billets pour le concert sont déjà payés",
+                                                "Je suis fatigué, la journée de travail était très longue",
+                                                "ok",
+                                                "Ma sœur habite à Lyon depuis janvier"};
     return language == "fr" ? fr : en;
 }
 
@@ -47,8 +54,8 @@ void Tokenize(benchmark::State& state, const std::string& language) {
         auto tokens = TopicEngine::tokenizeSessions(messages, sessions, language, stop);
         auto vocabulary = TopicEngine::makeVocabulary(tokens, sessions.size());
         auto documents = TopicEngine::makeDocs(tokens, vocabulary);
-        benchmark::DoNotOptimize(TopicEngine::makeClusters(documents.docs, vocabulary.dimension(), sessions,
-                                                           documents.everyday));
+        benchmark::DoNotOptimize(
+            TopicEngine::makeClusters(documents.docs, vocabulary.dimension(), sessions, documents.everyday));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * messages.size()));
     state.SetLabel(language + ", " + std::to_string(TopicEngine::tokenizingWorkers()) + " workers");

@@ -18,36 +18,28 @@ using saylark::TaggedWord;
 using saylark::WordTagger;
 
 const std::vector<std::string>& sentences(const std::string& language) {
-    static const std::vector<std::string> en = {
-        "We're going to Buenos Aires with John's sister next week.",
-        "I saw the children running to the park this morning",
-        "Dinner at Luigi's tomorrow? I booked a table for eight",
-        "can you pick up some groceries on your way home",
-        "The meeting with the client moved to Thursday afternoon",
-        "lol that movie was so weird, I loved the soundtrack though",
-        "Don't forget the tickets for the concert on Saturday!",
-        "My flight lands at 6, could you drive me from the airport?"};
+    static const std::vector<std::string> en = {"We're going to Buenos Aires with John's sister next week.",
+                                                "I saw the children running to the park this morning",
+                                                "Dinner at Luigi's tomorrow? I booked a table for eight",
+                                                "can you pick up some groceries on your way home",
+                                                "The meeting with the client moved to Thursday afternoon",
+                                                "lol that movie was so weird, I loved the soundtrack though",
+                                                "Don't forget the tickets for the concert on Saturday!",
+                                                "My flight lands at 6, could you drive me from the airport?"};
     static const std::vector<std::string> es = {
-        "Fuimos a Buenos Aires con María el fin de semana",
-        "Mañana cenamos en el restaurante nuevo del centro",
-        "¿Puedes comprar pan y leche cuando vuelvas a casa?",
-        "Las entradas para el concierto ya están pagadas",
-        "Estoy cansado, el trabajo de hoy fue muy largo",
-        "Mi hermana vive en la Ciudad de México desde enero"};
+        "Fuimos a Buenos Aires con María el fin de semana",   "Mañana cenamos en el restaurante nuevo del centro",
+        "¿Puedes comprar pan y leche cuando vuelvas a casa?", "Las entradas para el concierto ya están pagadas",
+        "Estoy cansado, el trabajo de hoy fue muy largo",     "Mi hermana vive en la Ciudad de México desde enero"};
     static const std::vector<std::string> pt = {
-        "Eu fui ao Rio de Janeiro com o João no sábado",
-        "Vamos jantar naquele restaurante novo amanhã?",
-        "Você pode comprar pão e leite quando voltar para casa",
-        "Os bilhetes do concerto já estão pagos",
-        "Estou cansado, o trabalho de hoje foi muito longo",
-        "A minha irmã mora em Lisboa desde janeiro"};
-    static const std::vector<std::string> fr = {
-        "Je suis allé à Paris avec l'ami de Jean-Pierre",
-        "On dîne au restaurant demain soir, j'ai réservé une table",
-        "Tu peux acheter du pain et du lait en rentrant ?",
-        "Les billets pour le concert sont déjà payés",
-        "Je suis fatigué, la journée de travail était très longue",
-        "Ma sœur habite à Lyon depuis janvier"};
+        "Eu fui ao Rio de Janeiro com o João no sábado",         "Vamos jantar naquele restaurante novo amanhã?",
+        "Você pode comprar pão e leite quando voltar para casa", "Os bilhetes do concerto já estão pagos",
+        "Estou cansado, o trabalho de hoje foi muito longo",     "A minha irmã mora em Lisboa desde janeiro"};
+    static const std::vector<std::string> fr = {"Je suis allé à Paris avec l'ami de Jean-Pierre",
+                                                "On dîne au restaurant demain soir, j'ai réservé une table",
+                                                "Tu peux acheter du pain et du lait en rentrant ?",
+                                                "Les billets pour le concert sont déjà payés",
+                                                "Je suis fatigué, la journée de travail était très longue",
+                                                "Ma sœur habite à Lyon depuis janvier"};
     if (language == "es") return es;
     if (language == "pt") return pt;
     if (language == "fr") return fr;

@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const auto contents = saylark::ArchiveFile::read(std::span<const std::uint8_t>(data, size));
         if (!saylark::ArchiveJSON::decode(saylark::ArchiveJSON::encode(contents.archive))) std::abort();
-    } catch (const saylark::SaylarkError&) {
-    }
+    } catch (const saylark::SaylarkError&) {}
     return 0;
 }

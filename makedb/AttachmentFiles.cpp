@@ -27,7 +27,8 @@ std::vector<std::uint8_t> gradient(unsigned variant, int width, int height, int 
         for (int x = 0; x < width; ++x) {
             std::uint8_t* p = &pixels[static_cast<std::size_t>((y * width + x) * bands)];
             const auto& base = y < horizon ? sky : ground;
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>((base[c] * (256 - y) + 40 * x / width * 4) >> 8);
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<std::uint8_t>((base[c] * (256 - y) + 40 * x / width * 4) >> 8);
             if (bands == 4) {
                 const int dx = x - width / 2, dy = y - height / 2;
                 p[3] = dx * dx + dy * dy < (width * width) / 5 ? 255 : 0;  // a round sticker
@@ -39,7 +40,8 @@ std::vector<std::uint8_t> gradient(unsigned variant, int width, int height, int 
 
 Bytes encode(unsigned variant, int width, int height, int bands, const char* format) {
     std::vector<std::uint8_t> pixels = gradient(variant, width, height, bands);
-    vips::VImage image = vips::VImage::new_from_memory(pixels.data(), pixels.size(), width, height, bands, VIPS_FORMAT_UCHAR);
+    vips::VImage image =
+        vips::VImage::new_from_memory(pixels.data(), pixels.size(), width, height, bands, VIPS_FORMAT_UCHAR);
     void* buffer = nullptr;
     std::size_t size = 0;
     image.write_to_buffer(format, &buffer, &size);
@@ -122,7 +124,8 @@ std::string queryValue(std::string_view text) {
     std::string out;
     for (unsigned char c : text) {
         if (c == ' ') out += '+';
-        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_')
+        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                 c == '_')
             out += static_cast<char>(c);
         else {
             char hex[4];
@@ -142,7 +145,8 @@ AttachmentFiles::AttachmentFiles() {
 Bytes AttachmentFiles::photo(unsigned variant, std::optional<GpsPoint> where, const std::string& taken) {
     variant %= 16;
     auto it = plainJpegs_.find(variant);
-    if (it == plainJpegs_.end()) it = plainJpegs_.emplace(variant, encode(variant, 160, 120, 3, ".jpg[Q=80,strip]")).first;
+    if (it == plainJpegs_.end())
+        it = plainJpegs_.emplace(variant, encode(variant, 160, 120, 3, ".jpg[Q=80,strip]")).first;
     const Bytes& plain = it->second;
     // Put the EXIF segment right after the start marker and any JFIF segment.
     std::size_t at = 2;
@@ -233,9 +237,9 @@ Bytes AttachmentFiles::pdf(std::string_view title) {
 }
 
 std::string AttachmentFiles::contactCard(std::string_view first, std::string_view last, std::string_view phone) {
-    return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + std::string(last) + ";" + std::string(first) + ";;;\r\nFN:" +
-           std::string(first) + " " + std::string(last) + "\r\nTEL;type=CELL;type=VOICE;type=pref:" + std::string(phone) +
-           "\r\nEND:VCARD\r\n";
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + std::string(last) + ";" + std::string(first) +
+           ";;;\r\nFN:" + std::string(first) + " " + std::string(last) +
+           "\r\nTEL;type=CELL;type=VOICE;type=pref:" + std::string(phone) + "\r\nEND:VCARD\r\n";
 }
 
 std::string AttachmentFiles::locationCard(GpsPoint where, std::optional<std::string_view> placeName) {

@@ -15,10 +15,10 @@ struct GenerateOptions {
     std::filesystem::path database;  // must not exist yet
     std::string schema;              // empty: the newest generation
     std::uint64_t seed = 1;
-    std::int64_t messages = 2000;    // message rows of a random history
-    std::int64_t people = 0;         // people of a random history; 0: by its size (6 to 48)
-    bool wal = false;                // leave the last rows in a write-ahead log
-    std::string story;               // "sample", or empty for a random history
+    std::int64_t messages = 2000;  // message rows of a random history
+    std::int64_t people = 0;       // people of a random history; 0: by its size (6 to 48)
+    bool wal = false;              // leave the last rows in a write-ahead log
+    std::string story;             // "sample", or empty for a random history
 };
 
 // Writes everything and returns the manifest it also saved. Throws

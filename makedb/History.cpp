@@ -75,7 +75,9 @@ public:
             queue.erase(queue.begin());
             const Millis end = session(c, at);
             Run& r = runs_[c];
-            if (r.quota > 0) queue.emplace(end + r.gap / 3 + static_cast<Millis>(random_.below(static_cast<std::uint64_t>(r.gap * 4 / 3))), c);
+            if (r.quota > 0)
+                queue.emplace(
+                    end + r.gap / 3 + static_cast<Millis>(random_.below(static_cast<std::uint64_t>(r.gap * 4 / 3))), c);
         }
         for (auto& plan : world_.chats) {
             if (!plan.isGroup) continue;
@@ -91,7 +93,8 @@ private:
     std::vector<std::int64_t> shareOut(std::int64_t rows) {
         std::vector<std::int64_t> weights;
         std::int64_t total = 0;
-        for (const auto& c : world_.chats) total += weights.emplace_back(static_cast<std::int64_t>(c.weight * 1000 + 0.5));
+        for (const auto& c : world_.chats)
+            total += weights.emplace_back(static_cast<std::int64_t>(c.weight * 1000 + 0.5));
         std::vector<std::int64_t> quotas(weights.size());
         std::vector<std::pair<std::int64_t, std::size_t>> remainders;
         std::int64_t given = 0;
@@ -137,7 +140,8 @@ private:
         if (!avoidMe && random_.permille(350)) return {true, 0, 0};
         for (int tries = 0; tries < 8; ++tries) {
             const std::size_t p = plan.members[random_.below(plan.members.size())];
-            if (world_.people[p].mainHandle != avoidHandle || tries == 7) return {false, p, world_.people[p].mainHandle};
+            if (world_.people[p].mainHandle != avoidHandle || tries == 7)
+                return {false, p, world_.people[p].mainHandle};
         }
         return {true, 0, 0};
     }
@@ -153,7 +157,7 @@ private:
 
     std::string friendName(const ChatPlan& plan) {
         const auto& p = world_.people[plan.isGroup ? plan.members[random_.below(plan.members.size())]
-                                                  : random_.below(world_.people.size())];
+                                                   : random_.below(world_.people.size())];
         return p.first;
     }
 
@@ -181,8 +185,8 @@ private:
         if (first) return random_.permille(500) ? LineKind::greeting : LineKind::plan;
         if (r.lastKind == LineKind::question && !sameSide && random_.permille(600)) return LineKind::answer;
         static constexpr std::pair<LineKind, unsigned> kWeights[] = {
-            {LineKind::plan, 14}, {LineKind::question, 16}, {LineKind::answer, 20}, {LineKind::shortReply, 18},
-            {LineKind::news, 6},  {LineKind::money, 5},     {LineKind::place, 5},   {LineKind::link, 5},
+            {LineKind::plan, 14},    {LineKind::question, 16}, {LineKind::answer, 20}, {LineKind::shortReply, 18},
+            {LineKind::news, 6},     {LineKind::money, 5},     {LineKind::place, 5},   {LineKind::link, 5},
             {LineKind::greeting, 2}, {LineKind::caption, 1}};
         auto roll = random_.below(92);
         for (const auto& [kind, w] : kWeights) {
@@ -211,18 +215,21 @@ private:
                 preview.mime = "image/jpeg";
                 preview.uti = "public.jpeg";
                 preview.hidden = true;
-                preview.content = std::make_shared<Bytes>(files_.photo(static_cast<unsigned>(random_.below(16)), std::nullopt, exifTime(t)));
+                preview.content = std::make_shared<Bytes>(
+                    files_.photo(static_cast<unsigned>(random_.below(16)), std::nullopt, exifTime(t)));
                 m.attachments.push_back(std::move(preview));
             }
         }
         if (s.me && balloons_ && random_.permille(12)) m.effect = effect();
-        if (replies_ && !r.recent.empty() && random_.permille(60)) m.replyTo = r.recent[random_.below(r.recent.size())].guid;
+        if (replies_ && !r.recent.empty() && random_.permille(60))
+            m.replyTo = r.recent[random_.below(r.recent.size())].guid;
         if (edits_ && s.me && !balloon) {
             if (random_.permille(20)) {
                 const auto versions = 1 + random_.below(2);
                 Millis at = t;
                 for (std::uint64_t v = 0; v < versions; ++v) {
-                    m.earlierVersions.emplace_back(v == 0 ? line(random_, plan.language, kind, friendName(plan)) : text + "!", at);
+                    m.earlierVersions.emplace_back(
+                        v == 0 ? line(random_, plan.language, kind, friendName(plan)) : text + "!", at);
                     at += 5 * kSecond + static_cast<Millis>(random_.below(90 * kSecond));
                 }
                 m.editedAt = at;
@@ -240,12 +247,12 @@ private:
 
     std::string effect() {
         static constexpr std::string_view kEffects[] = {
-            "com.apple.MobileSMS.expressivesend.impact",   "com.apple.MobileSMS.expressivesend.loud",
-            "com.apple.MobileSMS.expressivesend.gentle",   "com.apple.MobileSMS.expressivesend.invisibleink",
-            "com.apple.messages.effect.CKConfettiEffect",  "com.apple.messages.effect.CKHeartEffect",
-            "com.apple.messages.effect.CKFireworksEffect", "com.apple.messages.effect.CKHappyBirthdayEffect",
-            "com.apple.messages.effect.CKLasersEffect",    "com.apple.messages.effect.CKEchoEffect",
-            "com.apple.messages.effect.CKSpotlightEffect", "com.apple.messages.effect.CKSparklesEffect",
+            "com.apple.MobileSMS.expressivesend.impact",     "com.apple.MobileSMS.expressivesend.loud",
+            "com.apple.MobileSMS.expressivesend.gentle",     "com.apple.MobileSMS.expressivesend.invisibleink",
+            "com.apple.messages.effect.CKConfettiEffect",    "com.apple.messages.effect.CKHeartEffect",
+            "com.apple.messages.effect.CKFireworksEffect",   "com.apple.messages.effect.CKHappyBirthdayEffect",
+            "com.apple.messages.effect.CKLasersEffect",      "com.apple.messages.effect.CKEchoEffect",
+            "com.apple.messages.effect.CKSpotlightEffect",   "com.apple.messages.effect.CKSparklesEffect",
             "com.apple.messages.effect.CKShootingStarEffect"};
         return std::string(random_.pick(std::span<const std::string_view>(kEffects)));
     }
@@ -259,7 +266,8 @@ private:
         const Sender s = pickSender(plan, r, target.fromMe, target.fromMe ? -1 : target.handle);
         MessageSpec m = base(plan, s, t);
         const std::string key = s.me ? "me" : "them:" + std::to_string(m.handle);
-        auto standing = std::find_if(target.reactions.begin(), target.reactions.end(), [&](const auto& e) { return e.first == key; });
+        auto standing = std::find_if(target.reactions.begin(), target.reactions.end(),
+                                     [&](const auto& e) { return e.first == key; });
         m.associatedGuid = (target.balloon ? "bp:" : "p:0/") + target.guid;
         m.targetLength = utf16Length(target.text);
         std::string emoji;
@@ -278,8 +286,8 @@ private:
                 m.attachments.push_back(stickerAttachment());
                 m.parts.push_back({std::string(kPlaceholder), 0});
             } else {
-                static constexpr int kTapbacks[] = {2000, 2000, 2000, 2000, 2000, 2000, 2001, 2001, 2001, 2001, 2001,
-                                                    2003, 2003, 2003, 2003, 2003, 2004, 2004, 2005, 2002};
+                static constexpr int kTapbacks[] = {2000, 2000, 2000, 2000, 2000, 2000, 2001, 2001, 2001, 2001,
+                                                    2001, 2003, 2003, 2003, 2003, 2003, 2004, 2004, 2005, 2002};
                 m.associatedType = kTapbacks[random_.below(std::size(kTapbacks))];
             }
             if (standing != target.reactions.end()) {
@@ -386,7 +394,8 @@ private:
             const double jitterLon = (static_cast<double>(random_.below(2001)) - 1000.0) / 200000.0;
             a.place = GpsPoint{where.latitude + jitterLat, where.longitude + jitterLon};
         }
-        a.content = std::make_shared<Bytes>(files_.photo(static_cast<unsigned>(random_.below(16)), a.place, exifTime(t)));
+        a.content =
+            std::make_shared<Bytes>(files_.photo(static_cast<unsigned>(random_.below(16)), a.place, exifTime(t)));
         a.missing = random_.permille(80);  // offloaded to the cloud: the row stays, the file is gone
         return a;
     }
@@ -419,7 +428,8 @@ private:
             a.place = GpsPoint{where.latitude, where.longitude};
             a.card = true;
             if (named) a.placeLabel = std::string(where.name);
-            const std::string card = AttachmentFiles::locationCard(*a.place, named ? std::optional<std::string_view>(where.name) : std::nullopt);
+            const std::string card = AttachmentFiles::locationCard(
+                *a.place, named ? std::optional<std::string_view>(where.name) : std::nullopt);
             a.content = std::make_shared<Bytes>(card.begin(), card.end());
             m.attachments.push_back(std::move(a));
         } else if (roll < 75) {
@@ -433,7 +443,8 @@ private:
             m.attachments.push_back(std::move(a));
         } else if (roll < 85) {
             static constexpr std::string_view kDocs[] = {"Itinerary.pdf", "Boarding pass.pdf", "Factura_0423.pdf",
-                                                         "Billets.pdf", "Ingressos.pdf", "expenses.csv", "notes.txt"};
+                                                         "Billets.pdf",   "Ingressos.pdf",     "expenses.csv",
+                                                         "notes.txt"};
             const std::string_view doc = random_.pick(std::span<const std::string_view>(kDocs));
             AttachmentSpec a;
             a.transferName = std::string(doc);
@@ -443,8 +454,9 @@ private:
             } else {
                 a.mime = doc.ends_with(".csv") ? "text/csv" : "text/plain";
                 a.uti = doc.ends_with(".csv") ? "public.comma-separated-values-text" : "public.plain-text";
-                const std::string body = doc.ends_with(".csv") ? "date,what,amount\n2024-03-02,dinner,45.00\n2024-03-03,taxi,12.50\n"
-                                                               : line(random_, plan.language, LineKind::plan, friendName(plan)) + "\n";
+                const std::string body = doc.ends_with(".csv")
+                                             ? "date,what,amount\n2024-03-02,dinner,45.00\n2024-03-03,taxi,12.50\n"
+                                             : line(random_, plan.language, LineKind::plan, friendName(plan)) + "\n";
                 a.content = std::make_shared<Bytes>(body.begin(), body.end());
             }
             m.attachments.push_back(std::move(a));
@@ -471,7 +483,8 @@ private:
             else a.missing = true;
             m.attachments.push_back(std::move(a));
         }
-        for (std::size_t i = 0; i < m.attachments.size(); ++i) m.parts.push_back({std::string(kPlaceholder), static_cast<int>(i)});
+        for (std::size_t i = 0; i < m.attachments.size(); ++i)
+            m.parts.push_back({std::string(kPlaceholder), static_cast<int>(i)});
         if (!caption.empty()) m.parts.push_back({caption, -1});
         m.bodyOnly = random_.permille(bodyOnlyPermille_);
         const std::string guid = writer_.write(m);
@@ -487,12 +500,12 @@ private:
         static constexpr App kApps[] = {
             {"com.apple.messages.MSMessageExtensionBalloonPlugin:0000000000:com.apple.PassbookUIService.PeerPaymentMessagesExtension",
              "Apple\u00A0Cash", "$20"},
-            {"com.apple.messages.MSMessageExtensionBalloonPlugin:H9KGZ2Z7BY:com.gamerdelights.gamepigeon.ext", "GamePigeon",
-             "Your move."},
+            {"com.apple.messages.MSMessageExtensionBalloonPlugin:H9KGZ2Z7BY:com.gamerdelights.gamepigeon.ext",
+             "GamePigeon", "Your move."},
             {"com.apple.DigitalTouchBalloonProvider", "Digital Touch", "Digital Touch Message"},
             {"com.apple.Handwriting.HandwritingProvider", "Handwriting", "Handwritten Message"},
-            {"com.apple.messages.MSMessageExtensionBalloonPlugin:0000000000:com.apple.findmy.FindMyMessagesApp", "Find My",
-             "Started Sharing Location"},
+            {"com.apple.messages.MSMessageExtensionBalloonPlugin:0000000000:com.apple.findmy.FindMyMessagesApp",
+             "Find My", "Started Sharing Location"},
         };
         const App& app = kApps[random_.below(std::size(kApps))];
         const Sender s = pickSender(plan, r, false, -1);

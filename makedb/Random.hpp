@@ -56,9 +56,13 @@ public:
     bool permille(unsigned chance) { return below(1000) < chance; }
 
     template <typename T>
-    const T& pick(std::span<const T> items) { return items[below(items.size())]; }
+    const T& pick(std::span<const T> items) {
+        return items[below(items.size())];
+    }
     template <typename T>
-    const T& pick(std::initializer_list<T> items) { return items.begin()[below(items.size())]; }
+    const T& pick(std::initializer_list<T> items) {
+        return items.begin()[below(items.size())];
+    }
 
     // An upper-case version-4 UUID text, as the platform writes guids.
     std::string uuidText() {

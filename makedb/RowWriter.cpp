@@ -20,35 +20,105 @@ namespace {
 
 // Column lists per table; an enumerator names each position.
 enum MessageColumn : std::size_t {
-    mGuid, mText, mHandleId, mSubject, mAttributedBody, mService, mDate, mDateRead, mDateDelivered, mIsDelivered,
-    mIsFinished, mIsFromMe, mIsRead, mIsSent, mCacheHasAttachments, mIsAudio, mItemType, mOtherHandle, mGroupTitle,
-    mGroupActionType, mAssociatedGuid, mAssociatedType, mRangeLocation, mRangeLength, mBalloon, mPayload, mEffect,
-    mSummary, mThreadOriginator, mThreadOriginatorPart, mDateRetracted, mDateEdited, mPartCount, mEmoji,
+    mGuid,
+    mText,
+    mHandleId,
+    mSubject,
+    mAttributedBody,
+    mService,
+    mDate,
+    mDateRead,
+    mDateDelivered,
+    mIsDelivered,
+    mIsFinished,
+    mIsFromMe,
+    mIsRead,
+    mIsSent,
+    mCacheHasAttachments,
+    mIsAudio,
+    mItemType,
+    mOtherHandle,
+    mGroupTitle,
+    mGroupActionType,
+    mAssociatedGuid,
+    mAssociatedType,
+    mRangeLocation,
+    mRangeLength,
+    mBalloon,
+    mPayload,
+    mEffect,
+    mSummary,
+    mThreadOriginator,
+    mThreadOriginatorPart,
+    mDateRetracted,
+    mDateEdited,
+    mPartCount,
+    mEmoji,
 };
 const std::vector<std::string> kMessageColumns = {
-    "guid", "text", "handle_id", "subject", "attributedBody", "service", "date", "date_read", "date_delivered",
-    "is_delivered", "is_finished", "is_from_me", "is_read", "is_sent", "cache_has_attachments", "is_audio_message",
-    "item_type", "other_handle", "group_title", "group_action_type", "associated_message_guid",
-    "associated_message_type", "associated_message_range_location", "associated_message_range_length",
-    "balloon_bundle_id", "payload_data", "expressive_send_style_id", "message_summary_info", "thread_originator_guid",
-    "thread_originator_part", "date_retracted", "date_edited", "part_count", "associated_message_emoji",
+    "guid",
+    "text",
+    "handle_id",
+    "subject",
+    "attributedBody",
+    "service",
+    "date",
+    "date_read",
+    "date_delivered",
+    "is_delivered",
+    "is_finished",
+    "is_from_me",
+    "is_read",
+    "is_sent",
+    "cache_has_attachments",
+    "is_audio_message",
+    "item_type",
+    "other_handle",
+    "group_title",
+    "group_action_type",
+    "associated_message_guid",
+    "associated_message_type",
+    "associated_message_range_location",
+    "associated_message_range_length",
+    "balloon_bundle_id",
+    "payload_data",
+    "expressive_send_style_id",
+    "message_summary_info",
+    "thread_originator_guid",
+    "thread_originator_part",
+    "date_retracted",
+    "date_edited",
+    "part_count",
+    "associated_message_emoji",
 };
 
 enum AttachmentColumn : std::size_t {
-    aGuid, aCreated, aStart, aFilename, aUti, aMime, aTransferState, aIsOutgoing, aTransferName, aTotalBytes,
-    aIsSticker, aHide, aOriginalGuid,
+    aGuid,
+    aCreated,
+    aStart,
+    aFilename,
+    aUti,
+    aMime,
+    aTransferState,
+    aIsOutgoing,
+    aTransferName,
+    aTotalBytes,
+    aIsSticker,
+    aHide,
+    aOriginalGuid,
 };
 const std::vector<std::string> kAttachmentColumns = {
-    "guid", "created_date", "start_date", "filename", "uti", "mime_type", "transfer_state", "is_outgoing",
-    "transfer_name", "total_bytes", "is_sticker", "hide_attachment", "original_guid",
+    "guid",       "created_date",    "start_date",    "filename",      "uti",
+    "mime_type",  "transfer_state",  "is_outgoing",   "transfer_name", "total_bytes",
+    "is_sticker", "hide_attachment", "original_guid",
 };
 
 enum HandleColumn : std::size_t { hId, hCountry, hService, hTyped, hPerson };
 const std::vector<std::string> kHandleColumns = {"id", "country", "service", "uncanonicalized_id", "person_centric_id"};
 
 enum ChatColumn : std::size_t { cGuid, cStyle, cState, cIdentifier, cService, cDisplayName, cRoomName, cSuccessful };
-const std::vector<std::string> kChatColumns = {"guid", "style", "state", "chat_identifier", "service_name",
-                                               "display_name", "room_name", "successful_query"};
+const std::vector<std::string> kChatColumns = {"guid",         "style",        "state",     "chat_identifier",
+                                               "service_name", "display_name", "room_name", "successful_query"};
 
 constexpr std::string_view kPlaceholder = "\xEF\xBF\xBC";  // U+FFFC
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
@@ -116,8 +186,14 @@ RowWriter::RowWriter(Database& db, const Schema& schema, fs::path attachmentsDir
     chatHandle_ = std::make_unique<Inserter>(db_, "chat_handle_join", std::vector<std::string>{"chat_id", "handle_id"},
                                              cols("chat_handle_join"));
     const auto m = [&](const char* c) { return schema_.has("message", c); };
-    has_ = {m("associated_message_type"), m("item_type"), m("is_audio_message"), m("balloon_bundle_id"),
-            m("date_retracted"), m("date_edited"), m("thread_originator_guid"), schema_.has("attachment", "is_sticker"),
+    has_ = {m("associated_message_type"),
+            m("item_type"),
+            m("is_audio_message"),
+            m("balloon_bundle_id"),
+            m("date_retracted"),
+            m("date_edited"),
+            m("thread_originator_guid"),
+            schema_.has("attachment", "is_sticker"),
             schema_.has("attachment", "hide_attachment")};
     // Paths below the home folder are stored with "~", as the platform does.
     if (const char* home = std::getenv("HOME"); home && *home) {
@@ -166,7 +242,9 @@ void RowWriter::setDisplayName(std::size_t chat, const std::string& name) {
     chats_[chat].spec.displayNameNull = false;
 }
 
-void RowWriter::setMembers(std::size_t chat, std::vector<std::int64_t> handles) { chats_[chat].members = std::move(handles); }
+void RowWriter::setMembers(std::size_t chat, std::vector<std::int64_t> handles) {
+    chats_[chat].members = std::move(handles);
+}
 
 std::string RowWriter::write(const MessageSpec& m) {
     if (rows_ == walRow_ && walAction_) {
@@ -192,7 +270,8 @@ std::string RowWriter::write(const MessageSpec& m) {
     if (!unsent) {
         for (const auto& part : m.parts) {
             if (part.attachment >= 0) {
-                bodyParts.push_back({std::string(kPlaceholder), attachmentGuids[static_cast<std::size_t>(part.attachment)]});
+                bodyParts.push_back(
+                    {std::string(kPlaceholder), attachmentGuids[static_cast<std::size_t>(part.attachment)]});
             } else {
                 bodyParts.push_back({part.text, std::nullopt});
             }
@@ -321,7 +400,7 @@ void RowWriter::countReaction(const MessageSpec& m, Counts& counts) {
     }
     const std::size_t slash = m.associatedGuid.rfind('/');
     const std::size_t colon = m.associatedGuid.find(':');
-    const std::string target = slash != std::string::npos ? m.associatedGuid.substr(slash + 1)
+    const std::string target = slash != std::string::npos   ? m.associatedGuid.substr(slash + 1)
                                : colon != std::string::npos ? m.associatedGuid.substr(colon + 1)
                                                             : m.associatedGuid;
     const std::string sender = m.fromMe ? "me" : "them:" + std::to_string(m.handle);
@@ -345,8 +424,8 @@ void RowWriter::writeAttachments(const MessageSpec& m, std::int64_t messageRowid
         const AttachmentSpec& a = m.attachments[i];
         const std::string& guid = guids[i];
         // Attachments/<2>/<2>/<guid>/<name>, as the platform lays them out.
-        const fs::path path = dir_ / "Attachments" / lowerHex(guid.substr(34, 2)) / lowerHex(guid.substr(32, 2)) / guid /
-                              a.transferName;
+        const fs::path path =
+            dir_ / "Attachments" / lowerHex(guid.substr(34, 2)) / lowerHex(guid.substr(32, 2)) / guid / a.transferName;
         std::string stored = path.string();
         if (!home_.empty() && stored.starts_with(home_ + "/")) stored = "~" + stored.substr(home_.size());
         const bool payload = a.transferName.ends_with(".pluginPayloadAttachment");
@@ -395,7 +474,8 @@ void RowWriter::writeAttachments(const MessageSpec& m, std::int64_t messageRowid
         const bool present = !a.missing && !a.noFilename && a.content;
         if (!present) ++counts.attachmentsMissing;
         if (present && a.place && places_.size() < 100)
-            places_.push_back({guid, messageGuid, a.card ? "card" : "photo", a.placeLabel, a.place->latitude, a.place->longitude});
+            places_.push_back(
+                {guid, messageGuid, a.card ? "card" : "photo", a.placeLabel, a.place->latitude, a.place->longitude});
     }
 }
 
@@ -403,8 +483,8 @@ void RowWriter::finish(Manifest& manifest) {
     // Group names given during the history are the chats' names at the end.
     if (schema_.has("chat", "display_name")) {
         sqlite3_stmt* update = nullptr;
-        if (sqlite3_prepare_v2(db_.handle(), "UPDATE chat SET display_name = ?1 WHERE ROWID = ?2", -1, &update, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_prepare_v2(db_.handle(), "UPDATE chat SET display_name = ?1 WHERE ROWID = ?2", -1, &update,
+                               nullptr) != SQLITE_OK)
             throw SaylarkError::sqlite(sqlite3_errmsg(db_.handle()));
         for (const auto& chat : chats_) {
             if (chat.spec.displayNameNull) continue;
@@ -419,7 +499,8 @@ void RowWriter::finish(Manifest& manifest) {
         }
         sqlite3_finalize(update);
     }
-    for (const auto& [target, entry] : standing_) chats_[entry.chat].counts.reactionsStanding += static_cast<std::int64_t>(entry.senders.size());
+    for (const auto& [target, entry] : standing_)
+        chats_[entry.chat].counts.reactionsStanding += static_cast<std::int64_t>(entry.senders.size());
     for (auto& chat : chats_) {
         for (auto h : chat.members) {
             chatHandle_->set(0, Value::of(chat.rowid));

@@ -26,11 +26,11 @@ struct AttachmentSpec {
     std::string transferName;  // the original file name
     std::string mime, uti;
     std::shared_ptr<const Bytes> content;  // the file's bytes
-    bool reused = false;       // the content is shared by many attachments (one file, hard links)
+    bool reused = false;                   // the content is shared by many attachments (one file, hard links)
     bool sticker = false;
     bool hidden = false;
-    bool missing = false;      // the row names a file that is not there
-    bool noFilename = false;   // the row has no file name at all
+    bool missing = false;           // the row names a file that is not there
+    bool noFilename = false;        // the row has no file name at all
     std::optional<GpsPoint> place;  // for the manifest's list of places
     std::string placeLabel;
     bool card = false;
@@ -43,13 +43,13 @@ struct PartSpec {
 };
 
 struct MessageSpec {
-    std::size_t chat = 0;       // index into the writer's chats
+    std::size_t chat = 0;  // index into the writer's chats
     bool fromMe = false;
-    std::int64_t handle = 0;    // sender's handle ROWID for others' rows (0 in groups for mine)
+    std::int64_t handle = 0;  // sender's handle ROWID for others' rows (0 in groups for mine)
     Millis date = 0;
     std::vector<PartSpec> parts;
     std::vector<AttachmentSpec> attachments;
-    bool bodyOnly = false;      // text only in attributedBody, the column NULL
+    bool bodyOnly = false;  // text only in attributedBody, the column NULL
     std::string subject, effect, balloon;
     Bytes payload;
     bool audio = false;

@@ -22,9 +22,8 @@ struct Generation {
 };
 
 constexpr Generation kGenerations[] = {
-    {"ios6", false, 2012, 2}, {"ios9", false, 2015, 1},   {"ios10", false, 2016, 1},
-    {"ios11", true, 2017, 2}, {"ios14", true, 2020, 2},   {"macos14", true, 2023, 1},
-    {"modern", true, 2024, 1},
+    {"ios6", false, 2012, 2}, {"ios9", false, 2015, 1},   {"ios10", false, 2016, 1}, {"ios11", true, 2017, 2},
+    {"ios14", true, 2020, 2}, {"macos14", true, 2023, 1}, {"modern", true, 2024, 1},
 };
 
 int generationIndex(const std::string& name) {
@@ -38,7 +37,8 @@ std::set<std::string> columnsOf(sqlite3* db, const std::string& table) {
     sqlite3_stmt* stmt = nullptr;
     // The table name comes from sqlite_master, never from the user; quoted anyway.
     const std::string sql = "SELECT name FROM pragma_table_info(?1)";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) throw SaylarkError::sqlite(sqlite3_errmsg(db));
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        throw SaylarkError::sqlite(sqlite3_errmsg(db));
     sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
     while (sqlite3_step(stmt) == SQLITE_ROW) out.insert(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);

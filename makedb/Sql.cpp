@@ -71,9 +71,7 @@ void Inserter::set(std::size_t column, Value value) {
         sqlite3_bind_text64(stmt_, p, value.text.empty() ? "" : value.text.data(), value.text.size(), SQLITE_STATIC,
                             SQLITE_UTF8);
         break;
-    case Value::Type::blob:
-        sqlite3_bind_blob64(stmt_, p, value.blob.data(), value.blob.size(), SQLITE_STATIC);
-        break;
+    case Value::Type::blob: sqlite3_bind_blob64(stmt_, p, value.blob.data(), value.blob.size(), SQLITE_STATIC); break;
     }
 }
 

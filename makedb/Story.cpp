@@ -61,16 +61,16 @@ std::vector<Scene> scriptScenes() {
 std::vector<Scene> checkIns(const std::vector<Scene>& written, Random& random) {
     static const std::vector<std::vector<std::string_view>> kExchanges = {
         {"F run tomorrow morning?", "M yes! {n} miles?", "F {n} miles. the lake at 7", "M+like"},
-        {"M did you do the tuesday run?", "F yes, {n} easy miles. you?", "M skipped it, work ran late. thursday for sure",
-         "F thursday!"},
+        {"M did you do the tuesday run?", "F yes, {n} easy miles. you?",
+         "M skipped it, work ran late. thursday for sure", "F thursday!"},
         {"F my legs hurt from sunday", "M did you stretch?", "F ...no", "M the running plan says stretch", "F+laugh"},
         {"M running plan check: this sunday is {n} miles", "F ok. same place same time?", "M same place same time",
          "F+like"},
         {"F rain tomorrow. treadmill or brave it?", "M brave it", "F you're a monster", "M+laugh"},
         {"M new running shoes came!!", "F the blue ones?", "M the blue ones. breaking them in on sunday, {n} miles",
          "F nice, send a photo"},
-        {"F what pace are we doing on sunday?", "M easy pace, it's {n} miles", "F easy pace means I can talk the whole time?",
-         "M it means you can talk the whole time", "F+laugh"},
+        {"F what pace are we doing on sunday?", "M easy pace, it's {n} miles",
+         "F easy pace means I can talk the whole time?", "M it means you can talk the whole time", "F+laugh"},
     };
     std::vector<Scene> out;
     const Millis first = civilTime(2025, 1, 14), last = civilTime(2026, 11, 20);
@@ -132,7 +132,8 @@ public:
             if (marker == '+' || marker == '-') {
                 react(me, marker == '+', line.substr(2), t);
             } else {
-                const std::optional<std::size_t> index = message(me, marker, line.substr(marker == ' ' ? 1 : 2), t, inScene);
+                const std::optional<std::size_t> index =
+                    message(me, marker, line.substr(marker == ' ' ? 1 : 2), t, inScene);
                 if (index) inScene.push_back(*index);
             }
             t += pause();
@@ -213,7 +214,8 @@ private:
         case '#': m.bodyOnly = true; break;
         case '^': {
             const std::size_t back = text.empty() ? 0 : static_cast<std::size_t>(text[0] - '0');
-            if (back == 0 || back > 9 || back > inScene.size()) throw SaylarkError::cannotOpen("the story replies to nothing: " + text);
+            if (back == 0 || back > 9 || back > inScene.size())
+                throw SaylarkError::cannotOpen("the story replies to nothing: " + text);
             m.replyTo = sent_[inScene[inScene.size() - back]].guid;
             text = trimmed(std::string_view(text).substr(1));
             break;
@@ -245,7 +247,8 @@ private:
             const std::string keys = text.substr(0, bar);
             for (std::size_t from = 0; from < keys.size();) {
                 const std::size_t space = std::min(keys.find(' ', from), keys.size());
-                if (space > from) m.attachments.push_back(photo(placeOf(std::string_view(keys).substr(from, space - from)), t));
+                if (space > from)
+                    m.attachments.push_back(photo(placeOf(std::string_view(keys).substr(from, space - from)), t));
                 from = space + 1;
             }
             text = bar == std::string::npos ? std::string{} : text.substr(bar + 1);
@@ -266,7 +269,8 @@ private:
         }
         default: throw SaylarkError::cannotOpen(std::string("the story has an unknown marker ") + marker);
         }
-        for (std::size_t i = 0; i < m.attachments.size(); ++i) m.parts.push_back({std::string(kPlaceholder), static_cast<int>(i)});
+        for (std::size_t i = 0; i < m.attachments.size(); ++i)
+            m.parts.push_back({std::string(kPlaceholder), static_cast<int>(i)});
         if (!text.empty()) m.parts.push_back({text, -1});
         if (!m.bodyOnly && marker == ' ') m.bodyOnly = random_.permille(bodyOnly_);
         if (summaries_ && me && !m.unsent && m.earlierVersions.empty() && random_.permille(300)) m.plainSummary = true;

@@ -22,9 +22,9 @@ struct BodyPart {
 
 // The shapes of body seen in real databases.
 struct BodyStyle {
-    bool mutableClasses = false;   // NSMutableAttributedString + NSMutableString
-    bool writingDirection = false; // each text run also says "natural direction" (-1)
-    char numberCode = 'i';         // how the part numbers are typed: 'i' or 'q'
+    bool mutableClasses = false;    // NSMutableAttributedString + NSMutableString
+    bool writingDirection = false;  // each text run also says "natural direction" (-1)
+    char numberCode = 'i';          // how the part numbers are typed: 'i' or 'q'
 
     // Older bodies: mutable classes, part numbers as int.
     static constexpr BodyStyle older() { return {true, false, 'i'}; }

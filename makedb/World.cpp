@@ -49,8 +49,8 @@ std::string asciiLower(std::string_view s) {
 }
 
 std::string emailFor(Random& random, const Person& p) {
-    static constexpr std::string_view kDomains[][2] = {{"gmail.com", "icloud.com"}, {"hotmail.es", "gmail.com"},
-                                                       {"uol.com.br", "gmail.com"}, {"orange.fr", "free.fr"}};
+    static constexpr std::string_view kDomains[][2] = {
+        {"gmail.com", "icloud.com"}, {"hotmail.es", "gmail.com"}, {"uol.com.br", "gmail.com"}, {"orange.fr", "free.fr"}};
     const auto& domains = kDomains[static_cast<int>(p.language)];
     return asciiLower(p.first) + (random.permille(500) ? "." : "") + asciiLower(p.last) +
            (random.permille(300) ? std::to_string(random.between(70, 99)) : "") + "@" +
@@ -65,7 +65,10 @@ std::string typedForm(const std::string& phone) {
 
 Language pickLanguage(Random& random) {
     const auto roll = random.below(100);
-    return roll < 40 ? Language::english : roll < 65 ? Language::spanish : roll < 85 ? Language::portuguese : Language::french;
+    return roll < 40   ? Language::english
+           : roll < 65 ? Language::spanish
+           : roll < 85 ? Language::portuguese
+                       : Language::french;
 }
 
 std::string_view serviceOf(bool sms) { return sms ? "SMS" : "iMessage"; }
@@ -106,8 +109,7 @@ World makeWorld(Random& random, RowWriter& writer, std::int64_t messages, std::i
         p.language = i < 4 ? static_cast<Language>(i) : pickLanguage(random);
         p.first = std::string(firstName(random, p.language));
         p.last = std::string(lastName(random, p.language));
-        for (int tries = 0; !used.insert(p.phone = phoneNumber(random, p.language, tries >= 64)).second; ++tries) {
-        }
+        for (int tries = 0; !used.insert(p.phone = phoneNumber(random, p.language, tries >= 64)).second; ++tries) {}
         p.manifestIndex = manifest.people.size();
         manifest.people.push_back({p.first + " " + p.last, std::string(languageCode(p.language)), {}, {}});
         world.people.push_back(std::move(p));
@@ -126,20 +128,38 @@ World makeWorld(Random& random, RowWriter& writer, std::int64_t messages, std::i
         const double weight = i == 0 ? 6.0 : 3.0 / static_cast<double>(i + 1) + 0.3;
         if (!emailOnly) {
             p.mainHandle = addPersonHandle(writer, manifest, p, p.phone, "iMessage", typedForm(p.phone));
-            world.chats.push_back({addDirectChat(writer, manifest, p, p.mainHandle, p.phone, "iMessage"), false,
-                                   p.language, p.mainHandle, i, {}, {}, weight});
+            world.chats.push_back({addDirectChat(writer, manifest, p, p.mainHandle, p.phone, "iMessage"),
+                                   false,
+                                   p.language,
+                                   p.mainHandle,
+                                   i,
+                                   {},
+                                   {},
+                                   weight});
             if (i == 0 || random.permille(300)) {
                 const std::string smsId = i == 0 ? p.phone.substr(1) : p.phone;
                 const std::int64_t sms = addPersonHandle(writer, manifest, p, smsId, std::string(serviceOf(true)), {});
-                world.chats.push_back({addDirectChat(writer, manifest, p, sms, smsId, "SMS"), false, p.language, sms, i,
-                                       {}, {}, i == 0 ? 2.0 : weight / 3});
+                world.chats.push_back({addDirectChat(writer, manifest, p, sms, smsId, "SMS"),
+                                       false,
+                                       p.language,
+                                       sms,
+                                       i,
+                                       {},
+                                       {},
+                                       i == 0 ? 2.0 : weight / 3});
             }
         }
         if (!p.email.empty()) {
             const std::int64_t mail = addPersonHandle(writer, manifest, p, p.email, "iMessage", {});
             if (emailOnly) p.mainHandle = mail;
-            world.chats.push_back({addDirectChat(writer, manifest, p, mail, p.email, "iMessage"), false, p.language, mail,
-                                   i, {}, {}, i == 0 ? 1.5 : weight / 2});
+            world.chats.push_back({addDirectChat(writer, manifest, p, mail, p.email, "iMessage"),
+                                   false,
+                                   p.language,
+                                   mail,
+                                   i,
+                                   {},
+                                   {},
+                                   i == 0 ? 1.5 : weight / 2});
         }
     }
 
@@ -152,7 +172,8 @@ World makeWorld(Random& random, RowWriter& writer, std::int64_t messages, std::i
         const std::size_t size = std::min<std::size_t>(world.people.size(), 3 + random.below(4));
         while (plan.members.size() < size) {
             const std::size_t who = random.below(world.people.size());
-            if (std::find(plan.members.begin(), plan.members.end(), who) == plan.members.end()) plan.members.push_back(who);
+            if (std::find(plan.members.begin(), plan.members.end(), who) == plan.members.end())
+                plan.members.push_back(who);
         }
         plan.language = world.people[plan.members[0]].language;
         if (g == 0 || (g > 1 && random.permille(650))) plan.title = std::string(groupName(random, plan.language));

@@ -18,21 +18,21 @@ namespace saylark::makedb {
 struct Person {
     std::string first, last;
     Language language = Language::english;
-    std::string phone;   // E.164
-    std::string email;   // may be empty
+    std::string phone;            // E.164
+    std::string email;            // may be empty
     std::int64_t mainHandle = 0;  // the handle groups use
     std::size_t manifestIndex = 0;
 };
 
 struct ChatPlan {
-    std::size_t chat = 0;         // the writer's chat index
+    std::size_t chat = 0;  // the writer's chat index
     bool isGroup = false;
     Language language = Language::english;
-    std::int64_t handle = 0;      // one-to-one: the other party's handle
-    std::size_t person = 0;       // one-to-one: the other party
+    std::int64_t handle = 0;           // one-to-one: the other party's handle
+    std::size_t person = 0;            // one-to-one: the other party
     std::vector<std::size_t> members;  // groups: people in it now
-    std::string title;            // groups: the current name ("" when unnamed)
-    double weight = 1;            // share of the messages
+    std::string title;                 // groups: the current name ("" when unnamed)
+    double weight = 1;                 // share of the messages
 };
 
 struct World {

@@ -264,7 +264,8 @@ Bytes data(const ThreadArchive& archive, const Files& files) {
     Bytes out = header(payload.size());
     LargeBuffers::reserveToFill(out, total);
     out.insert(out.end(), payload.begin(), payload.end());
-    appendEntries(files, [&](std::span<const std::uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); });
+    appendEntries(files,
+                  [&](std::span<const std::uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); });
     return out;
 }
 
@@ -274,7 +275,8 @@ void write(const ThreadArchive& archive, const Files& files, const std::filesyst
                               [&](AtomicFile::Writer& out) { writeFile(archive, files, out); });
 }
 
-void writeStreaming(const ThreadArchive& archive, const std::vector<std::pair<std::string, std::filesystem::path>>& files,
+void writeStreaming(const ThreadArchive& archive,
+                    const std::vector<std::pair<std::string, std::filesystem::path>>& files,
                     const std::filesystem::path& destination, const Progress& progress) {
     const Bytes payload = compressedPayload(archive);
 

@@ -67,7 +67,8 @@ void write(const ThreadArchive& archive, const Files& files, const std::filesyst
 // destination cannot be created, and write errors unchanged (the partial file
 // stays). Success is reported only after the file is on disk.
 using Progress = std::function<void(double)>;
-void writeStreaming(const ThreadArchive& archive, const std::vector<std::pair<std::string, std::filesystem::path>>& files,
+void writeStreaming(const ThreadArchive& archive,
+                    const std::vector<std::pair<std::string, std::filesystem::path>>& files,
                     const std::filesystem::path& destination, const Progress& progress = {});
 
 // Reads and checks the archive file at path. Throws badArchive: "it could not

@@ -72,9 +72,8 @@ class Decoder;
 // The records that are JSON objects with a key table of their own.
 template <class T>
 concept Record = std::is_same_v<T, ThreadArchive> || std::is_same_v<T, Message> || std::is_same_v<T, Attachment> ||
-                 std::is_same_v<T, Reaction> || std::is_same_v<T, Place> || std::is_same_v<T, Session> ||
-                 std::is_same_v<T, Topic> || std::is_same_v<T, Participant> || std::is_same_v<T, SourceInfo> ||
-                 std::is_same_v<T, ExtractionReport>;
+    std::is_same_v<T, Reaction> || std::is_same_v<T, Place> || std::is_same_v<T, Session> || std::is_same_v<T, Topic> ||
+    std::is_same_v<T, Participant> || std::is_same_v<T, SourceInfo> || std::is_same_v<T, ExtractionReport>;
 
 // How one JSON value becomes a field of type T: scalar() for a scalar value
 // (never null; null is handled by the field table), open() for an object or
@@ -252,8 +251,8 @@ constexpr auto optional(std::string_view key) {
 template <auto Member, auto Default>
 constexpr auto withDefault(std::string_view key) {
     using M = MemberOf<decltype(Member)>;
-    return makeField<Member, typename M::Record, typename M::Type>(
-        key, false, [](typename M::Record& r) { r.*Member = Default; });
+    return makeField<Member, typename M::Record, typename M::Type>(key, false,
+                                                                   [](typename M::Record& r) { r.*Member = Default; });
 }
 
 template <class R>
@@ -328,11 +327,8 @@ template <>
 struct Table<Reaction> {
     static constexpr std::string_view name = "reaction";
     static constexpr std::array fields{
-        required<&Reaction::kind>("k"),
-        optional<&Reaction::emoji>("e"),
-        required<&Reaction::fromMe>("f"),
-        optional<&Reaction::handle>("h"),
-        required<&Reaction::date>("d"),
+        required<&Reaction::kind>("k"),   optional<&Reaction::emoji>("e"), required<&Reaction::fromMe>("f"),
+        optional<&Reaction::handle>("h"), required<&Reaction::date>("d"),
     };
 };
 
@@ -351,14 +347,9 @@ template <>
 struct Table<Session> {
     static constexpr std::string_view name = "session";
     static constexpr std::array fields{
-        required<&Session::id>("i"),
-        required<&Session::first>("a"),
-        required<&Session::last>("b"),
-        required<&Session::start>("s"),
-        required<&Session::end>("e"),
-        required<&Session::topic>("t"),
-        required<&Session::keywords>("k"),
-        optional<&Session::headline>("h"),
+        required<&Session::id>("i"),       required<&Session::first>("a"),    required<&Session::last>("b"),
+        required<&Session::start>("s"),    required<&Session::end>("e"),      required<&Session::topic>("t"),
+        required<&Session::keywords>("k"), optional<&Session::headline>("h"),
     };
 };
 
@@ -524,8 +515,7 @@ bool isTooLarge(std::string_view number) {
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     const std::size_t digit = mantissa.find_first_of("123456789");
     if (digit == std::string_view::npos) return false;  // zero
-    const std::int64_t power =
-        digit < point ? std::int64_t(point - digit - 1) : -std::int64_t(digit - point);
+    const std::int64_t power = digit < point ? std::int64_t(point - digit - 1) : -std::int64_t(digit - point);
     return power + exponent >= 0;
 }
 
@@ -702,8 +692,8 @@ private:
         frames_;
     std::array<Frame*, 8> stack_{};
     std::size_t depth_ = 0;
-    bool skipNext_ = false;     // the value of an unknown key comes next
-    std::size_t skipDepth_ = 0; // inside a skipped object or array this deep
+    bool skipNext_ = false;      // the value of an unknown key comes next
+    std::size_t skipDepth_ = 0;  // inside a skipped object or array this deep
     bool finished_ = false;
     std::string why_;
 };
@@ -735,7 +725,8 @@ bool RecordFrame<R>::key(Decoder& d, std::string_view key) {
 template <Record R>
 bool RecordFrame<R>::scalar(Decoder& d, const Scalar& s) {
     if (s.isNull()) {
-        if (current_->required) return d.reject(std::string(Table<R>::name) + " \"" + std::string(current_->key) + "\" is null");
+        if (current_->required)
+            return d.reject(std::string(Table<R>::name) + " \"" + std::string(current_->key) + "\" is null");
         current_->reset(*target_);
         seen_ &= ~bit();
         return true;
@@ -843,8 +834,7 @@ std::optional<std::size_t> messagesStart(std::span<const std::uint8_t> document,
     rapidjson::Reader reader;
     const rapidjson::ParseResult parsed = reader.Parse<kParseFlags>(stream, decoder);
     // The reader stops before it takes the list's '['.
-    if (parsed || decoder.messageLists() != 1 || parsed.Offset() >= document.size() ||
-        document[parsed.Offset()] != '[')
+    if (parsed || decoder.messageLists() != 1 || parsed.Offset() >= document.size() || document[parsed.Offset()] != '[')
         return std::nullopt;
     return parsed.Offset() + 1;
 }

@@ -39,7 +39,7 @@ constexpr std::size_t kMostRuns = 64;
 std::size_t roomFor(std::size_t documentBytes) { return documentBytes + documentBytes / 2; }
 
 struct Run {
-    std::size_t from = 0, until = 0;  // where it starts, where the next one does
+    std::size_t from = 0, until = 0;   // where it starts, where the next one does
     std::size_t first = 0, slots = 0;  // its place in the list
     detail::MessageRun read;
 };
@@ -59,7 +59,8 @@ std::vector<Run> cutIntoRuns(std::span<const std::uint8_t> document, std::size_t
         runs[k].until = k + 1 < runs.size() ? runs[k + 1].from : document.size();
     tbb::parallel_for(std::size_t(0), runs.size(), [&](std::size_t k) {
         Run& run = runs[k];
-        run.slots = 1 + detail::seamsIn(document, run.from, run.until - (k + 1 < runs.size() ? detail::kSeamToElement : 0));
+        run.slots =
+            1 + detail::seamsIn(document, run.from, run.until - (k + 1 < runs.size() ? detail::kSeamToElement : 0));
     });
     for (std::size_t k = 1; k < runs.size(); ++k) runs[k].first = runs[k - 1].first + runs[k - 1].slots;
     return runs;
@@ -122,8 +123,7 @@ std::optional<ThreadArchive> decodeSplit(std::span<const std::uint8_t> document,
     const auto likelyEnd = likelyListEnd(document, runs);
     Rest rest;
     tbb::task_group restReading;
-    if (likelyEnd)
-        restReading.run([&] { rest = decodeRest(document, *listStart, *likelyEnd, checks); });
+    if (likelyEnd) restReading.run([&] { rest = decodeRest(document, *listStart, *likelyEnd, checks); });
     std::atomic<std::size_t> recordsSoFar{0};
     tbb::parallel_for(
         tbb::blocked_range<std::size_t>(0, runs.size(), 1),

@@ -13,10 +13,8 @@ std::string displayHandle(std::string_view text) {
         for (std::size_t i = from; i < to; ++i) out += d.at(i);
         return out;
     };
-    if (d.count() == 11 && d.at(0) == "1")
-        return "+1 (" + run(1, 4) + ") " + run(4, 7) + "-" + run(7, 11);
-    if (d.count() == 10 && !text.starts_with('+'))
-        return "(" + run(0, 3) + ") " + run(3, 6) + "-" + run(6, 10);
+    if (d.count() == 11 && d.at(0) == "1") return "+1 (" + run(1, 4) + ") " + run(4, 7) + "-" + run(7, 11);
+    if (d.count() == 10 && !text.starts_with('+')) return "(" + run(0, 3) + ") " + run(3, 6) + "-" + run(6, 10);
     return std::string(text);
 }
 

@@ -32,11 +32,11 @@ std::string previewText(const Message& message);
 // else its kind's.
 std::string_view glyph(const Reaction& reaction);
 
-std::string_view verb(ReactionKind kind);     // "Loved", "Liked", ...
-std::string_view glyph(ReactionKind kind);    // the kind's emoji
-std::string_view label(AttachmentKind kind);  // "Photo", "Video", ...
-std::string_view symbol(AttachmentKind kind); // the symbol drawn for the kind
-std::string_view label(Service service);      // "iMessage", "SMS", "RCS", "Other"
+std::string_view verb(ReactionKind kind);      // "Loved", "Liked", ...
+std::string_view glyph(ReactionKind kind);     // the kind's emoji
+std::string_view label(AttachmentKind kind);   // "Photo", "Video", ...
+std::string_view symbol(AttachmentKind kind);  // the symbol drawn for the kind
+std::string_view label(Service service);       // "iMessage", "SMS", "RCS", "Other"
 
 // The attachment's size as text, or nothing when its byte count is not positive.
 std::optional<std::string> sizeText(const Attachment& attachment);

@@ -35,9 +35,9 @@ enum class SourceKind { macMessages, iphoneBackup, databaseFile, testData };
 template <class E>
 struct EnumTable;
 
-#define SAYLARK_ENUM_TABLE(E, N, ...)                                                  \
-    template <>                                                                        \
-    struct EnumTable<E> {                                                              \
+#define SAYLARK_ENUM_TABLE(E, N, ...)                                                        \
+    template <>                                                                              \
+    struct EnumTable<E> {                                                                    \
         static constexpr std::array<std::pair<E, std::string_view>, N> cases{{__VA_ARGS__}}; \
     }
 
@@ -57,9 +57,8 @@ SAYLARK_ENUM_TABLE(ReactionKind, 8, {ReactionKind::love, "love"}, {ReactionKind:
                    {ReactionKind::emoji, "emoji"}, {ReactionKind::sticker, "sticker"});
 SAYLARK_ENUM_TABLE(PlaceSource, 3, {PlaceSource::photo, "photo"}, {PlaceSource::sharedLocation, "sharedLocation"},
                    {PlaceSource::address, "address"});
-SAYLARK_ENUM_TABLE(SourceKind, 4, {SourceKind::macMessages, "macMessages"},
-                   {SourceKind::iphoneBackup, "iphoneBackup"}, {SourceKind::databaseFile, "databaseFile"},
-                   {SourceKind::testData, "testData"});
+SAYLARK_ENUM_TABLE(SourceKind, 4, {SourceKind::macMessages, "macMessages"}, {SourceKind::iphoneBackup, "iphoneBackup"},
+                   {SourceKind::databaseFile, "databaseFile"}, {SourceKind::testData, "testData"});
 
 #undef SAYLARK_ENUM_TABLE
 

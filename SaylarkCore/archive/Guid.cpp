@@ -76,25 +76,25 @@ void Guid::clear() noexcept {
 Guid::Text Guid::text() const {
     Text out;
     switch (form_) {
-        case Form::empty: break;
-        case Form::other: out.other_ = *other(); break;
-        case Form::upper:
-        case Form::lower: {
-            UUID uuid;
-            std::copy(data_.begin(), data_.end(), uuid.bytes.begin());
-            uuid.writeText(out.chars_.data(), form_ == Form::lower);
-            out.standard_ = true;
-            break;
-        }
+    case Form::empty: break;
+    case Form::other: out.other_ = *other(); break;
+    case Form::upper:
+    case Form::lower: {
+        UUID uuid;
+        std::copy(data_.begin(), data_.end(), uuid.bytes.begin());
+        uuid.writeText(out.chars_.data(), form_ == Form::lower);
+        out.standard_ = true;
+        break;
+    }
     }
     return out;
 }
 
 std::size_t Guid::size() const noexcept {
     switch (form_) {
-        case Form::empty: return 0;
-        case Form::other: return other()->size();
-        default: return 36;
+    case Form::empty: return 0;
+    case Form::other: return other()->size();
+    default: return 36;
     }
 }
 

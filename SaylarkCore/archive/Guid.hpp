@@ -58,7 +58,9 @@ public:
 
     friend bool operator==(const Guid& a, const Guid& b) noexcept;
     friend bool operator==(const Guid& a, std::string_view b) { return a.text().view() == b; }
-    friend std::strong_ordering operator<=>(const Guid& a, const Guid& b) { return a.text().view() <=> b.text().view(); }
+    friend std::strong_ordering operator<=>(const Guid& a, const Guid& b) {
+        return a.text().view() <=> b.text().view();
+    }
     friend std::strong_ordering operator<=>(const Guid& a, std::string_view b) { return a.text().view() <=> b; }
 
     std::size_t hash() const noexcept;

@@ -11,13 +11,13 @@ namespace saylark {
 struct MessageFlags {
     std::int64_t rawValue = 0;
 
-    static constexpr std::int64_t link = 1;      // a web link (not mailto:, not tel:)
-    static constexpr std::int64_t address = 2;   // a postal address
-    static constexpr std::int64_t date = 4;      // a date or a time
-    static constexpr std::int64_t phone = 8;     // a phone number or a tel: link
-    static constexpr std::int64_t money = 16;    // an amount of money
-    static constexpr std::int64_t question = 32; // a question mark
-    static constexpr std::int64_t email = 64;    // a mailto: link
+    static constexpr std::int64_t link = 1;       // a web link (not mailto:, not tel:)
+    static constexpr std::int64_t address = 2;    // a postal address
+    static constexpr std::int64_t date = 4;       // a date or a time
+    static constexpr std::int64_t phone = 8;      // a phone number or a tel: link
+    static constexpr std::int64_t money = 16;     // an amount of money
+    static constexpr std::int64_t question = 32;  // a question mark
+    static constexpr std::int64_t email = 64;     // a mailto: link
 
     constexpr MessageFlags() = default;
     constexpr explicit MessageFlags(std::int64_t raw) : rawValue(raw) {}

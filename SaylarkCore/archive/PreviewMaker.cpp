@@ -26,7 +26,8 @@ std::vector<Position> candidates(const ThreadArchive& archive) {
 }
 
 std::optional<Bytes> thumbnail(const std::string& path, int maxPixel) {
-    std::optional<ImageDecoder::Image> image = ImageDecoder::fromFile(path, maxPixel, ImageDecoder::Alpha::flattenOnWhite, ImageDecoder::Work::callingThread);
+    std::optional<ImageDecoder::Image> image =
+        ImageDecoder::fromFile(path, maxPixel, ImageDecoder::Alpha::flattenOnWhite, ImageDecoder::Work::callingThread);
     if (!image) return std::nullopt;
     return image->jpeg(jpegQuality);
 }
@@ -49,7 +50,8 @@ Previews makePreviews(ThreadArchive& archive, int maxPixel, int limit, const Pro
     // The workers read only these copies; the archive is written in order
     // by one filter at a time.
     std::vector<std::string> paths(tried);
-    for (std::size_t i = 0; i < tried; ++i) paths[i] = *archive.messages[all[i].message].attachments[all[i].attachment].path;
+    for (std::size_t i = 0; i < tried; ++i)
+        paths[i] = *archive.messages[all[i].message].attachments[all[i].attachment].path;
 
     std::size_t next = 0;
     const auto issue = [&](tbb::flow_control& control) -> std::size_t {

@@ -25,13 +25,12 @@ bool isOneOf(std::string_view s, const std::array<std::string_view, N>& list) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-constexpr std::array<std::string_view, 10> kImageExtensions = {"heic", "heif", "jpg", "jpeg", "png",
-                                                               "gif",  "webp", "tiff", "bmp", "dng"};
+constexpr std::array<std::string_view, 10> kImageExtensions = {"heic", "heif", "jpg",  "jpeg", "png",
+                                                               "gif",  "webp", "tiff", "bmp",  "dng"};
 constexpr std::array<std::string_view, 5> kVideoExtensions = {"mov", "mp4", "m4v", "avi", "3gp"};
 constexpr std::array<std::string_view, 7> kAudioExtensions = {"caf", "m4a", "mp3", "amr", "wav", "aac", "opus"};
-constexpr std::array<std::string_view, 13> kDocumentExtensions = {"doc", "docx", "pages", "xls",  "xlsx",
-                                                                  "numbers", "ppt", "pptx", "key", "txt",
-                                                                  "rtf", "csv", "zip"};
+constexpr std::array<std::string_view, 13> kDocumentExtensions = {
+    "doc", "docx", "pages", "xls", "xlsx", "numbers", "ppt", "pptx", "key", "txt", "rtf", "csv", "zip"};
 
 // The extension of a name's last path component: the text after its last
 // ".", empty when there is none, when the name ends in the dot, or when the

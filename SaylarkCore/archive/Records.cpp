@@ -96,9 +96,8 @@ std::size_t std::hash<SourceInfo>::operator()(const SourceInfo& v) const {
 }
 
 std::size_t std::hash<ExtractionReport>::operator()(const ExtractionReport& v) const {
-    return hashAll(v.rowsRead, v.messages, v.fromMe, v.fromThem, v.textFromColumn, v.textFromBody,
-                   v.decodedByFoundation, v.decodedByOwn, v.decoderMismatches, v.undecodable, v.emptyNoAttachment,
-                   v.reactions, v.reactionsRemoved, v.reactionsUnmatched, v.otherAssociated, v.attachments,
-                   v.attachmentsMissing, v.systemEvents, v.duplicatesSkipped, v.edited, v.unsent, v.replies,
-                   v.sessions, v.topics, v.seconds);
+    return hashAll(v.rowsRead, v.messages, v.fromMe, v.fromThem, v.textFromColumn, v.textFromBody, v.decodedByFoundation,
+                   v.decodedByOwn, v.decoderMismatches, v.undecodable, v.emptyNoAttachment, v.reactions,
+                   v.reactionsRemoved, v.reactionsUnmatched, v.otherAssociated, v.attachments, v.attachmentsMissing,
+                   v.systemEvents, v.duplicatesSkipped, v.edited, v.unsent, v.replies, v.sessions, v.topics, v.seconds);
 }

@@ -41,14 +41,14 @@ struct Place {
 
 // One file attached to a message.
 struct Attachment {
-    std::string name;                 // transfer name, else last path component
+    std::string name;  // transfer name, else last path component
     std::optional<std::string> mime;
     std::optional<std::string> uti;
-    std::int64_t bytes = 0;           // recorded size, else size on disk, else 0
+    std::int64_t bytes = 0;  // recorded size, else size on disk, else 0
     AttachmentKind kind = AttachmentKind::other;
     bool missing = false;             // not available on this machine
     std::optional<std::string> path;  // absolute path, "~" expanded
-    Boxed<std::string> preview;   // embedded preview's name ("p<m>-<a>.jpg")
+    Boxed<std::string> preview;       // embedded preview's name ("p<m>-<a>.jpg")
     Boxed<Place> place;
     Boxed<std::string> original;  // embedded full-size copy's name, when packed for sending
 
@@ -58,7 +58,7 @@ struct Attachment {
 // One tapback, emoji reaction or sticker placed on a message.
 struct Reaction {
     ReactionKind kind = ReactionKind::love;
-    Boxed<std::string> emoji;   // only for kind emoji
+    Boxed<std::string> emoji;  // only for kind emoji
     bool fromMe = false;
     std::optional<std::string> handle;  // who reacted; absent for the user
     Date date;
@@ -76,18 +76,18 @@ struct Message {
     MessageKind kind = MessageKind::text;
     bool edited = false;
     bool unsent = false;
-    Guid guid;                              // byte-aligned, so it packs with the fields above
+    Guid guid;  // byte-aligned, so it packs with the fields above
     std::optional<std::string> handle;
     std::string text;
     Boxed<std::string> subject;
     BoxedList<Attachment> attachments;
-    BoxedList<Reaction> reactions;          // ascending by date
-    std::optional<std::int64_t> replyTo;    // message index replied to
+    BoxedList<Reaction> reactions;        // ascending by date
+    std::optional<std::int64_t> replyTo;  // message index replied to
     Boxed<std::string> effect;
     Boxed<std::string> app;
     std::int64_t session = 0;
     MessageFlags flags;
-    BoxedList<std::string> links;           // web links in order of appearance
+    BoxedList<std::string> links;  // web links in order of appearance
     Boxed<Place> place;
 
     friend bool operator==(const Message&, const Message&) = default;
@@ -217,10 +217,10 @@ std::optional<bool> reactionChange(std::int64_t associatedType);
 
 }  // namespace saylark
 
-#define SAYLARK_RECORD_HASH(Type, ...)                                           \
-    template <>                                                                  \
-    struct std::hash<saylark::Type> {                                            \
-        std::size_t operator()(const saylark::Type& v) const;                    \
+#define SAYLARK_RECORD_HASH(Type, ...)                        \
+    template <>                                               \
+    struct std::hash<saylark::Type> {                         \
+        std::size_t operator()(const saylark::Type& v) const; \
     }
 
 SAYLARK_RECORD_HASH(Place);

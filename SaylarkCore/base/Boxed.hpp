@@ -39,7 +39,7 @@ public:
     Boxed() noexcept = default;
     Boxed(std::nullopt_t) noexcept {}
     template <class U = T>
-        requires(std::is_constructible_v<T, U &&> && !detail::isOptionalLike<std::remove_cvref_t<U>>)
+        requires(std::is_constructible_v<T, U&&> && !detail::isOptionalLike<std::remove_cvref_t<U>>)
     Boxed(U&& value) : value_(std::make_unique<T>(std::forward<U>(value))) {}
     Boxed(const std::optional<T>& other) : value_(other ? std::make_unique<T>(*other) : nullptr) {}
     Boxed(std::optional<T>&& other) : value_(other ? std::make_unique<T>(std::move(*other)) : nullptr) {}
@@ -56,12 +56,10 @@ public:
         return *this;
     }
     template <class U = T>
-        requires(std::is_constructible_v<T, U &&> && !detail::isOptionalLike<std::remove_cvref_t<U>>)
+        requires(std::is_constructible_v<T, U&&> && !detail::isOptionalLike<std::remove_cvref_t<U>>)
     Boxed& operator=(U&& value) {
-        if (value_)
-            *value_ = std::forward<U>(value);
-        else
-            value_ = std::make_unique<T>(std::forward<U>(value));
+        if (value_) *value_ = std::forward<U>(value);
+        else value_ = std::make_unique<T>(std::forward<U>(value));
         return *this;
     }
 
@@ -93,9 +91,7 @@ public:
     friend bool operator==(const Boxed& a, const std::optional<T>& b) { return a ? b && *a == *b : !b; }
     template <class U>
         requires(!detail::isOptionalLike<U> && requires(const T& t, const U& u) { t == u; })
-    friend bool operator==(const Boxed& a, const U& b) {
-        return a && *a == b;
-    }
+    friend bool operator==(const Boxed& a, const U& b) { return a && *a == b; }
 
 private:
     std::unique_ptr<T> value_;

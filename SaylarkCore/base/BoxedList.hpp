@@ -101,10 +101,8 @@ private:
         return empty;
     }
     BoxedList& assignVector(std::vector<T>&& items) {
-        if (items.empty())
-            items_.reset();
-        else
-            items_ = std::make_unique<std::vector<T>>(std::move(items));
+        if (items.empty()) items_.reset();
+        else items_ = std::make_unique<std::vector<T>>(std::move(items));
         return *this;
     }
     T& checked(std::size_t i) const {

@@ -30,10 +30,16 @@ struct Date {
     constexpr double icuMillis() const { return unixSeconds() * 1000.0; }
 
     constexpr Date adding(double seconds) const { return Date{secondsSinceReferenceDate + seconds}; }
-    constexpr double secondsSince(Date other) const { return secondsSinceReferenceDate - other.secondsSinceReferenceDate; }
+    constexpr double secondsSince(Date other) const {
+        return secondsSinceReferenceDate - other.secondsSinceReferenceDate;
+    }
 
-    friend constexpr bool operator==(Date a, Date b) { return a.secondsSinceReferenceDate == b.secondsSinceReferenceDate; }
-    friend constexpr auto operator<=>(Date a, Date b) { return a.secondsSinceReferenceDate <=> b.secondsSinceReferenceDate; }
+    friend constexpr bool operator==(Date a, Date b) {
+        return a.secondsSinceReferenceDate == b.secondsSinceReferenceDate;
+    }
+    friend constexpr auto operator<=>(Date a, Date b) {
+        return a.secondsSinceReferenceDate <=> b.secondsSinceReferenceDate;
+    }
 };
 
 }  // namespace saylark

@@ -38,9 +38,7 @@ struct HashOf<double> {
 };
 template <class O>
 struct HashOfOptional {
-    std::size_t operator()(const O& v) const {
-        return v ? HashOf<typename O::value_type>{}(*v) * 31u + 1u : 0u;
-    }
+    std::size_t operator()(const O& v) const { return v ? HashOf<typename O::value_type>{}(*v) * 31u + 1u : 0u; }
 };
 template <class T>
 struct HashOf<std::optional<T>> : HashOfOptional<std::optional<T>> {};

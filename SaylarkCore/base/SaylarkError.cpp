@@ -26,7 +26,8 @@ std::string describe(SaylarkError::Case c, const std::string& d) {
     case C::notAMessagesDatabase: return lastPathComponent(d) + " is not a Messages database.";
     case C::sqlite: return "Reading the database failed (" + d + ").";
     case C::badArchive: return "This saylark file could not be opened (" + d + ").";
-    case C::needsFullDiskAccess: return "saylark is not allowed to read the Messages folder. Check that your user can read it, then try again.";
+    case C::needsFullDiskAccess:
+        return "saylark is not allowed to read the Messages folder. Check that your user can read it, then try again.";
     case C::nothingToExtract: return "That conversation has no messages.";
     case C::unsafeTemporaryFolder:
         return "The temporary folder " + d + " is not safe to use, and no other could be made.";

@@ -10,16 +10,16 @@ namespace saylark {
 class SaylarkError : public std::exception {
 public:
     enum class Case {
-        noMessagesDatabase,    // detail: the database path
-        cannotOpen,            // detail: a short detail
-        notAMessagesDatabase,  // detail: the database path
-        sqlite,                // detail: SQLite's error text
-        badArchive,            // detail: a short detail
-        needsFullDiskAccess,   // no detail
-        nothingToExtract,      // no detail
-        unsafeTemporaryFolder, // detail: the folder's path
-        cannotMakePDF,         // detail: a short detail
-        missingPart,           // detail: which part, and why it could not be loaded
+        noMessagesDatabase,     // detail: the database path
+        cannotOpen,             // detail: a short detail
+        notAMessagesDatabase,   // detail: the database path
+        sqlite,                 // detail: SQLite's error text
+        badArchive,             // detail: a short detail
+        needsFullDiskAccess,    // no detail
+        nothingToExtract,       // no detail
+        unsafeTemporaryFolder,  // detail: the folder's path
+        cannotMakePDF,          // detail: a short detail
+        missingPart,            // detail: which part, and why it could not be loaded
     };
 
     static SaylarkError noMessagesDatabase(std::string path) { return {Case::noMessagesDatabase, std::move(path)}; }
@@ -29,7 +29,9 @@ public:
     static SaylarkError badArchive(std::string detail) { return {Case::badArchive, std::move(detail)}; }
     static SaylarkError needsFullDiskAccess() { return {Case::needsFullDiskAccess, {}}; }
     static SaylarkError nothingToExtract() { return {Case::nothingToExtract, {}}; }
-    static SaylarkError unsafeTemporaryFolder(std::string path) { return {Case::unsafeTemporaryFolder, std::move(path)}; }
+    static SaylarkError unsafeTemporaryFolder(std::string path) {
+        return {Case::unsafeTemporaryFolder, std::move(path)};
+    }
     static SaylarkError cannotMakePDF(std::string detail) { return {Case::cannotMakePDF, std::move(detail)}; }
     static SaylarkError missingPart(std::string detail) { return {Case::missingPart, std::move(detail)}; }
 

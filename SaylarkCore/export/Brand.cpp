@@ -8,17 +8,11 @@
 
 namespace saylark::Brand {
 
-bool registerFonts() {
-    return fontSet().registered();
-}
+bool registerFonts() { return fontSet().registered(); }
 
-FontMapPtr makeFontMap() {
-    return fontSet().makeFontMap();
-}
+FontMapPtr makeFontMap() { return fontSet().makeFontMap(); }
 
-Font font(std::string_view postScriptName, double size) {
-    return fontSet().font(postScriptName, size);
-}
+Font font(std::string_view postScriptName, double size) { return fontSet().font(postScriptName, size); }
 
 namespace {
 

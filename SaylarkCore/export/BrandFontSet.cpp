@@ -122,9 +122,7 @@ FontSet::FontSet(const fs::path& folder) {
     for (std::string_view name : FontName::all) brandFaces_.push_back(resolve(name));
 }
 
-FontSet::~FontSet() {
-    FcConfigDestroy(config_);
-}
+FontSet::~FontSet() { FcConfigDestroy(config_); }
 
 FontMapPtr FontSet::makeFontMap() const {
     PangoFontMap* fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);

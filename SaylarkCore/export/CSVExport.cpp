@@ -28,7 +28,12 @@ TitleBySession titlesBySession(const std::vector<Topic>& topics) {
 bool looksLikeFormula(const std::string& cell) {
     if (cell.empty()) return false;
     switch (cell.front()) {
-    case '=': case '+': case '-': case '@': case '\t': case '\r': return true;
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r': return true;
     default: return false;
     }
 }
@@ -89,8 +94,8 @@ std::string lookup(const TitleBySession& map, std::int64_t session) {
 
 const std::vector<std::string>& csvColumns() {
     static const std::vector<std::string> columns{
-        "Date",   "Time",   "Timestamp", "Sender",   "From me", "Service", "Message", "Attachments",
-        "Reactions", "Edited", "Unsent", "Reply to", "Topic", "Area",    "Place",   "Links"};
+        "Date",      "Time",   "Timestamp", "Sender",   "From me", "Service", "Message", "Attachments",
+        "Reactions", "Edited", "Unsent",    "Reply to", "Topic",   "Area",    "Place",   "Links"};
     return columns;
 }
 
@@ -105,24 +110,25 @@ std::vector<std::uint8_t> csv(const std::vector<Message>& messages, const Thread
         std::string replyTo;
         if (m.replyTo && *m.replyTo >= 0 && std::size_t(*m.replyTo) < archive.messages.size())
             replyTo = dates.iso8601(archive.messages[std::size_t(*m.replyTo)].date);
-        appendRow(out, {
-            dates.day(m.date),
-            dates.time(m.date),
-            dates.iso8601(m.date),
-            senderName(archive, m),
-            m.fromMe ? "yes" : "no",
-            std::string(label(m.service)),
-            messageCell(m),
-            joined(m.attachments.items(), "; ", [](const Attachment& a) { return attachmentLabel(a); }),
-            joined(m.reactions.items(), "; ", [&](const Reaction& r) { return reactionLabel(r, archive); }),
-            m.edited ? "yes" : "",
-            m.unsent ? "yes" : "",
-            replyTo,
-            lookup(topics, m.session),
-            lookup(areas, m.session),
-            placeCell(m.place),
-            Text::join(m.links, " "),
-        });
+        appendRow(out,
+                  {
+                      dates.day(m.date),
+                      dates.time(m.date),
+                      dates.iso8601(m.date),
+                      senderName(archive, m),
+                      m.fromMe ? "yes" : "no",
+                      std::string(label(m.service)),
+                      messageCell(m),
+                      joined(m.attachments.items(), "; ", [](const Attachment& a) { return attachmentLabel(a); }),
+                      joined(m.reactions.items(), "; ", [&](const Reaction& r) { return reactionLabel(r, archive); }),
+                      m.edited ? "yes" : "",
+                      m.unsent ? "yes" : "",
+                      replyTo,
+                      lookup(topics, m.session),
+                      lookup(areas, m.session),
+                      placeCell(m.place),
+                      Text::join(m.links, " "),
+                  });
     }
     return {out.begin(), out.end()};
 }

@@ -41,8 +41,8 @@ const std::vector<std::string>& csvColumns();
 std::vector<std::uint8_t> csv(const std::vector<Message>& messages, const ThreadArchive& archive);
 
 // The plain-text file's text: a short header, a rule, the transcript.
-std::string plainText(const std::vector<Message>& messages, const ThreadArchive& archive,
-                      const TranscriptStyle& style, const std::optional<std::string>& suffix);
+std::string plainText(const std::vector<Message>& messages, const ThreadArchive& archive, const TranscriptStyle& style,
+                      const std::optional<std::string>& suffix);
 
 // The export's file name (no folder): "<title> (<suffix>) — saylark <yyyy-MM-dd>.<ext>".
 std::string fileName(const ThreadArchive& archive, ExportFormat format, const std::optional<std::string>& suffix);

@@ -63,7 +63,8 @@ std::size_t utf8Length(const icu::UnicodeString& s) {
 icu::UnicodeString shortened(const icu::UnicodeString& text, std::size_t maxBytes) {
     if (utf8Length(text) <= maxBytes) return text;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> chars(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    std::unique_ptr<icu::BreakIterator> chars(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     if (U_FAILURE(status)) return {};
     chars->setText(text);
     int32_t keep = 0;
@@ -78,7 +79,8 @@ icu::UnicodeString shortened(const icu::UnicodeString& text, std::size_t maxByte
 
 std::string make(std::string_view title, std::string_view tail, const std::optional<std::string_view>& suffix) {
     icu::UnicodeString head = trimmed(cleaned(title));
-    if (head.isEmpty()) head = icu::UnicodeString::fromUTF8(icu::StringPiece(kFallback.data(), int32_t(kFallback.size())));
+    if (head.isEmpty())
+        head = icu::UnicodeString::fromUTF8(icu::StringPiece(kFallback.data(), int32_t(kFallback.size())));
     if (suffix) head += icu::UnicodeString::fromUTF8(" (") + cleaned(*suffix) + icu::UnicodeString::fromUTF8(")");
     const std::size_t room = tail.size() < kMaxFileNameBytes ? kMaxFileNameBytes - tail.size() : 0;
     std::string out;

@@ -20,15 +20,11 @@ std::optional<PangoColor> plainForeground(const PangoItem* item) {
     for (GSList* l = item->analysis.extra_attrs; l != nullptr; l = l->next) {
         const auto* attribute = static_cast<const PangoAttribute*>(l->data);
         switch (attribute->klass->type) {
-            case PANGO_ATTR_FOREGROUND:
-                colour = reinterpret_cast<const PangoAttrColor*>(attribute)->color;
-                break;
-            case PANGO_ATTR_LETTER_SPACING:
-            case PANGO_ATTR_LINE_HEIGHT:
-            case PANGO_ATTR_ABSOLUTE_LINE_HEIGHT:
-                break;
-            default:
-                return std::nullopt;  // underlines, backgrounds, shapes: left to Pango
+        case PANGO_ATTR_FOREGROUND: colour = reinterpret_cast<const PangoAttrColor*>(attribute)->color; break;
+        case PANGO_ATTR_LETTER_SPACING:
+        case PANGO_ATTR_LINE_HEIGHT:
+        case PANGO_ATTR_ABSOLUTE_LINE_HEIGHT: break;
+        default: return std::nullopt;  // underlines, backgrounds, shapes: left to Pango
         }
     }
     return colour;
@@ -82,7 +78,8 @@ bool GlyphLines::addRun(PangoGlyphItem* run, const char* layoutText, std::int32_
     if (pango_glyph_item_iter_init_start(&iter, run, layoutText)) {
         do {
             int count = 0;
-            for (int i = std::min(iter.start_glyph, iter.end_glyph + 1); i < std::max(iter.start_glyph + 1, iter.end_glyph); ++i)
+            for (int i = std::min(iter.start_glyph, iter.end_glyph + 1);
+                 i < std::max(iter.start_glyph + 1, iter.end_glyph); ++i)
                 count += drawn(glyphs->glyphs[i].glyph) ? 1 : 0;
             clusters_.push_back(cairo_text_cluster_t{iter.end_index - iter.start_index, count});
         } while (pango_glyph_item_iter_next_cluster(&iter));

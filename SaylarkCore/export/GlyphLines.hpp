@@ -53,11 +53,11 @@ private:
         std::int32_t y = 0;  // Pango units below the baseline
     };
     struct Run {
-        std::uint16_t font = 0;  // into fonts_
+        std::uint16_t font = 0;                 // into fonts_
         std::array<std::uint16_t, 3> colour{};  // 0 to 65535, as Pango keeps it
-        bool backward = false;  // right to left: clusters run backwards
-        std::int32_t x = 0;     // Pango units from the line's origin
-        std::int32_t y = 0;     // Pango units below the baseline
+        bool backward = false;                  // right to left: clusters run backwards
+        std::int32_t x = 0;                     // Pango units from the line's origin
+        std::int32_t y = 0;                     // Pango units below the baseline
         std::uint32_t firstGlyph = 0, glyphCount = 0;
         std::uint32_t firstCluster = 0, clusterCount = 0;
         std::uint32_t textStart = 0, textLength = 0;

@@ -56,7 +56,8 @@ constexpr std::size_t kQuoteCharacters = 80;
 std::string quote(const std::string& text) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> chars(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    std::unique_ptr<icu::BreakIterator> chars(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     if (U_FAILURE(status)) return text;
     chars->setText(u);
     int32_t end = 0;
@@ -122,9 +123,9 @@ StyledText messageText(const Message& m, const ThreadArchive& archive, const Dat
     StyledText text{header(m, archive, time)};
     if (m.replyTo && *m.replyTo >= 0 && std::size_t(*m.replyTo) < archive.messages.size()) {
         const Message& original = archive.messages[std::size_t(*m.replyTo)];
-        text.push_back(line("Replying to " + senderName(archive, original) + ": \u201C" + quote(previewText(original)) +
-                                "\u201D",
-                            Styles::replyQuote()));
+        text.push_back(
+            line("Replying to " + senderName(archive, original) + ": \u201C" + quote(previewText(original)) + "\u201D",
+                 Styles::replyQuote()));
     }
     if (auto b = body(m)) text.push_back(std::move(*b));
     for (const auto& a : m.attachments) text.push_back(line(attachmentText(a), Styles::attachment()));
@@ -220,7 +221,8 @@ std::vector<Block> makeBlocksInParallel(const std::vector<Message>& messages, co
     std::vector<std::vector<Block>> parts(runs);
     ShapedParagraphs shared;
     forEachOnWorkers(runs, stop, [&](const Typesetter& typesetter, std::size_t r) {
-        parts[r] = makeBlocks(typesetter, messages, archive, r * kRun, std::min(messages.size(), (r + 1) * kRun), shared);
+        parts[r] =
+            makeBlocks(typesetter, messages, archive, r * kRun, std::min(messages.size(), (r + 1) * kRun), shared);
     });
     std::size_t total = 0;
     for (const auto& part : parts) total += part.size();

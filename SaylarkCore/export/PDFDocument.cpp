@@ -213,7 +213,8 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_dest
 SurfacePtr pdfSurface(std::vector<std::uint8_t>& buffer, const ThreadArchive& archive) {
     SurfacePtr surface(cairo_pdf_surface_create_for_stream(appendToBuffer, &buffer, kPageWidth, kPageHeight),
                        cairo_surface_destroy);
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, ("Conversation with " + archive.title).c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                   ("Conversation with " + archive.title).c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "saylark by wrenfold");
     return surface;
 }

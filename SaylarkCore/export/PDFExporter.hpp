@@ -25,8 +25,8 @@ inline constexpr double kPageHeight = 792;
 inline constexpr double kSideMargin = 60;
 inline constexpr double kTopMargin = 72;
 inline constexpr double kBottomMargin = 64;
-inline constexpr double kTextWidth = kPageWidth - 2 * kSideMargin;  // 492
-inline constexpr double kContentTop = kPageHeight - kTopMargin;     // 720
+inline constexpr double kTextWidth = kPageWidth - 2 * kSideMargin;    // 492
+inline constexpr double kContentTop = kPageHeight - kTopMargin;       // 720
 inline constexpr double kUsableHeight = kContentTop - kBottomMargin;  // 656
 
 enum class BlockKind { message, day, gap };
@@ -34,9 +34,9 @@ enum class BlockKind { message, day, gap };
 // One laid-out unit of the flow.
 struct Block {
     BlockKind kind = BlockKind::message;
-    bool fromMe = false;                 // for message blocks: picks the side bar's colour
+    bool fromMe = false;  // for message blocks: picks the side bar's colour
     std::shared_ptr<const LaidText> text;
-    double height = 0;                   // the measured height plus the block's padding
+    double height = 0;  // the measured height plus the block's padding
 };
 
 // A block, or a part of it (a range of its lines), placed on a page.

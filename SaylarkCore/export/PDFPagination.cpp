@@ -26,8 +26,8 @@ public:
     }
 
     void placeWhole(const Block& block) {
-        current_.push_back(Placed{&block, 0, block.text->lineCount(), kSideMargin, cursor_ - block.height, kTextWidth,
-                                  block.height});
+        current_.push_back(
+            Placed{&block, 0, block.text->lineCount(), kSideMargin, cursor_ - block.height, kTextWidth, block.height});
         cursor_ -= block.height;
     }
 

@@ -106,8 +106,8 @@ LaidText::LaidText(const Typesetter& typesetter, const StyledText& text, double 
     std::const_pointer_cast<GlyphLines>(stores_.front())->shrinkToFit();
 }
 
-LaidText::LaidText(const Typesetter& typesetter, const StyledText& text, double width, std::shared_ptr<GlyphLines> store,
-                   ShapedParagraphs* shared) {
+LaidText::LaidText(const Typesetter& typesetter, const StyledText& text, double width,
+                   std::shared_ptr<GlyphLines> store, ShapedParagraphs* shared) {
     GlyphLines& own = *store;
     stores_.push_back(std::move(store));
     lines_.reserve(text.size());

@@ -29,13 +29,13 @@ class ShapedParagraphs;
 
 // The attributes of one run of text.
 struct TextStyle {
-    std::string_view font;                 // PostScript name, looked up with the brand's fallback
-    double size = 10;                      // points
+    std::string_view font;  // PostScript name, looked up with the brand's fallback
+    double size = 10;       // points
     Brand::RGB colour;
-    std::optional<double> lineHeight;      // points; size x 1.35 when absent
+    std::optional<double> lineHeight;  // points; size x 1.35 when absent
     double spacingAfter = 0;
     double spacingBefore = 0;
-    double kerning = 0;                    // extra space between characters, points
+    double kerning = 0;  // extra space between characters, points
 
     double effectiveLineHeight() const { return lineHeight.value_or(size * 1.35); }
 };
@@ -132,11 +132,11 @@ public:
 
 private:
     struct Line {
-        double before = 0;                    // spacing above, first line of a paragraph only
+        double before = 0;  // spacing above, first line of a paragraph only
         double height = 0;
-        double after = 0;                     // spacing below, last line of a paragraph only
-        double baseline = 0;                  // from the line's top
-        std::uint32_t glyphLine = 0;          // in stores_[store]
+        double after = 0;             // spacing below, last line of a paragraph only
+        double baseline = 0;          // from the line's top
+        std::uint32_t glyphLine = 0;  // in stores_[store]
         std::uint32_t store = 0;
     };
     void layOut(const Typesetter& typesetter, const Paragraph& paragraph, double width, GlyphLines& store);

@@ -16,8 +16,8 @@ std::string fileName(const ThreadArchive& archive, ExportFormat format, const st
     return FileNames::make(archive.title, tail, suffix ? std::optional<std::string_view>(*suffix) : std::nullopt);
 }
 
-std::string plainText(const std::vector<Message>& messages, const ThreadArchive& archive,
-                      const TranscriptStyle& style, const std::optional<std::string>& suffix) {
+std::string plainText(const std::vector<Message>& messages, const ThreadArchive& archive, const TranscriptStyle& style,
+                      const std::optional<std::string>& suffix) {
     const DateFormatter longDate(DateStyle::longStyle, DateStyle::none);
     std::string out = "Conversation with " + archive.title + "\n";
     if (suffix) out += *suffix + "\n";

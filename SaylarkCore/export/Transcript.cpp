@@ -50,8 +50,7 @@ void appendTime(std::string& out, const Message& m, MinuteTexts& time) {
     out += "] ";
 }
 
-void appendPrefix(std::string& out, const Message& m, const ThreadArchive& archive, Lines lines,
-                  MinuteTexts& time) {
+void appendPrefix(std::string& out, const Message& m, const ThreadArchive& archive, Lines lines, MinuteTexts& time) {
     if (lines == Lines::textOnly) return;
     if (lines == Lines::timeAndName) appendTime(out, m, time);
     out += senderName(archive, m);
@@ -77,8 +76,8 @@ void appendPlace(LineWriter& writer, const Place& place) {
     }
 }
 
-void appendDetails(LineWriter& writer, const Message& m, const ThreadArchive& archive, bool attachments,
-                   bool reactions, bool places) {
+void appendDetails(LineWriter& writer, const Message& m, const ThreadArchive& archive, bool attachments, bool reactions,
+                   bool places) {
     if (attachments)
         for (const auto& a : m.attachments) writer.line() += "    " + attachmentLine(a);
     if (reactions && !m.reactions.empty()) appendReactions(writer, m, archive);
@@ -101,8 +100,8 @@ void indentContinuations(std::string& out, std::size_t lineStart, std::size_t bo
     }
 }
 
-void appendMessage(LineWriter& writer, std::string& out, const Message& m, const ThreadArchive& archive,
-                   Lines lines, bool attachments, bool reactions, bool places, MinuteTexts& time) {
+void appendMessage(LineWriter& writer, std::string& out, const Message& m, const ThreadArchive& archive, Lines lines,
+                   bool attachments, bool reactions, bool places, MinuteTexts& time) {
     if (m.kind == MessageKind::system) {
         writer.line();
         if (lines != Lines::textOnly) appendTime(out, m, time);

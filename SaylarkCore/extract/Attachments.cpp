@@ -38,9 +38,9 @@ std::string lastPathComponent(std::string_view path) {
 // coordinates. The readers open regular files only and read a card only so far.
 std::optional<Place> placeOf(AttachmentKind kind, const std::string& path) {
     switch (kind) {
-        case AttachmentKind::image: return photoCoordinates(path);
-        case AttachmentKind::location: return locationCardCoordinatesAtPath(path);
-        default: return std::nullopt;
+    case AttachmentKind::image: return photoCoordinates(path);
+    case AttachmentKind::location: return locationCardCoordinatesAtPath(path);
+    default: return std::nullopt;
     }
 }
 

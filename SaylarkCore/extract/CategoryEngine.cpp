@@ -59,7 +59,8 @@ void eachWord(const std::string& text, Add&& add) {
         UChar32 c = bytes[i];
         if (c < 0x80) ++i;
         else U8_NEXT(bytes, i, length, c);
-        const bool inWord = c == 0x27 || (c < 0x80 ? (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') : c > 0 && u_isalpha(c));
+        const bool inWord =
+            c == 0x27 || (c < 0x80 ? (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') : c > 0 && u_isalpha(c));
         if (inWord) continue;
         if (at > start) add(lower.substr(std::size_t(start), std::size_t(at - start)));
         start = i;
@@ -70,7 +71,8 @@ void eachWord(const std::string& text, Add&& add) {
 double score(const Area& area, const WordCounts& counts) {
     double total = 0;
     for (const auto& [word, count] : counts)
-        if (auto it = area.words.find(word); it != area.words.end()) total += (std::log(double(count)) + 1) * it->second;
+        if (auto it = area.words.find(word); it != area.words.end())
+            total += (std::log(double(count)) + 1) * it->second;
     return total;
 }
 
@@ -162,46 +164,59 @@ const std::vector<Area>& areas() {
     static const std::vector<Area> table{
         {"Plans & meetups", "calendar",
          "plan plans meet meeting pick pickup schedule weekend friday saturday sunday arrive ready leave leaving wait "
-         "hang hangout visit available free busy reschedule cancel rain-check soon address directions", 0.6},
+         "hang hangout visit available free busy reschedule cancel rain-check soon address directions",
+         0.6},
         {"Food & drinks", "fork.knife",
          "dinner lunch breakfast brunch food eat eating ate restaurant pizza sushi taco tacos cook cooking recipe "
          "coffee drinks drink bar menu reservation reservations table chef wine beer burger dessert hungry snack "
-         "grocery groceries order delivery doordash ubereats", 1.0},
+         "grocery groceries order delivery doordash ubereats",
+         1.0},
         {"Travel", "airplane",
          "flight flights trip travel traveling airport hotel vacation passport beach itinerary booking booked airbnb "
-         "luggage visa boarding plane layover resort cruise tickets road-trip abroad", 1.0},
+         "luggage visa boarding plane layover resort cruise tickets road-trip abroad",
+         1.0},
         {"Home", "house",
          "apartment house home rent lease landlord move moving furniture couch kitchen bedroom realtor mortgage "
-         "roommate tour deposit neighborhood paint cleaning laundry repair plumber", 1.0},
+         "roommate tour deposit neighborhood paint cleaning laundry repair plumber",
+         1.0},
         {"Work & business", "briefcase",
          "work job meeting boss office project client clients deadline interview presentation team contract launch "
-         "deck manager salary promotion pitch investor investors business company startup email emails call calls", 1.0},
+         "deck manager salary promotion pitch investor investors business company startup email emails call calls",
+         1.0},
         {"Money", "dollarsign.circle",
          "money pay paid venmo bill bills split owe owed cost costs price budget bank cash zelle paypal loan card "
-         "refund tax taxes rent expensive cheap dollars bucks", 1.0},
+         "refund tax taxes rent expensive cheap dollars bucks",
+         1.0},
         {"Family", "figure.2.and.child.holdinghands",
          "mom dad family sister brother kid kids parent parents grandma grandpa son daughter aunt uncle cousin baby "
-         "niece nephew mother father wife husband", 1.0},
+         "niece nephew mother father wife husband",
+         1.0},
         {"Health", "cross.case",
          "doctor dentist appointment sick health hospital medicine meds pharmacy therapy flu fever surgery checkup "
-         "prescription clinic pain headache tired sleep", 1.0},
+         "prescription clinic pain headache tired sleep",
+         1.0},
         {"Love & feelings", "heart",
          "love miss missed babe baby honey anniversary kiss feelings relationship heart sorry upset happy sad proud "
-         "worried hurt feel", 1.0},
+         "worried hurt feel",
+         1.0},
         {"Going out & fun", "party.popper",
          "party concert club show festival movie movies netflix episode game games tickets music song album birthday "
-         "celebration wedding drinks tonight fun", 1.0},
+         "celebration wedding drinks tonight fun",
+         1.0},
         {"Sports & fitness", "figure.run",
          "gym workout run running yoga lift marathon training fitness football basketball soccer baseball score "
-         "fantasy draft playoff league match coach", 1.0},
+         "fantasy draft playoff league match coach",
+         1.0},
         {"Shopping", "bag",
          "shopping amazon order package delivery store buy bought groceries target costco mall shoes dress shirt "
-         "return returns sale", 1.0},
+         "return returns sale",
+         1.0},
         {"School", "graduationcap",
          "school class exam homework college teacher study semester professor grade grades campus test assignment", 1.0},
         {"Getting around", "car",
          "car drive driving uber lyft traffic parking mechanic tire oil gas brake engine garage bus train subway "
-         "airport ride", 1.0},
+         "airport ride",
+         1.0},
         {"Pets", "pawprint", "dog dogs cat cats puppy kitten vet pet leash groomer bark treats walk", 1.0},
         {"Tech", "iphone",
          "phone laptop computer app wifi charger iphone update screen password website code bug account", 1.0},
@@ -214,7 +229,8 @@ std::vector<Topic> categorize(const std::vector<Message>& messages, const std::v
     std::vector<std::vector<std::int64_t>> groups(table.size());
     std::vector<std::int64_t> everyday;
     std::vector<std::optional<std::size_t>> areaOf(sessions.size());
-    tbb::parallel_for(std::size_t(0), sessions.size(), [&](std::size_t s) { areaOf[s] = bestArea(messages, sessions[s]); });
+    tbb::parallel_for(std::size_t(0), sessions.size(),
+                      [&](std::size_t s) { areaOf[s] = bestArea(messages, sessions[s]); });
     for (std::size_t s = 0; s < sessions.size(); ++s) {
         if (areaOf[s]) groups[*areaOf[s]].push_back(sessions[s].id);
         else everyday.push_back(sessions[s].id);

@@ -73,25 +73,25 @@ void addDataDetectorFindings(std::string_view text, Findings& out) {
     if (detector == nullptr) return;
     for (auto& match : detector->matches(text)) {
         switch (match.kind) {
-            case DataDetector::Kind::address:
-                out.flags.insert(MessageFlags::address);
-                if (!out.address) out.address = std::move(match.text);
-                break;
-            case DataDetector::Kind::link: {
-                if (match.url.empty()) break;
-                const auto scheme = schemeOf(match.url);
-                if (scheme == "mailto") {
-                    out.flags.insert(MessageFlags::email);
-                } else if (scheme == "tel") {
-                    out.flags.insert(MessageFlags::phone);
-                } else {
-                    out.flags.insert(MessageFlags::link);
-                    out.links.push_back(std::move(match.url));
-                }
-                break;
+        case DataDetector::Kind::address:
+            out.flags.insert(MessageFlags::address);
+            if (!out.address) out.address = std::move(match.text);
+            break;
+        case DataDetector::Kind::link: {
+            if (match.url.empty()) break;
+            const auto scheme = schemeOf(match.url);
+            if (scheme == "mailto") {
+                out.flags.insert(MessageFlags::email);
+            } else if (scheme == "tel") {
+                out.flags.insert(MessageFlags::phone);
+            } else {
+                out.flags.insert(MessageFlags::link);
+                out.links.push_back(std::move(match.url));
             }
-            case DataDetector::Kind::phoneNumber: out.flags.insert(MessageFlags::phone); break;
-            case DataDetector::Kind::date: out.flags.insert(MessageFlags::date); break;
+            break;
+        }
+        case DataDetector::Kind::phoneNumber: out.flags.insert(MessageFlags::phone); break;
+        case DataDetector::Kind::date: out.flags.insert(MessageFlags::date); break;
         }
     }
 }

@@ -57,8 +57,7 @@ struct MessageCounts {
     }
 };
 
-void countResults(const std::vector<Message>& messages, std::size_t sessions, std::size_t topics,
-                  ExtractionReport& r) {
+void countResults(const std::vector<Message>& messages, std::size_t sessions, std::size_t topics, ExtractionReport& r) {
     const MessageCounts c = tbb::parallel_reduce(
         tbb::blocked_range<std::size_t>(0, messages.size(), 4096), MessageCounts{},
         [&](const tbb::blocked_range<std::size_t>& range, MessageCounts counts) {
@@ -126,9 +125,8 @@ PreparedRows readAndPrepare(MessagesDatabase& database, const std::vector<std::i
 }
 
 // The run after the rows are prepared (by then, the decoding phase has begun).
-ThreadArchive archiveOf(PreparedRows&& rows, const HandleRows& handles, const PersonSummary& person,
-                        SourceInfo source, const Options& options, const Progress& progress,
-                        std::chrono::steady_clock::time_point started) {
+ThreadArchive archiveOf(PreparedRows&& rows, const HandleRows& handles, const PersonSummary& person, SourceInfo source,
+                        const Options& options, const Progress& progress, std::chrono::steady_clock::time_point started) {
     ExtractionReport counters;
     counters.rowsRead = static_cast<std::int64_t>(rows.size());
     Walk walk = messagesOf(std::move(rows), handles, counters, progress);
@@ -259,10 +257,10 @@ std::vector<Participant> makeParticipants(const PersonSummary& person) {
 
 std::string sourceLabel(SourceKind kind, const std::filesystem::path& originalURL) {
     switch (kind) {
-        case SourceKind::macMessages: return "Messages on this Mac";
-        case SourceKind::iphoneBackup: return "iPhone backup";
-        case SourceKind::testData: return "Made-up test conversation";
-        case SourceKind::databaseFile: break;
+    case SourceKind::macMessages: return "Messages on this Mac";
+    case SourceKind::iphoneBackup: return "iPhone backup";
+    case SourceKind::testData: return "Made-up test conversation";
+    case SourceKind::databaseFile: break;
     }
     return originalURL.filename().string();
 }

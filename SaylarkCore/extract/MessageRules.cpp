@@ -78,20 +78,20 @@ SummaryFlags summaryFlags(std::span<const std::uint8_t> summary) {
 std::string systemEventText(std::int64_t itemType, std::int64_t groupActionType, bool fromMe) {
     const std::string subject = fromMe ? "You" : "They";
     switch (itemType) {
-        case 1:
-            return subject + (groupActionType == 1 ? " removed someone from the conversation"
-                                                   : " added someone to the conversation");
-        case 2: return subject + " named the conversation";
-        case 3:
-            if (groupActionType == 1) return subject + " changed the group photo";
-            if (groupActionType == 2) return subject + " removed the group photo";
-            return subject + " left the conversation";
-        case 4: return subject + " shared a location";
-        case 5: return subject + " kept a message";
-        case 6: return "FaceTime";
-        case 7: return "Emergency SOS location sharing stopped";
-        case 8: return "Emergency location sent";
-        default: return "Conversation update";
+    case 1:
+        return subject +
+               (groupActionType == 1 ? " removed someone from the conversation" : " added someone to the conversation");
+    case 2: return subject + " named the conversation";
+    case 3:
+        if (groupActionType == 1) return subject + " changed the group photo";
+        if (groupActionType == 2) return subject + " removed the group photo";
+        return subject + " left the conversation";
+    case 4: return subject + " shared a location";
+    case 5: return subject + " kept a message";
+    case 6: return "FaceTime";
+    case 7: return "Emergency SOS location sharing stopped";
+    case 8: return "Emergency location sent";
+    default: return "Conversation update";
     }
 }
 

@@ -243,11 +243,11 @@ public:
             });
             behind_.wait();
             returnFreedMemoryNowAndThen();
-            behind_.run([this, &rows, &order, begin, end, to = messageRows_.size(),
-                         replies = walk_.pendingReplies.size()] {
-                place(rows, to, replies);
-                releaseUsedUp(rows, order, begin, end);
-            });
+            behind_.run(
+                [this, &rows, &order, begin, end, to = messageRows_.size(), replies = walk_.pendingReplies.size()] {
+                    place(rows, to, replies);
+                    releaseUsedUp(rows, order, begin, end);
+                });
         }
         behind_.wait();
     }
@@ -263,7 +263,7 @@ private:
     // What the walk reads of a row to decide its fate.
     struct Step {
         std::int64_t rowID = 0;
-        std::string_view guid;  // a message row's into guidText, else into the row
+        std::string_view guid;   // a message row's into guidText, else into the row
         std::uint64_t hash = 0;  // of the identifier, for the index
         RowRole role = RowRole::undated;
         std::uint8_t counts = 0;
@@ -294,7 +294,9 @@ private:
                     b = {std::min(b.first, rows[i].rowID), std::max(b.second, rows[i].rowID)};
                 return b;
             },
-            [](const Bounds& a, const Bounds& b) { return Bounds{std::min(a.first, b.first), std::max(a.second, b.second)}; });
+            [](const Bounds& a, const Bounds& b) {
+                return Bounds{std::min(a.first, b.first), std::max(a.second, b.second)};
+            });
         return rows.size() == 0 ? RowIDSet(0, -1, 0) : RowIDSet(bounds.first, bounds.second, rows.size());
     }
 
@@ -343,8 +345,8 @@ private:
             for (std::size_t i = range.begin(); i != range.end(); ++i) {
                 const PreparedRow& row = rows[order[i]];
                 const std::string_view guid = row.guid;
-                steps[i - begin] = Step{row.rowID, guid, GUIDIndex::hashOf(guid), row.role, row.counts,
-                                        row.repliesTo.has_value()};
+                steps[i - begin] =
+                    Step{row.rowID, guid, GUIDIndex::hashOf(guid), row.role, row.counts, row.repliesTo.has_value()};
                 offsets[i - begin] = messageGUIDBytes(row);
             }
         });
@@ -381,29 +383,29 @@ private:
     void take(PreparedRows& rows, std::size_t position, const Step& step) {
         if (rowIDs_.contains(step.rowID)) return skipRepeat();
         switch (step.role) {
-            case RowRole::reaction:
-                walk_.reactionRows.push_back(std::move(rows[position].reaction));
-                if (!noteGUID(walk_.reactionRows.back()->guid, step.hash, kNoMessage)) {
-                    walk_.reactionRows.pop_back();
-                    return skipRepeat();
-                }
-                break;
-            case RowRole::otherAssociated:
-            case RowRole::undated:
-                if (!noteGUID(walk_.otherGUIDs.emplace_back(std::move(rows[position].guid)), step.hash, kNoMessage)) {
-                    walk_.otherGUIDs.pop_back();
-                    return skipRepeat();
-                }
-                if (step.role == RowRole::otherAssociated) ++report_.otherAssociated;
-                break;
-            case RowRole::message: {
-                const auto id = static_cast<std::int64_t>(messageRows_.size());
-                if (!noteGUID(step.guid, step.hash, id)) return skipRepeat();
-                messageRows_.push_back(position);
-                if (step.replies) walk_.pendingReplies.emplace_back(id, std::string());  // its identifier comes in place()
-                count(step.counts);
-                break;
+        case RowRole::reaction:
+            walk_.reactionRows.push_back(std::move(rows[position].reaction));
+            if (!noteGUID(walk_.reactionRows.back()->guid, step.hash, kNoMessage)) {
+                walk_.reactionRows.pop_back();
+                return skipRepeat();
             }
+            break;
+        case RowRole::otherAssociated:
+        case RowRole::undated:
+            if (!noteGUID(walk_.otherGUIDs.emplace_back(std::move(rows[position].guid)), step.hash, kNoMessage)) {
+                walk_.otherGUIDs.pop_back();
+                return skipRepeat();
+            }
+            if (step.role == RowRole::otherAssociated) ++report_.otherAssociated;
+            break;
+        case RowRole::message: {
+            const auto id = static_cast<std::int64_t>(messageRows_.size());
+            if (!noteGUID(step.guid, step.hash, id)) return skipRepeat();
+            messageRows_.push_back(position);
+            if (step.replies) walk_.pendingReplies.emplace_back(id, std::string());  // its identifier comes in place()
+            count(step.counts);
+            break;
+        }
         }
         rowIDs_.insert(step.rowID);
     }
@@ -548,7 +550,8 @@ std::vector<std::size_t> walkOrder(const PreparedRows& rows) {
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const auto& range) {
         for (std::size_t i = range.begin(); i != range.end(); ++i) {
             const TimeKey key = timeKey(rows[i], i);
-            keys[i] = SortKey{key.seconds, key.rowID, static_cast<std::uint32_t>(key.nanos), static_cast<std::uint32_t>(i)};
+            keys[i] =
+                SortKey{key.seconds, key.rowID, static_cast<std::uint32_t>(key.nanos), static_cast<std::uint32_t>(i)};
         }
     });
     // Every key is distinct (its position last), so the order is one and the same

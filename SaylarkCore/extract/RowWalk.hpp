@@ -42,13 +42,12 @@ struct PreparedRow {
     std::int64_t rowID = 0;
     std::int64_t date = 0;  // raw, for the walk order
     RowRole role = RowRole::undated;
-    std::uint8_t counts = 0;  // RowCount bits, for a message row
-    std::string guid;         // the row's identifier; a message row's goes into its message when placed
-    Message message;          // a message row's message, its id and identifier not yet set
+    std::uint8_t counts = 0;               // RowCount bits, for a message row
+    std::string guid;                      // the row's identifier; a message row's goes into its message when placed
+    Message message;                       // a message row's message, its id and identifier not yet set
     std::optional<std::string> repliesTo;  // a message row's thread originator
     std::unique_ptr<RawMessage> reaction;  // a reaction row, without its body and summary
-
-    };
+};
 
 // What every preparation reads: the conversation's attachment and handle
 // rows, and whether bodies are decoded both ways and the detectors run.

@@ -88,7 +88,8 @@ DenseVector centroid(const std::vector<std::int32_t>& members, const std::vector
         if (m < 0 || static_cast<std::size_t>(m) >= docs.size()) continue;
         const Doc& doc = docs[static_cast<std::size_t>(m)];
         for (std::size_t i = 0; i < doc.terms.size() && i < doc.weights.size(); ++i)
-            if (doc.terms[i] >= 0 && doc.terms[i] < dimensions) sum[static_cast<std::size_t>(doc.terms[i])] += doc.weights[i];
+            if (doc.terms[i] >= 0 && doc.terms[i] < dimensions)
+                sum[static_cast<std::size_t>(doc.terms[i])] += doc.weights[i];
     }
     const float norm = std::sqrt(dot(sum, sum));
     if (norm > 0)
@@ -150,8 +151,7 @@ std::vector<Cluster> clusterMembers(const std::vector<Doc>& docs, const std::vec
         if (c < 0 || static_cast<std::size_t>(c) >= centroids.size()) continue;
         if (similarity(docs[d], centroids[static_cast<std::size_t>(c)]) < kEverydayLimit)
             everyday.push_back(docs[d].session);
-        else
-            clusters[static_cast<std::size_t>(c)].push_back(static_cast<std::int32_t>(d));
+        else clusters[static_cast<std::size_t>(c)].push_back(static_cast<std::int32_t>(d));
     }
     return clusters;
 }

@@ -27,11 +27,11 @@ namespace {
 // Words too common in chat to name a topic on their own.
 const std::unordered_set<std::string>& genericTitleWords() {
     static const std::unordered_set<std::string> words = {
-        "email", "number", "phone", "call", "text", "message", "picture", "photo", "video", "link",
-        "list", "plan", "week", "month", "year", "place", "thing", "stuff", "lot", "minute",
-        "hour", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday", "tonight", "today",
-        "tomorrow", "morning", "night", "afternoon", "evening", "something", "anything", "everything", "someone",
-        "anyone"};
+        "email",    "number",    "phone",    "call",      "text",     "message",    "picture",  "photo",
+        "video",    "link",      "list",     "plan",      "week",     "month",      "year",     "place",
+        "thing",    "stuff",     "lot",      "minute",    "hour",     "monday",     "tuesday",  "wednesday",
+        "thursday", "friday",    "saturday", "sunday",    "tonight",  "today",      "tomorrow", "morning",
+        "night",    "afternoon", "evening",  "something", "anything", "everything", "someone",  "anyone"};
     return words;
 }
 
@@ -46,48 +46,51 @@ struct SymbolRow {
 // rows win ties.
 const std::vector<SymbolRow>& symbolTable() {
     static const std::vector<SymbolRow> rows = {
-        {"fork.knife", {"dinner", "lunch", "breakfast", "brunch", "food", "eat", "restaurant", "pizza", "sushi",
-                        "taco", "cook", "recipe", "coffee", "drink", "bar", "menu", "reservation", "table", "chef",
-                        "wine", "beer", "burger", "dessert"}},
-        {"airplane", {"flight", "trip", "travel", "airport", "hotel", "vacation", "passport", "beach", "itinerary",
-                      "booking", "airbnb", "luggage", "visa", "boarding", "plane", "layover", "resort", "cruise"}},
-        {"house", {"apartment", "house", "home", "rent", "lease", "landlord", "move", "moving", "furniture", "couch",
-                   "kitchen", "bedroom", "realtor", "mortgage", "roommate", "tour", "deposit", "neighborhood",
-                   "paint"}},
-        {"briefcase", {"work", "job", "meeting", "boss", "office", "project", "client", "deadline", "interview",
-                       "presentation", "team", "contract", "launch", "deck", "manager", "salary", "promotion",
-                       "pitch", "investor"}},
-        {"dollarsign.circle", {"money", "pay", "venmo", "bill", "split", "owe", "cost", "price", "budget", "bank",
-                               "cash", "zelle", "paypal", "rent", "loan", "card", "refund", "tax", "taxes"}},
+        {"fork.knife", {"dinner",      "lunch", "breakfast", "brunch", "food",   "eat",    "restaurant", "pizza",
+                        "sushi",       "taco",  "cook",      "recipe", "coffee", "drink",  "bar",        "menu",
+                        "reservation", "table", "chef",      "wine",   "beer",   "burger", "dessert"}},
+        {"airplane",
+         {"flight", "trip", "travel", "airport", "hotel", "vacation", "passport", "beach", "itinerary", "booking",
+          "airbnb", "luggage", "visa", "boarding", "plane", "layover", "resort", "cruise"}},
+        {"house",
+         {"apartment", "house", "home", "rent", "lease", "landlord", "move", "moving", "furniture", "couch", "kitchen",
+          "bedroom", "realtor", "mortgage", "roommate", "tour", "deposit", "neighborhood", "paint"}},
+        {"briefcase",
+         {"work", "job", "meeting", "boss", "office", "project", "client", "deadline", "interview", "presentation",
+          "team", "contract", "launch", "deck", "manager", "salary", "promotion", "pitch", "investor"}},
+        {"dollarsign.circle",
+         {"money", "pay", "venmo", "bill", "split", "owe", "cost", "price", "budget", "bank", "cash", "zelle", "paypal",
+          "rent", "loan", "card", "refund", "tax", "taxes"}},
         {"heart", {"love", "miss", "babe", "anniversary", "kiss", "date", "valentine", "feelings", "relationship"}},
         {"figure.2.and.child.holdinghands",
-         {"mom", "dad", "family", "sister", "brother", "kid", "kids", "parent", "grandma", "grandpa", "son",
-          "daughter", "aunt", "uncle", "cousin", "baby", "niece", "nephew"}},
-        {"cross.case", {"doctor", "dentist", "appointment", "sick", "health", "hospital", "medicine", "pharmacy",
-                        "test", "therapy", "flu", "fever", "surgery", "checkup", "prescription", "insurance",
-                        "clinic"}},
-        {"car", {"car", "drive", "uber", "lyft", "traffic", "parking", "mechanic", "repair", "tire", "oil", "gas",
-                 "brake", "engine", "garage", "dealership", "insurance"}},
-        {"gift", {"birthday", "party", "gift", "present", "celebration", "cake", "surprise", "wedding", "invite",
-                  "guest", "balloon", "candle", "shower"}},
+         {"mom", "dad", "family", "sister", "brother", "kid", "kids", "parent", "grandma", "grandpa", "son", "daughter",
+          "aunt", "uncle", "cousin", "baby", "niece", "nephew"}},
+        {"cross.case",
+         {"doctor", "dentist", "appointment", "sick", "health", "hospital", "medicine", "pharmacy", "test", "therapy",
+          "flu", "fever", "surgery", "checkup", "prescription", "insurance", "clinic"}},
+        {"car",
+         {"car", "drive", "uber", "lyft", "traffic", "parking", "mechanic", "repair", "tire", "oil", "gas", "brake",
+          "engine", "garage", "dealership", "insurance"}},
+        {"gift",
+         {"birthday", "party", "gift", "present", "celebration", "cake", "surprise", "wedding", "invite", "guest",
+          "balloon", "candle", "shower"}},
         {"pawprint", {"dog", "cat", "puppy", "kitten", "vet", "pet", "leash", "groomer", "bark", "treat", "walk"}},
-        {"sportscourt", {"game", "football", "basketball", "soccer", "baseball", "score", "fantasy", "draft",
-                         "playoff", "league", "match", "season", "coach", "quarterback", "trade", "lineup",
-                         "touchdown"}},
-        {"figure.run", {"gym", "workout", "run", "running", "yoga", "lift", "marathon", "training", "fitness",
-                        "protein"}},
-        {"music.note", {"concert", "music", "song", "album", "ticket", "band", "playlist", "festival", "tour",
-                        "venue", "stage"}},
+        {"sportscourt",
+         {"game", "football", "basketball", "soccer", "baseball", "score", "fantasy", "draft", "playoff", "league",
+          "match", "season", "coach", "quarterback", "trade", "lineup", "touchdown"}},
+        {"figure.run",
+         {"gym", "workout", "run", "running", "yoga", "lift", "marathon", "training", "fitness", "protein"}},
+        {"music.note",
+         {"concert", "music", "song", "album", "ticket", "band", "playlist", "festival", "tour", "venue", "stage"}},
         {"film", {"movie", "netflix", "show", "episode", "season", "watch", "theater", "series", "trailer", "film"}},
-        {"cart", {"shopping", "amazon", "order", "package", "delivery", "store", "buy", "groceries", "grocery",
-                  "target", "costco"}},
-        {"graduationcap", {"school", "class", "exam", "homework", "college", "teacher", "study", "semester",
-                           "professor", "grade"}},
-        {"iphone", {"phone", "laptop", "computer", "app", "wifi", "charger", "iphone", "update", "screen",
-                    "password"}},
+        {"cart",
+         {"shopping", "amazon", "order", "package", "delivery", "store", "buy", "groceries", "grocery", "target",
+          "costco"}},
+        {"graduationcap",
+         {"school", "class", "exam", "homework", "college", "teacher", "study", "semester", "professor", "grade"}},
+        {"iphone", {"phone", "laptop", "computer", "app", "wifi", "charger", "iphone", "update", "screen", "password"}},
         {"cloud.sun", {"weather", "rain", "snow", "storm", "forecast", "sunny", "cold", "heat"}},
-        {"calendar", {"plan", "schedule", "weekend", "calendar", "friday", "saturday", "sunday", "monday",
-                      "pickup"}},
+        {"calendar", {"plan", "schedule", "weekend", "calendar", "friday", "saturday", "sunday", "monday", "pickup"}},
     };
     return rows;
 }
@@ -323,8 +326,8 @@ std::vector<std::string> rankTerms(const TermCounts& counts, const TermCounts& c
         const double global = g == conversationTotals.end() ? 1.0 : static_cast<double>(g->second);
         const auto n = conversationNouny.find(term);
         const double nounFactor = n != conversationNouny.end() && n->second > 0 ? 1.0 : 0.7;
-        const double score =
-            (static_cast<double>(count) / std::max(total, 1.0)) * std::log(averageClusterTotal / global + 1.0) * nounFactor;
+        const double score = (static_cast<double>(count) / std::max(total, 1.0)) *
+                             std::log(averageClusterTotal / global + 1.0) * nounFactor;
         scored.emplace_back(term, score);
     }
     std::sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) {
@@ -456,11 +459,10 @@ std::vector<Topic> topics(const std::vector<Message>& messages, std::vector<Sess
     const std::vector<Cluster> clusters =
         makeClusters(documents.docs, vocabulary.dimension(), sessions, documents.everyday, progress);
 
-    std::vector<TopicOutline> ordered =
-        outlines(clusters, documents.docs, std::move(documents.everyday), NamingInput{tokens, vocabulary, surface, nouny});
-    std::stable_sort(ordered.begin(), ordered.end(), [&sessions](const TopicOutline& a, const TopicOutline& b) {
-        return topicOrder(a, b, sessions);
-    });
+    std::vector<TopicOutline> ordered = outlines(clusters, documents.docs, std::move(documents.everyday),
+                                                 NamingInput{tokens, vocabulary, surface, nouny});
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&sessions](const TopicOutline& a, const TopicOutline& b) { return topicOrder(a, b, sessions); });
     std::vector<Topic> result = makeTopics(ordered, sessions);
     report(progress, 1.0);
     return result;

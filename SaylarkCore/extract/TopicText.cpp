@@ -66,7 +66,8 @@ bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_v
 
 std::string normalizedLowercase(std::string_view text) {
     if (Text::isAscii(text)) return Text::lowercased(text);
-    icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString s =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     s.toLower(icu::Locale::getRoot());
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);

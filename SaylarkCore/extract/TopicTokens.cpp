@@ -76,9 +76,8 @@ void addMessageTerms(std::int64_t begin, std::int64_t end, const std::vector<Mes
         if (message.flags.contains(MessageFlags::link)) text = unlinked = withoutLinks(message.text);
         tagger.setLanguage(languageCode);
         terms.clear();
-        tagger.enumerateWords(text, [&](const TaggedWord& word) {
-            return tagWords(word, text, stopWords, tokens, terms);
-        });
+        tagger.enumerateWords(text,
+                              [&](const TaggedWord& word) { return tagWords(word, text, stopWords, tokens, terms); });
         if (!terms.empty()) tokens.perMessage.emplace(index, std::move(terms));
     }
 }
@@ -142,9 +141,9 @@ int tokenizingWorkers() {
     return static_cast<int>(std::clamp<unsigned>(processors, 1, 8));
 }
 
-std::vector<SessionTokens> tokenizeSessions(const std::vector<Message>& messages,
-                                            const std::vector<Session>& sessions, std::string_view languageCode,
-                                            const StopWords& stopWords, const TaggerFactory& makeTagger) {
+std::vector<SessionTokens> tokenizeSessions(const std::vector<Message>& messages, const std::vector<Session>& sessions,
+                                            std::string_view languageCode, const StopWords& stopWords,
+                                            const TaggerFactory& makeTagger) {
     std::vector<SessionTokens> result(sessions.size());
     if (sessions.empty()) return result;
     TaggerFactory factory = makeTagger;
@@ -173,8 +172,7 @@ std::vector<SessionTokens> tokenizeSessions(const std::vector<Message>& messages
 
 }  // namespace saylark::TopicEngine
 
-std::size_t std::hash<saylark::TopicEngine::SessionTokens>::operator()(
-    const saylark::TopicEngine::SessionTokens& v) const {
+std::size_t std::hash<saylark::TopicEngine::SessionTokens>::operator()(const saylark::TopicEngine::SessionTokens& v) const {
     std::size_t seed = 0;
     for (const auto& [term, count] : v.counts) saylark::hashCombine(seed, saylark::hashAll(term, count));
     for (const auto& [term, forms] : v.surface)

@@ -19,9 +19,9 @@ namespace saylark::TopicEngine {
 // The term statistics of one session. Ordered maps: their order is the
 // ascending string order of the terms (UTF-8 in NFC sorts by code point).
 struct SessionTokens {
-    std::map<std::string, int> counts;                         // term -> occurrences
-    std::map<std::string, std::map<std::string, int>> surface;  // term -> written form -> occurrences
-    std::map<std::string, int> nouny;                          // term -> uses as a noun or a name
+    std::map<std::string, int> counts;                            // term -> occurrences
+    std::map<std::string, std::map<std::string, int>> surface;    // term -> written form -> occurrences
+    std::map<std::string, int> nouny;                             // term -> uses as a noun or a name
     std::map<std::int64_t, std::vector<std::string>> perMessage;  // message index -> its terms in order
 
     friend bool operator==(const SessionTokens&, const SessionTokens&) = default;
@@ -53,9 +53,9 @@ SessionTokens sessionTokens(const Session& session, const std::vector<Message>& 
 // its own tagger made when it starts its first run (without a factory: the
 // system's tagger, the workers sharing what their dictionaries answered); the
 // runs of a session are summed as they finish.
-std::vector<SessionTokens> tokenizeSessions(const std::vector<Message>& messages,
-                                            const std::vector<Session>& sessions, std::string_view languageCode,
-                                            const StopWords& stopWords, const TaggerFactory& makeTagger = {});
+std::vector<SessionTokens> tokenizeSessions(const std::vector<Message>& messages, const std::vector<Session>& sessions,
+                                            std::string_view languageCode, const StopWords& stopWords,
+                                            const TaggerFactory& makeTagger = {});
 
 // How many workers tokenising uses: the processors, clamped to 1...8.
 int tokenizingWorkers();

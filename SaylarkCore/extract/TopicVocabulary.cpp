@@ -25,7 +25,8 @@ Vocabulary makeVocabulary(const std::vector<SessionTokens>& tokens, std::size_t 
             return vocabulary.documentFrequency.at(*a) > vocabulary.documentFrequency.at(*b);
         });
         candidates.resize(kVocabularyLimit);
-        std::sort(candidates.begin(), candidates.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const std::string* a, const std::string* b) { return *a < *b; });
     }
     vocabulary.terms.reserve(candidates.size());
     vocabulary.inverseDocumentFrequency.reserve(candidates.size());
@@ -59,13 +60,12 @@ std::optional<std::pair<std::string, float>> termWeight(const std::string& term,
                                                         const std::map<std::string, int>& nouny,
                                                         const std::vector<float>& inverseDocumentFrequency) {
     const auto it = index.find(term);
-    if (it == index.end() || it->second < 0 ||
-        static_cast<std::size_t>(it->second) >= inverseDocumentFrequency.size())
+    if (it == index.end() || it->second < 0 || static_cast<std::size_t>(it->second) >= inverseDocumentFrequency.size())
         return std::nullopt;
     const auto noun = nouny.find(term);
     const float m = noun != nouny.end() && noun->second > 0 ? 1.0f : 0.6f;
-    const float weight =
-        (std::log(static_cast<float>(count)) + 1.0f) * inverseDocumentFrequency[static_cast<std::size_t>(it->second)] * m;
+    const float weight = (std::log(static_cast<float>(count)) + 1.0f) *
+                         inverseDocumentFrequency[static_cast<std::size_t>(it->second)] * m;
     return std::pair{term, weight};
 }
 

@@ -22,8 +22,7 @@ void load() {
         tagger.words("Warming up the tagger's tables in New York, with 2 numbers.");
         stopWords("en");
         LanguageRecognizer::dominantLanguage("Loading the language tables before the first conversation is read.");
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 }  // namespace

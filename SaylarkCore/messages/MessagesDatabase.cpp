@@ -52,7 +52,9 @@ void setUpReading(SQLiteDB& db) {
 // Whether a column declared with type `declared` has integer affinity, by
 // SQLite's first rule of column affinity: the type names "INT" somewhere, in
 // any case.
-bool hasIntegerAffinity(std::string_view declared) { return Text::lowercased(declared).find("int") != std::string::npos; }
+bool hasIntegerAffinity(std::string_view declared) {
+    return Text::lowercased(declared).find("int") != std::string::npos;
+}
 
 fs::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;

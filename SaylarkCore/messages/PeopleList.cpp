@@ -48,8 +48,7 @@ std::optional<ResolvedContact> lookUp(const ContactResolver& resolve, const std:
 }
 
 PersonSummary groupEntry(const ChatRow& chat, const std::vector<std::int64_t>& memberIDs,
-                         const std::unordered_map<std::int64_t, HandleInfo>& handles,
-                         const ContactResolver& resolve) {
+                         const std::unordered_map<std::int64_t, HandleInfo>& handles, const ContactResolver& resolve) {
     PersonSummary entry;
     entry.id = "g:" + std::to_string(chat.rowID);
     entry.isGroup = true;
@@ -117,7 +116,8 @@ std::unordered_map<std::int64_t, HandleInfo> MessagesDatabase::readHandles() {
     std::unordered_map<std::int64_t, HandleInfo> handles;
     db_->query("SELECT ROWID, id, service FROM handle", {}, [&](const SQLiteRow& r) {
         // Shown as a name where no contact has it: no control characters.
-        handles[r.integer(0)] = HandleInfo{TextForms::withoutControls(r.text(1)), serviceFromName(view(r.optionalText(2)))};
+        handles[r.integer(0)] =
+            HandleInfo{TextForms::withoutControls(r.text(1)), serviceFromName(view(r.optionalText(2)))};
     });
     return handles;
 }
@@ -137,11 +137,10 @@ std::vector<PersonSummary> MessagesDatabase::listPeople(const ContactResolver& r
 
     const std::string displayName = db_->columns("chat").contains("display_name") ? "display_name" : "''";
     std::vector<ChatRow> chats;
-    db_->query("SELECT ROWID, chat_identifier, service_name, " + displayName + " FROM chat", {},
-               [&](const SQLiteRow& r) {
-                   chats.push_back({r.integer(0), TextForms::withoutControls(r.text(1)), r.optionalText(2),
-                                    TextForms::withoutControls(r.text(3))});
-               });
+    db_->query("SELECT ROWID, chat_identifier, service_name, " + displayName + " FROM chat", {}, [&](const SQLiteRow& r) {
+        chats.push_back({r.integer(0), TextForms::withoutControls(r.text(1)), r.optionalText(2),
+                         TextForms::withoutControls(r.text(3))});
+    });
     // Visiting the chats in ROWID order makes the list the same on every run.
     std::sort(chats.begin(), chats.end(), [](const auto& a, const auto& b) { return a.rowID < b.rowID; });
 
@@ -154,10 +153,13 @@ std::vector<PersonSummary> MessagesDatabase::listPeople(const ContactResolver& r
                                          ? "WHERE (m.associated_message_type IS NULL OR m.associated_message_type = 0)"
                                          : "";
     std::unordered_map<std::int64_t, ChatCount> counts;
-    db_->query("SELECT cmj.chat_id, COUNT(*), MIN(m.date), MAX(m.date)\n"
-               "FROM chat_message_join cmj JOIN message m ON m.ROWID = cmj.message_id\n" +
-                   ordinaryOnly + "\nGROUP BY cmj.chat_id",
-               {}, [&](const SQLiteRow& r) { counts[r.integer(0)] = {r.integer(1), r.integer(2), r.integer(3)}; });
+    db_->query(
+        "SELECT cmj.chat_id, COUNT(*), MIN(m.date), MAX(m.date)\n"
+        "FROM chat_message_join cmj JOIN message m ON m.ROWID = cmj.message_id\n" +
+            ordinaryOnly + "\nGROUP BY cmj.chat_id",
+        {}, [&](const SQLiteRow& r) {
+            counts[r.integer(0)] = {r.integer(1), r.integer(2), r.integer(3)};
+        });
 
     std::unordered_map<std::string, PersonSummary> entries;
     std::vector<std::string> order;  // ids in the order they first appeared

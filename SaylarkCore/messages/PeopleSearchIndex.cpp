@@ -28,7 +28,9 @@ std::string PeopleSearchIndex::folded(std::string_view text) {
 
 // The digit rule needs three digit characters, however many bytes they take.
 PeopleSearchIndex::Query::Query(std::string folded, std::string key, std::string digits)
-    : folded(std::move(folded)), key(std::move(key)), digits(std::move(digits)),
+    : folded(std::move(folded)),
+      key(std::move(key)),
+      digits(std::move(digits)),
       byDigits(this->digits.size() >= kMinimumDigits && TextForms::digits(this->digits).count() >= kMinimumDigits) {}
 
 PeopleSearchIndex::Query PeopleSearchIndex::Query::of(std::string_view typed) {

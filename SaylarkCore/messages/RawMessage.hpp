@@ -16,7 +16,7 @@ struct RawMessage {
     std::int64_t rowID = 0;
     std::string guid;
     std::optional<std::string> text;
-    std::optional<Bytes> body;  // the archived rich-text body
+    std::optional<Bytes> body;       // the archived rich-text body
     std::int64_t date = 0;           // raw Messages time
     std::int64_t dateEdited = 0;     // 0 when never edited
     std::int64_t dateRetracted = 0;  // 0 when never unsent

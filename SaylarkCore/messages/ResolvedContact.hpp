@@ -12,8 +12,8 @@
 namespace saylark {
 
 struct ResolvedContact {
-    std::string id;    // the contact's identifier in the address book
-    std::string name;  // the contact's shown name
+    std::string id;                  // the contact's identifier in the address book
+    std::string name;                // the contact's shown name
     std::optional<Bytes> imageData;  // the contact's thumbnail photo
 
     friend bool operator==(const ResolvedContact&, const ResolvedContact&) = default;

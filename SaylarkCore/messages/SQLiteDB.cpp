@@ -150,8 +150,7 @@ ColumnSet SQLiteDB::columns(std::string_view table) {
 void SQLiteDB::snapshot(const std::string& destination, std::chrono::milliseconds busyLimit) {
     using Clock = std::chrono::steady_clock;
     sqlite3* target = nullptr;
-    if (sqlite3_open_v2(destination.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(destination.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(target);
         throw SaylarkError::cannotOpen("snapshot");
     }

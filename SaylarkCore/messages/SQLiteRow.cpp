@@ -8,9 +8,7 @@
 
 namespace saylark {
 
-std::int64_t SQLiteRow::integer(int column) const noexcept {
-    return sqlite3_column_int64(statement_, column);
-}
+std::int64_t SQLiteRow::integer(int column) const noexcept { return sqlite3_column_int64(statement_, column); }
 
 bool SQLiteRow::isInteger(int column) const noexcept {
     return sqlite3_column_type(statement_, column) == SQLITE_INTEGER;

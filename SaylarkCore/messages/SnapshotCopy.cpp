@@ -81,14 +81,13 @@ void copyAsFiles(const fs::path& source, RegularFile& database, const fs::path& 
 
 }  // namespace
 
-fs::path companion(const fs::path& database, const char* suffix) {
-    return fs::path(database.native() + suffix);
-}
+fs::path companion(const fs::path& database, const char* suffix) { return fs::path(database.native() + suffix); }
 
 void take(const fs::path& source, const fs::path& destination, std::chrono::milliseconds busyLimit) {
     RegularFile::Refusal refusal{};
     auto database = RegularFile::open(source.string(), RegularFile::Links::follow, &refusal);
-    if (!database && refusal == RegularFile::Refusal::notAFile) throw SaylarkError::notAMessagesDatabase(source.string());
+    if (!database && refusal == RegularFile::Refusal::notAFile)
+        throw SaylarkError::notAMessagesDatabase(source.string());
     if (!database) throw SaylarkError::cannotOpen("it could not be copied");
     // Without its index the log has no writer: SQLite would make the index
     // beside the user's file, so the files are copied instead.

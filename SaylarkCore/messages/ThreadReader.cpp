@@ -74,8 +74,8 @@ static_assert(std::string_view(kMessageItems[kDateColumn - 1].column) == "date")
 
 // Statement columns 2 to 8 of the attachment statement, in RawAttachment order.
 constexpr Item kAttachmentItems[] = {
-    {"filename", "NULL"},     {"mime_type", "NULL"}, {"uti", "NULL"},           {"transfer_name", "NULL"},
-    {"total_bytes", "0"},     {"is_sticker", "0"},   {"hide_attachment", "0"},
+    {"filename", "NULL"}, {"mime_type", "NULL"}, {"uti", "NULL"},          {"transfer_name", "NULL"},
+    {"total_bytes", "0"}, {"is_sticker", "0"},   {"hide_attachment", "0"},
 };
 
 // The select list: each item as "<alias>.<column>" or its fallback, with a
@@ -296,8 +296,7 @@ void stepSlice(SQLiteDB& db, const std::string& sql, const std::vector<SQLValue>
         // The batches handed over still refer to this frame's state.
         try {
             tasks.wait();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
     tasks.wait();
@@ -330,8 +329,9 @@ struct Slices {
 // the calling thread and the others as tasks, and returns once all are done;
 // throws the first failure. One slice runs alone, with no bounds and no failure
 // to watch, and throws as it fails.
-void runSlices(const Slices& slices,
-               const std::function<void(std::size_t, SQLiteDB&, const std::vector<SQLValue>&, const SliceFailure*)>& slice) {
+void runSlices(
+    const Slices& slices,
+    const std::function<void(std::size_t, SQLiteDB&, const std::vector<SQLValue>&, const SliceFailure*)>& slice) {
     if (slices.ranges.size() == 1) return slice(0, *slices.connections[0], {}, nullptr);
     SliceFailure failure(slices.connections);
     const auto run = [&](std::size_t s) {
@@ -383,20 +383,20 @@ Slices slicesOf(SQLiteDB& first, const std::string& chatList, const MessagesData
 // `take` as readThreadMessages does; with `looseDates`, notes there whether
 // a row's date was not an integer.
 void stepSlices(const Slices& slices, const std::string& sql, std::size_t batchRows,
-                const std::function<void(const MessagesDatabase::MessageBatch&)>& take,
-                std::atomic<bool>* looseDates) {
+                const std::function<void(const MessagesDatabase::MessageBatch&)>& take, std::atomic<bool>* looseDates) {
     SpareRows spare(batchRows);
     // The bound on waiting batches is shared out among the slices.
-    const auto ahead = static_cast<std::ptrdiff_t>(
-        std::max<std::size_t>(MessagesDatabase::kBatchesAhead / slices.ranges.size(), 2));
+    const auto ahead =
+        static_cast<std::ptrdiff_t>(std::max<std::size_t>(MessagesDatabase::kBatchesAhead / slices.ranges.size(), 2));
     runSlices(slices, [&](std::size_t s, SQLiteDB& db, const std::vector<SQLValue>& bounds, const SliceFailure* failure) {
         stepSlice(db, sql, bounds, s, batchRows, ahead, spare, take, failure, looseDates);
     });
 }
 
 // The attachment rows of the chats by message, read in the slices.
-std::unordered_map<std::int64_t, std::vector<RawAttachment>> attachmentsOf(const Slices& slices, const ColumnSet& columns,
-                                                                          const std::string& chatList) {
+std::unordered_map<std::int64_t, std::vector<RawAttachment>> attachmentsOf(const Slices& slices,
+                                                                           const ColumnSet& columns,
+                                                                           const std::string& chatList) {
     // Each slice's rows in message order; the slices one after the other
     // are all rows in that order, each message's attachments in one slice.
     std::vector<std::vector<RawAttachment>> parts(slices.ranges.size());
@@ -504,8 +504,9 @@ RawThread MessagesDatabase::readThread(const std::vector<std::int64_t>& chatIDs,
         });
     std::atomic<bool> looseDates{false};
     try {
-        stepSlices(slices, sql, std::max<std::size_t>(how.batchRows, 1),
-                   [&](const MessageBatch& batch) { parts[batch.slice()]->take(batch); }, count > 1 ? &looseDates : nullptr);
+        stepSlices(
+            slices, sql, std::max<std::size_t>(how.batchRows, 1),
+            [&](const MessageBatch& batch) { parts[batch.slice()]->take(batch); }, count > 1 ? &looseDates : nullptr);
     } catch (...) {
         making.wait();
         throw;
@@ -536,8 +537,8 @@ RawThread MessagesDatabase::readThreadAttachments(const std::vector<std::int64_t
     const std::string chatList = chatListOf(chatIDs);
     RawThread thread;
     if (!attachmentColumns_.empty()) {
-        Slices slices = slicesOf(*db_, chatList, how, integerJoinIDs_,
-                                 [this](std::size_t count) { return readers(count); });
+        Slices slices =
+            slicesOf(*db_, chatList, how, integerJoinIDs_, [this](std::size_t count) { return readers(count); });
         thread.attachments = attachmentsOf(slices, attachmentColumns_, chatList);
         keepReaders(std::move(slices.readers));
     }

@@ -66,12 +66,25 @@ Family familyOfName(std::string_view name) {
 
 bool isSimpleCode(char c) {
     switch (c) {
-    case 'c': case 'C': case 's': case 'S': case 'i': case 'I': case 'l': case 'L':
-    case 'q': case 'Q': case 'f': case 'd': case '@': case '#': case '*': case '%':
-    case ':': case '+':
-        return true;
-    default:
-        return false;
+    case 'c':
+    case 'C':
+    case 's':
+    case 'S':
+    case 'i':
+    case 'I':
+    case 'l':
+    case 'L':
+    case 'q':
+    case 'Q':
+    case 'f':
+    case 'd':
+    case '@':
+    case '#':
+    case '*':
+    case '%':
+    case ':':
+    case '+': return true;
+    default: return false;
     }
 }
 
@@ -197,10 +210,8 @@ private:
         case Tag::Kind::reference:
             if (tag.index >= strings_.size()) fail();
             return strings_[tag.index];
-        case Tag::Kind::nil:
-            return std::nullopt;
-        case Tag::Kind::end:
-            break;
+        case Tag::Kind::nil: return std::nullopt;
+        case Tag::Kind::end: break;
         }
         fail();
     }
@@ -260,15 +271,10 @@ private:
     std::optional<std::size_t> readObject(int depth) {
         const Tag tag = readTag();
         switch (tag.kind) {
-        case Tag::Kind::nil:
-            return std::nullopt;
-        case Tag::Kind::end:
-            fail();
-        case Tag::Kind::reference:
-            entry(tag.index, Entry::Kind::object);
-            return tag.index;
-        case Tag::Kind::newItem:
-            break;
+        case Tag::Kind::nil: return std::nullopt;
+        case Tag::Kind::end: fail();
+        case Tag::Kind::reference: entry(tag.index, Entry::Kind::object); return tag.index;
+        case Tag::Kind::newItem: break;
         }
         if (depth >= kMaxNesting) fail();
         const std::size_t index = objects_.size();
@@ -311,13 +317,9 @@ private:
     void readCString() {
         const Tag tag = readTag();
         switch (tag.kind) {
-        case Tag::Kind::nil:
-            return;
-        case Tag::Kind::end:
-            fail();
-        case Tag::Kind::reference:
-            entry(tag.index, Entry::Kind::cString);
-            return;
+        case Tag::Kind::nil: return;
+        case Tag::Kind::end: fail();
+        case Tag::Kind::reference: entry(tag.index, Entry::Kind::cString); return;
         case Tag::Kind::newItem:
             objects_.push_back(Entry{Entry::Kind::cString, Family::other, true});
             readNamedString();
@@ -382,7 +384,8 @@ private:
         case '@': readObject(depth + 1); break;
         case '#': readClass(); break;
         case '*': readCString(); break;
-        case '%': case ':': readSharedString(); break;
+        case '%':
+        case ':': readSharedString(); break;
         case '+': take(readLength()); break;
         case '[': return readArray(type, at, depth);
         case '{': return readStruct(type, at, depth);

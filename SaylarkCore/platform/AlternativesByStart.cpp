@@ -109,8 +109,8 @@ std::optional<std::u16string> classUnits(View body) {
         if (c == u'\\') {
             if (i + 1 >= body.size()) return std::nullopt;
             c = body[++i];
-            const bool punctuation = (c >= u'!' && c <= u'/') || (c >= u':' && c <= u'@') ||
-                                     (c >= u'[' && c <= u'`') || (c >= u'{' && c <= u'~');
+            const bool punctuation = (c >= u'!' && c <= u'/') || (c >= u':' && c <= u'@') || (c >= u'[' && c <= u'`') ||
+                                     (c >= u'{' && c <= u'~');
             if (!punctuation) return std::nullopt;
         }
         if (U16_IS_SURROGATE(c)) return std::nullopt;

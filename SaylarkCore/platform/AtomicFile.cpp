@@ -147,8 +147,7 @@ void write(const std::filesystem::path& path, std::span<const std::uint8_t> byte
     writeInPieces(path, protection, [&](Writer& out) { out.append(bytes); });
 }
 
-void writeInPieces(const std::filesystem::path& path, Protection protection,
-                   const std::function<void(Writer&)>& fill) {
+void writeInPieces(const std::filesystem::path& path, Protection protection, const std::function<void(Writer&)>& fill) {
     const Descriptor dir = openFolderOf(path);
     replaceInFolder(dir.fd, path.filename().string(), protection, fill);
 }

@@ -51,8 +51,7 @@ private:
 // changes only once fill has returned and the whole file is on disk. An
 // exception from fill leaves the target untouched, removes the temporary
 // file and passes through unchanged. Throws std::system_error.
-void writeInPieces(const std::filesystem::path& path, Protection protection,
-                   const std::function<void(Writer&)>& fill);
+void writeInPieces(const std::filesystem::path& path, Protection protection, const std::function<void(Writer&)>& fill);
 
 // The same for a file named `name` directly inside the open folder `folderFd`.
 // The name must be one path component (no "/", not "." or ".."); it is

@@ -84,10 +84,10 @@ struct Traits {
     // 10), as UTF-16 positions from their first digit to after their last.
     std::vector<std::pair<int32_t, int32_t>> phoneStretches;
     std::vector<int32_t> letterAfterDot;  // where the "c" of ".c" as in "example.com" stands
-    bool at = false;               // '@' of an e-mail address
-    bool schemeMark = false;       // "://", "mailto", "tel"
+    bool at = false;                      // '@' of an e-mail address
+    bool schemeMark = false;              // "://", "mailto", "tel"
     bool streetWord = false;
-    std::vector<Token> tokens;     // in text order
+    std::vector<Token> tokens;  // in text order
     // The text with every character lower-cased where that keeps its length,
     // so positions in it are positions in the text.
     icu::UnicodeString lower;
@@ -138,7 +138,8 @@ public:
                 endRun(i);
                 if (!isPhonePunctuation(c)) endPhone();
                 if (c == '@') t_.at = true;
-                else if (c == '.' && next < n_ && u_isalpha(codePointAt(in_, n_, next))) t_.letterAfterDot.push_back(next);
+                else if (c == '.' && next < n_ && u_isalpha(codePointAt(in_, n_, next)))
+                    t_.letterAfterDot.push_back(next);
                 else if (c == ':' && next + 1 < n_ && in_[next] == '/' && in_[next + 1] == '/') t_.schemeMark = true;
             }
             i = next;
@@ -254,10 +255,10 @@ struct Candidate {
 // Lower numbers win when two candidates share characters.
 int rank(Kind k) {
     switch (k) {
-        case Kind::link: return 0;
-        case Kind::address: return 1;
-        case Kind::phoneNumber: return 2;
-        case Kind::date: return 3;
+    case Kind::link: return 0;
+    case Kind::address: return 1;
+    case Kind::phoneNumber: return 2;
+    case Kind::date: return 3;
     }
     return 4;
 }
@@ -280,8 +281,8 @@ std::vector<Candidate> strongest(std::vector<Candidate> candidates) {
     std::vector<Candidate> kept;
     for (auto& c : candidates) {
         if (c.end <= c.begin) continue;
-        const bool overlaps =
-            std::any_of(kept.begin(), kept.end(), [&](const Candidate& k) { return c.begin < k.end && k.begin < c.end; });
+        const bool overlaps = std::any_of(kept.begin(), kept.end(),
+                                          [&](const Candidate& k) { return c.begin < k.end && k.begin < c.end; });
         if (!overlaps) kept.push_back(std::move(c));
     }
     return kept;
@@ -295,8 +296,8 @@ std::string toUtf8(const icu::UnicodeString& s, int32_t begin, int32_t end) {
 
 // Characters that end a sentence rather than a link: "see example.com/a."
 bool isTrailingPunctuation(char16_t c) {
-    return c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' || c == '"' ||
-           c == u'…' || c == u'»' || c == '*';
+    return c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' || c == '"' || c == u'…' ||
+           c == u'»' || c == '*';
 }
 
 // The end of a link once trailing punctuation and unbalanced closing
@@ -359,7 +360,8 @@ private:
         if (candidates_.empty()) return true;
         const std::vector<Candidate> kept = strongest(candidates_);
         auto taken = [&](int32_t at) {
-            return std::any_of(kept.begin(), kept.end(), [&](const Candidate& k) { return k.begin16 <= at && at < k.end16; });
+            return std::any_of(kept.begin(), kept.end(),
+                               [&](const Candidate& k) { return k.begin16 <= at && at < k.end16; });
         };
         for (const auto& [begin, end] : traits_.phoneStretches) {
             for (int32_t at = begin; at < end;) {
@@ -545,8 +547,8 @@ private:
         auto isSpace = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
         while (!gap.empty() && isSpace(gap.front())) gap.remove_prefix(1);
         while (!gap.empty() && isSpace(gap.back())) gap.remove_suffix(1);
-        static constexpr std::string_view kLinks[] = {"", "at", "on", "the", "à", "a", "às", "as", "el", "le",
-                                                      "de", "em", "no", "na"};
+        static constexpr std::string_view kLinks[] = {"",   "at", "on", "the", "à",  "a",  "às",
+                                                      "as", "el", "le", "de",  "em", "no", "na"};
         return std::find(std::begin(kLinks), std::end(kLinks), gap) != std::end(kLinks);
     }
 

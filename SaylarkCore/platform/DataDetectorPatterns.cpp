@@ -64,20 +64,27 @@ const std::string kUrlChars = "[^\\s<>\"“”‘’]";
 
 std::string schemeLinkPattern() {
     return "(?<![\\p{L}\\p{N}+.\\-])(?:"
-           "[a-z][a-z0-9+.\\-]*://" + kUrlChars + "+"
-           "|mailto:[^\\s<>\"@]+@" + kUrlChars + "+"
+           "[a-z][a-z0-9+.\\-]*://" +
+           kUrlChars +
+           "+"
+           "|mailto:[^\\s<>\"@]+@" +
+           kUrlChars +
+           "+"
            "|tel:\\+?[\\d(][\\d\\-.()]*\\d)";
 }
 
 std::string emailPattern() {
-    return "(?<![\\p{L}\\p{N}._%+\\-])[\\p{L}\\p{N}._%+\\-]+@(?:" + kLabel + "\\.)+(\\p{L}{2,63})"
+    return "(?<![\\p{L}\\p{N}._%+\\-])[\\p{L}\\p{N}._%+\\-]+@(?:" + kLabel +
+           "\\.)+(\\p{L}{2,63})"
            "(?![\\p{L}\\p{N}\\-@]|\\.[\\p{L}\\p{N}])";
 }
 
 std::string hostLinkPattern() {
-    return "(?<![\\p{L}\\p{N}@.\\-/:_])((?:" + kLabel + "\\.)+(\\p{L}{2,63}))"
+    return "(?<![\\p{L}\\p{N}@.\\-/:_])((?:" + kLabel +
+           "\\.)+(\\p{L}{2,63}))"
            "(?![\\p{L}\\p{N}\\-@_]|\\.[\\p{L}\\p{N}])"
-           "((?::\\d{1,5})?(?:[/?#]" + kUrlChars + "*)?)";
+           "((?::\\d{1,5})?(?:[/?#]" +
+           kUrlChars + "*)?)";
 }
 
 }  // namespace
@@ -174,22 +181,30 @@ const std::string kZipUS = "\\d{5}(?:-\\d{4})?";
 std::string numberFirstStreetPattern() {
     return "\\b\\d{1,6}[A-Za-z]?(?:-\\d{1,4})?\\s+"
            "(?:(?i:north|south|east|west|[nsew])\\.?\\s+)?"
-           "(?:(?:\\d{1,3}(?i:st|nd|rd|th)|" + kName + "\\.?)\\s+){1,4}"
+           "(?:(?:\\d{1,3}(?i:st|nd|rd|th)|" +
+           kName +
+           "\\.?)\\s+){1,4}"
            "(?i:street|st|avenue|ave|road|rd|boulevard|blvd|drive|dr|lane|ln|court|ct|place|pl|way|terrace|"
            "parkway|pkwy|highway|hwy|circle|cir|square|sq|plaza|trail|alley|crescent|close)\\b\\.?"
            "(?:\\s+(?i:n|s|e|w|ne|nw|se|sw)\\b\\.?)?"
            "(?:,?\\s*(?i:apt|apartment|suite|ste|unit|floor|fl)\\.?\\s*#?\\s*[\\p{L}\\d\\-]+|,?\\s*#\\s*[\\p{L}\\d\\-]+)?"
-           "(?:,?\\s+" + kName + "\\.?(?:\\s+" + kName + "\\.?){0,3},?\\s+\\p{Lu}{2}(?:\\s+" + kZipUS + ")?\\b"
-           "|,?\\s+" + kZipUS + "\\b)?";
+           "(?:,?\\s+" +
+           kName + "\\.?(?:\\s+" + kName + "\\.?){0,3},?\\s+\\p{Lu}{2}(?:\\s+" + kZipUS +
+           ")?\\b"
+           "|,?\\s+" +
+           kZipUS + "\\b)?";
 }
 
 std::string frenchStreetPattern() {
     const std::string connector = "(?i:de\\s+la|de\\s+l['’]|du|des|de|d['’]|la|le|les|l['’])";
     return "\\b\\d{1,4}(?:\\s?(?i:bis|ter))?,?\\s+"
            "(?i:rue|avenue|av\\.|boulevard|bd|place|pl\\.|all[ée]e|chemin|impasse|quai|route|square)\\s+"
-           "(?:" + connector + "\\s*)?" + kName +
-           "(?:[\\s\\-]+(?:(?i:de|du|des|la|le|les|et|sur|en|l['’]|d['’])[\\s\\-]*)*" + kName + "){0,4}"
-           "(?:,?\\s*\\d{5}\\s+" + kName + "(?:[\\s\\-]+" + kName + "){0,2})?";
+           "(?:" +
+           connector + "\\s*)?" + kName + "(?:[\\s\\-]+(?:(?i:de|du|des|la|le|les|et|sur|en|l['’]|d['’])[\\s\\-]*)*" +
+           kName +
+           "){0,4}"
+           "(?:,?\\s*\\d{5}\\s+" +
+           kName + "(?:[\\s\\-]+" + kName + "){0,2})?";
 }
 
 std::string typeFirstStreetPattern() {
@@ -197,13 +212,17 @@ std::string typeFirstStreetPattern() {
     const std::string place = kName + "(?:\\s+(?:(?i:de|da|do|dos|das|del)\\s+)?" + kName + "){0,3}";
     return "\\b(?:(?i:calle|avenida|avda\\.?|av\\.|paseo|plaza|camino|carretera|ctra\\.|ronda|traves[íi]a|"
            "glorieta|rua|travessa|pra[çc]a|alameda|largo|estrada|rodovia)\\s+|(?i:c/)\\s*)"
-           "(?:(?i:de|del|da|do|das|dos)\\s+(?:(?i:la|las|los)\\s+)?)?" + kName +
-           "(?:\\s+(?:" + connector + "\\s+)*" + kName + "){0,4}"
+           "(?:(?i:de|del|da|do|das|dos)\\s+(?:(?i:la|las|los)\\s+)?)?" +
+           kName + "(?:\\s+(?:" + connector + "\\s+)*" + kName +
+           "){0,4}"
            ",?\\s+(?:(?i:n[º°o]\\.?|núm\\.?|número)\\s*)?\\d{1,5}[A-Za-z]?\\b"
            // "- Bela Vista, São Paulo - SP"
-           "(?:(?:\\s*[\\-–,]\\s*" + place + "){1,2}\\s*[\\-–,/]\\s*\\p{Lu}{2}\\b)?"
+           "(?:(?:\\s*[\\-–,]\\s*" +
+           place +
+           "){1,2}\\s*[\\-–,/]\\s*\\p{Lu}{2}\\b)?"
            // ", 28013 Madrid", "CEP 01310-200", "1100-148 Lisboa"
-           "(?:,?\\s*(?:CEP\\s*)?(?:\\d{5}-\\d{3}|\\d{4}-\\d{3}|\\d{5})\\b(?:\\s+" + place + ")?)?";
+           "(?:,?\\s*(?:CEP\\s*)?(?:\\d{5}-\\d{3}|\\d{4}-\\d{3}|\\d{5})\\b(?:\\s+" +
+           place + ")?)?";
 }
 
 std::unique_ptr<icu::RegexPattern> compile(const std::string& pattern, uint32_t flags) {
@@ -217,7 +236,8 @@ std::unique_ptr<icu::RegexPattern> compile(const std::string& pattern, uint32_t 
 
 std::unique_ptr<const AlternativesByStart> compileSplit(const std::string& pattern) {
     const icu::UnicodeString source = icu::UnicodeString::fromUTF8(pattern);
-    return AlternativesByStart::compile(std::u16string_view(source.getBuffer(), static_cast<std::size_t>(source.length())), 0);
+    return AlternativesByStart::compile(
+        std::u16string_view(source.getBuffer(), static_cast<std::size_t>(source.length())), 0);
 }
 
 std::unique_ptr<const Compiled> compileAll() {
@@ -230,8 +250,8 @@ std::unique_ptr<const Compiled> compileAll() {
     c->numberFirstStreet = compile(numberFirstStreetPattern(), 0);
     c->frenchStreet = compile(frenchStreetPattern(), 0);
     c->typeFirstStreet = compile(typeFirstStreetPattern(), 0);
-    const bool complete = c->schemeLink && c->email && c->hostLink && c->dateFromNumber && c->dateFromWord && c->numberFirstStreet &&
-                          c->frenchStreet && c->typeFirstStreet;
+    const bool complete = c->schemeLink && c->email && c->hostLink && c->dateFromNumber && c->dateFromWord &&
+                          c->numberFirstStreet && c->frenchStreet && c->typeFirstStreet;
     if (!complete) return nullptr;
     return c;
 }
@@ -251,15 +271,14 @@ using WordSet = std::unordered_set<std::u16string_view>;
 // Words that can begin a date or time without a digit in it.
 const WordSet& dateWords() {
     static const WordSet words = {
-        u"monday", u"tuesday", u"wednesday", u"thursday", u"friday", u"saturday", u"sunday",
-        u"lunes", u"martes", u"miércoles", u"miercoles", u"jueves", u"viernes", u"sábado", u"sabado", u"domingo",
-        u"feira", u"segunda", u"terça", u"terca", u"quarta", u"quinta", u"sexta",
-        u"lundi", u"mardi", u"mercredi", u"jeudi", u"vendredi", u"samedi", u"dimanche",
-        u"today", u"tonight", u"tomorrow", u"yesterday", u"week", u"weekend", u"month",
-        u"noon", u"midnight", u"midday",
-        u"hoy", u"mañana", u"manana", u"ayer", u"noche", u"tarde", u"semana", u"mediodía", u"mediodia",
-        u"medianoche", u"hoje", u"amanhã", u"amanha", u"ontem", u"meio", u"meia",
-        u"aujourd", u"demain", u"hier", u"soir", u"semaine", u"midi", u"minuit",
+        u"monday",   u"tuesday",    u"wednesday", u"thursday", u"friday",  u"saturday", u"sunday",   u"lunes",
+        u"martes",   u"miércoles",  u"miercoles", u"jueves",   u"viernes", u"sábado",   u"sabado",   u"domingo",
+        u"feira",    u"segunda",    u"terça",     u"terca",    u"quarta",  u"quinta",   u"sexta",    u"lundi",
+        u"mardi",    u"mercredi",   u"jeudi",     u"vendredi", u"samedi",  u"dimanche", u"today",    u"tonight",
+        u"tomorrow", u"yesterday",  u"week",      u"weekend",  u"month",   u"noon",     u"midnight", u"midday",
+        u"hoy",      u"mañana",     u"manana",    u"ayer",     u"noche",   u"tarde",    u"semana",   u"mediodía",
+        u"mediodia", u"medianoche", u"hoje",      u"amanhã",   u"amanha",  u"ontem",    u"meio",     u"meia",
+        u"aujourd",  u"demain",     u"hier",      u"soir",     u"semaine", u"midi",     u"minuit",
     };
     return words;
 }
@@ -269,14 +288,13 @@ const WordSet& dateWords() {
 const WordSet& dateStartWords() {
     static const WordSet words = [] {
         WordSet w = {
-            u"at", u"around", u"on", u"next", u"this", u"last", u"the",
-            u"a", u"sobre", u"hasta", u"desde", u"antes", u"después", u"despues", u"el", u"la", u"esta", u"este",
-            u"pasado", u"próximo", u"proximo", u"próxima", u"proxima",
-            u"às", u"ás", u"as", u"ao", u"na", u"no", u"nesta", u"neste", u"essa",
-            u"à", u"le", u"ce", u"après",
-            u"january", u"february", u"march", u"april", u"may", u"june", u"july", u"august", u"september",
-            u"october", u"november", u"december", u"jan", u"feb", u"mar", u"apr", u"jun", u"jul", u"aug",
-            u"sept", u"sep", u"oct", u"nov", u"dec",
+            u"at",      u"around",   u"on",       u"next",    u"this",    u"last", u"the",  u"a",      u"sobre",
+            u"hasta",   u"desde",    u"antes",    u"después", u"despues", u"el",   u"la",   u"esta",   u"este",
+            u"pasado",  u"próximo",  u"proximo",  u"próxima", u"proxima", u"às",   u"ás",   u"as",     u"ao",
+            u"na",      u"no",       u"nesta",    u"neste",   u"essa",    u"à",    u"le",   u"ce",     u"après",
+            u"january", u"february", u"march",    u"april",   u"may",     u"june", u"july", u"august", u"september",
+            u"october", u"november", u"december", u"jan",     u"feb",     u"mar",  u"apr",  u"jun",    u"jul",
+            u"aug",     u"sept",     u"sep",      u"oct",     u"nov",     u"dec",
         };
         // Every word that anchors a date can also begin one.
         for (auto word : dateWords()) w.insert(word);
@@ -287,13 +305,13 @@ const WordSet& dateStartWords() {
 
 const WordSet& streetWords() {
     static const WordSet words = {
-        u"street", u"st", u"avenue", u"ave", u"road", u"rd", u"boulevard", u"blvd", u"drive", u"dr", u"lane",
-        u"ln", u"court", u"ct", u"place", u"pl", u"way", u"terrace", u"parkway", u"pkwy", u"highway", u"hwy",
-        u"circle", u"cir", u"square", u"sq", u"plaza", u"trail", u"alley", u"crescent", u"close",
-        u"rue", u"av", u"bd", u"allée", u"allee", u"chemin", u"impasse", u"quai", u"route",
-        u"calle", u"c", u"avenida", u"avda", u"paseo", u"camino", u"carretera", u"ctra", u"ronda", u"travesía",
-        u"travesia", u"glorieta", u"rua", u"travessa", u"praça", u"praca", u"alameda", u"largo", u"estrada",
-        u"rodovia",
+        u"street",  u"st",        u"avenue",   u"ave",   u"road",     u"rd",       u"boulevard", u"blvd",  u"drive",
+        u"dr",      u"lane",      u"ln",       u"court", u"ct",       u"place",    u"pl",        u"way",   u"terrace",
+        u"parkway", u"pkwy",      u"highway",  u"hwy",   u"circle",   u"cir",      u"square",    u"sq",    u"plaza",
+        u"trail",   u"alley",     u"crescent", u"close", u"rue",      u"av",       u"bd",        u"allée", u"allee",
+        u"chemin",  u"impasse",   u"quai",     u"route", u"calle",    u"c",        u"avenida",   u"avda",  u"paseo",
+        u"camino",  u"carretera", u"ctra",     u"ronda", u"travesía", u"travesia", u"glorieta",  u"rua",   u"travessa",
+        u"praça",   u"praca",     u"alameda",  u"largo", u"estrada",  u"rodovia",
     };
     return words;
 }

@@ -51,7 +51,7 @@ enum WordRole : std::uint8_t {
     dateWord = 1 << 0,       // can anchor a date piece
     dateStartWord = 1 << 1,  // can begin a date piece
     streetWord = 1 << 2,
-    schemeWord = 1 << 3,     // "mailto", "tel"
+    schemeWord = 1 << 3,  // "mailto", "tel"
 };
 std::uint8_t rolesOf(std::u16string_view lowerWord);
 

@@ -74,7 +74,8 @@ DateFormatter DateFormatter::iso8601() { return DateFormatter(posixPattern("yyyy
 DateFormatter DateFormatter::fromTemplate(std::string_view skeleton) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = icu::Locale::getDefault();
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
     check(status, "date pattern generator");
     const icu::UnicodeString pattern = generator->getBestPattern(unicode(skeleton), status);
     check(status, "date template");
@@ -147,8 +148,9 @@ const std::string& MinuteTexts::string(Date date) {
     int32_t raw = 0, dst = 0;
     UErrorCode status = U_ZERO_ERROR;
     zone_->getOffset(millis, false, raw, dst, status);
-    const std::optional<double> minute =
-        U_SUCCESS(status) && std::isfinite(millis) ? std::optional(std::floor((millis + raw + dst) / 60000.0)) : std::nullopt;
+    const std::optional<double> minute = U_SUCCESS(status) && std::isfinite(millis)
+                                             ? std::optional(std::floor((millis + raw + dst) / 60000.0))
+                                             : std::nullopt;
     if (!minute || minute != minute_) {
         text_ = format_.string(date);
         minute_ = minute;

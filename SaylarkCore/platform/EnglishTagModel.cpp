@@ -201,8 +201,9 @@ std::optional<EnglishTagModel> EnglishTagModel::decode(std::span<const std::byte
 }
 
 std::span<const std::byte> EnglishTagModel::builtInBytes() {
-    return std::as_bytes(std::span(saylark_english_tag_model_begin,
-                                   static_cast<std::size_t>(saylark_english_tag_model_end - saylark_english_tag_model_begin)));
+    return std::as_bytes(
+        std::span(saylark_english_tag_model_begin,
+                  static_cast<std::size_t>(saylark_english_tag_model_end - saylark_english_tag_model_begin)));
 }
 
 const EnglishTagModel* EnglishTagModel::builtIn() {
@@ -238,8 +239,8 @@ namespace {
 // What decides the tag of the word at `at`, as one key (never 0).
 std::uint64_t contextOf(std::span<const WordKeys> words, std::size_t at, std::array<std::uint8_t, 2> previous) {
     static constexpr std::array<std::uint64_t, 5> kOdd = {0x9E3779B97F4A7C15ULL, 0xC2B2AE3D27D4EB4FULL,
-                                                         0x165667B19E3779F9ULL, 0xD6E8FEB86659FD93ULL,
-                                                         0xFF51AFD7ED558CCDULL};
+                                                          0x165667B19E3779F9ULL, 0xD6E8FEB86659FD93ULL,
+                                                          0xFF51AFD7ED558CCDULL};
     std::uint64_t key = previous[0] * 16 + previous[1] + 1;
     for (std::size_t k = 0; k < 5; ++k) {
         const std::size_t i = at + k - 2;  // wraps below 0 to beyond the end

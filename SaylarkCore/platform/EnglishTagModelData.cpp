@@ -11,12 +11,14 @@
 #error "SAYLARK_TAG_MODEL_SHA256 is the model file's checksum"
 #endif
 
-__asm__(".section .rodata\n"
-        ".balign 64\n"
-        ".global saylark_english_tag_model_begin\n"
-        "saylark_english_tag_model_begin:\n"
-        ".incbin \"" SAYLARK_TAG_MODEL_FILE "\"\n"
-        ".global saylark_english_tag_model_end\n"
-        "saylark_english_tag_model_end:\n"
-        ".byte 0\n"
-        ".previous\n");
+__asm__(
+    ".section .rodata\n"
+    ".balign 64\n"
+    ".global saylark_english_tag_model_begin\n"
+    "saylark_english_tag_model_begin:\n"
+    ".incbin \"" SAYLARK_TAG_MODEL_FILE
+    "\"\n"
+    ".global saylark_english_tag_model_end\n"
+    "saylark_english_tag_model_end:\n"
+    ".byte 0\n"
+    ".previous\n");

@@ -190,7 +190,8 @@ void addPortugueseCategory(std::string_view analysis, std::string_view stem, std
             bracket.remove_prefix(end + 1);
         }
     }
-    const std::string_view category = valueAfter(bracket, "CAT=").substr(0, valueAfter(bracket, "CAT=").find_first_of(",]$"));
+    const std::string_view category =
+        valueAfter(bracket, "CAT=").substr(0, valueAfter(bracket, "CAT=").find_first_of(",]$"));
     if (category == "nc") addUnique(out, LexicalClass::noun, lemma);
     else if (category == "adj") addUnique(out, LexicalClass::adjective, lemma);
     else if (category == "a_nc") {  // adjective first ("bonito"), noun after a determiner
@@ -315,7 +316,8 @@ ProperName HunspellLexicon::properName(const std::string& asWritten) {
     if (const auto it = properCache_.find(asWritten); it != properCache_.end()) return it->second;
     if (properCache_.size() >= kCacheLimit) properCache_.clear();
     if (shared_)
-        if (auto known = shared_->properName(language_, asWritten)) return properCache_.emplace(asWritten, *known).first->second;
+        if (auto known = shared_->properName(language_, asWritten))
+            return properCache_.emplace(asWritten, *known).first->second;
     ProperName result;
     for (const std::string& analysis : analyses(asWritten)) {
         if (!startsUpper(valueAfter(analysis, "st:"))) continue;

@@ -64,7 +64,8 @@ Ref<VipsSource> openRegularFile(const std::string& path) {
 Ref<VipsImage> shrink(VipsSource* source, std::string_view loader, int maxPixel) {
     VipsImage* out = nullptr;
     if (loader != "VipsForeignLoadHeifSource") {
-        if (vips_thumbnail_source(source, &out, maxPixel, "height", maxPixel, "size", VIPS_SIZE_DOWN, nullptr) != 0) return nullptr;
+        if (vips_thumbnail_source(source, &out, maxPixel, "height", maxPixel, "size", VIPS_SIZE_DOWN, nullptr) != 0)
+            return nullptr;
         return Ref<VipsImage>(out);
     }
     VipsImage* full = nullptr;
@@ -100,7 +101,9 @@ bool computeHere(VipsImage* image, std::uint8_t* out) {
 
 // sRGB, 8-bit, flattened onto white when asked.
 bool normalise(Ref<VipsImage>& image, Alpha alpha) {
-    bool ok = apply(image, [](VipsImage* in, VipsImage** out) { return vips_colourspace(in, out, VIPS_INTERPRETATION_sRGB, nullptr); });
+    bool ok = apply(image, [](VipsImage* in, VipsImage** out) {
+        return vips_colourspace(in, out, VIPS_INTERPRETATION_sRGB, nullptr);
+    });
     if (ok && alpha == Alpha::flattenOnWhite && vips_image_hasalpha(image.get())) {
         ok = apply(image, [](VipsImage* in, VipsImage** out) {
             VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
@@ -185,13 +188,15 @@ std::optional<Bytes> Image::jpeg(int quality) const {
     if (state_->work == Work::callingThread && bands() == 3) {
         Bytes rgb(static_cast<std::size_t>(width()) * static_cast<std::size_t>(height()) * 3);
         std::optional<Bytes> bytes;
-        if (computeHere(state_->image.get(), rgb.data())) bytes = JPEGEncoder::encode(rgb.data(), width(), height(), quality);
+        if (computeHere(state_->image.get(), rgb.data()))
+            bytes = JPEGEncoder::encode(rgb.data(), width(), height(), quality);
         vips_error_clear();
         return bytes;
     }
     void* buffer = nullptr;
     std::size_t length = 0;
-    if (vips_jpegsave_buffer(state_->image.get(), &buffer, &length, "Q", std::clamp(quality, 1, 100), "strip", TRUE, nullptr) != 0) {
+    if (vips_jpegsave_buffer(state_->image.get(), &buffer, &length, "Q", std::clamp(quality, 1, 100), "strip", TRUE,
+                             nullptr) != 0) {
         vips_error_clear();
         return std::nullopt;
     }
@@ -203,7 +208,8 @@ std::optional<Bytes> Image::jpeg(int quality) const {
 bool Image::writeRGBA(std::uint8_t* out) const {
     Ref<VipsImage> rgba(state_->image.get());
     g_object_ref(rgba.get());
-    if (bands() == 3 && !apply(rgba, [](VipsImage* in, VipsImage** o) { return vips_bandjoin_const1(in, o, 255.0, nullptr); })) {
+    if (bands() == 3 &&
+        !apply(rgba, [](VipsImage* in, VipsImage** o) { return vips_bandjoin_const1(in, o, 255.0, nullptr); })) {
         vips_error_clear();
         return false;
     }

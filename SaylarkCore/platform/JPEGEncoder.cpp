@@ -43,7 +43,8 @@ bool compress(const std::uint8_t* rgb, int width, int height, int quality, unsig
     jpeg_set_quality(&info, quality, TRUE);
     info.write_JFIF_header = FALSE;
     if (quality >= 90) {
-        for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+        for (int c = 0; c < info.num_components; ++c)
+            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     }
     jpeg_start_compress(&info, TRUE);
     const std::size_t stride = static_cast<std::size_t>(width) * 3;
@@ -59,7 +60,8 @@ bool compress(const std::uint8_t* rgb, int width, int height, int quality, unsig
 }  // namespace
 
 std::optional<Bytes> encode(const std::uint8_t* rgb, int width, int height, int quality) {
-    if (rgb == nullptr || width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION) return std::nullopt;
+    if (rgb == nullptr || width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
+        return std::nullopt;
     unsigned char* buffer = nullptr;  // grown by libjpeg with malloc
     unsigned long size = 0;
     const bool ok = compress(rgb, width, height, std::clamp(quality, 1, 100), &buffer, &size);

@@ -18,8 +18,8 @@ std::string modernCode(std::string code) {
         const char* to;
     };
     static constexpr Rename kRenames[] = {
-        {"iw", "he"}, {"in", "id"}, {"ji", "yi"}, {"jw", "jv"}, {"no", "nb"}, {"zh", "zh-Hans"}, {"zh-TW", "zh-Hant"},
-        {"zh-Hant", "zh-Hant"},
+        {"iw", "he"}, {"in", "id"},      {"ji", "yi"},         {"jw", "jv"},
+        {"no", "nb"}, {"zh", "zh-Hans"}, {"zh-TW", "zh-Hant"}, {"zh-Hant", "zh-Hant"},
     };
     for (const auto& r : kRenames)
         if (code == r.from) return r.to;

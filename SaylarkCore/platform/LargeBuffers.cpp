@@ -53,9 +53,8 @@ void populateOnAllCores(void* data, std::size_t bytes) {
     adviseHugePages(data, bytes);
     constexpr std::size_t kPiece = 4 * kHugePage;
     auto* const start = static_cast<unsigned char*>(data);
-    tbb::parallel_for(std::size_t(0), (bytes + kPiece - 1) / kPiece, [&](std::size_t i) {
-        populate(start + i * kPiece, std::min(kPiece, bytes - i * kPiece));
-    });
+    tbb::parallel_for(std::size_t(0), (bytes + kPiece - 1) / kPiece,
+                      [&](std::size_t i) { populate(start + i * kPiece, std::min(kPiece, bytes - i * kPiece)); });
 }
 
 void populateAhead(void* data, std::size_t capacity, std::size_t before, std::size_t after) {

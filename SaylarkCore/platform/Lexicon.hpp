@@ -37,11 +37,11 @@ struct ProperName {
 
 // How a function word steers the reading of the word after it.
 enum class Role {
-    content,      // an ordinary word
-    determiner,   // articles, possessives, demonstratives: a noun follows
-    pronoun,      // subject and object pronouns: a verb follows
-    auxiliary,    // auxiliaries, modals and the infinitive marker: a verb follows
-    other,        // prepositions, conjunctions, adverbs and particles
+    content,     // an ordinary word
+    determiner,  // articles, possessives, demonstratives: a noun follows
+    pronoun,     // subject and object pronouns: a verb follows
+    auxiliary,   // auxiliaries, modals and the infinitive marker: a verb follows
+    other,       // prepositions, conjunctions, adverbs and particles
 };
 
 // A word whose reading our own tables fix, whatever the dictionaries say.

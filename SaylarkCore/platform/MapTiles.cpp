@@ -181,8 +181,8 @@ std::optional<Reader> Reader::open(const std::uint8_t* data, std::size_t size) {
         entry.table = in.take(4);
         const std::size_t tableSize = std::size_t(entry.layer.columns) * entry.layer.rows * entryBytes;
         const std::uint32_t minutes = entry.layer.minutes;
-        if (in.failed || minutes == 0 || entry.layer.columns * minutes != 360 * 60 || entry.layer.rows * minutes != 180 * 60 ||
-            entry.table > size || size - entry.table < tableSize) {
+        if (in.failed || minutes == 0 || entry.layer.columns * minutes != 360 * 60 ||
+            entry.layer.rows * minutes != 180 * 60 || entry.table > size || size - entry.table < tableSize) {
             return std::nullopt;
         }
         reader.layers_.push_back(entry);
@@ -201,7 +201,8 @@ std::optional<MapTile> Reader::tile(int layer, int column, int row, std::uint32_
     if (layer < 0 || std::size_t(layer) >= layers_.size()) return std::nullopt;
     const Entry& entry = layers_[std::size_t(layer)];
     if (column < 0 || row < 0 || column >= entry.layer.columns || row >= entry.layer.rows) return std::nullopt;
-    Cursor slot(data_ + entry.table + (std::size_t(row) * entry.layer.columns + std::size_t(column)) * entryBytes, entryBytes);
+    Cursor slot(data_ + entry.table + (std::size_t(row) * entry.layer.columns + std::size_t(column)) * entryBytes,
+                entryBytes);
     const std::uint32_t offset = slot.take(4), length = slot.take(4);
     if (length == 0 || offset > size_ || size_ - offset < length) return std::nullopt;
     Cursor in(data_ + offset, length);
@@ -209,7 +210,8 @@ std::optional<MapTile> Reader::tile(int layer, int column, int row, std::uint32_
     const std::uint32_t corners = in.take(2);
     for (std::size_t k = 0; k < 4; ++k) tile.corners[k] = std::uint8_t((corners >> (9 - 3 * k)) & 7);
     bool whole = true;
-    if (!readLines(in, tile) || !readPlaces(in, tile, leastPopulation, whole) || (whole && !in.atEnd())) return std::nullopt;
+    if (!readLines(in, tile) || !readPlaces(in, tile, leastPopulation, whole) || (whole && !in.atEnd()))
+        return std::nullopt;
     return tile;
 }
 

@@ -26,8 +26,7 @@ namespace {
 
 // A folder only its owner, this user, can read, write or enter.
 bool isPrivateFolder(const struct stat& st) {
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
-           (st.st_mode & 0700) == 0700;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 && (st.st_mode & 0700) == 0700;
 }
 
 // Not $XDG_RUNTIME_DIR first: it is usually a small in-memory file system,

@@ -44,7 +44,8 @@ public:
         list.top_ = bigEndian(trailer + 16, 8);
         list.tableAt_ = bigEndian(trailer + 24, 8);
         const std::size_t tableEnd = bytes.size() - kTrailerSize;
-        if (list.offsetWidth_ < 1 || list.offsetWidth_ > 8 || list.refWidth_ < 1 || list.refWidth_ > 8) return std::nullopt;
+        if (list.offsetWidth_ < 1 || list.offsetWidth_ > 8 || list.refWidth_ < 1 || list.refWidth_ > 8)
+            return std::nullopt;
         if (list.objects_ == 0 || list.objects_ > kMaxNodes || list.top_ >= list.objects_) return std::nullopt;
         if (list.tableAt_ < kHeaderSize || list.tableAt_ > tableEnd) return std::nullopt;
         if (list.objects_ > (tableEnd - list.tableAt_) / list.offsetWidth_) return std::nullopt;

@@ -23,8 +23,7 @@ public:
 
     // The file at `path` opened for reading, or nothing when the path does
     // not name a readable regular file; `why` then says which.
-    static std::optional<RegularFile> open(const std::string& path, Links links = Links::follow,
-                                           Refusal* why = nullptr);
+    static std::optional<RegularFile> open(const std::string& path, Links links = Links::follow, Refusal* why = nullptr);
 
     // Up to `limit` bytes from the start of the file at `path`; nothing when
     // it is no readable regular file or reading fails.

@@ -36,9 +36,7 @@ fs::path root() {
     return fs::path(SAYLARK_BUILD_RESOURCES_DIR);
 }
 
-fs::path brandAssets() {
-    return root() / "BrandAssets";
-}
+fs::path brandAssets() { return root() / "BrandAssets"; }
 
 fs::path plugins() {
     if (fs::path beside = besideExecutable("lib/saylark"); !beside.empty()) return beside;

@@ -9,22 +9,23 @@ namespace saylark::ShoreFaces {
 namespace {
 
 constexpr double full = MapTiles::unit;
-constexpr MapPoint cornerPoints[4] = {{0, 0}, {MapTiles::unit, 0}, {MapTiles::unit, MapTiles::unit}, {0, MapTiles::unit}};
+constexpr MapPoint cornerPoints[4] = {
+    {0, 0}, {MapTiles::unit, 0}, {MapTiles::unit, MapTiles::unit}, {0, MapTiles::unit}};
 
 // Where a point on a side lies along the edge, counter-clockwise from the
 // south-west corner: 0...1 south, 1...2 east, 2...3 north, 3...4 west.
 double around(const MapPoint& p, std::uint8_t side) {
     switch (side) {
-        case 0: return p.x / full;
-        case 1: return 1 + p.y / full;
-        case 2: return 2 + (full - p.x) / full;
-        default: return 3 + (full - p.y) / full;
+    case 0: return p.x / full;
+    case 1: return 1 + p.y / full;
+    case 2: return 2 + (full - p.x) / full;
+    default: return 3 + (full - p.y) / full;
     }
 }
 
 struct Crossing {
     std::vector<const MapLine*> lines;
-    std::vector<double> at;         // per end: line l has ends 2l (first point) and 2l + 1 (last)
+    std::vector<double> at;          // per end: line l has ends 2l (first point) and 2l + 1 (last)
     std::vector<std::size_t> order;  // the ends counter-clockwise
     std::vector<std::size_t> rank;   // an end's place in `order`
 };
@@ -112,7 +113,8 @@ std::vector<ShoreArea> areas(const MapTile& tile) {
     std::vector<ShoreArea> out;
     const Crossing c = crossingOf(tile);
     if (c.lines.empty()) {
-        if (tile.corners[0] > 0) out.push_back({tile.corners[0], false, {std::begin(cornerPoints), std::end(cornerPoints)}});
+        if (tile.corners[0] > 0)
+            out.push_back({tile.corners[0], false, {std::begin(cornerPoints), std::end(cornerPoints)}});
     } else {
         std::vector<int> faceOf(2 * c.lines.size(), -1);
         std::vector<Face> faces;
@@ -122,12 +124,14 @@ std::vector<ShoreArea> areas(const MapTile& tile) {
         }
         spreadLevels(c, faceOf, faces);
         for (Face& face : faces) {
-            if (face.level && *face.level > 0 && face.points.size() >= 3) out.push_back({*face.level, false, std::move(face.points)});
+            if (face.level && *face.level > 0 && face.points.size() >= 3)
+                out.push_back({*face.level, false, std::move(face.points)});
         }
     }
     std::vector<const MapLine*> rings;
     for (const MapLine& line : tile.lines) {
-        if (line.firstSide == 4 && line.lastSide == 4 && line.level > 0 && line.points.size() >= 3) rings.push_back(&line);
+        if (line.firstSide == 4 && line.lastSide == 4 && line.level > 0 && line.points.size() >= 3)
+            rings.push_back(&line);
     }
     std::stable_sort(rings.begin(), rings.end(), [](const MapLine* a, const MapLine* b) { return a->level < b->level; });
     for (const MapLine* ring : rings) out.push_back({ring->level, true, ring->points});

@@ -32,7 +32,7 @@ std::string_view trim(std::string_view text) {
 
 // One content line split into its name, parameters and value.
 struct Property {
-    std::string name;                                        // upper case, without group
+    std::string name;                                         // upper case, without group
     std::vector<std::pair<std::string, std::string>> params;  // upper-case names; "" for a bare one
     std::string value;
 
@@ -73,12 +73,13 @@ std::optional<Property> splitProperty(std::string_view line) {
     property.name = upper(trim(name));
     while (semicolon != std::string_view::npos) {
         const std::size_t next = head.find(';', semicolon + 1);
-        std::string_view param = head.substr(semicolon + 1, next == std::string_view::npos ? next : next - semicolon - 1);
+        std::string_view param =
+            head.substr(semicolon + 1, next == std::string_view::npos ? next : next - semicolon - 1);
         const auto equals = param.find('=');
         std::string value(trim(equals == std::string_view::npos ? param : param.substr(equals + 1)));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        property.params.emplace_back(equals == std::string_view::npos ? std::string{} : upper(trim(param.substr(0, equals))),
-                                     std::move(value));
+        property.params.emplace_back(
+            equals == std::string_view::npos ? std::string{} : upper(trim(param.substr(0, equals))), std::move(value));
         semicolon = next;
     }
     return property;
@@ -95,7 +96,8 @@ public:
     explicit LineJoiner(const std::function<void(std::string_view)>& take) : take_(take) {}
 
     void add(std::string_view physical) {
-        const bool continues = open_ && (softBreak_ || (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t')));
+        const bool continues =
+            open_ && (softBreak_ || (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t')));
         if (!continues) {
             flush();
             open_ = true;
@@ -336,7 +338,8 @@ std::vector<fs::path> files(const fs::path& folder) {
         const fs::path& path = it->path();
         std::string extension = upper(path.extension().string());
         std::error_code typeError;
-        if (extension == ".VCF" && it->symlink_status(typeError).type() == fs::file_type::regular) found.push_back(path);
+        if (extension == ".VCF" && it->symlink_status(typeError).type() == fs::file_type::regular)
+            found.push_back(path);
     }
     if (ec) return {};
     std::sort(found.begin(), found.end());

@@ -16,8 +16,9 @@ bool start() {
         vips_cache_set_max(0);
         // The program writes no diagnostic log: libvips' warnings about files
         // (an ignored colour profile, a truncated photo) are dropped.
-        g_log_set_handler("VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
-                          dropMessage, nullptr);
+        g_log_set_handler(
+            "VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
+            dropMessage, nullptr);
         return true;
     }();
     return started;

@@ -32,10 +32,8 @@ struct SuffixRule {
 // WordNet's detachment rules, per part of speech, in its order.
 const std::vector<SuffixRule>& rulesFor(int pos) {
     static const std::array<std::vector<SuffixRule>, 4> rules = {{
-        {{"s", ""}, {"ses", "s"}, {"xes", "x"}, {"zes", "z"}, {"ches", "ch"}, {"shes", "sh"},
-         {"men", "man"}, {"ies", "y"}},
-        {{"s", ""}, {"ies", "y"}, {"es", "e"}, {"es", ""}, {"ed", "e"}, {"ed", ""}, {"ing", "e"},
-         {"ing", ""}},
+        {{"s", ""}, {"ses", "s"}, {"xes", "x"}, {"zes", "z"}, {"ches", "ch"}, {"shes", "sh"}, {"men", "man"}, {"ies", "y"}},
+        {{"s", ""}, {"ies", "y"}, {"es", "e"}, {"es", ""}, {"ed", "e"}, {"ed", ""}, {"ing", "e"}, {"ing", ""}},
         {{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}},
         {},
     }};
@@ -119,7 +117,8 @@ bool WordNetLexicon::load(const std::filesystem::path& folder) {
         struct stat info {};
         if (::fstat(fd, &info) == 0 && info.st_size > 0) {
             void* mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (mapped != MAP_FAILED) data_[pos] = {static_cast<const char*>(mapped), static_cast<std::size_t>(info.st_size)};
+            if (mapped != MAP_FAILED)
+                data_[pos] = {static_cast<const char*>(mapped), static_cast<std::size_t>(info.st_size)};
         }
         ::close(fd);
     }
@@ -156,8 +155,8 @@ std::vector<std::string_view> WordNetLexicon::baseForms(std::string_view word, P
 }
 
 std::vector<Reading> WordNetLexicon::readings(std::string_view lowerWord) const {
-    static constexpr std::array<LexicalClass, 4> kClasses = {
-        LexicalClass::noun, LexicalClass::verb, LexicalClass::adjective, LexicalClass::other};
+    static constexpr std::array<LexicalClass, 4> kClasses = {LexicalClass::noun, LexicalClass::verb,
+                                                             LexicalClass::adjective, LexicalClass::other};
     std::vector<Reading> result;
     std::string scratch;
     for (int pos = 0; pos < posCount; ++pos) {

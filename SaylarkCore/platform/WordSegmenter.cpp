@@ -37,10 +37,18 @@ namespace {
 bool endsSentence(std::string_view gap) {
     for (std::size_t at = 0; at < gap.size(); ++at) {
         switch (gap[at]) {
-            case '.': case '!': case '?': case '\n': case '\r': return true;
-            case '\xE2': if (gap.substr(at, 3) == "\u2026") return true; break;
-            case '\xC2': if (gap.substr(at, 2) == "\u00BF" || gap.substr(at, 2) == "\u00A1") return true; break;
-            default: break;
+        case '.':
+        case '!':
+        case '?':
+        case '\n':
+        case '\r': return true;
+        case '\xE2':
+            if (gap.substr(at, 3) == "\u2026") return true;
+            break;
+        case '\xC2':
+            if (gap.substr(at, 2) == "\u00BF" || gap.substr(at, 2) == "\u00A1") return true;
+            break;
+        default: break;
         }
     }
     return false;

@@ -20,8 +20,8 @@ namespace {
 // Lowercase words that may sit inside a joined name ("Rio de Janeiro",
 // "Bank of America") when a capitalised part follows them.
 bool isNameConnector(std::string_view lower) {
-    static constexpr std::array<std::string_view, 15> kConnectors = {
-        "of", "de", "da", "do", "das", "dos", "del", "di", "du", "des", "la", "le", "van", "von", "y"};
+    static constexpr std::array<std::string_view, 15> kConnectors = {"of", "de",  "da", "do", "das", "dos", "del", "di",
+                                                                     "du", "des", "la", "le", "van", "von", "y"};
     for (std::string_view c : kConnectors)
         if (c == lower) return true;
     return false;
@@ -30,9 +30,9 @@ bool isNameConnector(std::string_view lower) {
 // Last parts that make a name an organisation's.
 bool isOrganisationWord(std::string_view lower) {
     static constexpr std::array<std::string_view, 22> kWords = {
-        "inc", "corp", "corporation", "ltd", "llc", "co", "company", "bank", "university", "universidad",
-        "université", "universidade", "college", "airlines", "group", "gmbh", "club", "hospital", "hôpital",
-        "foundation", "institute", "museum"};
+        "inc",        "corp",        "corporation", "ltd",          "llc",       "co",       "company", "bank",
+        "university", "universidad", "université",  "universidade", "college",   "airlines", "group",   "gmbh",
+        "club",       "hospital",    "hôpital",     "foundation",   "institute", "museum"};
     for (std::string_view w : kWords)
         if (w == lower) return true;
     return false;
@@ -40,9 +40,9 @@ bool isOrganisationWord(std::string_view lower) {
 
 // First parts that make a name a place's ("Ciudad de México", "San José").
 bool isPlaceWord(std::string_view lower) {
-    static constexpr std::array<std::string_view, 16> kWords = {
-        "ciudad", "city", "san", "santa", "são", "saint", "st", "port", "porto", "puerto", "lake", "mount",
-        "rio", "río", "villa", "vila"};
+    static constexpr std::array<std::string_view, 16> kWords = {"ciudad", "city", "san",   "santa",  "são",  "saint",
+                                                                "st",     "port", "porto", "puerto", "lake", "mount",
+                                                                "rio",    "río",  "villa", "vila"};
     for (std::string_view w : kWords)
         if (w == lower) return true;
     return false;
@@ -234,7 +234,8 @@ NameType WordTagger::Impl::nameType(const std::vector<Token>& tokens, std::size_
     }
     if (const ProperName listed = listedName(key); listed.type != NameType::none) return listed.type;
     if (first == last && language != Language::english) {
-        const ProperName listed = properName(tokens[first], text.substr(tokens[first].begin, tokens[first].end - tokens[first].begin));
+        const ProperName listed =
+            properName(tokens[first], text.substr(tokens[first].begin, tokens[first].end - tokens[first].begin));
         if (listed.type != NameType::none) return listed.type;
     }
     if (acronym || isOrganisationWord(tokens[last].lower) || isOrganisationWord(tokens[first].lower))
@@ -388,7 +389,8 @@ TaggedWord WordTagger::Impl::modelWord(const Token& token, WordTag tag) {
         const FixedWord* fixed = fixedWord(language, token.lower);
         if (fixed && (fixed->lexicalClass == word.lexicalClass || tag == WordTag::auxiliary))
             word.lemma = fixed->lemma.empty() ? token.lower : std::string(fixed->lemma);
-        if (tag == WordTag::auxiliary && token.lower == "'s") word.lemma = "be";  // "it's"; the possessive is a particle
+        if (tag == WordTag::auxiliary && token.lower == "'s")
+            word.lemma = "be";  // "it's"; the possessive is a particle
         if (tag == WordTag::auxiliary && word.lemma.empty()) word.lemma = token.lower;
         return word;
     }

@@ -232,7 +232,8 @@ void BM_ClickToOverview(benchmark::State& state) {
     static const LibraryItem item =
         a.library->save(test::sampleArchive(7, {.messages = kMessages, .group = false}), {}, false);
     const QString id = QString::fromStdString(item.id.text());
-    timeToOverview(state, [&](MacRouter& router) { router.openId(id); }, [] {});
+    timeToOverview(
+        state, [&](MacRouter& router) { router.openId(id); }, [] {});
 }
 BENCHMARK(BM_ClickToOverview)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
@@ -244,10 +245,11 @@ void BM_ImportToOverview(benchmark::State& state) {
     const std::filesystem::path outside = a.dir.filePath(QStringLiteral("outside.saylark")).toStdString();
     const ThreadArchive archive = test::sampleArchive(8, {.messages = kMessages, .group = false});
     ArchiveFile::write(archive, {}, outside);
-    timeToOverview(state, [&](MacRouter& router) { router.importAndOpen(QString::fromStdString(outside.string())); },
-                   [&] {
-                       if (const LibraryItem* item = a.library->find(archive.id)) a.library->remove(LibraryItem(*item));
-                   });
+    timeToOverview(
+        state, [&](MacRouter& router) { router.importAndOpen(QString::fromStdString(outside.string())); },
+        [&] {
+            if (const LibraryItem* item = a.library->find(archive.id)) a.library->remove(LibraryItem(*item));
+        });
 }
 BENCHMARK(BM_ImportToOverview)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
@@ -277,14 +279,16 @@ void BM_SearchTwoWordsMillion(benchmark::State& state) {
         return SearchCorpus(std::move(folded), std::move(entries), {});
     }();
     const auto words = SearchCorpus::words(twoWords());
-    for (auto _ : state) benchmark::DoNotOptimize(million.search(words, SearchCorpus::Who::everyone, std::nullopt, 3000));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(million.search(words, SearchCorpus::Who::everyone, std::nullopt, 3000));
 }
 BENCHMARK(BM_SearchTwoWordsMillion)->Unit(benchmark::kMillisecond);
 
 void BM_SearchHittingEverything(benchmark::State& state) {
     const auto& corpus = *model().searchCorpus();
     const auto words = SearchCorpus::words(QStringLiteral("   "));
-    for (auto _ : state) benchmark::DoNotOptimize(corpus.search(words, SearchCorpus::Who::everyone, std::nullopt, 3000));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(corpus.search(words, SearchCorpus::Who::everyone, std::nullopt, 3000));
 }
 BENCHMARK(BM_SearchHittingEverything)->Unit(benchmark::kMillisecond);
 
@@ -297,7 +301,8 @@ void BM_ThreeThousandRowsOntoTheMainThread(benchmark::State& state) {
     for (auto _ : state) {
         auto ids = answer.ids;
         rows.setRows(std::move(ids), QStringLiteral("a"));
-        for (int r = 0; r < 12; ++r) benchmark::DoNotOptimize(rows.data(rows.index(r), SearchResultsModel::SnippetRole));
+        for (int r = 0; r < 12; ++r)
+            benchmark::DoNotOptimize(rows.data(rows.index(r), SearchResultsModel::SnippetRole));
     }
 }
 BENCHMARK(BM_ThreeThousandRowsOntoTheMainThread)->Unit(benchmark::kMillisecond);

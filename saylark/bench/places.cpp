@@ -88,15 +88,20 @@ std::vector<Spot> randomSpots(int count) {
 // and five places in Lisbon (one city's places, the common case).
 std::vector<Spot> sceneSpots(int scene) {
     switch (scene) {
-        case 0: return randomSpots(2000);
-        case 3:
-            return {{40.71, -74.0, "New York"}, {-23.55, -46.63, "São Paulo"}, {51.51, -0.13, "London"}, {38.72, -9.14, "Lisboa"},
-                    {35.68, 139.69, "Tokyo"}, {-33.87, 151.21, "Sydney"}, {19.43, -99.13, "Mexico City"}, {-1.29, 36.82, "Nairobi"},
-                    {28.61, 77.21, "Delhi"}, {64.15, -21.94, "Reykjavík"}};
-        case 1: return {{41.15, -8.61, "Porto"}, {38.72, -9.14, "Lisboa"}, {37.02, -7.93, "Faro"}, {40.21, -8.43, "Coimbra"}};
-        default:
-            return {{38.7110, -9.1366, "Baixa"}, {38.6970, -9.2060, "Belém"}, {38.7139, -9.1300, "Alfama"},
-                    {38.7680, -9.0940, "Parque das Nações"}, {38.6790, -9.1570, "Almada"}};
+    case 0: return randomSpots(2000);
+    case 3:
+        return {{40.71, -74.0, "New York"},     {-23.55, -46.63, "São Paulo"}, {51.51, -0.13, "London"},
+                {38.72, -9.14, "Lisboa"},       {35.68, 139.69, "Tokyo"},      {-33.87, 151.21, "Sydney"},
+                {19.43, -99.13, "Mexico City"}, {-1.29, 36.82, "Nairobi"},     {28.61, 77.21, "Delhi"},
+                {64.15, -21.94, "Reykjavík"}};
+    case 1:
+        return {{41.15, -8.61, "Porto"}, {38.72, -9.14, "Lisboa"}, {37.02, -7.93, "Faro"}, {40.21, -8.43, "Coimbra"}};
+    default:
+        return {{38.7110, -9.1366, "Baixa"},
+                {38.6970, -9.2060, "Belém"},
+                {38.7139, -9.1300, "Alfama"},
+                {38.7680, -9.0940, "Parque das Nações"},
+                {38.6790, -9.1570, "Almada"}};
     }
 }
 const char* const sceneNames[] = {"world", "country", "city"};
@@ -140,10 +145,10 @@ BENCHMARK(BM_MapFirstPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 MapCamera motionStep(const MapCamera& start, int motion, int step) {
     const double sign = step % 2 == 0 ? 1 : -1;
     switch (motion) {
-        case 0: return start.dragged(368, 140, 368 + sign * 40, 140 + sign * 25, mapWidth, mapHeight);
-        case 1: return start.zoomed(sign > 0 ? 1.15 : 1 / 1.15, 368, 140, mapWidth, mapHeight);
-        case 2: return start.rotated(sign * 7, mapWidth, mapHeight);
-        default: return start.pitched(sign * 5, mapWidth, mapHeight);
+    case 0: return start.dragged(368, 140, 368 + sign * 40, 140 + sign * 25, mapWidth, mapHeight);
+    case 1: return start.zoomed(sign > 0 ? 1.15 : 1 / 1.15, 368, 140, mapWidth, mapHeight);
+    case 2: return start.rotated(sign * 7, mapWidth, mapHeight);
+    default: return start.pitched(sign * 5, mapWidth, mapHeight);
     }
 }
 
@@ -285,7 +290,8 @@ struct GridWorld {
         std::mt19937 random(3);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, qRgb(x / 2 + static_cast<int>(random() % 24), y / 2, 160 + static_cast<int>(random() % 64)));
+                picture.setPixel(
+                    x, y, qRgb(x / 2 + static_cast<int>(random() % 24), y / 2, 160 + static_cast<int>(random() % 64)));
         const std::filesystem::path first = dir / "previews" / "p0-0.jpg";
         picture.save(QString::fromStdString(first.string()), "JPEG", 85);
         archive.title = "Photos";
@@ -416,7 +422,8 @@ void pack(benchmark::State& state, bool fullSize) {
     const auto candidates = PhonePack::fullSizeAttachments(rig.archive);
     for (auto _ : state) {
         const bench::AnonymousPeak memory(bench::AnonymousPeak::Figure::heapInUse);
-        const PhonePack::Pack made = PhonePack::make(rig.archive, {}, rig.dir / "item", fullSize ? &candidates : nullptr);
+        const PhonePack::Pack made =
+            PhonePack::make(rig.archive, {}, rig.dir / "item", fullSize ? &candidates : nullptr);
         PhonePack::write(made, "Bench", rig.dir.path(), {}, PhonePack::writeArchive);
         state.counters["extraMB"] = static_cast<double>(memory.growth()) / 1e6;
     }

@@ -160,10 +160,12 @@ void BM_Memory(benchmark::State& state) {
         const int from = controller->rows()->rowOf(w.model->count() - 1);
         const auto farAndBack = [&](int rows) {
             for (int row = from; row > from - rows; row -= 400) {
-                QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, row), Q_ARG(QVariant, 1), Q_ARG(QVariant, false));
+                QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, row), Q_ARG(QVariant, 1),
+                                          Q_ARG(QVariant, false));
                 window.nextFrame();
             }
-            QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, from), Q_ARG(QVariant, 2), Q_ARG(QVariant, false));
+            QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, from), Q_ARG(QVariant, 2),
+                                      Q_ARG(QVariant, false));
             window.nextFrame();
             return residentBytes();
         };
@@ -209,7 +211,8 @@ void BM_JumpFar(benchmark::State& state) {
         const int row = controller->rows()->rowOf(far ? 40000 : 80000);
         far = !far;
         const auto start = Clock::now();
-        QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, row), Q_ARG(QVariant, 1), Q_ARG(QVariant, false));
+        QMetaObject::invokeMethod(window.list, "scrollTo", Q_ARG(QVariant, row), Q_ARG(QVariant, 1),
+                                  Q_ARG(QVariant, false));
         window.nextFrame();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
@@ -291,7 +294,12 @@ void BM_LongMessageFirstFrame(benchmark::State& state) {
         state.counters["view_MB"] = (static_cast<double>(residentBytes()) - static_cast<double>(before)) / 1e6;
     }
 }
-BENCHMARK(BM_LongMessageFirstFrame)->Arg(4000)->Arg(10'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LongMessageFirstFrame)
+    ->Arg(4000)
+    ->Arg(10'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_CopyWholeConversation(benchmark::State& state) {
     World& w = world();

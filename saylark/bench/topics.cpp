@@ -67,7 +67,8 @@ ThreadArchive benchArchive() {
         archive.sessions.push_back(s);
     };
     addSession(0, kLongSession - 1);
-    for (std::int64_t from = kLongSession; from < kMessages; from += kShortSession) addSession(from, from + kShortSession - 1);
+    for (std::int64_t from = kLongSession; from < kMessages; from += kShortSession)
+        addSession(from, from + kShortSession - 1);
 
     Topic big = archive.topics.empty() ? Topic{} : archive.topics.front();
     big.id = 0;
@@ -118,7 +119,8 @@ struct World {
         item.id = archive.id;
         item.title = QString::fromStdString(archive.title);
         item.messageCount = std::int64_t(archive.messages.size());
-        model = std::make_unique<ConversationModel>(std::move(archive), item, dir.filePath("conversation").toStdString());
+        model =
+            std::make_unique<ConversationModel>(std::move(archive), item, dir.filePath("conversation").toStdString());
     }
     QTemporaryDir dir;
     std::unique_ptr<QGuiApplication> app;
@@ -318,7 +320,8 @@ void BM_ExportFromTheSheet(benchmark::State& state) {
             page.show();  // the save button on screen
             makeStall = std::max(makeStall, watch.longestMs());
         }
-        if (!sheet->made()) return state.SkipWithError(sheet->working() ? "no file after two minutes" : "the export failed");
+        if (!sheet->made())
+            return state.SkipWithError(sheet->working() ? "no file after two minutes" : "the export failed");
         state.SetIterationTime(makeSeconds);
         {
             StallWatch watch;
@@ -348,4 +351,3 @@ BENCHMARK(BM_ExportFromTheSheet)
     ->Iterations(1);
 
 }  // namespace
-

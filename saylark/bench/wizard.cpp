@@ -71,8 +71,8 @@ QCoreApplication& app() {
 // picks), made once and kept under a name that says what it holds.
 fs::path database(const std::string& messages, const std::string& people) {
     if (const char* given = std::getenv("SAYLARK_BENCH_WIZARD_DB")) return fs::path(given);
-    const fs::path out = PrivateTempDir::namedFolder("bench-wizard-databases") /
-                         ("seed3-" + messages + "-" + people + ".db");
+    const fs::path out =
+        PrivateTempDir::namedFolder("bench-wizard-databases") / ("seed3-" + messages + "-" + people + ".db");
     if (fs::exists(out)) return out;
     // Made under another name and renamed when complete; its attachment folder
     // and manifest take their final names from it (the rows point there).
@@ -80,8 +80,9 @@ fs::path database(const std::string& messages, const std::string& people) {
     std::error_code ec;
     for (const char* extension : {".part", ".attachments", ".manifest.json"})
         fs::remove_all(fs::path(part).replace_extension(extension), ec);
-    const std::string command = std::string(SAYLARK_DEV_EXECUTABLE) + " make-db '" + part.string() + "' --seed 3 --messages " +
-                                messages + (people == "0" ? "" : " --people " + people) + " > /dev/null";
+    const std::string command = std::string(SAYLARK_DEV_EXECUTABLE) + " make-db '" + part.string() +
+                                "' --seed 3 --messages " + messages + (people == "0" ? "" : " --people " + people) +
+                                " > /dev/null";
     if (std::system(command.c_str()) != 0) std::abort();
     fs::rename(part, out);
     return out;
@@ -134,7 +135,8 @@ void BM_OpenSourceToPeople(benchmark::State& state) {
     for (auto _ : state) {
         ExtractFlow flow(&library, LaunchOptions{{}, db, false}, env);
         flow.handleAppear();
-        stall = std::max(stall, longestStallMs([&] { return flow.step() == ExtractFlow::Pick || !flow.error().isEmpty(); }));
+        stall = std::max(stall,
+                         longestStallMs([&] { return flow.step() == ExtractFlow::Pick || !flow.error().isEmpty(); }));
         people = flow.people().size();
         messages = 0;
         for (const PersonSummary& p : flow.people()) messages += p.messageCount;
@@ -222,7 +224,8 @@ BENCHMARK(BM_BuildAddressBook)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 void BM_Resolve(benchmark::State& state) {
     const auto resolver = ContactsResolver::load(contactsFolder());
     int i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(resolver->resolve("+1 (555) " + std::to_string(1000000 + i++ % 10000)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(resolver->resolve("+1 (555) " + std::to_string(1000000 + i++ % 10000)));
 }
 BENCHMARK(BM_Resolve);
 

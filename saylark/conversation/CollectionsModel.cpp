@@ -27,8 +27,9 @@ QVariant CollectionsModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> CollectionsModel::roleNames() const {
-    return {{NameRole, "name"},          {TitleRole, "title"},         {SymbolRole, "symbol"}, {TintIndexRole, "tintIndex"},
-            {CountRole, "messageCount"}, {CountTextRole, "countText"}, {ValueRole, "value"}};
+    return {{NameRole, "name"},           {TitleRole, "title"},        {SymbolRole, "symbol"},
+            {TintIndexRole, "tintIndex"}, {CountRole, "messageCount"}, {CountTextRole, "countText"},
+            {ValueRole, "value"}};
 }
 
 }  // namespace saylark::app

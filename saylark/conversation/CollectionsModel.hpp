@@ -16,7 +16,15 @@ class CollectionsModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count CONSTANT)
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, TitleRole, SymbolRole, TintIndexRole, CountRole, CountTextRole, ValueRole };
+    enum Role {
+        NameRole = Qt::UserRole + 1,
+        TitleRole,
+        SymbolRole,
+        TintIndexRole,
+        CountRole,
+        CountTextRole,
+        ValueRole
+    };
 
     explicit CollectionsModel(const ConversationModel& model, QObject* parent = nullptr);
 

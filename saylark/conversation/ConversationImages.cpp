@@ -57,8 +57,12 @@ class ImageJob : public QRunnable {
 public:
     ImageJob(std::shared_ptr<Shared> shared, QString id, QSize requested, std::shared_ptr<std::atomic_bool> cancelled,
              std::shared_ptr<const std::atomic_bool> engineGone, PictureResponse* response)
-        : shared_(std::move(shared)), id_(std::move(id)), requested_(requested), cancelled_(std::move(cancelled)),
-          engineGone_(std::move(engineGone)), response_(response) {}
+        : shared_(std::move(shared)),
+          id_(std::move(id)),
+          requested_(requested),
+          cancelled_(std::move(cancelled)),
+          engineGone_(std::move(engineGone)),
+          response_(response) {}
     void run() override;
 
 private:
@@ -99,12 +103,14 @@ private:
             // The revision plays no part in a preview: the key leaves it out.
             const bool sized = requested_.isValid() && !requested_.isEmpty();
             const QString key = QStringList(parts.mid(1)).join(QLatin1Char('/')) + QLatin1Char('@') +
-                                QString::number(requested_.width()) + QLatin1Char('x') + QString::number(requested_.height());
+                                QString::number(requested_.width()) + QLatin1Char('x') +
+                                QString::number(requested_.height());
             if (sized) {
                 if (auto cached = shared_->thumbnails.find(key)) return *cached;
             }
             if (!wanted()) return {};
-            QImage image = sized ? covering(ConversationImages::previewImage(files->folder, *a, coverBound(requested_)), requested_)
+            QImage image = sized ? covering(ConversationImages::previewImage(files->folder, *a, coverBound(requested_)),
+                                            requested_)
                                  : ConversationImages::previewImage(files->folder, *a, requested_);
             if (sized) shared_->thumbnails.insert(key, image);
             return image;
@@ -183,7 +189,7 @@ private:
 // ConversationImages
 
 std::optional<ConversationImages::AttachmentFile> ConversationImages::Files::attachment(std::int64_t message,
-                                                                                      std::int64_t index) const {
+                                                                                        std::int64_t index) const {
     const auto& messages = archive->messages;
     if (message < 0 || message >= static_cast<std::int64_t>(messages.size()) || index < 0) return std::nullopt;
     const auto& attachments = messages[static_cast<std::size_t>(message)].attachments;
@@ -199,7 +205,8 @@ const std::optional<Bytes>* ConversationImages::Files::picture(std::int64_t part
 }
 
 ConversationImages::ConversationImages(std::shared_ptr<const ThreadArchive> archive, fs::path folder, QObject* parent)
-    : QObject(parent), shared_(std::make_shared<Shared>()),
+    : QObject(parent),
+      shared_(std::make_shared<Shared>()),
       name_(QStringLiteral("conversation-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {
     shared_->files = std::make_shared<const Files>(Files{std::move(folder), std::move(archive)});
     shared_->photos = std::make_shared<const Photos>();
@@ -219,7 +226,8 @@ ConversationImages::~ConversationImages() {
 
 void ConversationImages::setArchive(std::shared_ptr<const ThreadArchive> archive) {
     std::lock_guard guard(shared_->lock);
-    if (shared_->files) shared_->files = std::make_shared<const Files>(Files{shared_->files->folder, std::move(archive)});
+    if (shared_->files)
+        shared_->files = std::make_shared<const Files>(Files{shared_->files->folder, std::move(archive)});
 }
 
 void ConversationImages::setPhotos(std::optional<Bytes> me, std::optional<Bytes> them) {

@@ -83,8 +83,8 @@ bool belongs(const Message& m, Collection collection) {
     case Collection::money: return m.flags.contains(MessageFlags::money);
     case Collection::voice: return m.kind == MessageKind::audio || hasAttachment(m, {AttachmentKind::audio});
     case Collection::files:
-        return hasAttachment(m, {AttachmentKind::pdf, AttachmentKind::document, AttachmentKind::other,
-                                 AttachmentKind::contact});
+        return hasAttachment(
+            m, {AttachmentKind::pdf, AttachmentKind::document, AttachmentKind::other, AttachmentKind::contact});
     case Collection::questions: return m.flags.contains(MessageFlags::question);
     }
     return false;
@@ -118,10 +118,13 @@ void ConversationModel::copyEverything() {
     names.participants = archive->participants;
     copying_ = QtConcurrent::run([this, archive, names = std::move(names)] {
         QString text = OverviewStats::everythingAsText(archive->messages, names);
-        QMetaObject::invokeMethod(this, [this, text = std::move(text)] {
-            Pasteboard::copyText(text);
-            emit copiedEverything();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, text = std::move(text)] {
+                Pasteboard::copyText(text);
+                emit copiedEverything();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -216,9 +219,8 @@ std::optional<std::int64_t> ConversationModel::dayIndex(Date onOrAfter) const {
     if (days_.front().date.secondsSinceReferenceDate >= target) return 0;
     const auto last = static_cast<std::int64_t>(days_.size()) - 1;
     if (target > days_.back().date.secondsSinceReferenceDate) return last;
-    const auto it = std::partition_point(days_.begin(), days_.end(), [target](const DaySection& d) {
-        return d.date.secondsSinceReferenceDate < target;
-    });
+    const auto it = std::partition_point(
+        days_.begin(), days_.end(), [target](const DaySection& d) { return d.date.secondsSinceReferenceDate < target; });
     return static_cast<std::int64_t>(it - days_.begin());
 }
 
@@ -388,14 +390,15 @@ void ConversationModel::foldLater() {
     std::vector<SearchCorpus::Entry> entries;
     LargeBuffers::reserveToFill(entries, archive_->messages.size());
     for (const Message& m : archive_->messages) entries.push_back({m.kind == MessageKind::system, m.fromMe});
-    corpus_ = std::async(std::launch::async, [archive = archive_, entries = std::move(entries),
-                                              collections = collections_]() mutable {
-        const std::shared_ptr<const ThreadArchive> held = std::move(archive);
-        const auto& messages = held->messages;
-        FoldedTexts folded =
-            FoldedTexts::ofEach(messages.size(), [&messages](std::size_t i) { return searchText(messages[i]); });
-        return std::make_shared<const SearchCorpus>(std::move(folded), std::move(entries), std::move(collections));
-    }).share();
+    corpus_ =
+        std::async(std::launch::async, [archive = archive_, entries = std::move(entries),
+                                        collections = collections_]() mutable {
+            const std::shared_ptr<const ThreadArchive> held = std::move(archive);
+            const auto& messages = held->messages;
+            FoldedTexts folded =
+                FoldedTexts::ofEach(messages.size(), [&messages](std::size_t i) { return searchText(messages[i]); });
+            return std::make_shared<const SearchCorpus>(std::move(folded), std::move(entries), std::move(collections));
+        }).share();
 }
 
 SearchCorpus::Answer ConversationModel::search(const QString& query, Who who, std::optional<Collection> collection,

@@ -62,8 +62,8 @@ struct MonthCount {
 };
 
 enum class Collection { photos, links, places, plans, money, voice, files, questions };
-inline constexpr std::array<Collection, 8> allCollections{Collection::photos, Collection::links, Collection::places,
-                                                          Collection::plans,  Collection::money, Collection::voice,
+inline constexpr std::array<Collection, 8> allCollections{Collection::photos, Collection::links,    Collection::places,
+                                                          Collection::plans,  Collection::money,    Collection::voice,
                                                           Collection::files,  Collection::questions};
 struct CollectionInfo {
     std::string_view rawValue;
@@ -278,7 +278,7 @@ private:
     std::map<std::int64_t, std::int64_t> topicOfSession_;
     std::vector<std::int32_t> dayOfMessage_;
     std::shared_future<std::shared_ptr<const SearchCorpus>> corpus_;
-    ConversationImages* images_ = nullptr;  // a child
+    ConversationImages* images_ = nullptr;        // a child
     CollectionsModel* collectionList_ = nullptr;  // a child
     QFuture<void> copying_;
 };

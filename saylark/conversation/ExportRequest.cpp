@@ -42,8 +42,7 @@ ExportRequest ExportRequest::topic(const ThreadArchive& archive, const Topic& to
 }
 
 bool operator==(const ExportRequest& a, const ExportRequest& b) {
-    const bool sameIds = a.ids == b.ids || (a.ids && b.ids && *a.ids == *b.ids) ||
-                         (a.count() == 0 && b.count() == 0);
+    const bool sameIds = a.ids == b.ids || (a.ids && b.ids && *a.ids == *b.ids) || (a.count() == 0 && b.count() == 0);
     return a.id == b.id && sameIds && a.label == b.label;
 }
 

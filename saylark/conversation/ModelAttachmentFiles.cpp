@@ -27,7 +27,8 @@ QVariantMap ConversationModel::viewerInfo(qint64 message, int attachment) const 
     const Attachment& a = m->attachments[static_cast<std::size_t>(attachment)];
     const auto file = fileURL(a);
     QString line = QString::fromStdString(a.name);
-    if (const auto size = sizeText(a); size && !size->empty()) line += QStringLiteral(" · ") + QString::fromStdString(*size);
+    if (const auto size = sizeText(a); size && !size->empty())
+        line += QStringLiteral(" · ") + QString::fromStdString(*size);
     if (!isOriginalFile(a)) line += QStringLiteral(" · preview");
     // Without a file: never saved here ("absent"), or a source file that is
     // not its own ("refused").
@@ -36,7 +37,9 @@ QVariantMap ConversationModel::viewerInfo(qint64 message, int attachment) const 
         source == AttachmentFiles::SourceState::untrusted || source == AttachmentFiles::SourceState::notPicture;
     return {
         {QStringLiteral("filePath"), file ? QString::fromStdString(file->string()) : QString()},
-        {QStringLiteral("fileState"), file ? QStringLiteral("file") : refused ? QStringLiteral("refused") : QStringLiteral("absent")},
+        {QStringLiteral("fileState"), file      ? QStringLiteral("file")
+                                      : refused ? QStringLiteral("refused")
+                                                : QStringLiteral("absent")},
         {QStringLiteral("name"), QString::fromStdString(a.name)},
         {QStringLiteral("fileLine"), line},
         {QStringLiteral("sender"), QString::fromStdString(senderName(*archive_, *m))},

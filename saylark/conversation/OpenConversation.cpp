@@ -25,14 +25,14 @@ void openInBackground(std::function<LoadedArchive()> load, QObject* context, Ope
         if (guard) done(std::move(model));
     });
     // The model is made on the worker as well: the calling thread only takes it.
-    watcher->setFuture(QtConcurrent::run([load = std::move(load), home = QThread::currentThread()]()
-                                             -> std::shared_ptr<ConversationModel> {
-        try {
-            return openConversation(load(), home);
-        } catch (...) {
-            return nullptr;
-        }
-    }));
+    watcher->setFuture(QtConcurrent::run(
+        [load = std::move(load), home = QThread::currentThread()]() -> std::shared_ptr<ConversationModel> {
+            try {
+                return openConversation(load(), home);
+            } catch (...) {
+                return nullptr;
+            }
+        }));
 }
 
 std::shared_ptr<ConversationModel> openNow(const LibraryStore& library, const LibraryItem& item) {

@@ -31,8 +31,8 @@ std::int64_t daySpan(const ThreadArchive& archive) {
     std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
     if (U_FAILURE(status)) return 0;
     calendar->setTime(first->secondsSinceReferenceDate * 1000.0 + kReferenceToUnixMs, status);
-    const int32_t days = calendar->fieldDifference(last->secondsSinceReferenceDate * 1000.0 + kReferenceToUnixMs,
-                                                   UCAL_DATE, status);
+    const int32_t days =
+        calendar->fieldDifference(last->secondsSinceReferenceDate * 1000.0 + kReferenceToUnixMs, UCAL_DATE, status);
     return U_SUCCESS(status) ? days : 0;
 }
 

@@ -112,14 +112,15 @@ void SearchCorpus::scanRange(std::size_t from, std::size_t to, const std::vector
         const auto offset = static_cast<std::size_t>(static_cast<const char*>(found) - buffer);
         text = folded_.textAt(offset, text);
         const std::size_t textEnd = folded_.start(text + 1) - 1;  // its '\0'
-        if (offset + lead->size() > textEnd) {  // across the end of the text
+        if (offset + lead->size() > textEnd) {                    // across the end of the text
             at = offset + 1;
             continue;
         }
         at = textEnd + 1;
         if (!wanted(text, who)) continue;
         const std::string_view textOf = folded_[text];
-        if (std::all_of(words.begin(), words.end(), [&](const std::string& w) { return &w == &*lead || holds(textOf, w); }))
+        if (std::all_of(words.begin(), words.end(),
+                        [&](const std::string& w) { return &w == &*lead || holds(textOf, w); }))
             hits.push_back(static_cast<std::int64_t>(text));
     }
 }

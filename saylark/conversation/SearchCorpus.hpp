@@ -67,7 +67,7 @@ public:
     };
     struct Answer {
         std::vector<std::int64_t> ids;  // the newest hits, newest first
-        std::int64_t total = 0;          // every hit
+        std::int64_t total = 0;         // every hit
         friend bool operator==(const Answer&, const Answer&) = default;
     };
 

@@ -62,7 +62,8 @@ const char* photoFormat(const std::vector<std::uint8_t>& bytes) {
 QImage decodePhoto(const std::vector<std::uint8_t>& bytes) {
     const char* format = photoFormat(bytes);
     if (!format) return {};
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    QByteArray data =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);

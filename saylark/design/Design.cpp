@@ -10,9 +10,7 @@ namespace saylark::app {
 
 QFont Design::appFont(Weight weight, double size) const { return saylark::app::appFont(weight, size); }
 
-QFont Design::richTextFont(Weight weight, double size) const {
-    return saylark::app::richTextFont(weight, size);
-}
+QFont Design::richTextFont(Weight weight, double size) const { return saylark::app::richTextFont(weight, size); }
 
 QFont Design::wordmarkFont(bool bold, double size) const {
     return Fonts::face(bold ? Brand::FontName::wordmarkBold : Brand::FontName::wordmarkLight, size);

@@ -6,9 +6,7 @@
 
 namespace saylark::app {
 
-QColor AdaptiveColor::resolve(bool isDark) const {
-    return QColor::fromRgb(static_cast<QRgb>(isDark ? dark : light));
-}
+QColor AdaptiveColor::resolve(bool isDark) const { return QColor::fromRgb(static_cast<QRgb>(isDark ? dark : light)); }
 
 const AdaptiveColor& Palette::values(Role role) {
     // Indexed by Role, in its order.

@@ -58,8 +58,25 @@ class Palette : public QObject {
 
 public:
     enum class Role {
-        background, surface, surfaceRaised, fill, border, ink, inkSecondary, inkMuted, accent, accentSoft, highlight,
-        violet, teal, orange, orchid, amber, green, sky, rose,
+        background,
+        surface,
+        surfaceRaised,
+        fill,
+        border,
+        ink,
+        inkSecondary,
+        inkMuted,
+        accent,
+        accentSoft,
+        highlight,
+        violet,
+        teal,
+        orange,
+        orchid,
+        amber,
+        green,
+        sky,
+        rose,
         errorRed,  // failure sentences
     };
     static constexpr int roleCount = 20;

@@ -37,7 +37,7 @@ QVariant LibraryListModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> LibraryListModel::roleNames() const {
-    return {{IdRole, "itemId"},       {TitleRole, "title"},       {MetaRole, "meta"},       {IsGroupRole, "isGroup"},
+    return {{IdRole, "itemId"},         {TitleRole, "title"}, {MetaRole, "meta"},         {IsGroupRole, "isGroup"},
             {IsSampleRole, "isSample"}, {PhotoRole, "photo"}, {CountRole, "messageCount"}};
 }
 

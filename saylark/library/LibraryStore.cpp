@@ -51,8 +51,7 @@ std::optional<Bytes> readOwnFile(const fs::path& path, std::uint64_t maxBytes) {
 void writeQuietly(const fs::path& path, const Bytes& bytes) noexcept {
     try {
         AtomicFile::write(path, bytes, AtomicFile::Protection::complete);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // The photo of the other side (one-to-one conversations only) and the user's.
@@ -74,8 +73,8 @@ constexpr double kLatestDate = 252423993599.0;
 // far future would be millions of them.
 void requireInvariants(const ThreadArchive& archive) {
     const auto first = archive.firstDate(), last = archive.lastDate();
-    const bool datesShowable = !first || (first->secondsSinceReferenceDate >= kEarliestDate &&
-                                          last->secondsSinceReferenceDate <= kLatestDate);
+    const bool datesShowable =
+        !first || (first->secondsSinceReferenceDate >= kEarliestDate && last->secondsSinceReferenceDate <= kLatestDate);
     if (!ArchiveCheck::holdsInvariants(archive) || !datesShowable)
         throw SaylarkError::badArchive("the conversation data is damaged");
 }
@@ -170,8 +169,8 @@ void LibraryStore::reload() {
         if (name.starts_with(stagingPrefix) || FileSafety::isSetAside(it->path())) continue;
         const auto bytes = readOwnFile(it->path() / "meta.json", kMaxMetaBytes);
         if (!bytes) continue;
-        auto item = LibraryItem::fromJSON(QByteArray(reinterpret_cast<const char*>(bytes->data()),
-                                                     static_cast<qsizetype>(bytes->size())));
+        auto item = LibraryItem::fromJSON(
+            QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
         if (item) loaded.push_back({std::move(*item), it->path()});
     }
     if (ec) loaded.clear();
@@ -211,8 +210,7 @@ const char* const kEditNotSaved =
 void reloadQuietly(LibraryStore& store) noexcept {
     try {
         store.reload();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 }  // namespace
 
@@ -222,11 +220,11 @@ bool LibraryStore::saveMeta(const LibraryItem& item) {
         const QByteArray json = item.toJSON();
         std::error_code ec;
         if (fs::is_directory(folderOf(item.id), ec)) {
-            AtomicFile::write(folderOf(item.id) / "meta.json", Bytes(json.begin(), json.end()), AtomicFile::Protection::complete);
+            AtomicFile::write(folderOf(item.id) / "meta.json", Bytes(json.begin(), json.end()),
+                              AtomicFile::Protection::complete);
             saved = true;
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     setLastError(saved ? QString() : QString::fromUtf8(kEditNotSaved));
     reloadQuietly(*this);
     return saved;
@@ -244,8 +242,7 @@ bool LibraryStore::savePhoto(const LibraryItem& item, bool isMe, const std::opti
             fs::remove(file, ec);
             saved = !ec;
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     setLastError(saved ? QString() : QString::fromUtf8(kEditNotSaved));
     reloadQuietly(*this);
     return saved;
@@ -273,7 +270,8 @@ StagedSave LibraryStore::stage(const ThreadArchive& archive, const std::map<std:
         FileSafety::makePrivateFolder(staging / "previews");
         ArchiveFile::write(archive, {}, staging / "conversation.saylark");
         for (const auto& [name, bytes] : previews) {
-            if (!PathComponent::isPlain(name)) throw SaylarkError::badArchive("a preview has the name \"" + name + "\"");
+            if (!PathComponent::isPlain(name))
+                throw SaylarkError::badArchive("a preview has the name \"" + name + "\"");
             AtomicFile::write(staging / "previews" / name, bytes, AtomicFile::Protection::complete);
         }
         LibraryItem item = LibraryItem::from(archive, isSample);

@@ -84,8 +84,7 @@ public:
     // Creates `root` (errors ignored) and loads the list. `sample` is the
     // archive file (a path, or a Qt resource path) that ensureSample() installs;
     // none when empty. No default: QML would make its own Library with it.
-    explicit LibraryStore(std::filesystem::path root, QString sample = {},
-                          QObject* parent = nullptr);
+    explicit LibraryStore(std::filesystem::path root, QString sample = {}, QObject* parent = nullptr);
     ~LibraryStore() override;
 
     const std::filesystem::path& root() const { return root_; }

@@ -12,15 +12,11 @@ namespace saylark::app::FileReveal {
 
 namespace {
 
-bool openFolder(const QString& path) {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {folderOf(path)});
-}
+bool openFolder(const QString& path) { return QProcess::startDetached(QStringLiteral("xdg-open"), {folderOf(path)}); }
 
 }  // namespace
 
-QString folderOf(const QString& path) {
-    return QFileInfo(path).absolutePath();
-}
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
 void reveal(const QString& path, std::function<void(bool started)> done) {
     reveal(path, std::move(done), QDBusConnection::sessionBus());
@@ -52,8 +48,6 @@ void reveal(const QString& path, std::function<void(bool started)> done, QDBusCo
 
 namespace saylark::app {
 
-void RevealHelper::reveal(const QString& path) {
-    FileReveal::reveal(path);
-}
+void RevealHelper::reveal(const QString& path) { FileReveal::reveal(path); }
 
 }  // namespace saylark::app

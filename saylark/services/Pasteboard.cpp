@@ -15,8 +15,6 @@ void copyText(const QString& text) {
 
 namespace saylark::app {
 
-void PasteboardHelper::copyText(const QString& text) {
-    Pasteboard::copyText(text);
-}
+void PasteboardHelper::copyText(const QString& text) { Pasteboard::copyText(text); }
 
 }  // namespace saylark::app

@@ -55,9 +55,7 @@ void startReading(QQmlEngine& engine, const QUrl& url, QObject* owner) {
     new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, owner);
 }
 
-void addAppImportPath(QQmlEngine& engine) {
-    engine.addImportPath(QStringLiteral("qrc:/"));
-}
+void addAppImportPath(QQmlEngine& engine) { engine.addImportPath(QStringLiteral("qrc:/")); }
 
 void provideAppObjects(QQmlEngine& engine, LibraryStore* library, MacRouter* router) {
     LibraryStore::provide(engine, library);
@@ -68,8 +66,8 @@ void addImageProviders(QQmlEngine& engine, MacRouter* router) {
     engine.addImageProvider(QStringLiteral("brand"), new BrandImageProvider());
     if (router) {
         engine.addImageProvider(QStringLiteral("wizard"), new PeoplePictures([router = QPointer<MacRouter>(router)] {
-            return router ? router->flow() : nullptr;
-        }));
+                                    return router ? router->flow() : nullptr;
+                                }));
     }
 }
 
@@ -103,7 +101,8 @@ void prepareAfterFirstFrame(QQuickWindow* window) {
                 DateFormats::shared();
                 VipsRuntime::start();
             });
-            QMetaObject::invokeMethod(window, [window] { readConversationScreen(window); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                window, [window] { readConversationScreen(window); }, Qt::QueuedConnection);
         },
         static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
 }
@@ -112,12 +111,15 @@ void reportFirstFrameWhenAsked(QQuickWindow* window) {
     if (!window || !qEnvironmentVariableIsSet("SAYLARK_REPORT_FIRST_FRAME")) return;
     // frameSwapped comes from the render thread and can come twice in a row.
     auto reported = std::make_shared<std::atomic_flag>();
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [reported] {
-        if (reported->test_and_set()) return;
-        std::fputs("first frame\n", stdout);
-        std::fflush(stdout);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-    }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [reported] {
+            if (reported->test_and_set()) return;
+            std::fputs("first frame\n", stdout);
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 }  // namespace saylark::app

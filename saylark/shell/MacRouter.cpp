@@ -26,9 +26,7 @@ MacRouter* MacRouter::create(QQmlEngine* engine, QJSEngine*) {
     return qobject_cast<MacRouter*>(EngineObjects::provided(engine, kEngineName));
 }
 
-void MacRouter::provide(QQmlEngine& engine, MacRouter* router) {
-    EngineObjects::provide(engine, kEngineName, router);
-}
+void MacRouter::provide(QQmlEngine& engine, MacRouter* router) { EngineObjects::provide(engine, kEngineName, router); }
 
 MacRouter::MacRouter(LibraryStore* library, QObject* parent) : QObject(parent), library_(library) {
     if (library_) connect(library_, &LibraryStore::itemsChanged, this, &MacRouter::stateChanged);
@@ -54,9 +52,10 @@ void MacRouter::makeFlow() {
     if (old) {
         if (auto run = old->takeRunningSave()) {
             SaveRun* raw = run.get();
-            connect(raw, &SaveRun::done, this, [this, raw] {
-                std::erase_if(leftSaves_, [raw](const auto& r) { return r.get() == raw; });
-            }, Qt::QueuedConnection);
+            connect(
+                raw, &SaveRun::done, this,
+                [this, raw] { std::erase_if(leftSaves_, [raw](const auto& r) { return r.get() == raw; }); },
+                Qt::QueuedConnection);
             leftSaves_.push_back(std::move(run));
         }
         old->release();

@@ -24,8 +24,7 @@ void setAsideIfNotRegular(const fs::path& file) noexcept {
     try {
         const fs::path aside = file.parent_path() / ("." + file.filename().string() + ".old-" + UUID::random().text());
         std::rename(file.c_str(), aside.c_str());
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace saylark::app::SettingsFile

@@ -83,7 +83,8 @@ public:
     }
     // A conversation of `messages` messages (a group for odd seeds).
     Q_INVOKABLE saylark::app::ConversationModel* conversation(int seed, int messages) {
-        ThreadArchive archive = test::sampleArchive(static_cast<std::uint64_t>(seed), static_cast<std::size_t>(messages));
+        ThreadArchive archive =
+            test::sampleArchive(static_cast<std::uint64_t>(seed), static_cast<std::size_t>(messages));
         LibraryItem item = LibraryItem::from(archive, false);
         models_.push_back(std::make_shared<ConversationModel>(std::move(archive), item, "/nonexistent"));
         QQmlEngine::setObjectOwnership(models_.back().get(), QQmlEngine::CppOwnership);
@@ -91,8 +92,9 @@ public:
     }
     // The same with one message's words replaced (a plain text message).
     Q_INVOKABLE saylark::app::ConversationModel* conversationWithText(int seed, int messages, int index,
-                                                                       const QString& text) {
-        ThreadArchive archive = test::sampleArchive(static_cast<std::uint64_t>(seed), static_cast<std::size_t>(messages));
+                                                                      const QString& text) {
+        ThreadArchive archive =
+            test::sampleArchive(static_cast<std::uint64_t>(seed), static_cast<std::size_t>(messages));
         Message& m = archive.messages.at(static_cast<std::size_t>(index));
         m.text = text.toStdString();
         m.kind = MessageKind::text;
@@ -105,7 +107,8 @@ public:
     // Gives the router's selection a model of its own, as a finished load would.
     Q_INVOKABLE void finishLoad(int seed, int messages) {
         if (!router_->selected()) return;
-        ThreadArchive archive = test::sampleArchive(static_cast<std::uint64_t>(seed), static_cast<std::size_t>(messages));
+        ThreadArchive archive =
+            test::sampleArchive(static_cast<std::uint64_t>(seed), static_cast<std::size_t>(messages));
         LibraryItem item = LibraryItem::from(archive, false);
         item.id = *router_->selected();
         router_->finishLoad(item.id, std::make_shared<ConversationModel>(std::move(archive), item, "/nonexistent"));
@@ -131,8 +134,11 @@ public:
         std::filesystem::create_directories(folder / "previews");
         QImage picture(64, 48, QImage::Format_RGB32);
         picture.fill(QColor(0x5B, 0x7C, 0xFA));
-        const auto save = [&](const std::filesystem::path& path) { picture.save(QString::fromStdString(path.string())); };
-        const auto attach = [&](std::size_t message, const char* name, AttachmentKind kind, std::int64_t bytes) -> Attachment& {
+        const auto save = [&](const std::filesystem::path& path) {
+            picture.save(QString::fromStdString(path.string()));
+        };
+        const auto attach = [&](std::size_t message, const char* name, AttachmentKind kind,
+                                std::int64_t bytes) -> Attachment& {
             Message& m = archive.messages.at(message);
             m.kind = MessageKind::text;
             m.unsent = false;
@@ -159,7 +165,11 @@ public:
         stored(attach(3, "b.mov", AttachmentKind::video, 90000), "p3-1.jpg");
         Attachment& tool = attach(5, "tool.jpg", AttachmentKind::image, 1004);
         tool.path = (folder / "Attachments" / "tool.jpg").string();
-        std::ofstream(*tool.path, std::ios::binary) << std::string("\x7f" "ELF", 4) << std::string(1000, '\0');
+        std::ofstream(*tool.path, std::ios::binary) << std::string(
+                                                           "\x7f"
+                                                           "ELF",
+                                                           4)
+                                                    << std::string(1000, '\0');
         Message& m = archive.messages.at(4);
         m.kind = MessageKind::text;
         m.place = Place{};
@@ -184,7 +194,7 @@ public:
         std::filesystem::create_directories(folder);
         send->setFolder([folder] { return folder; });
         send->setWriter([held = held_](const ThreadArchive&, const PhonePack::Files&, const std::filesystem::path&,
-                                        const PhonePack::Progress& progress) {
+                                       const PhonePack::Progress& progress) {
             for (int i = 0; i < 500 && *held; ++i) {
                 if (progress && i >= 20) progress(std::min(1.0, (i - 20) / 100.0));
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -26,7 +26,10 @@ struct PhotosWindow {
             Window {
                 width: %1; height: %2; visible: true
                 PhotosView { anchors.fill: parent; conversation: photosConversation }
-            })").arg(width).arg(height).toUtf8());
+            })")
+                            .arg(width)
+                            .arg(height)
+                            .toUtf8());
         window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
         grid = window ? window->findChild<QQuickItem*>(QStringLiteral("photoGrid")) : nullptr;
     }

@@ -44,7 +44,8 @@ std::shared_ptr<const ContactsResolver> ContactsResolver::load(const fs::path& f
         // The user's own card first: its numbers tell the country in which
         // numbers written in national form are read.
         std::optional<std::vector<VCardStore::Card>> mine;
-        const auto meFile = std::find_if(files.begin(), files.end(), [](const fs::path& f) { return f.filename() == "me.vcf"; });
+        const auto meFile =
+            std::find_if(files.begin(), files.end(), [](const fs::path& f) { return f.filename() == "me.vcf"; });
         if (meFile != files.end()) mine = readCards(*meFile);
         if (mine && !mine->empty()) resolver->setMe(mine->front());
         resolver->setRegion(homeRegion(mine && !mine->empty() ? &mine->front() : nullptr));

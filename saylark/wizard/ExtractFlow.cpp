@@ -187,7 +187,8 @@ void ExtractFlow::chooseBackup(const PhoneBackup& backup) {
 
 void ExtractFlow::chooseBackupAt(int index) {
     const auto backups = env_.discoverBackups();
-    if (index < 0 || static_cast<std::size_t>(index) >= backups.size() || backups[static_cast<std::size_t>(index)].encrypted)
+    if (index < 0 || static_cast<std::size_t>(index) >= backups.size() ||
+        backups[static_cast<std::size_t>(index)].encrypted)
         return;
     chooseBackup(backups[static_cast<std::size_t>(index)]);
 }
@@ -445,8 +446,8 @@ void ExtractFlow::startSave(bool together) {
     setStep(Working);
     fraction_ = 0;
     emit progressChanged();
-    SaveRun::Settings settings{std::move(list), db_, includePreviews_,
-                               contacts_ ? contacts_->me() : std::nullopt, env_.receiptsFolder};
+    SaveRun::Settings settings{std::move(list), db_, includePreviews_, contacts_ ? contacts_->me() : std::nullopt,
+                               env_.receiptsFolder};
     run_ = new SaveRun(library_, std::move(settings), this);
     connect(run_, &SaveRun::progress, this, [this](const QString& phase, double fraction) {
         phase_ = phase;

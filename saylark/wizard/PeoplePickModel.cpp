@@ -31,10 +31,12 @@ void PeoplePickModel::setRows(std::vector<std::size_t> rows, int limit) {
     if (rows == rows_) return;
     // The common head and tail; between them `changed` rows are replaced in
     // place and the rest of the longer list removed or inserted.
-    const auto head = static_cast<int>(std::mismatch(rows.begin(), rows.end(), rows_.begin(), rows_.end()).first - rows.begin());
+    const auto head =
+        static_cast<int>(std::mismatch(rows.begin(), rows.end(), rows_.begin(), rows_.end()).first - rows.begin());
     int tail = 0;
     const int oldSize = static_cast<int>(rows_.size()), newSize = static_cast<int>(rows.size());
-    while (tail < oldSize - head && tail < newSize - head && rows_[oldSize - 1 - tail] == rows[newSize - 1 - tail]) ++tail;
+    while (tail < oldSize - head && tail < newSize - head && rows_[oldSize - 1 - tail] == rows[newSize - 1 - tail])
+        ++tail;
     const int oldMiddle = oldSize - head - tail, newMiddle = newSize - head - tail;
     const int changed = std::min(oldMiddle, newMiddle);
     const auto at = [&](int i) { return rows.begin() + i; };
@@ -102,9 +104,9 @@ QVariant PeoplePickModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> PeoplePickModel::roleNames() const {
-    return {{EntryIdRole, "entryId"},   {NameRole, "name"},         {SubtitleRole, "subtitle"},
+    return {{EntryIdRole, "entryId"},     {NameRole, "name"},         {SubtitleRole, "subtitle"},
             {CountTextRole, "countText"}, {LastTextRole, "lastText"}, {SelectedRole, "selected"},
-            {IsGroupRole, "isGroup"},   {PhotoRole, "photo"},       {AccessibleRole, "accessibleName"}};
+            {IsGroupRole, "isGroup"},     {PhotoRole, "photo"},       {AccessibleRole, "accessibleName"}};
 }
 
 }  // namespace saylark::app

@@ -19,8 +19,8 @@ namespace {
 std::optional<PropertyList::Document> readDictionary(const fs::path& file) {
     const auto bytes = RegularFile::readPrefix(file.string(), PhoneBackup::kPlistLimit + 1);
     if (!bytes || bytes->size() > PhoneBackup::kPlistLimit) return std::nullopt;
-    auto document = PropertyList::Document::read(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    auto document =
+        PropertyList::Document::read(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
     if (!document || !document->root().isDictionary()) return std::nullopt;
     return document;
 }
@@ -33,7 +33,8 @@ std::optional<PhoneBackup> PhoneBackup::inFolder(const fs::path& folder) {
     backup.smsDB = folder / kDatabasePath;
     if (const auto info = readDictionary(folder / "Info.plist")) {
         if (auto name = info->root()["Device Name"].string()) {
-            if (std::string shown = TextForms::withoutControls(*name); !shown.empty()) backup.deviceName = std::move(shown);
+            if (std::string shown = TextForms::withoutControls(*name); !shown.empty())
+                backup.deviceName = std::move(shown);
         }
         backup.date = info->root()["Last Backup Date"].date();
     } else {
@@ -57,7 +58,8 @@ std::vector<PhoneBackup> PhoneBackup::discover(const std::vector<fs::path>& root
     for (const fs::path& root : roots) {
         std::error_code ec;
         std::vector<fs::path> entries;
-        for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+        for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back(it->path());
         if (ec) continue;
         std::sort(entries.begin(), entries.end());  // the listing order of the folder, made stable
         for (const fs::path& entry : entries)

@@ -19,11 +19,11 @@
 namespace saylark::app {
 
 struct PhoneBackup {
-    std::string id;                       // the backup folder's name
-    std::string deviceName = "iPhone";    // the phone's name
-    std::optional<Date> date;             // the last backup
+    std::string id;                     // the backup folder's name
+    std::string deviceName = "iPhone";  // the phone's name
+    std::optional<Date> date;           // the last backup
     bool encrypted = false;
-    std::filesystem::path smsDB;          // the Messages database inside
+    std::filesystem::path smsDB;  // the Messages database inside
 
     // The Messages database's place inside a backup folder.
     static constexpr const char* kDatabasePath = "3d/3d0d7e5fb2ce288813306e4d4636395e047a3d28";

@@ -104,7 +104,8 @@ QString SaveRun::previewsPhase(std::size_t done, std::size_t total) {
     QString text = QString::fromLatin1(kPreviewsPhase);
     if (total == 0) return text;
     const QLocale locale;
-    return text + QStringLiteral(" (%1 of %2)").arg(locale.toString(qulonglong(done)), locale.toString(qulonglong(total)));
+    return text +
+           QStringLiteral(" (%1 of %2)").arg(locale.toString(qulonglong(done)), locale.toString(qulonglong(total)));
 }
 
 PreviewMaker::Previews SaveRun::makePreviews(ThreadArchive& archive) {
@@ -113,12 +114,12 @@ PreviewMaker::Previews SaveRun::makePreviews(ThreadArchive& archive) {
     post([this, total] { emit phaseShown(previewsPhase(0, total)); });
     // Reported in order, from the maker's workers too: i of the candidates
     // are done at i / candidates. A quit stops a long run of photos here.
-    return PreviewMaker::makePreviews(archive, PreviewMaker::defaultMaxPixel, PreviewMaker::defaultLimit,
-                                      [this, candidates, total](double f) {
-                                          checkCancelled();
-                                          const auto done = std::min(std::size_t(std::llround(f * double(candidates))), total);
-                                          if (done > 0) post([this, done, total] { emit phaseShown(previewsPhase(done, total)); });
-                                      });
+    return PreviewMaker::makePreviews(
+        archive, PreviewMaker::defaultMaxPixel, PreviewMaker::defaultLimit, [this, candidates, total](double f) {
+            checkCancelled();
+            const auto done = std::min(std::size_t(std::llround(f * double(candidates))), total);
+            if (done > 0) post([this, done, total] { emit phaseShown(previewsPhase(done, total)); });
+        });
 }
 
 std::optional<LibraryItem> SaveRun::commitOnMain(std::shared_ptr<StagedSave> staged, QString* error) {

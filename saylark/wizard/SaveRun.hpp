@@ -99,8 +99,8 @@ private:
     LibraryStore* library_;
     std::atomic<bool> cancelled_{false};
     bool finished_ = false;
-    std::optional<LibraryItem> lastItem_;        // main thread
-    std::optional<ThreadArchive> lastArchive_;   // main thread
+    std::optional<LibraryItem> lastItem_;       // main thread
+    std::optional<ThreadArchive> lastArchive_;  // main thread
     std::thread worker_;
 };
 

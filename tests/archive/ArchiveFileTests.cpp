@@ -136,8 +136,8 @@ TEST(ArchiveFile, LayoutOfAWrittenFile) {
     ArchiveFile::Files files{{"p2-0.jpg", {1, 2, 3}}, {"o1-0.jpg", {}}, {"\xC3\xA9", {9}}, {"Z", {7, 7}}};
     const Bytes full = ArchiveFile::data(archive, files);
     // Ascending by the names' bytes: "Z" < "o1-0.jpg" < "p2-0.jpg" < "é".
-    const Bytes table = concat({count(4), entry("Z", {7, 7}), entry("o1-0.jpg", {}), entry("p2-0.jpg", {1, 2, 3}),
-                                entry("\xC3\xA9", {9})});
+    const Bytes table = concat(
+        {count(4), entry("Z", {7, 7}), entry("o1-0.jpg", {}), entry("p2-0.jpg", {1, 2, 3}), entry("\xC3\xA9", {9})});
     EXPECT_EQ(full, concat({Bytes(bare.begin(), bare.end() - 4), table}));
 }
 
@@ -193,8 +193,8 @@ TEST(ArchiveFile, EveryTruncationIsReportedOrReadsFewerFiles) {
     const std::size_t payloadEnd = frontOf(archive).size();
     for (std::size_t length = 0; length < file.size(); ++length) {
         const Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(length));
-        const char* expected = length < 8 ? "not a saylark file"
-                               : length < 12 ? "made by a newer saylark"
+        const char* expected = length < 8            ? "not a saylark file"
+                               : length < 12         ? "made by a newer saylark"
                                : length < payloadEnd ? "it is cut short"
                                                      : "";
         if (*expected) {
@@ -303,7 +303,8 @@ TEST(ArchiveFile, WrittenFilesAreTheBytesOfData) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.messages);
         const ThreadArchive archive = sampleArchive(c.seed, c.messages);
-        for (const ArchiveFile::Files& files : {ArchiveFile::Files{}, ArchiveFile::Files{{"p0-0.jpg", Bytes(70000, 3)}}}) {
+        for (const ArchiveFile::Files& files :
+             {ArchiveFile::Files{}, ArchiveFile::Files{{"p0-0.jpg", Bytes(70000, 3)}}}) {
             const fs::path target = dir / "conversation.saylark";
             ArchiveFile::write(archive, files, target);
             const Bytes written = test::readBytes(target);
@@ -398,9 +399,8 @@ TEST(ArchiveFile, WriteStreamingProgressWithoutFiles) {
 TEST(ArchiveFile, WriteStreamingToAnUnwritablePlace) {
     REQUIRE_CODEC();
     test::TempDir dir;
-    EXPECT_EQ(badArchiveDetail([&] {
-                  ArchiveFile::writeStreaming(sampleArchive(14, 5), {}, dir / "missing" / "pack.saylark");
-              }),
+    EXPECT_EQ(badArchiveDetail(
+                  [&] { ArchiveFile::writeStreaming(sampleArchive(14, 5), {}, dir / "missing" / "pack.saylark"); }),
               "cannot write pack.saylark");
 }
 
@@ -435,9 +435,9 @@ TEST(ArchiveFile, UnpackWritesOnlyDirectlyInsideTheFolder) {
     fs::create_directories(folder);
     fs::create_symlink(dir / "outside.txt", folder / "linked.jpg");
 
-    const Bytes file = concat({frontOf(archive), count(6), entry("p1-0.jpg", {1}), entry("../../outside.txt", {2}),
-                               entry("a/b/deep.jpg", {3}), entry("trailing/", {4}), entry("linked.jpg", {5}),
-                               entry("p1-0.jpg", {6})});
+    const Bytes file =
+        concat({frontOf(archive), count(6), entry("p1-0.jpg", {1}), entry("../../outside.txt", {2}),
+                entry("a/b/deep.jpg", {3}), entry("trailing/", {4}), entry("linked.jpg", {5}), entry("p1-0.jpg", {6})});
     test::writeBytes(dir / "in.saylark", file);
     const ThreadArchive back = ArchiveFile::unpack(dir / "in.saylark", folder);
     EXPECT_EQ(firstDifference(archive, back), std::nullopt);
@@ -447,11 +447,9 @@ TEST(ArchiveFile, UnpackWritesOnlyDirectlyInsideTheFolder) {
         EXPECT_FALSE(e.is_symlink()) << e.path();
         onDisk[e.path().filename().string()] = test::readBytes(e.path());
     }
-    EXPECT_EQ(onDisk, (std::map<std::string, Bytes>{{"p1-0.jpg", {6}},
-                                                    {"outside.txt", {2}},
-                                                    {"deep.jpg", {3}},
-                                                    {"trailing", {4}},
-                                                    {"linked.jpg", {5}}}));
+    EXPECT_EQ(onDisk,
+              (std::map<std::string, Bytes>{
+                  {"p1-0.jpg", {6}}, {"outside.txt", {2}}, {"deep.jpg", {3}}, {"trailing", {4}}, {"linked.jpg", {5}}}));
     EXPECT_EQ(test::readBytes(dir / "outside.txt"), text("keep")) << "the link was replaced, not followed";
 }
 
@@ -461,7 +459,8 @@ TEST(ArchiveFile, UnpackFailsOnNamesThatNameNoFile) {
     const std::string_view names[] = {"", ".", "..", "a/..", "x/./", std::string_view("nul\0.jpg", 8)};
     for (std::string_view bad : names) {
         test::TempDir dir;
-        test::writeBytes(dir / "in.saylark", concat({front, count(3), entry("a.jpg", {1}), entry(bad, {2}), entry("z.jpg", {3})}));
+        test::writeBytes(dir / "in.saylark",
+                         concat({front, count(3), entry("a.jpg", {1}), entry(bad, {2}), entry("z.jpg", {3})}));
         EXPECT_THROW(ArchiveFile::unpack(dir / "in.saylark", dir / "out"), std::system_error) << bad;
         EXPECT_EQ(test::readBytes(dir / "out" / "a.jpg"), Bytes{1}) << "files written before the error stay";
         EXPECT_FALSE(fs::exists(dir / "out" / "z.jpg"));

@@ -158,16 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
              [](auto& a) { EXPECT_EQ(m1(a).service, Service::iMessage); }},
         Edit{"ServiceLowerCase", "/messages/1/s", "\"sms\"", false},
         Edit{"ServiceUnknown", "/messages/1/s", "\"Fax\"", false},
-        Edit{"ServiceNotAString", "/messages/1/s", "1", false},
-        Edit{"KindUnknown", "/messages/1/k", "\"video\"", false},
+        Edit{"ServiceNotAString", "/messages/1/s", "1", false}, Edit{"KindUnknown", "/messages/1/k", "\"video\"", false},
         Edit{"AttachmentKindMissingIsOther", "/messages/1/a/0/k", "", true,
              [](auto& a) { EXPECT_EQ(m1(a).attachments.at(0).kind, AttachmentKind::other); }},
         Edit{"AttachmentKindUnknown", "/messages/1/a/0/k", "\"Image\"", false},
         Edit{"AttachmentWithoutName", "/messages/1/a/0/n", "", false},
         Edit{"AttachmentBytesMissingIsZero", "/messages/1/a/0/b", "", true,
              [](auto& a) { EXPECT_EQ(m1(a).attachments.at(0).bytes, 0); }},
-        Edit{"DateMissing", "/messages/0/d", "", false},
-        Edit{"DateNull", "/messages/0/d", "null", false},
+        Edit{"DateMissing", "/messages/0/d", "", false}, Edit{"DateNull", "/messages/0/d", "null", false},
         Edit{"DateAsString", "/messages/0/d", "\"700000000\"", false},
         Edit{"DateBefore2001", "/messages/0/d", "-31536000.125", true,
              [](auto& a) { EXPECT_EQ(m0(a).date.secondsSinceReferenceDate, -31536000.125); }},
@@ -184,8 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"SessionWithoutHeadline", "/sessions/0/h", "", true,
              [](auto& a) { EXPECT_FALSE(a.sessions.at(0).headline); }},
         Edit{"CategoryWithoutKeywords", "/categories/0/keywords", "", false},
-        Edit{"TopicWithoutIsEveryday", "/topics/0/isEveryday", "", false},
-        Edit{"ReportMissing", "/report", "", false},
+        Edit{"TopicWithoutIsEveryday", "/topics/0/isEveryday", "", false}, Edit{"ReportMissing", "/report", "", false},
         Edit{"ReportWithoutSwiftCounter", "/report/decodedBySwift", "", false},
         Edit{"SourceWithoutChatCount", "/source/chatCount", "", false},
         Edit{"SourceKindUnknown", "/source/kind", "\"cloud\"", false},
@@ -193,19 +190,16 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"LanguageNotAString", "/language", "5", false},
         Edit{"MeImageNull", "/meImageData", "null", true, [](auto& a) { EXPECT_FALSE(a.meImageData); }},
         Edit{"ParticipantWithoutHandles", "/participants/0/handles", "", false},
-        Edit{"MessagesNull", "/messages", "null", false},
-        Edit{"MessagesNotAList", "/messages", "{}", false},
+        Edit{"MessagesNull", "/messages", "null", false}, Edit{"MessagesNotAList", "/messages", "{}", false},
         Edit{"MessageNotAnObject", "/messages/0", "7", false},
         Edit{"LinkListWithNull", "/messages/1/w", "[\"a\", null]", false},
         // Format is kept and never compared.
         Edit{"FormatZero", "/format", "0", true, [](auto& a) { EXPECT_EQ(a.format, 0); }},
         Edit{"FormatNinetyNine", "/format", "99", true, [](auto& a) { EXPECT_EQ(a.format, 99); }},
-        Edit{"FormatAsString", "/format", "\"1\"", false},
-        Edit{"FormatMissing", "/format", "", false},
+        Edit{"FormatAsString", "/format", "\"1\"", false}, Edit{"FormatMissing", "/format", "", false},
         // Integers: integral numbers in any notation, within 64 bits.
         Edit{"IntegerWrittenAsDouble", "/messages/0/i", "1.0", true, [](auto& a) { EXPECT_EQ(m0(a).id, 1); }},
-        Edit{"IntegerWithExponent", "/report/rowsRead", "2e3", true,
-             [](auto& a) { EXPECT_EQ(a.report.rowsRead, 2000); }},
+        Edit{"IntegerWithExponent", "/report/rowsRead", "2e3", true, [](auto& a) { EXPECT_EQ(a.report.rowsRead, 2000); }},
         Edit{"IntegerFractional", "/messages/0/i", "1.5", false},
         Edit{"IntegerLargest", "/report/rowsRead", "9223372036854775807", true,
              [](auto& a) { EXPECT_EQ(a.report.rowsRead, std::numeric_limits<std::int64_t>::max()); }},
@@ -219,8 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
              [](auto& a) { EXPECT_EQ(a.topics.at(0).sessions, std::vector<std::int64_t>{0}); }},
         // Flags keep every bit.
         Edit{"FlagsDateAndQuestion", "/messages/1/l", "36", true,
-             [](auto& a) { EXPECT_EQ(m1(a).flags, MessageFlags({MessageFlags::date, MessageFlags::question})); }},
-        Edit{"FlagsUnnamedBit", "/messages/1/l", "128", true, [](auto& a) {
+             [](auto& a) {
+                 EXPECT_EQ(m1(a).flags, MessageFlags({MessageFlags::date, MessageFlags::question}));
+             }},
+        Edit{"FlagsUnnamedBit", "/messages/1/l", "128", true,
+             [](auto& a) {
                  EXPECT_EQ(m1(a).flags.rawValue, 128);
                  EXPECT_NE(textOf(ArchiveJSON::encode(a)).find("\"l\":128"), std::string::npos);
              }},
@@ -267,8 +264,7 @@ TEST(ArchiveJSON, RejectsDocumentsThatAreNotOneObject) {
         {"twoDocuments", base + base},
         {"nulThenGarbage", base + std::string(1, '\0') + "x"},
         {"hugeNumber", replaced(edited("/report/rowsRead", "424242"), "424242", "1e400")},
-        {"justBeyondTheLargestDouble",
-         replaced(edited("/report/seconds", "424242"), "424242", "1.7976931348623159e308")},
+        {"justBeyondTheLargestDouble", replaced(edited("/report/seconds", "424242"), "424242", "1.7976931348623159e308")},
         {"longNumberBeyondDoubles",
          replaced(edited("/report/seconds", "424242"), "424242", std::string(112, '6') + "E0307")},
         {"nanLiteral", replaced(edited("/report/seconds", "424242"), "424242", "NaN")},
@@ -380,9 +376,7 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to, s
 }
 
 // Where message `id`'s object starts.
-std::size_t messageAt(const std::string& text, int id) {
-    return text.find("{\"i\":" + std::to_string(id) + ",\"g\"");
-}
+std::size_t messageAt(const std::string& text, int id) { return text.find("{\"i\":" + std::to_string(id) + ",\"g\""); }
 
 TEST(ArchiveJSON, LongDocumentsReadInRunsAsWhole) {
     const ThreadArchive original = sampleArchive(7, {.messages = 24000, .group = true});
@@ -398,8 +392,7 @@ TEST(ArchiveJSON, LongDocumentsReadInRunsAsWhole) {
         {"space after some seams", [](std::string& t) { replaceAll(t, "},{\"i\":", "}, {\"i\":", 5); }, ordered},
         {"a bad value late in the list",
          [](std::string& t) { t.replace(t.find("\"d\":", messageAt(t, 20000)), 4, "\"d\":\"x\","); }, ordered},
-        {"a message out of order",
-         [](std::string& t) { t.replace(messageAt(t, 15000), 10, "{\"i\":14999"); }, ordered},
+        {"a message out of order", [](std::string& t) { t.replace(messageAt(t, 15000), 10, "{\"i\":14999"); }, ordered},
         {"a message out of order, no order checked",
          [](std::string& t) { t.replace(messageAt(t, 15000), 10, "{\"i\":14999"); }, all},
         {"a NUL inside the list", [](std::string& t) { t[messageAt(t, 12000) + 3] = '\0'; }, ordered},
@@ -464,13 +457,22 @@ TEST(ArchiveJSON, EverySpellingOfANumberReadsExactly) {
         const char* text;
         double date;
     } dates[] = {
-        {"0E106", 0.0},     {"0e300", 0.0},          {"-0.0E-400", -0.0},     {"0.000e23", 0.0},
-        {"-0", 0.0},        {"0E+106", 0.0},         {"1e-400", 0.0},         {"700000000.25", 700000000.25},
-        {"7.0000000025e8", 700000000.25},            {"-31536000.125", -31536000.125},
+        {"0E106", 0.0},
+        {"0e300", 0.0},
+        {"-0.0E-400", -0.0},
+        {"0.000e23", 0.0},
+        {"-0", 0.0},
+        {"0E+106", 0.0},
+        {"1e-400", 0.0},
+        {"700000000.25", 700000000.25},
+        {"7.0000000025e8", 700000000.25},
+        {"-31536000.125", -31536000.125},
         {"0.000000000000000000000000000000000000001e39", 1.0},
-        {"4e-320", 4e-320},                          {"-2.5e-310", -2.5e-310},
+        {"4e-320", 4e-320},
+        {"-2.5e-310", -2.5e-310},
         {"1.7976931348623157e308", std::numeric_limits<double>::max()},
-        {"9007199254740993", 9007199254740992.0},    {"18446744073709551616", 18446744073709551616.0},
+        {"9007199254740993", 9007199254740992.0},
+        {"18446744073709551616", 18446744073709551616.0},
         {"-9223372036854775809", -9223372036854775808.0},
         {"0.1000000000000000055511151231257827021181583404541015625", 0.1},
     };
@@ -498,7 +500,9 @@ TEST(ArchiveJSON, NonFiniteDoublesFailTheEncoding) {
                           -std::numeric_limits<double>::infinity()};
     const std::function<void(ThreadArchive&, double)> places[] = {
         [](ThreadArchive& a, double v) { a.report.seconds = v; },
-        [](ThreadArchive& a, double v) { a.messages[0].place = Place{v, 1.0, std::nullopt, Place::Source::photo}; },
+        [](ThreadArchive& a, double v) {
+            a.messages[0].place = Place{v, 1.0, std::nullopt, Place::Source::photo};
+        },
         [](ThreadArchive& a, double v) {
             a.messages[0].attachments = {Attachment{.name = "x", .place = Place{1.0, v, {}, Place::Source::photo}}};
         },

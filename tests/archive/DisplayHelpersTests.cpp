@@ -30,14 +30,14 @@ TEST(DisplayHelpers, SenderNames) {
         const char* name;
     };
     const Row rows[] = {
-        {&single, from("+15551234567", true), "Me"},          // own message wins over a matching handle
+        {&single, from("+15551234567", true), "Me"},  // own message wins over a matching handle
         {&single, from("ana@example.com"), "Ana"},
-        {&single, from("ANA@example.com"), "Ana"},            // one-to-one falls back to the participant
+        {&single, from("ANA@example.com"), "Ana"},  // one-to-one falls back to the participant
         {&single, from(std::nullopt), "Ana"},
         {&group, from("bo@example.com"), "Bo"},
-        {&group, from("BO@example.com"), "BO@example.com"},   // no case folding
-        {&group, from("5551112222"), "(555) 111-2222"},       // unknown handle shows formatted
-        {&group, from(std::nullopt), "Ana"},                  // no handle: the first participant
+        {&group, from("BO@example.com"), "BO@example.com"},  // no case folding
+        {&group, from("5551112222"), "(555) 111-2222"},      // unknown handle shows formatted
+        {&group, from(std::nullopt), "Ana"},                 // no handle: the first participant
         {&nobody, from("15551112222"), "+1 (555) 111-2222"},
         {&nobody, from(std::nullopt), "Them"},
     };

@@ -22,24 +22,19 @@ using namespace std::string_literals;
 // Texts a database may give: UUIDs of either case (held in their bytes), and
 // texts that only look like one or are something else (held as they are).
 const std::vector<std::string> kTexts{
-    "E621E1F8-C36C-495A-93FC-0C247A3E6E5F",   // upper case
-    "e621e1f8-c36c-495a-93fc-0c247a3e6e5f",   // the same in lower case
-    "E621E1F8-C36C-495A-93FC-0C247A3E6E5E",   // one digit less
-    "12345678-1234-1234-1234-123456789012",   // no letters at all
-    "00000000-0000-0000-0000-000000000000",   // all zero bytes, like nothing
-    "E621e1F8-C36C-495A-93FC-0C247A3E6E5F",   // mixed case
-    "E621E1F8-C36C-495A-93FC-0C247A3E6E5",    // one digit short
-    "E621E1F8-C36C-495A-93FC-0C247A3E6E5F0",  // one digit long
-    "E621E1F8C36C495A93FC0C247A3E6E5F",       // no dashes
-    "E621E1F8-C36C4-95A-93FC-0C247A3E6E5F",   // a dash moved
-    "G621E1F8-C36C-495A-93FC-0C247A3E6E5F",   // not hexadecimal
-    "{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}", // braced
-    "p:0/E621E1F8-C36C-495A-93FC-0C247A3E6E5F",
-    "G-1",
-    "x",
-    "\xC3\xA9t\xC3\xA9",
-    "a\0b"s,
-    "",
+    "E621E1F8-C36C-495A-93FC-0C247A3E6E5F",    // upper case
+    "e621e1f8-c36c-495a-93fc-0c247a3e6e5f",    // the same in lower case
+    "E621E1F8-C36C-495A-93FC-0C247A3E6E5E",    // one digit less
+    "12345678-1234-1234-1234-123456789012",    // no letters at all
+    "00000000-0000-0000-0000-000000000000",    // all zero bytes, like nothing
+    "E621e1F8-C36C-495A-93FC-0C247A3E6E5F",    // mixed case
+    "E621E1F8-C36C-495A-93FC-0C247A3E6E5",     // one digit short
+    "E621E1F8-C36C-495A-93FC-0C247A3E6E5F0",   // one digit long
+    "E621E1F8C36C495A93FC0C247A3E6E5F",        // no dashes
+    "E621E1F8-C36C4-95A-93FC-0C247A3E6E5F",    // a dash moved
+    "G621E1F8-C36C-495A-93FC-0C247A3E6E5F",    // not hexadecimal
+    "{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}",  // braced
+    "p:0/E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "G-1", "x", "\xC3\xA9t\xC3\xA9", "a\0b"s, "",
 };
 
 TEST(Guid, GivesBackTheTextItWasMadeFrom) {

@@ -10,8 +10,8 @@ namespace {
 
 using namespace test::lzfse;
 
-#define REQUIRE_VECTORS(vectors)                                              \
-    const auto vectors = loadVectors();                                       \
+#define REQUIRE_VECTORS(vectors)        \
+    const auto vectors = loadVectors(); \
     if (vectors.empty()) GTEST_SKIP() << test::missingFixture("lzfse")
 
 TEST(LZFSEDecode, EveryVectorDecodesToItsOriginal) {
@@ -81,7 +81,8 @@ TEST(LZFSEDecode, DamagedStreamsGiveNothing) {
         // v2 fields.
         {"v2 header size below 32", "text-4096", [](Bytes& b) { putBits64(b, 24, 0, 32, 31); }},
         {"v2 header without its frequencies", "text-4096", [](Bytes& b) { putBits64(b, 24, 0, 32, 32); }},
-        {"v2 frequency codes overrun the header", "text-4096", [](Bytes& b) { putBits64(b, 24, 0, 32, kV2HeaderSize - 1); }},
+        {"v2 frequency codes overrun the header", "text-4096",
+         [](Bytes& b) { putBits64(b, 24, 0, 32, kV2HeaderSize - 1); }},
         {"v2 a whole unused header byte", "text-4096", [](Bytes& b) { putBits64(b, 24, 0, 32, kV2HeaderSize + 1); }},
         {"v2 too many literals", "text-4096", [](Bytes& b) { putBits64(b, 8, 0, 20, 40001); }},
         {"v2 too many triples", "text-4096", [](Bytes& b) { putBits64(b, 8, 40, 20, 10001); }},
@@ -105,7 +106,11 @@ TEST(LZFSEDecode, DamagedStreamsGiveNothing) {
         // LZFSE payloads: the distance of the first triple of the second
         // block pointed before the start of the stream by removing the first.
         {"v2 blocks matching into a missing block", "json-300k", [](Bytes& b) { b.erase(b.begin(), b.begin() + 31648); }},
-        {"v2 streams overspent", "text-4096", [](Bytes& b) { putBits64(b, 16, 40, 20, 8); b.erase(b.begin() + kV2LiteralEnd + 8, b.begin() + kV2LmdEnd); }},
+        {"v2 streams overspent", "text-4096",
+         [](Bytes& b) {
+             putBits64(b, 16, 40, 20, 8);
+             b.erase(b.begin() + kV2LiteralEnd + 8, b.begin() + kV2LmdEnd);
+         }},
     };
     for (const auto& c : cases) {
         Bytes b = vectorNamed(vectors, c.vector).compressed;
@@ -120,34 +125,34 @@ TEST(LZFSEDecode, HandMadeStreams) {
         {"literals, then a match repeating the last byte",
          concat({lzvnBlock(8, concat({{0xE3, 'a', 'b', 'c', 0x10, 0x01}, lzvnEnd()})), endBlock()}),
          Bytes{'a', 'b', 'c', 'c', 'c', 'c', 'c', 'c'}},
-        {"no-ops are skipped", concat({lzvnBlock(3, concat({{0x0E, 0xE3, 'a', 'b', 'c', 0x16}, lzvnEnd()})), endBlock()}),
-         abc},
+        {"no-ops are skipped",
+         concat({lzvnBlock(3, concat({{0x0E, 0xE3, 'a', 'b', 'c', 0x16}, lzvnEnd()})), endBlock()}), abc},
         {"a match reaching back into an earlier raw block",
          concat({rawBlock(abc), lzvnBlock(3, concat({{0x00, 0x03}, lzvnEnd()})), endBlock()}), concat({abc, abc})},
         {"bytes after the end block are ignored", concat({rawBlock(abc), endBlock(), {1, 2, 3}}), abc},
         {"an empty raw block", concat({rawBlock({}), rawBlock(abc), endBlock()}), abc},
-        {"distance before the start of the output", concat({lzvnBlock(3, concat({{0x00, 0x01}, lzvnEnd()})), endBlock()}),
-         std::nullopt},
+        {"distance before the start of the output",
+         concat({lzvnBlock(3, concat({{0x00, 0x01}, lzvnEnd()})), endBlock()}), std::nullopt},
         {"distance 0", concat({rawBlock(abc), lzvnBlock(3, concat({{0x00, 0x00}, lzvnEnd()})), endBlock()}),
          std::nullopt},
-        {"large distance before the start", concat({rawBlock(abc), lzvnBlock(3, concat({{0x07, 0x04, 0x00}, lzvnEnd()})), endBlock()}),
-         std::nullopt},
+        {"large distance before the start",
+         concat({rawBlock(abc), lzvnBlock(3, concat({{0x07, 0x04, 0x00}, lzvnEnd()})), endBlock()}), std::nullopt},
         {"previous distance unset in a new block",
          concat({rawBlock(abc), lzvnBlock(3, concat({{0xF3}, lzvnEnd()})), endBlock()}), std::nullopt},
         {"previous-distance instruction with none",
          concat({rawBlock(abc), lzvnBlock(4, concat({{0x46, 'x'}, lzvnEnd()})), endBlock()}), std::nullopt},
         {"invalid opcode", concat({lzvnBlock(3, concat({{0x70, 'a', 'b', 'c'}, lzvnEnd()})), endBlock()}), std::nullopt},
         {"no end instruction", concat({lzvnBlock(3, {0xE3, 'a', 'b', 'c'}), endBlock()}), std::nullopt},
-        {"bytes after the end instruction", concat({lzvnBlock(3, concat({{0xE3, 'a', 'b', 'c'}, lzvnEnd(), {0}})), endBlock()}),
-         std::nullopt},
-        {"literal run past the payload", concat({lzvnBlock(200, concat({{0xE0, 200 - 16}, abc, lzvnEnd()})), endBlock()}),
-         std::nullopt},
+        {"bytes after the end instruction",
+         concat({lzvnBlock(3, concat({{0xE3, 'a', 'b', 'c'}, lzvnEnd(), {0}})), endBlock()}), std::nullopt},
+        {"literal run past the payload",
+         concat({lzvnBlock(200, concat({{0xE0, 200 - 16}, abc, lzvnEnd()})), endBlock()}), std::nullopt},
         {"more output than announced", concat({lzvnBlock(2, concat({{0xE3, 'a', 'b', 'c'}, lzvnEnd()})), endBlock()}),
          std::nullopt},
         {"block announcing no output", concat({lzvnBlock(0, lzvnEnd()), endBlock()}), std::nullopt},
         {"a v2 block with no tables and nothing to decode",
-         concat({magic("bvx2"), u32(0), u32(0), u32(0x70000000), u32(0), u32(0x70000000), u32(32), u32(0), rawBlock(abc),
-                 endBlock()}),
+         concat({magic("bvx2"), u32(0), u32(0), u32(0x70000000), u32(0), u32(0x70000000), u32(32), u32(0),
+                 rawBlock(abc), endBlock()}),
          abc},
         {"no end block", rawBlock(abc), std::nullopt},
         {"nothing at all", Bytes{}, std::nullopt},

@@ -35,8 +35,8 @@ Bytes randomBytes(std::size_t n, unsigned seed) {
 }
 
 Bytes wordText(std::size_t n, unsigned seed) {
-    static const char* words[] = {"the", "message", "arrived", "late", "tonight", "we", "should", "call",
-                                  "tomorrow", "about", "dinner", "plans", "and", "photos", "from", "Lisbon"};
+    static const char* words[] = {"the",      "message", "arrived", "late",  "tonight", "we",     "should", "call",
+                                  "tomorrow", "about",   "dinner",  "plans", "and",     "photos", "from",   "Lisbon"};
     std::mt19937 rng(seed);
     std::string s;
     while (s.size() < n) {
@@ -50,7 +50,8 @@ Bytes wordText(std::size_t n, unsigned seed) {
 Bytes runs(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     Bytes b;
-    while (b.size() < n) b.insert(b.end(), std::min<std::size_t>(1 + rng() % 3000, n - b.size()), std::uint8_t(rng() % 4));
+    while (b.size() < n)
+        b.insert(b.end(), std::min<std::size_t>(1 + rng() % 3000, n - b.size()), std::uint8_t(rng() % 4));
     return b;
 }
 
@@ -58,7 +59,8 @@ Bytes runs(std::size_t n, unsigned seed) {
 Bytes farRepeats(std::size_t n, unsigned seed) {
     const Bytes unit = randomBytes(250000, seed);
     Bytes b;
-    while (b.size() < n) b.insert(b.end(), unit.begin(), unit.begin() + std::ptrdiff_t(std::min(unit.size(), n - b.size())));
+    while (b.size() < n)
+        b.insert(b.end(), unit.begin(), unit.begin() + std::ptrdiff_t(std::min(unit.size(), n - b.size())));
     return b;
 }
 
@@ -146,7 +148,8 @@ Bytes encodeInPieces(const Bytes& input) {
 // and the stream is at most 1% larger than one stream of the whole. Up to
 // kWholeInput, the stream is the one stream.
 TEST(LZFSEEncode, SegmentsOfLongInputs) {
-    for (const std::size_t n : {LZFSE::kWholeInput, LZFSE::kWholeInput + 1, LZFSE::kWholeInput + 2 * LZFSE::kSegmentSize + 12345}) {
+    for (const std::size_t n :
+         {LZFSE::kWholeInput, LZFSE::kWholeInput + 1, LZFSE::kWholeInput + 2 * LZFSE::kSegmentSize + 12345}) {
         SCOPED_TRACE(n);
         const Bytes input = wordText(n, unsigned(n));
         Bytes single;
@@ -158,9 +161,8 @@ TEST(LZFSEEncode, SegmentsOfLongInputs) {
         // Handed to an output instead, the stream comes out in order, the
         // same bytes, and finish() keeps none of it.
         Bytes streamed;
-        LZFSE::StreamEncoder out([&](std::span<const std::uint8_t> bytes) {
-            streamed.insert(streamed.end(), bytes.begin(), bytes.end());
-        });
+        LZFSE::StreamEncoder out(
+            [&](std::span<const std::uint8_t> bytes) { streamed.insert(streamed.end(), bytes.begin(), bytes.end()); });
         out.add(input);
         EXPECT_TRUE(out.finish().empty());
         EXPECT_TRUE(streamed == whole);
@@ -181,7 +183,8 @@ TEST(LZFSEEncode, SegmentEdgesOfEveryKindOfInput) {
     };
     const Kind kinds[] = {{"random", randomBytes}, {"text", wordText}, {"runs", runs}, {"far repeats", farRepeats}};
     const std::size_t seg = LZFSE::kSegmentSize, stretch = LZFSE::kDecodeStretch;
-    const std::size_t sizes[] = {5 * seg, 5 * seg + 1, 5 * seg + 9, 6 * seg - 1, stretch, stretch + 3, stretch + seg + 100};
+    const std::size_t sizes[] = {5 * seg, 5 * seg + 1, 5 * seg + 9,        6 * seg - 1,
+                                 stretch, stretch + 3, stretch + seg + 100};
     for (const auto& kind : kinds) {
         for (const std::size_t n : sizes) {
             SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(n));
@@ -260,7 +263,8 @@ TEST(LZFSEEncode, AFailingOutputStopsTheStream) {
                 }
             });
             for (std::size_t at = 0; at < input.size(); at += 65536)
-                encoder.add(std::span<const std::uint8_t>(input).subspan(at, std::min<std::size_t>(65536, input.size() - at)));
+                encoder.add(
+                    std::span<const std::uint8_t>(input).subspan(at, std::min<std::size_t>(65536, input.size() - at)));
             encoder.finish();
         };
         EXPECT_THROW(attempt(), std::runtime_error);
@@ -291,8 +295,8 @@ Bytes blockStream(const Bytes& prefix, std::vector<LZFSE::detail::EncoderTriple>
 TEST(LZFSEEncode, HandWrittenBlocksDecodeOrAreRefused) {
     const Bytes abc = {'a', 'b', 'c'};
     const HandMadeStream cases[] = {
-        {"match-free triple, then a repeat of its distance",
-         blockStream({}, {{3, 0, 1}, {0, 4, 1}}, abc), Bytes{'a', 'b', 'c', 'c', 'c', 'c', 'c'}},
+        {"match-free triple, then a repeat of its distance", blockStream({}, {{3, 0, 1}, {0, 4, 1}}, abc),
+         Bytes{'a', 'b', 'c', 'c', 'c', 'c', 'c'}},
         {"distance into the previous block", blockStream(abc, {{1, 3, 4}}, {'x'}),
          Bytes{'a', 'b', 'c', 'x', 'a', 'b', 'c'}},
         {"longest values of one triple", blockStream({}, {{315, 2359, 315}}, Bytes(315, 'q')), Bytes(315 + 2359, 'q')},

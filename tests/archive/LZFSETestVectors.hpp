@@ -90,7 +90,9 @@ inline Bytes concat(std::initializer_list<Bytes> parts) {
 
 // Hand-made blocks.
 inline Bytes magic(const char (&m)[5]) { return Bytes(m, m + 4); }
-inline Bytes u32(std::uint32_t v) { return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}; }
+inline Bytes u32(std::uint32_t v) {
+    return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+}
 inline Bytes rawBlock(const Bytes& data) { return concat({magic("bvx-"), u32(std::uint32_t(data.size())), data}); }
 inline Bytes lzvnBlock(std::uint32_t outputBytes, const Bytes& payload) {
     return concat({magic("bvxn"), u32(outputBytes), u32(std::uint32_t(payload.size())), payload});

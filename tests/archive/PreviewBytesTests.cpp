@@ -49,8 +49,8 @@ void writePhoto(const fs::path& path, const Made& made) {
             if (made.bands == 4) px[3] = static_cast<unsigned char>(x < made.width / 3 ? 0 : 255);
         }
     }
-    VipsImage* image =
-        vips_image_new_from_memory_copy(pixels.data(), pixels.size(), made.width, made.height, made.bands, VIPS_FORMAT_UCHAR);
+    VipsImage* image = vips_image_new_from_memory_copy(pixels.data(), pixels.size(), made.width, made.height,
+                                                       made.bands, VIPS_FORMAT_UCHAR);
     ASSERT_NE(image, nullptr);
     if (made.bands <= 2) image->Type = VIPS_INTERPRETATION_B_W;
     if (made.orientation != 0) vips_image_set_int(image, "orientation", made.orientation);
@@ -68,17 +68,12 @@ TEST(PreviewBytes, MadePhotosGiveTheirKnownPreviews) {
         {"camera.jpg", 3200, 2400, 3, 0},   // shrunk on load by a power of two, then resized
         {"rotated.jpg", 2000, 1500, 3, 6},  // stored sideways
         {"cutout.png", 1000, 800, 4, 0},    // transparency flattened onto white
-        {"grey.png", 900, 1300, 1, 0},
-        {"small.jpg", 500, 300, 3, 0},      // kept at its size
+        {"grey.png", 900, 1300, 1, 0},     {"small.jpg", 500, 300, 3, 0},  // kept at its size
         {"banner.webp", 1800, 400, 3, 0},
     };
     const Expected expected[] = {
-        {38391, 0x81d3e070614ce32dULL},
-        {32112, 0x47a55ce6762220e1ULL},
-        {22251, 0x19a4079e00bb49dbULL},
-        {18074, 0xf9ae28e450a22629ULL},
-        {13759, 0x49acf643f0d40514ULL},
-        {9403, 0x01a0225170b5c12bULL},
+        {38391, 0x81d3e070614ce32dULL}, {32112, 0x47a55ce6762220e1ULL}, {22251, 0x19a4079e00bb49dbULL},
+        {18074, 0xf9ae28e450a22629ULL}, {13759, 0x49acf643f0d40514ULL}, {9403, 0x01a0225170b5c12bULL},
     };
     test::TempDir dir;
     ThreadArchive archive;

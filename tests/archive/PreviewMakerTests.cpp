@@ -105,13 +105,10 @@ TEST(PreviewThumbnail, ShrinksToTheLongerSideKeepingProportionsAtQuality72Withou
         const char* file;
     };
     const Row rows[] = {
-        {4000, 3000, 720, 720, 540, "landscape.jpg"},
-        {3000, 4000, 720, 540, 720, "portrait.jpg"},
-        {1200, 1200, 100, 100, 100, "square.png"},
-        {2000, 500, 720, 720, 180, "wide.webp"},
+        {4000, 3000, 720, 720, 540, "landscape.jpg"}, {3000, 4000, 720, 540, 720, "portrait.jpg"},
+        {1200, 1200, 100, 100, 100, "square.png"},    {2000, 500, 720, 720, 180, "wide.webp"},
         {300, 200, 720, 300, 200, "small.jpg"},  // never enlarged
-        {640, 480, 720, 640, 480, "still.gif"},
-        {900, 600, 300, 300, 200, "scan.tif"},
+        {640, 480, 720, 640, 480, "still.gif"},       {900, 600, 300, 300, 200, "scan.tif"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
@@ -196,7 +193,8 @@ TEST(PreviewThumbnail, RefusesWhatIsNotARegularImageFile) {
     fs::create_symlink(dir / "photo.jpg", dir / "link-to-photo.jpg");
     fs::create_directory(dir / "folder.jpg");
     std::ofstream(dir / "numbers.csv") << "1,2,3\n4,5,6\n7,8,9\n";
-    std::ofstream(dir / "drawing.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect width="40" height="40" fill="red"/></svg>)";
+    std::ofstream(dir / "drawing.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect width="40" height="40" fill="red"/></svg>)";
     std::ofstream(dir / "note.jpg") << "just some text, named like a photo";
     std::ofstream(dir / "matrix.mat") << "2 2\n1 2\n3 4\n";
     std::ofstream(dir / "empty.png");
@@ -213,7 +211,7 @@ TEST(PreviewThumbnail, RefusesWhatIsNotARegularImageFile) {
     EXPECT_FALSE(PreviewMaker::thumbnail((dir / "photo.jpg").string(), 0).has_value());
 
     const char* refused[] = {"pipe.jpg", "link-to-pipe.jpg", "folder.jpg", "numbers.csv", "drawing.svg",
-                             "note.jpg", "matrix.mat", "empty.png", "page.pdf", "absent.jpg"};
+                             "note.jpg", "matrix.mat",       "empty.png",  "page.pdf",    "absent.jpg"};
     for (const char* name : refused) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(PreviewMaker::thumbnail((dir / name).string(), 720).has_value());
@@ -296,7 +294,8 @@ TEST(PreviewMaker, PicksPhotosAndStickersOnThisMachineAndNamesThemByPosition) {
     EXPECT_EQ(decode(previews.at("p2-0.jpg")).width, 400);
     EXPECT_EQ(decode(previews.at("p2-2.jpg")).width, 100);
     using P = std::optional<std::string>;
-    EXPECT_EQ(previewsOf(archive), (std::vector<P>{P{}, P{}, P{}, P{"p2-0.jpg"}, P{"kept.jpg"}, P{"p2-2.jpg"}, P{}, P{"old.jpg"}}));
+    EXPECT_EQ(previewsOf(archive),
+              (std::vector<P>{P{}, P{}, P{}, P{"p2-0.jpg"}, P{"kept.jpg"}, P{"p2-2.jpg"}, P{}, P{"old.jpg"}}));
     EXPECT_EQ(reports, (std::vector<double>{0.0, 1.0}));
 }
 
@@ -322,9 +321,11 @@ TEST(PreviewMaker, LimitAndProgressCountEveryCandidate) {
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.candidates) + " candidates, limit " + std::to_string(row.limit));
         // One photo per message, so that the names say which were tried.
-        ThreadArchive archive = archiveOf(std::vector<std::vector<Spec>>(row.candidates, {{AttachmentKind::image, false, a}}));
+        ThreadArchive archive =
+            archiveOf(std::vector<std::vector<Spec>>(row.candidates, {{AttachmentKind::image, false, a}}));
         std::vector<double> reports;
-        const auto previews = PreviewMaker::makePreviews(archive, 32, row.limit, [&](double f) { reports.push_back(f); });
+        const auto previews =
+            PreviewMaker::makePreviews(archive, 32, row.limit, [&](double f) { reports.push_back(f); });
         EXPECT_EQ(previews.size(), row.made);
         for (std::size_t m = 0; m < row.candidates; ++m) {
             const auto& preview = archive.messages[m].attachments[0].preview;

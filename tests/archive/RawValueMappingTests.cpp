@@ -13,14 +13,26 @@ namespace {
 
 TEST(RawValueMapping, ServiceNamesMatchWholeInAnyCase) {
     const std::vector<std::pair<std::optional<std::string>, Service>> cases = {
-        {"iMessage", Service::iMessage},   {"IMESSAGE", Service::iMessage}, {"iMessageLite", Service::iMessage},
-        {"SMS", Service::sms},             {"sms", Service::sms},           {"MMS", Service::sms},
-        {"RCS", Service::rcs},             {"rCs", Service::rcs},
-        {"iMessage ", Service::other},     {" SMS", Service::other},        {"imessages", Service::other},
-        {"", Service::other},              {std::nullopt, Service::other},  {"Jabber", Service::other},
+        {"iMessage", Service::iMessage},
+        {"IMESSAGE", Service::iMessage},
+        {"iMessageLite", Service::iMessage},
+        {"SMS", Service::sms},
+        {"sms", Service::sms},
+        {"MMS", Service::sms},
+        {"RCS", Service::rcs},
+        {"rCs", Service::rcs},
+        {"iMessage ", Service::other},
+        {" SMS", Service::other},
+        {"imessages", Service::other},
+        {"", Service::other},
+        {std::nullopt, Service::other},
+        {"Jabber", Service::other},
         // Letters outside ASCII never lower-case into these names.
-        {"\u0130MESSAGE", Service::other},  {"SM\u017F", Service::other},    {"\uFF33\uFF2D\uFF33", Service::other},
-        {"R\u0421S", Service::other},       {"sms\u00A0", Service::other},
+        {"\u0130MESSAGE", Service::other},
+        {"SM\u017F", Service::other},
+        {"\uFF33\uFF2D\uFF33", Service::other},
+        {"R\u0421S", Service::other},
+        {"sms\u00A0", Service::other},
     };
     for (const auto& [name, service] : cases) {
         EXPECT_EQ(serviceFromName(name), service) << name.value_or("(missing)");
@@ -29,15 +41,33 @@ TEST(RawValueMapping, ServiceNamesMatchWholeInAnyCase) {
 
 TEST(RawValueMapping, AssociatedTypesGiveReactionKinds) {
     const std::vector<std::pair<std::int64_t, std::optional<ReactionKind>>> cases = {
-        {1000, ReactionKind::sticker},  {2000, ReactionKind::love},     {3000, ReactionKind::love},
-        {2001, ReactionKind::like},     {3001, ReactionKind::like},     {2002, ReactionKind::dislike},
-        {3002, ReactionKind::dislike},  {2003, ReactionKind::laugh},    {3003, ReactionKind::laugh},
-        {2004, ReactionKind::emphasize}, {3004, ReactionKind::emphasize}, {2005, ReactionKind::question},
-        {3005, ReactionKind::question}, {2006, ReactionKind::emoji},    {3006, ReactionKind::emoji},
-        {2007, ReactionKind::sticker},  {3007, ReactionKind::sticker},
-        {0, std::nullopt},    {1, std::nullopt},    {999, std::nullopt},  {1001, std::nullopt},
-        {1999, std::nullopt}, {2008, std::nullopt}, {2999, std::nullopt}, {3008, std::nullopt},
-        {-2000, std::nullopt}, {4000, std::nullopt},
+        {1000, ReactionKind::sticker},
+        {2000, ReactionKind::love},
+        {3000, ReactionKind::love},
+        {2001, ReactionKind::like},
+        {3001, ReactionKind::like},
+        {2002, ReactionKind::dislike},
+        {3002, ReactionKind::dislike},
+        {2003, ReactionKind::laugh},
+        {3003, ReactionKind::laugh},
+        {2004, ReactionKind::emphasize},
+        {3004, ReactionKind::emphasize},
+        {2005, ReactionKind::question},
+        {3005, ReactionKind::question},
+        {2006, ReactionKind::emoji},
+        {3006, ReactionKind::emoji},
+        {2007, ReactionKind::sticker},
+        {3007, ReactionKind::sticker},
+        {0, std::nullopt},
+        {1, std::nullopt},
+        {999, std::nullopt},
+        {1001, std::nullopt},
+        {1999, std::nullopt},
+        {2008, std::nullopt},
+        {2999, std::nullopt},
+        {3008, std::nullopt},
+        {-2000, std::nullopt},
+        {4000, std::nullopt},
     };
     for (const auto& [type, kind] : cases) {
         EXPECT_EQ(reactionKindFromAssociatedType(type), kind) << type;

@@ -21,12 +21,16 @@ TEST(Records, Initials) {
         {"  anna    lopez  ", "AL"},
         {"123 Main Street", "MS"},
         {"Dr. who", "DW"},
-        {"\xC3\xA9lodie durand", "\xC3\x89" "D"},          // élodie durand -> ÉD
-        {"\xF0\x9F\x98\x80", "#"},                           // a single emoji
-        {"anna\tlopez", "A"},                                // a tab does not separate
-        {"e\xCC\x81mile zola", "E\xCC\x81Z"},                 // a combining accent stays with its letter
-        {"\xC3\x9F" "ara", "SS"},                             // full case mapping: ß -> SS
-        {"istanbul izmir", "II"},                             // root locale, not Turkish
+        {"\xC3\xA9lodie durand",
+         "\xC3\x89"
+         "D"},                                 // élodie durand -> ÉD
+        {"\xF0\x9F\x98\x80", "#"},             // a single emoji
+        {"anna\tlopez", "A"},                  // a tab does not separate
+        {"e\xCC\x81mile zola", "E\xCC\x81Z"},  // a combining accent stays with its letter
+        {"\xC3\x9F"
+         "ara",
+         "SS"},                    // full case mapping: ß -> SS
+        {"istanbul izmir", "II"},  // root locale, not Turkish
     };
     for (const auto& row : rows) EXPECT_EQ(Participant::initialsOf(row.name), row.initials) << row.name;
 }
@@ -68,7 +72,8 @@ TEST(Records, MessageFlagsKeepEveryBit) {
 TEST(Records, ReactionChange) {
     for (std::int64_t code : {1000, 2000, 2003, 2007}) EXPECT_EQ(reactionChange(code), true) << code;
     for (std::int64_t code : {3000, 3005, 3007}) EXPECT_EQ(reactionChange(code), false) << code;
-    for (std::int64_t code : {0, 999, 1001, 2008, 3008, 4000, -2000}) EXPECT_EQ(reactionChange(code), std::nullopt) << code;
+    for (std::int64_t code : {0, 999, 1001, 2008, 3008, 4000, -2000})
+        EXPECT_EQ(reactionChange(code), std::nullopt) << code;
 }
 
 TEST(Records, DerivedValues) {
@@ -138,12 +143,22 @@ TEST(ArchiveCheck, EachBrokenInvariantIsFound) {
     const Row rows[] = {
         {"no messages", [](ThreadArchive& a) { a.messages.clear(); }},
         {"message id", [](ThreadArchive& a) { a.messages[2].id = 7; }},
-        {"date order", [](ThreadArchive& a) { a.messages[1].date = Date{150}; a.sessions[0].end = Date{150}; a.messages[2].date = Date{120}; a.sessions[1].start = Date{120}; }},
+        {"date order",
+         [](ThreadArchive& a) {
+             a.messages[1].date = Date{150};
+             a.sessions[0].end = Date{150};
+             a.messages[2].date = Date{120};
+             a.sessions[1].start = Date{120};
+         }},
         {"reply out of range", [](ThreadArchive& a) { a.messages[0].replyTo = 4; }},
         {"negative reply", [](ThreadArchive& a) { a.messages[0].replyTo = -1; }},
         {"session id", [](ThreadArchive& a) { a.sessions[1].id = 0; }},
         {"gap between sessions", [](ThreadArchive& a) { a.sessions[1].first = 3; }},
-        {"sessions end early", [](ThreadArchive& a) { a.sessions[1].last = 2; a.sessions[1].end = Date{200}; }},
+        {"sessions end early",
+         [](ThreadArchive& a) {
+             a.sessions[1].last = 2;
+             a.sessions[1].end = Date{200};
+         }},
         {"session past the end", [](ThreadArchive& a) { a.sessions[1].last = 9; }},
         {"session dates", [](ThreadArchive& a) { a.sessions[0].start = Date{1}; }},
         {"message session", [](ThreadArchive& a) { a.messages[1].session = 1; }},

@@ -24,7 +24,8 @@ TEST(SaylarkError, SentencesShownToTheUser) {
         {SaylarkError::notAMessagesDatabase("plain.db"), "plain.db is not a Messages database."},
         {SaylarkError::sqlite("no such table: x"), "Reading the database failed (no such table: x)."},
         {SaylarkError::badArchive("bad magic"), "This saylark file could not be opened (bad magic)."},
-        {SaylarkError::needsFullDiskAccess(), "saylark is not allowed to read the Messages folder. Check that your user can read it, then try again."},
+        {SaylarkError::needsFullDiskAccess(),
+         "saylark is not allowed to read the Messages folder. Check that your user can read it, then try again."},
         {SaylarkError::nothingToExtract(), "That conversation has no messages."},
     };
     for (const auto& row : rows) EXPECT_STREQ(row.error.what(), row.sentence);

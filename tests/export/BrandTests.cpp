@@ -38,7 +38,8 @@ std::vector<std::string> facesDrawn(PangoFontMap* fontMap, const Brand::Font& fo
     do {
         PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
         if (run == nullptr) continue;
-        faces.push_back(patternString(pango_fc_font_get_pattern(PANGO_FC_FONT(run->item->analysis.font)), FC_POSTSCRIPT_NAME));
+        faces.push_back(
+            patternString(pango_fc_font_get_pattern(PANGO_FC_FONT(run->item->analysis.font)), FC_POSTSCRIPT_NAME));
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
     g_object_unref(layout);
@@ -94,7 +95,8 @@ TEST(BrandFonts, EveryFaceResolvesByPostScriptNameToOurFileAndDrawsWithIt) {
 
 TEST(BrandFonts, EmojiInTextDrawWithTheColourEmojiFace) {
     Brand::FontMapPtr fontMap = Brand::makeFontMap();
-    const auto faces = facesDrawn(fontMap.get(), Brand::font(Brand::FontName::regular, 10.5), "Hi \xF0\x9F\x8E\x89 there");
+    const auto faces =
+        facesDrawn(fontMap.get(), Brand::font(Brand::FontName::regular, 10.5), "Hi \xF0\x9F\x8E\x89 there");
     EXPECT_EQ(faces, (std::vector<std::string>{"Inter-Regular", "NotoColorEmoji", "Inter-Regular"}));
 }
 
@@ -106,10 +108,10 @@ TEST(BrandFonts, AFaceThatIsNotRegisteredFallsBackToTheInterfaceFace) {
     const fs::path ours = ResourcePaths::brandAssets() / "Fonts";
     test::TempDir dir;
     fs::copy_file(ours / "Inter-Regular.ttf", dir / "Inter-Regular.ttf");
-    fs::copy_file(ours / "Inter-Bold.ttf", dir / "Inter-Bold.TTF");          // upper-case extension: skipped
-    fs::copy_file(ours / "Inter-Medium.ttf", dir / "Inter-Medium.otf");      // other extension: skipped
-    std::ofstream(dir / "DMSans-Bold.ttf") << "not a font";                  // unreadable: skipped
-    fs::create_directory(dir / "InterDisplay-Bold.ttf");                     // a folder: skipped
+    fs::copy_file(ours / "Inter-Bold.ttf", dir / "Inter-Bold.TTF");      // upper-case extension: skipped
+    fs::copy_file(ours / "Inter-Medium.ttf", dir / "Inter-Medium.otf");  // other extension: skipped
+    std::ofstream(dir / "DMSans-Bold.ttf") << "not a font";              // unreadable: skipped
+    fs::create_directory(dir / "InterDisplay-Bold.ttf");                 // a folder: skipped
 
     const Brand::FontSet partial(dir.path());
     const Brand::FontSet absent(dir / "no-such-folder");
@@ -185,7 +187,8 @@ TEST(BrandMark, BothMarksAreOnePageVectorPdfsThatDrawScaled) {
         const int stride = cairo_image_surface_get_stride(surface);
         auto pixel = [&](int x, int y) { return reinterpret_cast<const std::uint32_t*>(data + y * stride)[x]; };
         auto byte = [](double v) { return static_cast<std::uint32_t>(v * 255 + 0.5); };
-        const std::uint32_t square = 0xFF000000u | byte(row.square.r) << 16 | byte(row.square.g) << 8 | byte(row.square.b);
+        const std::uint32_t square =
+            0xFF000000u | byte(row.square.r) << 16 | byte(row.square.g) << 8 | byte(row.square.b);
         EXPECT_EQ(pixel(11, 40), square);
         EXPECT_EQ(pixel(48, 40), square);
         EXPECT_EQ(pixel(5, 40), 0u);

@@ -45,9 +45,9 @@ TEST(ExportFiles, EachFormatIsWrittenUnderItsNameAndReplacesAnEarlierFile) {
 TEST(ExportFiles, AMissingFolderIsAnErrorAndWritesNothing) {
     const ThreadArchive a = small();
     test::TempDir dir;
-    EXPECT_THROW(Exporter::exportMessages(a.messages, a, ExportFormat::csv, TranscriptStyle::wordsOnly(), {},
-                                          dir / "missing"),
-                 std::system_error);
+    EXPECT_THROW(
+        Exporter::exportMessages(a.messages, a, ExportFormat::csv, TranscriptStyle::wordsOnly(), {}, dir / "missing"),
+        std::system_error);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 

@@ -29,8 +29,9 @@ TEST(FileNames, TitlesLoseWhatWouldHideOrDisguiseTheFile) {
         {"controls only", "\x01\x02\u202E", std::nullopt, "Conversation.saylark"},
         {"empty with a suffix", " ", "June", "Conversation (June).saylark"},
         {"suffix cleaned too", "Ana", "a/b\u202E", "Ana (a-b).saylark"},
-        {"emoji sequences stay whole", "\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F3F4\U000E0067\U000E0062\U000E007F",
-         std::nullopt, "\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F3F4\U000E0067\U000E0062\U000E007F.saylark"},
+        {"emoji sequences stay whole",
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F3F4\U000E0067\U000E0062\U000E007F", std::nullopt,
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F3F4\U000E0067\U000E0062\U000E007F.saylark"},
     };
     for (const Row& row : rows) EXPECT_EQ(FileNames::make(row.title, ".saylark", row.suffix), row.expected) << row.name;
 }
@@ -53,7 +54,8 @@ TEST(FileNames, LongTitlesAreCutToFitTheTail) {
         ASSERT_TRUE(name.ends_with(row.tail)) << row.name;
         const std::size_t head = name.size() - row.tail.size();
         EXPECT_EQ(name.substr(0, head), row.title.substr(0, head)) << row.name;
-        EXPECT_NE(static_cast<unsigned char>(row.title[head]) & 0xC0, 0x80) << row.name << ": never cut inside a character";
+        EXPECT_NE(static_cast<unsigned char>(row.title[head]) & 0xC0, 0x80)
+            << row.name << ": never cut inside a character";
     }
 }
 

@@ -29,23 +29,29 @@ TextStyle spaced() {
 struct Case {
     const char* name;
     Paragraph paragraph;
-    double width;        // <= 0: one unwrapped line
-    bool missingGlyph;   // a box for it: the line is left to Pango
+    double width;       // <= 0: one unwrapped line
+    bool missingGlyph;  // a box for it: the line is left to Pango
 };
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         {"plain", {{run("Dinner at eight, then the late train home.", Styles::body(true))}}, kTextWidth, false},
-        {"two runs", {{run("Maria José", Styles::senderName(false)), run("   9:14 PM · SMS", Styles::details())}}, 0, false},
+        {"two runs",
+         {{run("Maria José", Styles::senderName(false)), run("   9:14 PM · SMS", Styles::details())}},
+         0,
+         false},
         {"letter-spaced", {{run("MONDAY, JULY 5, 2021", spaced())}}, kTextWidth, false},
         {"ligatures and accents", {{run("office affluent café naïve e\u0301", Styles::body(true))}}, kTextWidth, false},
         {"emoji", {{run("trip \U0001F600\U0001F44D\U0001F3FD ok", Styles::body(true))}}, kTextWidth, false},
-        {"right to left", {{run("hello \u05E9\u05DC\u05D5\u05DD world \u0645\u0631\u062D\u0628\u0627", Styles::body(true))}},
-         kTextWidth, false},
+        {"right to left",
+         {{run("hello \u05E9\u05DC\u05D5\u05DD world \u0645\u0631\u062D\u0628\u0627", Styles::body(true))}},
+         kTextWidth,
+         false},
         {"broken inside a word",
          {{run("Supercalifragilisticexpialidocious-and-then-some-more-letters-without-any-spaces-at-all-to-break",
                Styles::body(true))}},
-         180, false},
+         180,
+         false},
         {"missing glyph", {{run("box \U0010FFFD here", Styles::body(true))}}, kTextWidth, true},
     };
     return all;

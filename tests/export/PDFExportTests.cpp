@@ -45,8 +45,12 @@ protected:
     DateFormatter time{DateStyle::none, DateStyle::shortStyle};
 
     Message message(std::string text, double hours = 0, bool fromMe = false) {
-        return Message{.id = std::int64_t(archive.messages.size()), .date = Date::fromUnix(1709625600 + hours * 3600),
-                       .fromMe = fromMe, .service = Service::iMessage, .handle = "ana@x.org", .text = std::move(text)};
+        return Message{.id = std::int64_t(archive.messages.size()),
+                       .date = Date::fromUnix(1709625600 + hours * 3600),
+                       .fromMe = fromMe,
+                       .service = Service::iMessage,
+                       .handle = "ana@x.org",
+                       .text = std::move(text)};
     }
 };
 
@@ -131,7 +135,8 @@ TEST_F(PDFExportTest, PaginationKeepsDayHeadersWithWhatFollows) {
 TEST_F(PDFExportTest, TallBlocksAreSplitByLinesOnFreshPages) {
     const Typesetter t;
     StyledText tall;
-    for (int i = 0; i < 60; ++i) tall.push_back(Paragraph{{PDFExporter::Run{"line " + std::to_string(i), Styles::body(true)}}});
+    for (int i = 0; i < 60; ++i)
+        tall.push_back(Paragraph{{PDFExporter::Run{"line " + std::to_string(i), Styles::body(true)}}});
     auto text = std::make_shared<const LaidText>(t, tall, kTextWidth);
     ASSERT_EQ(text->lineCount(), 60u);
     std::vector<Block> blocks = blocksOf(t, {{BlockKind::message, 100}});
@@ -140,11 +145,11 @@ TEST_F(PDFExportTest, TallBlocksAreSplitByLinesOnFreshPages) {
     const auto pages = paginate(blocks);
     ASSERT_EQ(pages.size(), 4u);  // the block after the split starts a page of its own
     ASSERT_EQ(pages[1].size(), 1u);
-    EXPECT_EQ(pages[1][0].firstLine, 0u);            // the split starts on a fresh page
-    EXPECT_EQ(pages[1][0].lineCount, 43u);           // 656 / 15
+    EXPECT_EQ(pages[1][0].firstLine, 0u);   // the split starts on a fresh page
+    EXPECT_EQ(pages[1][0].lineCount, 43u);  // 656 / 15
     EXPECT_EQ(pages[2][0].firstLine, 43u);
     EXPECT_EQ(pages[2][0].lineCount, 17u);
-    EXPECT_EQ(pages[2].size(), 1u);                  // the rest of the last part's page stays empty
+    EXPECT_EQ(pages[2].size(), 1u);  // the rest of the last part's page stays empty
     EXPECT_EQ(pages[3][0].block, &blocks[2]);
 }
 
@@ -208,7 +213,9 @@ TEST_F(PDFExportTest, RenderedDocument) {
 struct GreyPage {
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;
-    unsigned char at(double x, double pdfY) const { return pixels[std::size_t(int((792 - pdfY) * 2)) * std::size_t(width) + std::size_t(int(x * 2))]; }
+    unsigned char at(double x, double pdfY) const {
+        return pixels[std::size_t(int((792 - pdfY) * 2)) * std::size_t(width) + std::size_t(int(x * 2))];
+    }
     // The darkest pixel of the box [x0, x1] x [y0, y1] in page points.
     unsigned char darkest(double x0, double y0, double x1, double y1) const {
         unsigned char dark = 255;
@@ -225,7 +232,8 @@ GreyPage renderPage(const std::string& pdf, int page, const test::TempDir& dir) 
     const std::vector<unsigned char> file = test::readBytes(stem + ".pgm");
     GreyPage out;
     int maximum = 0, consumed = 0;
-    if (std::sscanf(reinterpret_cast<const char*>(file.data()), "P5 %d %d %d%n", &out.width, &out.height, &maximum, &consumed) != 3)
+    if (std::sscanf(reinterpret_cast<const char*>(file.data()), "P5 %d %d %d%n", &out.width, &out.height, &maximum,
+                    &consumed) != 3)
         return out;
     out.pixels.assign(file.begin() + consumed + 1, file.end());
     return out;
@@ -250,7 +258,8 @@ TEST_F(PDFExportTest, EveryContentPageCarriesTheRuleAndTheMark) {
         const GreyPage grey = renderPage(path, page, dir);
         ASSERT_EQ(grey.pixels.size(), std::size_t(grey.width) * std::size_t(grey.height)) << "page " << page;
         // The rule: 0.5 points high at y 744, light grey from x 60 to 552, on white.
-        for (double x = 62; x < 550; x += 40) EXPECT_LT(grey.darkest(x, 743.5, x + 1, 745), 250) << "page " << page << " x " << x;
+        for (double x = 62; x < 550; x += 40)
+            EXPECT_LT(grey.darkest(x, 743.5, x + 1, 745), 250) << "page " << page << " x " << x;
         EXPECT_EQ(grey.darkest(20, 743.5, 50, 745), 255) << "page " << page;
         // The mark: 16 points high, its top-left corner at (60, 42).
         EXPECT_LT(grey.darkest(60, 26, 76, 42), 200) << "page " << page;

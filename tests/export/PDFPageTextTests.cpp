@@ -60,7 +60,8 @@ TEST(PDFPageText, EveryPageReadsAsTheReference) {
 
     if (std::getenv("SAYLARK_WRITE_PDF_REFERENCE")) {
         std::filesystem::create_directories(kReference.parent_path());
-        std::ofstream(kReference, std::ios::binary) << std::regex_replace(text, std::regex("Exported [^\n]*"), "Exported <today>");
+        std::ofstream(kReference, std::ios::binary)
+            << std::regex_replace(text, std::regex("Exported [^\n]*"), "Exported <today>");
         GTEST_SKIP() << "wrote " << kReference;
     }
     std::ifstream in(kReference, std::ios::binary);

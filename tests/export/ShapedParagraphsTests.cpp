@@ -21,7 +21,8 @@ using namespace PDFExporter;
 Paragraph paragraph(std::string text, TextStyle style) { return Paragraph{{Run{std::move(text), style}}}; }
 
 Paragraph header() {
-    return Paragraph{{Run{"Maria Jos\u00E9", Styles::senderName(false)}, Run{"   9:14\u202FPM \u00B7 SMS", Styles::details()}}};
+    return Paragraph{
+        {Run{"Maria Jos\u00E9", Styles::senderName(false)}, Run{"   9:14\u202FPM \u00B7 SMS", Styles::details()}}};
 }
 
 struct Sample {
@@ -34,15 +35,18 @@ struct Sample {
 // texts, at another width, in another colour; wrapped ones; one with a box
 // for a missing glyph, which Pango draws.
 std::vector<Sample> samples() {
-    const Paragraph wrapped = paragraph("dinner tomorrow then the train home and coffee at the beach on the weekend",
-                                        Styles::body(true));
+    const Paragraph wrapped =
+        paragraph("dinner tomorrow then the train home and coffee at the beach on the weekend", Styles::body(true));
     return {
         {"header and a short reply", {header(), paragraph("ok", Styles::body(true))}, kTextWidth},
-        {"the reply twice", {header(), paragraph("ok", Styles::body(true)), paragraph("ok", Styles::body(true))}, kTextWidth},
+        {"the reply twice",
+         {header(), paragraph("ok", Styles::body(true)), paragraph("ok", Styles::body(true))},
+         kTextWidth},
         {"the reply unsent, in another colour", {header(), paragraph("ok", Styles::body(false))}, kTextWidth},
         {"wrapped", {header(), wrapped, paragraph("\U0001F602 laughed at by Me", Styles::reactions())}, kTextWidth},
         {"wrapped narrower", {header(), wrapped}, 150},
-        {"missing glyph", {paragraph("box \U0010FFFD here", Styles::body(true)), paragraph("ok", Styles::body(true))},
+        {"missing glyph",
+         {paragraph("box \U0010FFFD here", Styles::body(true)), paragraph("ok", Styles::body(true))},
          kTextWidth},
         {"day header", {paragraph("MONDAY, JULY 5, 2021", Styles::dayHeader()), header()}, kTextWidth},
     };
@@ -101,8 +105,9 @@ TEST(ShapedParagraphs, KeysTellParagraphsApart) {
     EXPECT_NE(ShapedParagraphs::keyOf(plain, 150), key);
     for (const auto& [name, other] : others) EXPECT_NE(ShapedParagraphs::keyOf(other, kTextWidth), key) << name;
     // Runs split at other places are other paragraphs.
-    EXPECT_NE(ShapedParagraphs::keyOf(Paragraph{{PDFExporter::Run{"ab", body}, PDFExporter::Run{"c", body}}}, kTextWidth),
-              ShapedParagraphs::keyOf(Paragraph{{PDFExporter::Run{"a", body}, PDFExporter::Run{"bc", body}}}, kTextWidth));
+    EXPECT_NE(
+        ShapedParagraphs::keyOf(Paragraph{{PDFExporter::Run{"ab", body}, PDFExporter::Run{"c", body}}}, kTextWidth),
+        ShapedParagraphs::keyOf(Paragraph{{PDFExporter::Run{"a", body}, PDFExporter::Run{"bc", body}}}, kTextWidth));
     // Long paragraphs are not kept.
     EXPECT_FALSE(ShapedParagraphs::keyOf(paragraph(std::string(200, 'a'), body), kTextWidth));
 }

@@ -109,7 +109,8 @@ TEST_F(TranscriptTest, DetailLines) {
 
 TEST_F(TranscriptTest, GroupReactionFromAStrangerIsThem) {
     archive.isGroup = true;
-    EXPECT_EQ(Exporter::reactionLabel(Reaction{.kind = ReactionKind::like, .handle = "x@y.z"}, archive), "\U0001F44D Them");
+    EXPECT_EQ(Exporter::reactionLabel(Reaction{.kind = ReactionKind::like, .handle = "x@y.z"}, archive),
+              "\U0001F44D Them");
 }
 
 TEST_F(TranscriptTest, SingleMessageCopyCarriesDateAndTime) {
@@ -153,7 +154,8 @@ TEST(LargeTranscript, BytesMatchRecordedDigests) {
     }
     const ThreadArchive archive = test::sampleArchive(8, {.messages = 2'000, .group = true});
     std::string each;
-    for (const Message& m : archive.messages) each += Transcript::messageText(m, archive, TranscriptStyle::singleMessage()) + "\n";
+    for (const Message& m : archive.messages)
+        each += Transcript::messageText(m, archive, TranscriptStyle::singleMessage()) + "\n";
     EXPECT_EQ(each.size(), 166517u);
     EXPECT_EQ(digest(each), 0x80ff91b150b57344ULL);
 }

@@ -43,21 +43,21 @@ TEST(CategoryEngine, PlacesSessionsByScore) {
     };
     const Row rows[] = {
         {"dinner?", 9, "Food & drinks"},
-        {"dinner?", 10, "Everyday chat"},            // 1.0 is below 2.0 for long sessions
-        {"dinner and lunch", 10, "Food & drinks"},   // 2.0
-        {"dinner dinner", 10, "Everyday chat"},      // 1.693
-        {"a plan", 3, "Everyday chat"},              // 0.6
-        {"the rent", 3, "Home"},                     // ties with Money: the earlier area
-        {"a meeting", 3, "Work & business"},         // 1.0 beats 0.6
+        {"dinner?", 10, "Everyday chat"},           // 1.0 is below 2.0 for long sessions
+        {"dinner and lunch", 10, "Food & drinks"},  // 2.0
+        {"dinner dinner", 10, "Everyday chat"},     // 1.693
+        {"a plan", 3, "Everyday chat"},             // 0.6
+        {"the rent", 3, "Home"},                    // ties with Money: the earlier area
+        {"a meeting", 3, "Work & business"},        // 1.0 beats 0.6
         {"DINNER", 3, "Food & drinks"},
-        {"road-trip", 3, "Travel"},                  // the hyphen splits: trip counts
+        {"road-trip", 3, "Travel"},  // the hyphen splits: trip counts
         {"don't go", 3, "Everyday chat"},
-        {"pizza\u2019s", 3, "Food & drinks"},        // the typographic apostrophe ends a word
-        {"pizza's", 3, "Everyday chat"},             // the plain one does not
-        {"PIZZA\u00C9", 3, "Everyday chat"},         // letters beyond ASCII go on the word
+        {"pizza\u2019s", 3, "Food & drinks"},               // the typographic apostrophe ends a word
+        {"pizza's", 3, "Everyday chat"},                    // the plain one does not
+        {"PIZZA\u00C9", 3, "Everyday chat"},                // letters beyond ASCII go on the word
         {"\U0001F355pizza\U0001F355", 3, "Food & drinks"},  // emoji end it
         {"\u00C9CLAIR DINNER", 3, "Food & drinks"},
-        {"dinner\xFFlunch", 10, "Food & drinks"},   // a byte that is not UTF-8 splits
+        {"dinner\xFFlunch", 10, "Food & drinks"},  // a byte that is not UTF-8 splits
     };
     for (const auto& row : rows) EXPECT_EQ(placed(row.text, row.count), row.area) << row.text << " x" << row.count;
 }
@@ -66,15 +66,18 @@ TEST(CategoryEngine, GroupsOrderedBySizeWithTheCatchAllLast) {
     Conversation c;
     auto add = [&](const std::string& text, int count, MessageKind kind = MessageKind::text) {
         for (int i = 0; i < count; ++i) {
-            const double date = c.messages.empty() ? 0 : c.messages.back().date.secondsSinceReferenceDate + (i == 0 ? 20000 : 1);
-            c.messages.push_back(Message{.id = std::int64_t(c.messages.size()), .date = Date{date},
-                                         .kind = i == 0 ? MessageKind::text : kind, .text = i == 0 ? text : ""});
+            const double date =
+                c.messages.empty() ? 0 : c.messages.back().date.secondsSinceReferenceDate + (i == 0 ? 20000 : 1);
+            c.messages.push_back(Message{.id = std::int64_t(c.messages.size()),
+                                         .date = Date{date},
+                                         .kind = i == 0 ? MessageKind::text : kind,
+                                         .text = i == 0 ? text : ""});
         }
     };
-    add("hello there", 20);          // session 0: everyday, 20 messages
-    add("the dog", 2);               // session 1: pets
+    add("hello there", 20);                // session 0: everyday, 20 messages
+    add("the dog", 2);                     // session 1: pets
     add("lunch", 3, MessageKind::system);  // session 2: food, system messages still count
-    add("my dog", 2);                // session 3: pets
+    add("my dog", 2);                      // session 3: pets
     c.sessions = Organizer::sessions(c.messages, 10800);
     ASSERT_EQ(c.sessions.size(), 4u);
     const auto areas = CategoryEngine::categorize(c.messages, c.sessions);
@@ -102,7 +105,7 @@ TEST(CategoryEngine, ALongSessionCountsTheWordsOfAllItsRuns) {
     };
     const Row rows[] = {
         {{{0, "dinner"}, {1000, "dinner"}, {2000, "dinner"}}, "Food & drinks"},  // 1 + ln 3
-        {{{0, "dinner"}, {2999, "dinner"}}, "Everyday chat"},                      // 1 + ln 2 is below 2
+        {{{0, "dinner"}, {2999, "dinner"}}, "Everyday chat"},                    // 1 + ln 2 is below 2
         {{{10, "bill"}, {1500, "dinner"}, {2900, "bill"}, {2999, "cash"}}, "Money"},
         {{{5, "the rent"}, {2500, "rent"}}, "Everyday chat"},
         {{{5, "the rent"}, {1200, "rent"}, {2500, "rent lease"}}, "Home"},  // rent ties, the lease decides

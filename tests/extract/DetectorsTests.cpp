@@ -41,17 +41,11 @@ TEST(Detectors, FlagsLinksAndAddressOfOneText) {
         {"ring tel:+14155552671", {F::phone}, {}, {}},
         {"call (415) 555-2671", {F::phone}, {}, {}},
         {"see https://example.com/a", {F::link}, {"https://example.com/a"}, {}},
-        {"www.example.com twice: www.example.com",
-         {F::link},
-         {"http://www.example.com", "http://www.example.com"},
-         {}},
+        {"www.example.com twice: www.example.com", {F::link}, {"http://www.example.com", "http://www.example.com"}, {}},
         {"tomorrow at 7pm?", {F::date, F::question}, {}, {}},
         {"is it ok", {}, {}, {}},
         {"¿qué?", {F::question}, {}, {}},
-        {"I live at 123 Main Street, then 9 Oak Avenue",
-         {F::address},
-         {},
-         "123 Main Street"},
+        {"I live at 123 Main Street, then 9 Oak Avenue", {F::address}, {}, "123 Main Street"},
         // The money pattern: a currency sign before digits, or digits before a listed word.
         {"it was $20", {F::money}, {}, {}},
         {"c'est € 5,50", {F::money}, {}, {}},
@@ -78,10 +72,33 @@ TEST(Detectors, FlagsLinksAndAddressOfOneText) {
 // into the pattern's words, and words without a digit.
 TEST(Detectors, MoneyFlagIsWhereThePatternFinds) {
     const std::vector<std::string> texts = {
-        "no digits, no dollars", "20 dollars", "20 DOLLARS", "20 Dollar\u017F", "20 buc\u212As", "20 \uFF35SD",
-        "20 USD\u0301", "20 E\u00DCR", "20 \u00C9UR", "\u0662\u0660 pesos", "\U0001D7D0 bucks", "costs \u00A55",
-        "costs \u20AC 5", "costs \u00A35", "costs \uFF045", "$ 5", "$", "5 neuros", "5\u00A0usd", "5\tusd", "5 eu r",
-        "\xFF" "5 usd", "5 ESPA\u00D1OL eur", "\u0130 5 usd", "vale 5 \u00E9uros", "20 \uFB00 bucks",
+        "no digits, no dollars",
+        "20 dollars",
+        "20 DOLLARS",
+        "20 Dollar\u017F",
+        "20 buc\u212As",
+        "20 \uFF35SD",
+        "20 USD\u0301",
+        "20 E\u00DCR",
+        "20 \u00C9UR",
+        "\u0662\u0660 pesos",
+        "\U0001D7D0 bucks",
+        "costs \u00A55",
+        "costs \u20AC 5",
+        "costs \u00A35",
+        "costs \uFF045",
+        "$ 5",
+        "$",
+        "5 neuros",
+        "5\u00A0usd",
+        "5\tusd",
+        "5 eu r",
+        "\xFF"
+        "5 usd",
+        "5 ESPA\u00D1OL eur",
+        "\u0130 5 usd",
+        "vale 5 \u00E9uros",
+        "20 \uFB00 bucks",
     };
     const icu::RegexPattern* pattern = Detectors::moneyPattern();
     ASSERT_NE(pattern, nullptr);
@@ -111,7 +128,8 @@ TEST(Detectors, ChunksOf512WriteOnlyTheirOwnSlots) {
 
 TEST(Detectors, AnnotateFillsEveryMessageInOrder) {
     std::vector<Message> messages;
-    for (int i = 0; i < 1100; ++i) messages.push_back(messageWithText(i % 2 ? "why?" : "see a.com/" + std::to_string(i)));
+    for (int i = 0; i < 1100; ++i)
+        messages.push_back(messageWithText(i % 2 ? "why?" : "see a.com/" + std::to_string(i)));
     messages[1099] = messageWithText("meet at 10 place de la Concorde");
     Attachment photo;
     photo.place = Place{48.0, 2.0, std::nullopt, PlaceSource::photo};
@@ -123,7 +141,8 @@ TEST(Detectors, AnnotateFillsEveryMessageInOrder) {
         if (i == 3) continue;
         const bool odd = i % 2;
         ASSERT_EQ(messages[i].flags, odd ? MessageFlags{F::question} : MessageFlags{F::link}) << i;
-        ASSERT_EQ(messages[i].links, odd ? std::vector<std::string>{} : std::vector<std::string>{"http://a.com/" + std::to_string(i)});
+        ASSERT_EQ(messages[i].links,
+                  odd ? std::vector<std::string>{} : std::vector<std::string>{"http://a.com/" + std::to_string(i)});
         ASSERT_FALSE(messages[i].place) << i;
     }
     // Empty text: nothing, whatever the attachments; the photo keeps its place.
@@ -132,7 +151,8 @@ TEST(Detectors, AnnotateFillsEveryMessageInOrder) {
     EXPECT_TRUE(messages[3].attachments[0].place);
     // The last message sits alone in the third chunk.
     EXPECT_EQ(messages[1099].flags, MessageFlags{F::address});
-    EXPECT_EQ(messages[1099].place, (Place{std::nullopt, std::nullopt, "10 place de la Concorde", PlaceSource::address}));
+    EXPECT_EQ(messages[1099].place,
+              (Place{std::nullopt, std::nullopt, "10 place de la Concorde", PlaceSource::address}));
 
     std::vector<Message> none;
     Detectors::annotate(none);
@@ -147,7 +167,7 @@ TEST(Detectors, AddressInTextWinsOverAttachmentPlaces) {
     withCard.place = card;
 
     std::vector<Message> messages = {messageWithText("at 742 Evergreen Terrace"), messageWithText("look"),
-                                      messageWithText("")};
+                                     messageWithText("")};
     messages[0].attachments = {withPhoto};
     messages[1].attachments = {plain, withCard};
     messages[2].attachments = {plain};
@@ -271,8 +291,8 @@ bool startVips() {
 // An 8×8 JPEG with `exif` spliced in as its APP1 segment, after at least
 // `fillerBefore` bytes of APP2 segments (as colour profiles come).
 std::vector<unsigned char> jpegWith(const std::vector<unsigned char>& exif, std::size_t fillerBefore = 0) {
-    VipsImage* image = vips_image_new_from_memory_copy(std::vector<unsigned char>(64, 128).data(), 64, 8, 8, 1,
-                                                       VIPS_FORMAT_UCHAR);
+    VipsImage* image =
+        vips_image_new_from_memory_copy(std::vector<unsigned char>(64, 128).data(), 64, 8, 8, 1, VIPS_FORMAT_UCHAR);
     void* buffer = nullptr;
     size_t size = 0;
     vips_jpegsave_buffer(image, &buffer, &size, "strip", TRUE, nullptr);
@@ -285,8 +305,8 @@ std::vector<unsigned char> jpegWith(const std::vector<unsigned char>& exif, std:
     }
     if (!exif.empty()) {
         const std::size_t length = exif.size() + 2;
-        out.insert(out.end(), {0xFF, 0xE1, static_cast<unsigned char>(length >> 8),
-                               static_cast<unsigned char>(length & 0xFF)});
+        out.insert(out.end(),
+                   {0xFF, 0xE1, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length & 0xFF)});
         out.insert(out.end(), exif.begin(), exif.end());
     }
     out.insert(out.end(), jpeg + 2, jpeg + size);
@@ -297,8 +317,8 @@ std::vector<unsigned char> jpegWith(const std::vector<unsigned char>& exif, std:
 // An 8×8 image in the format of `file`'s extension carrying `exif` as its
 // metadata, written by the image library.
 void writeImageWith(const fs::path& file, const std::vector<unsigned char>& exif) {
-    VipsImage* image = vips_image_new_from_memory_copy(std::vector<unsigned char>(64 * 3, 90).data(), 64 * 3, 8, 8,
-                                                       3, VIPS_FORMAT_UCHAR);
+    VipsImage* image = vips_image_new_from_memory_copy(std::vector<unsigned char>(64 * 3, 90).data(), 64 * 3, 8, 8, 3,
+                                                       VIPS_FORMAT_UCHAR);
     vips_image_set_blob_copy(image, VIPS_META_EXIF_NAME, exif.data(), exif.size());
     ASSERT_EQ(vips_image_write_to_file(image, file.c_str(), nullptr), 0) << vips_error_buffer();
     g_object_unref(image);
@@ -318,7 +338,8 @@ TEST(PhotoLocation, GpsFieldsOfJpegFiles) {
     };
     const Case cases[] = {
         {"north-east", {R{{40, 1}, {30, 1}, {0, 1}}, "N", R{{2, 1}, {15, 1}, {36, 1}}, "E"}, photo(40.5, 2.26)},
-        {"south-west", {R{{33, 1}, {52, 1}, {1224, 100}}, "S", R{{151, 1}, {12, 1}, {0, 1}}, "W"},
+        {"south-west",
+         {R{{33, 1}, {52, 1}, {1224, 100}}, "S", R{{151, 1}, {12, 1}, {0, 1}}, "W"},
          photo(-(33 + 52 / 60.0 + 12.24 / 3600), -151.2)},
         {"lower-case s", {R{{407, 10}}, "s", R{{74, 1}}, "w"}, photo(-40.7, -74)},
         {"no references", {R{{10, 1}}, nullptr, R{{20, 1}}, nullptr}, photo(10, 20)},

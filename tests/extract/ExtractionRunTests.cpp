@@ -44,7 +44,8 @@ SourceInfo source() { return {SourceKind::testData, "Made-up test conversation",
 
 ThreadArchive run(const std::vector<RawMessage>& rows, const PersonSummary& person, Reports* reports = nullptr,
                   const Extractor::AttachmentRows& attachments = {}) {
-    const Extractor::HandleRows handles{{1, {"+15550001", Service::iMessage}}, {2, {"bo@example.com", Service::iMessage}}};
+    const Extractor::HandleRows handles{{1, {"+15550001", Service::iMessage}},
+                                        {2, {"bo@example.com", Service::iMessage}}};
     Extractor::Progress progress;
     if (reports) progress = [reports](Phase p, double f) { reports->emplace_back(p, f); };
     return Extractor::buildArchive(rows, attachments, handles, person, source(), {}, progress);
@@ -79,12 +80,17 @@ TEST(ExtractionRun, ReportsEveryPhaseInOrderAndFillsTheReport) {
     photo.mime = "image/jpeg";
     const ThreadArchive a = run(chat(), onePerson(), &reports, {{2, {photo}}});
 
-    const Reports expected{{Phase::decoding, 0}, {Phase::decoding, 0}, {Phase::detecting, 0},
+    const Reports expected{{Phase::decoding, 0},
+                           {Phase::decoding, 0},
+                           {Phase::detecting, 0},
                            {Phase::organizing, 0},
                            // the topic engine's steps, within the first 85% of organising
-                           {Phase::organizing, 0.35 * 0.85}, {Phase::organizing, 0.55 * 0.85},
-                           {Phase::organizing, 0.85 * 0.85}, {Phase::organizing, 0.85},
-                           {Phase::organizing, 1.0}, {Phase::finishing, 0}};
+                           {Phase::organizing, 0.35 * 0.85},
+                           {Phase::organizing, 0.55 * 0.85},
+                           {Phase::organizing, 0.85 * 0.85},
+                           {Phase::organizing, 0.85},
+                           {Phase::organizing, 1.0},
+                           {Phase::finishing, 0}};
     EXPECT_EQ(reports, expected);
 
     ExtractionReport want;
@@ -197,9 +203,9 @@ TEST(ExtractionRun, TwoRunsDifferOnlyInIdentityAndTiming) {
     EXPECT_EQ(ra, rb);
 
     // Without a progress callback the run gives the same archive.
-    const ThreadArchive quiet = Extractor::buildArchive(chat(), {}, {{1, {"+15550001", Service::iMessage}},
-                                                                     {2, {"bo@example.com", Service::iMessage}}},
-                                                        group(), source());
+    const ThreadArchive quiet = Extractor::buildArchive(
+        chat(), {}, {{1, {"+15550001", Service::iMessage}}, {2, {"bo@example.com", Service::iMessage}}}, group(),
+        source());
     EXPECT_EQ(quiet.messages, a.messages);
 }
 

@@ -21,9 +21,9 @@ TEST(GUIDIndex, FirstValueStaysAndOnlyNotedIdentifiersAreFound) {
         bool noted;
     };
     const Step steps[] = {
-        {"G1", 0, true},  {"G10", 1, true}, {"G1", 2, false},  // a repeat keeps the first value
-        {"", 3, true},    {"", 4, false},                      // the empty identifier is one like any other
-        {"g1", 5, true},  {"G", 6, true},   {"G10", -1, false},
+        {"G1", 0, true}, {"G10", 1, true}, {"G1", 2, false},  // a repeat keeps the first value
+        {"", 3, true},   {"", 4, false},                      // the empty identifier is one like any other
+        {"g1", 5, true}, {"G", 6, true},   {"G10", -1, false},
     };
     for (const Step& s : steps) EXPECT_EQ(index.insert(s.guid, s.value), s.noted) << s.guid;
     EXPECT_EQ(index.size(), 5u);
@@ -39,7 +39,13 @@ TEST(GUIDIndex, FirstValueStaysAndOnlyNotedIdentifiersAreFound) {
 TEST(GUIDIndex, CollidingHashesAndWrappingProbes) {
     GUIDIndex index(4);  // 16 slots
     const std::pair<const char*, std::uint64_t> keys[] = {
-        {"a", 5}, {"b", 5}, {"c", 5}, {"d", 5 | (std::uint64_t(1) << 40)}, {"e", 15}, {"f", 15}, {"g", 15 | (std::uint64_t(7) << 32)},
+        {"a", 5},
+        {"b", 5},
+        {"c", 5},
+        {"d", 5 | (std::uint64_t(1) << 40)},
+        {"e", 15},
+        {"f", 15},
+        {"g", 15 | (std::uint64_t(7) << 32)},
     };
     for (std::size_t i = 0; i < std::size(keys); ++i)
         EXPECT_TRUE(index.insert(keys[i].first, keys[i].second, std::int64_t(i))) << keys[i].first;

@@ -138,8 +138,7 @@ TEST(GeneratedExtraction, ReadingWhilePreparingGivesTheSameArchive) {
 
     const RawThread thread = db.readThread(person.chatIDs);
     SourceInfo source = streamed.source;
-    ThreadArchive whole =
-        Extractor::buildArchive(thread.messages, thread.attachments, thread.handles, person, source);
+    ThreadArchive whole = Extractor::buildArchive(thread.messages, thread.attachments, thread.handles, person, source);
     for (ThreadArchive* x : {&streamed, &whole}) {
         x->id = UUID{};
         x->report.seconds = 0;

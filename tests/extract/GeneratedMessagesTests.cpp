@@ -58,13 +58,15 @@ public:
     }
     void exec(const std::string& sql) const {
         char* error = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) ADD_FAILURE() << sql << ": " << error;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+            ADD_FAILURE() << sql << ": " << error;
         sqlite3_free(error);
     }
     // guid -> the text of one column of the message table, for rows where it is set.
     std::map<std::string, std::string> byGuid(const std::string& column, const std::string& where = "1") const {
         std::map<std::string, std::string> out;
-        for (const auto& r : rows("SELECT guid, " + column + " FROM message WHERE " + column + " IS NOT NULL AND " + where))
+        for (const auto& r :
+             rows("SELECT guid, " + column + " FROM message WHERE " + column + " IS NOT NULL AND " + where))
             out[*r[0]] = *r[1];
         return out;
     }
@@ -133,8 +135,8 @@ TEST(GeneratedMessages, AMessageInTwoChosenChatsIsKeptOnce) {
         // happens when the platform moves a conversation between services.
         Sql sql(copy, true);
         sql.exec("INSERT INTO chat_message_join (chat_id, message_id, message_date) SELECT " +
-                 std::to_string(many.chats[1]) + ", message_id, message_date FROM chat_message_join WHERE chat_id = " +
-                 std::to_string(many.chats[0]));
+                 std::to_string(many.chats[1]) +
+                 ", message_id, message_date FROM chat_message_join WHERE chat_id = " + std::to_string(many.chats[0]));
     }
     MessagesDatabase db(copy, SourceKind::databaseFile);
     const auto people = db.listPeople(test::addressBookOf(gen));
@@ -184,7 +186,9 @@ TEST(GeneratedMessages, EditsAndUnsentMessagesComeFromTheStoredTimesOrTheSummary
 }
 
 // Who reacted: "me" or the handle's address.
-std::string senderOf(bool fromMe, const std::optional<std::string>& handle) { return fromMe ? "me" : handle.value_or("?"); }
+std::string senderOf(bool fromMe, const std::optional<std::string>& handle) {
+    return fromMe ? "me" : handle.value_or("?");
+}
 
 TEST(GeneratedMessages, ReactionsAreReplayedToWhatStandsAtTheEnd) {
     SAYLARK_REQUIRE_GENERATED(gen, kSettings);
@@ -194,14 +198,14 @@ TEST(GeneratedMessages, ReactionsAreReplayedToWhatStandsAtTheEnd) {
     std::set<std::string> guids;
     for (const auto& r : sql.rows("SELECT guid FROM message")) guids.insert(*r[0]);
     std::int64_t removed = 0, unmatched = 0;
-    for (const auto& r : sql.rows("SELECT m.associated_message_guid, m.associated_message_type, m.is_from_me, h.id, "
-                                  "m.associated_message_emoji FROM message m LEFT JOIN handle h ON h.ROWID = m.handle_id "
-                                  "WHERE m.associated_message_type = 1000 OR m.associated_message_type BETWEEN 2000 AND "
-                                  "3007 ORDER BY m.date, m.ROWID")) {
+    for (const auto& r :
+         sql.rows("SELECT m.associated_message_guid, m.associated_message_type, m.is_from_me, h.id, "
+                  "m.associated_message_emoji FROM message m LEFT JOIN handle h ON h.ROWID = m.handle_id "
+                  "WHERE m.associated_message_type = 1000 OR m.associated_message_type BETWEEN 2000 AND "
+                  "3007 ORDER BY m.date, m.ROWID")) {
         const std::string& associated = *r[0];
-        const std::string target = associated.substr(associated.rfind('/') == std::string::npos
-                                                         ? associated.find(':') + 1
-                                                         : associated.rfind('/') + 1);
+        const std::string target = associated.substr(
+            associated.rfind('/') == std::string::npos ? associated.find(':') + 1 : associated.rfind('/') + 1);
         if (!guids.contains(target)) {
             ++unmatched;
             continue;
@@ -274,10 +278,10 @@ TEST(GeneratedMessages, RepliesPointAtTheMessageTheyAnswer) {
 TEST(GeneratedMessages, AttachmentsHaveTheirKindsAndPlaces) {
     SAYLARK_REQUIRE_GENERATED(gen, kSettings);
     static const std::map<std::string, AttachmentKind> kByMime = {
-        {"image/jpeg", AttachmentKind::image},        {"image/heic", AttachmentKind::image},
-        {"video/quicktime", AttachmentKind::video},   {"audio/x-caf", AttachmentKind::audio},
-        {"application/pdf", AttachmentKind::pdf},     {"text/csv", AttachmentKind::document},
-        {"text/plain", AttachmentKind::document},     {"text/vcard", AttachmentKind::contact},
+        {"image/jpeg", AttachmentKind::image},         {"image/heic", AttachmentKind::image},
+        {"video/quicktime", AttachmentKind::video},    {"audio/x-caf", AttachmentKind::audio},
+        {"application/pdf", AttachmentKind::pdf},      {"text/csv", AttachmentKind::document},
+        {"text/plain", AttachmentKind::document},      {"text/vcard", AttachmentKind::contact},
         {"text/x-vlocation", AttachmentKind::location}};
     const Extracted& e = extracted(gen);
     std::map<AttachmentKind, int> seen;
@@ -303,7 +307,8 @@ TEST(GeneratedMessages, AttachmentsHaveTheirKindsAndPlaces) {
                     EXPECT_FALSE(att.place) << att.name;
                 }
             }
-    for (const auto kind : {AttachmentKind::image, AttachmentKind::audio, AttachmentKind::location, AttachmentKind::sticker})
+    for (const auto kind :
+         {AttachmentKind::image, AttachmentKind::audio, AttachmentKind::location, AttachmentKind::sticker})
         EXPECT_GT(seen[kind], 0) << static_cast<int>(kind);
 
     // Every place the generator put in a photo's metadata or a location card
@@ -354,17 +359,23 @@ TEST(GeneratedMessages, AppMessagesEffectsAndLinkPreviews) {
     const auto effects = sql.byGuid("expressive_send_style_id", "expressive_send_style_id <> ''");
     ASSERT_FALSE(effects.empty());
     static const std::pair<const char*, const char*> kApps[] = {{"PeerPayment", "Apple Cash"},
-                                                               {"gamepigeon", "GamePigeon"},
-                                                               {"DigitalTouch", "Digital Touch"},
-                                                               {"Handwriting", "Handwriting"},
-                                                               {"FindMy", "Find My"}};
-    static const std::map<std::string, std::string> kEffects = {
-        {"impact", "Slam"},       {"loud", "Loud"},           {"gentle", "Gentle"},
-        {"invisibleink", "Invisible Ink"},                    {"CKEchoEffect", "Echo"},
-        {"CKSpotlightEffect", "Spotlight"},                   {"CKHappyBirthdayEffect", "Balloons"},
-        {"CKConfettiEffect", "Confetti"},                     {"CKHeartEffect", "Love"},
-        {"CKLasersEffect", "Lasers"},                         {"CKFireworksEffect", "Fireworks"},
-        {"CKSparklesEffect", "Celebration"},                  {"CKShootingStarEffect", "Shooting Star"}};
+                                                                {"gamepigeon", "GamePigeon"},
+                                                                {"DigitalTouch", "Digital Touch"},
+                                                                {"Handwriting", "Handwriting"},
+                                                                {"FindMy", "Find My"}};
+    static const std::map<std::string, std::string> kEffects = {{"impact", "Slam"},
+                                                                {"loud", "Loud"},
+                                                                {"gentle", "Gentle"},
+                                                                {"invisibleink", "Invisible Ink"},
+                                                                {"CKEchoEffect", "Echo"},
+                                                                {"CKSpotlightEffect", "Spotlight"},
+                                                                {"CKHappyBirthdayEffect", "Balloons"},
+                                                                {"CKConfettiEffect", "Confetti"},
+                                                                {"CKHeartEffect", "Love"},
+                                                                {"CKLasersEffect", "Lasers"},
+                                                                {"CKFireworksEffect", "Fireworks"},
+                                                                {"CKSparklesEffect", "Celebration"},
+                                                                {"CKShootingStarEffect", "Shooting Star"}};
     int apps = 0, previews = 0;
     for (const auto& [guid, message] : extracted(gen).byGuid()) {
         SCOPED_TRACE(guid);
@@ -402,12 +413,11 @@ TEST(GeneratedMessages, AppMessagesEffectsAndLinkPreviews) {
 
 TEST(GeneratedMessages, GroupEventsSayWhatHappenedAndTheMembersAreTheParticipants) {
     SAYLARK_REQUIRE_GENERATED(gen, kSettings);
-    static const std::map<std::string, std::string> kSentences = {
-        {"renamed", " named the conversation"},
-        {"added", " added someone to the conversation"},
-        {"removed", " removed someone from the conversation"},
-        {"left", " left the conversation"},
-        {"photo", " changed the group photo"}};
+    static const std::map<std::string, std::string> kSentences = {{"renamed", " named the conversation"},
+                                                                  {"added", " added someone to the conversation"},
+                                                                  {"removed", " removed someone from the conversation"},
+                                                                  {"left", " left the conversation"},
+                                                                  {"photo", " changed the group photo"}};
     const Extracted& e = extracted(gen);
     std::set<std::string> kinds;
     for (const auto& chat : gen.chats) {
@@ -415,7 +425,8 @@ TEST(GeneratedMessages, GroupEventsSayWhatHappenedAndTheMembersAreTheParticipant
         SCOPED_TRACE(chat.guid);
         const ThreadArchive* archive = nullptr;
         for (std::size_t i = 0; i < e.people.size(); ++i)
-            if (e.people[i].isGroup && e.people[i].chatIDs == std::vector<std::int64_t>{chat.rowid}) archive = &e.archives[i];
+            if (e.people[i].isGroup && e.people[i].chatIDs == std::vector<std::int64_t>{chat.rowid})
+                archive = &e.archives[i];
         ASSERT_NE(archive, nullptr);
         if (!chat.displayName.empty()) {
             EXPECT_EQ(archive->title, chat.displayName);

@@ -77,8 +77,9 @@ plist_t keyedSummary(int ecEntries, int rpElements) {
     plist_dict_set_item(rp, "$class", plist_copy(arrayClass));
     plist_t rpUID = add(rp);
 
-    plist_dict_set_item(root, "NS.keys",
-                        arrayOf({add(plist_new_string("ec")), add(plist_new_string("rp")), add(plist_new_string("ust"))}));
+    plist_dict_set_item(
+        root, "NS.keys",
+        arrayOf({add(plist_new_string("ec")), add(plist_new_string("rp")), add(plist_new_string("ust"))}));
     plist_dict_set_item(root, "NS.objects", arrayOf({ec, rpUID, add(plist_new_bool(1))}));
     plist_dict_set_item(root, "$class", dictClass);
     plist_free(arrayClass);
@@ -149,10 +150,9 @@ TEST(SummaryFlags, FormsTypesAndDamage) {
              // The objects and their offsets, then the 32-byte trailer (one
              // list: g++ 12 takes appending to a vector this short for an
              // overflow).
-             return Bytes{'b', 'p', 'l', 'i', 's', 't', '0', '0', 0xD1, 1, 2, 0x62, 0, 'r', 0, 'p', 0xA1, 3, 0x10, 0,
-                          8, 11, 16, 18,
-                          0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 4,
-                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20};
+             return Bytes{'b', 'p', 'l', 'i', 's', 't', '0', '0', 0xD1, 1, 2, 0x62, 0, 'r', 0, 'p', 0xA1, 3, 0x10,
+                          0,   8,   11,  16,  18,  0,   0,   0,   0,    0, 0, 1,    1, 0,   0, 0,   0,    0, 0,
+                          0,   4,   0,   0,   0,   0,   0,   0,   0,    0, 0, 0,    0, 0,   0, 0,   0,    20};
          },
          {false, true}},
     };

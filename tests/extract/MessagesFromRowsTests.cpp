@@ -77,8 +77,8 @@ TEST(MessagesFromRows, RepeatsAndAssociatedRows) {
     RawMessage undated = textRow(8);
     undated.date = 0;
 
-    const auto b = build({textRow(1), sameGuid, emptyA, emptyB, sameRow, undatedReaction, otherWithTarget,
-                          otherWithoutTarget, undated});
+    const auto b = build(
+        {textRow(1), sameGuid, emptyA, emptyB, sameRow, undatedReaction, otherWithTarget, otherWithoutTarget, undated});
     std::vector<std::string> guids;
     for (const auto& m : b.messages) guids.push_back(m.guid.str());
     EXPECT_EQ(guids, (std::vector<std::string>{"G1", "", "", "G7"}));
@@ -221,9 +221,9 @@ TEST(MessagesFromRows, TextFromTheColumnOrTheBody) {
         const auto b = build({r}, {}, {}, options);
         ASSERT_EQ(b.messages.size(), 1u) << c.what;
         EXPECT_EQ(b.messages[0].text, c.text) << c.what;
-        ExtractionReport got = counts(int(b.report.textFromColumn), int(b.report.textFromBody),
-                                      int(b.report.decodedByFoundation), int(b.report.decodedByOwn),
-                                      int(b.report.undecodable), int(b.report.emptyNoAttachment));
+        ExtractionReport got =
+            counts(int(b.report.textFromColumn), int(b.report.textFromBody), int(b.report.decodedByFoundation),
+                   int(b.report.decodedByOwn), int(b.report.undecodable), int(b.report.emptyNoAttachment));
         EXPECT_EQ(got, c.counts) << c.what;
         EXPECT_EQ(b.report.decoderMismatches, 0) << c.what;
     }
@@ -240,11 +240,15 @@ TEST(MessagesFromRows, EditedAndUnsent) {
         {"retracted date with text kept", [](RawMessage& r) { r.dateRetracted = 5; }, false, true},
         {"retracted date beats an edit", [](RawMessage& r) { r.dateRetracted = 5, r.dateEdited = 9; }, false, true},
         {"summary rp with text", [](RawMessage& r) { r.summaryInfo = summaryWith("rp"); }, false, false},
-        {"summary rp with text, edit date",
-         [](RawMessage& r) { r.summaryInfo = summaryWith("rp"), r.dateEdited = 9; }, true, false},
+        {"summary rp with text, edit date", [](RawMessage& r) { r.summaryInfo = summaryWith("rp"), r.dateEdited = 9; },
+         true, false},
         {"summary rp, emptied", [](RawMessage& r) { r.summaryInfo = summaryWith("rp"), r.text.reset(); }, false, true},
         {"summary ec", [](RawMessage& r) { r.summaryInfo = summaryWith("ec"); }, true, false},
-        {"unreadable summary", [](RawMessage& r) { r.summaryInfo = Bytes{1, 2, 3}; }, false, false},
+        {"unreadable summary",
+         [](RawMessage& r) {
+             r.summaryInfo = Bytes{1, 2, 3};
+         },
+         false, false},
     };
     for (const auto& c : cases) {
         RawMessage r = textRow(1);
@@ -267,27 +271,59 @@ TEST(MessagesFromRows, KindsAppNamesAndSystemSentences) {
     };
     const Case cases[] = {
         {"group photo by me",
-         [](RawMessage& r) { r.itemType = 3, r.groupActionType = 1, r.isFromMe = true, r.text.reset(); }, {},
-         MessageKind::system, "You changed the group photo", std::nullopt},
-        {"action without item type", [](RawMessage& r) { r.groupActionType = 2, r.text.reset(); }, {},
-         MessageKind::system, "Conversation update", std::nullopt},
-        {"system row keeps its text", [](RawMessage& r) { r.itemType = 2, r.text = "Trip"; }, {}, MessageKind::system,
-         "Trip", std::nullopt},
+         [](RawMessage& r) { r.itemType = 3, r.groupActionType = 1, r.isFromMe = true, r.text.reset(); },
+         {},
+         MessageKind::system,
+         "You changed the group photo",
+         std::nullopt},
+        {"action without item type",
+         [](RawMessage& r) { r.groupActionType = 2, r.text.reset(); },
+         {},
+         MessageKind::system,
+         "Conversation update",
+         std::nullopt},
+        {"system row keeps its text",
+         [](RawMessage& r) { r.itemType = 2, r.text = "Trip"; },
+         {},
+         MessageKind::system,
+         "Trip",
+         std::nullopt},
         {"audio with a balloon",
          [](RawMessage& r) { r.isAudio = true, r.balloonBundleID = "com.apple.Handwriting", r.text.reset(); },
-         {attachmentRow(1, 1, "audio/x-caf", false)}, MessageKind::audio, "", std::nullopt},
-        {"rich link", [](RawMessage& r) { r.balloonBundleID = "com.apple.messages.URLBalloonProvider"; }, {},
-         MessageKind::text, "hello", std::nullopt},
-        {"app", [](RawMessage& r) { r.balloonBundleID = "x:com.example.findmy.poll", r.text = kObject; }, {},
-         MessageKind::app, "", "Find My"},
-        {"two stickers", [](RawMessage& r) { r.text = kObject + kObject; },
-         {attachmentRow(1, 1, nullptr, true), attachmentRow(1, 2, nullptr, true)}, MessageKind::sticker, "",
+         {attachmentRow(1, 1, "audio/x-caf", false)},
+         MessageKind::audio,
+         "",
          std::nullopt},
-        {"a sticker and a photo", [](RawMessage& r) { r.text.reset(); },
-         {attachmentRow(1, 1, nullptr, true), attachmentRow(1, 2, "image/jpeg", false)}, MessageKind::media, "",
+        {"rich link",
+         [](RawMessage& r) { r.balloonBundleID = "com.apple.messages.URLBalloonProvider"; },
+         {},
+         MessageKind::text,
+         "hello",
          std::nullopt},
-        {"text with a photo", [](RawMessage&) {}, {attachmentRow(1, 1, "image/jpeg", false)}, MessageKind::text,
-         "hello", std::nullopt},
+        {"app",
+         [](RawMessage& r) { r.balloonBundleID = "x:com.example.findmy.poll", r.text = kObject; },
+         {},
+         MessageKind::app,
+         "",
+         "Find My"},
+        {"two stickers",
+         [](RawMessage& r) { r.text = kObject + kObject; },
+         {attachmentRow(1, 1, nullptr, true), attachmentRow(1, 2, nullptr, true)},
+         MessageKind::sticker,
+         "",
+         std::nullopt},
+        {"a sticker and a photo",
+         [](RawMessage& r) { r.text.reset(); },
+         {attachmentRow(1, 1, nullptr, true), attachmentRow(1, 2, "image/jpeg", false)},
+         MessageKind::media,
+         "",
+         std::nullopt},
+        {"text with a photo",
+         [](RawMessage&) {},
+         {attachmentRow(1, 1, "image/jpeg", false)},
+         MessageKind::text,
+         "hello",
+         std::nullopt},
     };
     for (const auto& c : cases) {
         RawMessage r = textRow(1);
@@ -315,8 +351,12 @@ TEST(MessagesFromRows, HandlesServicesSubjectsAndEffects) {
     const Case cases[] = {
         {"row service", [](RawMessage& r) { r.service = "SMS"; }, "a@example.com", Service::sms, {}, {}},
         {"empty service column", [](RawMessage& r) { r.service = ""; }, "a@example.com", Service::other, {}, {}},
-        {"the handle's service", [](RawMessage& r) { r.service.reset(), r.handleID = 2; }, "+15550002", Service::sms,
-         {}, {}},
+        {"the handle's service",
+         [](RawMessage& r) { r.service.reset(), r.handleID = 2; },
+         "+15550002",
+         Service::sms,
+         {},
+         {}},
         {"no handle at all", [](RawMessage& r) { r.service.reset(), r.handleID = 9; }, {}, Service::other, {}, {}},
         {"subject and effect",
          [](RawMessage& r) { r.subject = " Hi ", r.expressiveStyle = "com.apple.MobileSMS.expressivesend.impact"; },
@@ -339,7 +379,8 @@ TEST(MessagesFromRows, DecodingProgressEvery2000Rows) {
     for (int i = 0; i < 4001; ++i) rows.push_back(textRow(i));
     std::vector<std::pair<Extractor::Phase, double>> seen;
     test::build(rows, {}, {}, {}, [&](Extractor::Phase p, double f) { seen.emplace_back(p, f); });
-    const std::vector<std::pair<Extractor::Phase, double>> expected{
-        {Extractor::Phase::decoding, 0}, {Extractor::Phase::decoding, 2000.0 / 4001}, {Extractor::Phase::decoding, 4000.0 / 4001}};
+    const std::vector<std::pair<Extractor::Phase, double>> expected{{Extractor::Phase::decoding, 0},
+                                                                    {Extractor::Phase::decoding, 2000.0 / 4001},
+                                                                    {Extractor::Phase::decoding, 4000.0 / 4001}};
     EXPECT_EQ(seen, expected);
 }

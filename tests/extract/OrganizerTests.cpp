@@ -55,7 +55,9 @@ TEST(Organizer, LanguageSampleIsBounded) {
     EXPECT_EQ(lines(Organizer::languageSample(texts(6000, word))), 3000);
     EXPECT_EQ(lines(Organizer::languageSample(texts(9000, word))), 3000);
     EXPECT_EQ(Organizer::languageSample(texts(3, "twelve chars")), "");  // exactly 12 is not enough
-    EXPECT_EQ(Organizer::languageSample(texts(1, "\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9")), "");
+    EXPECT_EQ(
+        Organizer::languageSample(texts(1, "\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9")),
+        "");
 
     // Past 59999 characters nothing more is added.
     std::vector<Message> long_ = texts(2, std::string(60000, 'a'));

@@ -15,9 +15,8 @@ using saylark::test::textRow;
 
 namespace {
 
-const Extractor::HandleRows kHandles{{1, {"+15550001", Service::iMessage}},
-                                     {7, {"+15550007", Service::iMessage}},
-                                     {8, {"+15550008", Service::iMessage}}};
+const Extractor::HandleRows kHandles{
+    {1, {"+15550001", Service::iMessage}}, {7, {"+15550007", Service::iMessage}}, {8, {"+15550008", Service::iMessage}}};
 
 // A reaction row placed `after` seconds after message n of the conversation.
 RawMessage reactionAt(std::int64_t row, std::int64_t type, std::int64_t target, std::int64_t handle, double after) {
@@ -60,8 +59,8 @@ TEST(Replies, ForwardBackwardSelfAndOutside) {
 TEST(Replies, OnlyMessagesAreAnsweredOrReactedTo) {
     RawMessage undated = textRow(3);
     undated.date = 0;
-    std::vector<RawMessage> rows{textRow(1), reactionRow(2, 2000, "G1", 1), undated, textRow(4), textRow(5),
-                                 reactionRow(6, 2001, "G3", 1)};
+    std::vector<RawMessage> rows{textRow(1), reactionRow(2, 2000, "G1", 1), undated, textRow(4),
+                                 textRow(5), reactionRow(6, 2001, "G3", 1)};
     rows[3].threadOriginatorGUID = "G2";  // the like
     rows[4].threadOriginatorGUID = "G3";  // the undated row
     const auto b = build(rows, {}, kHandles);
@@ -83,27 +82,43 @@ TEST(Reactions, ReplayedPerSender) {
     };
     const Case cases[] = {
         {"a laugh replaces a love of the same sender",
-         {reactionAt(10, 2000, 1, 7, 1), reactionAt(11, 2003, 1, 7, 2)}, {{K::laugh, false, "+15550007"}}, 0, 0},
+         {reactionAt(10, 2000, 1, 7, 1), reactionAt(11, 2003, 1, 7, 2)},
+         {{K::laugh, false, "+15550007"}},
+         0,
+         0},
         {"one per sender key",
          {reactionAt(10, 2000, 1, 0, 1), reactionAt(11, 2000, 1, 7, 2), reactionAt(12, 2000, 1, 8, 3)},
-         {{K::love, true, std::nullopt}, {K::love, false, "+15550007"}, {K::love, false, "+15550008"}}, 0, 0},
+         {{K::love, true, std::nullopt}, {K::love, false, "+15550007"}, {K::love, false, "+15550008"}},
+         0,
+         0},
         {"a removal of another kind takes the reaction away",
-         {reactionAt(10, 2000, 1, 7, 1), reactionAt(11, 3001, 1, 7, 2)}, {}, 1, 0},
+         {reactionAt(10, 2000, 1, 7, 1), reactionAt(11, 3001, 1, 7, 2)},
+         {},
+         1,
+         0},
         {"a removal with nothing standing counts nothing", {reactionAt(10, 3000, 1, 7, 1)}, {}, 0, 0},
         {"an earlier removal does not withdraw a later reaction",
-         {reactionAt(11, 3000, 1, 7, 1), reactionAt(10, 2000, 1, 7, 2)}, {{K::love, false, "+15550007"}}, 0, 0},
+         {reactionAt(11, 3000, 1, 7, 1), reactionAt(10, 2000, 1, 7, 2)},
+         {{K::love, false, "+15550007"}},
+         0,
+         0},
         {"another sender's removal leaves it standing",
-         {reactionAt(10, 2000, 1, 7, 1), reactionAt(11, 3000, 1, 0, 2)}, {{K::love, false, "+15550007"}}, 0, 0},
+         {reactionAt(10, 2000, 1, 7, 1), reactionAt(11, 3000, 1, 0, 2)},
+         {{K::love, false, "+15550007"}},
+         0,
+         0},
         {"the user's reactions share one key whatever the handle",
-         {reactionAt(10, 2000, 1, 0, 1), [] {
+         {reactionAt(10, 2000, 1, 0, 1),
+          [] {
               RawMessage r = reactionAt(11, 3000, 1, 0, 2);
               r.handleID = 7;
               return r;
           }()},
-         {}, 1, 0},
-        {"a sticker placed on the message", {reactionAt(10, 1000, 1, 7, 1)}, {{K::sticker, false, "+15550007"}}, 0, 0},
-        {"an unknown handle leaves the reactor unnamed", {reactionAt(10, 2001, 1, 42, 1)}, {{K::like, false, {}}}, 0,
+         {},
+         1,
          0},
+        {"a sticker placed on the message", {reactionAt(10, 1000, 1, 7, 1)}, {{K::sticker, false, "+15550007"}}, 0, 0},
+        {"an unknown handle leaves the reactor unnamed", {reactionAt(10, 2001, 1, 42, 1)}, {{K::like, false, {}}}, 0, 0},
         {"targets that point nowhere",
          {[] {
               RawMessage r = reactionAt(10, 2000, 1, 7, 1);
@@ -121,7 +136,9 @@ TEST(Reactions, ReplayedPerSender) {
               return r;
           }(),
           reactionAt(13, 2000, 99, 7, 1)},
-         {}, 0, 4},
+         {},
+         0,
+         4},
     };
     for (const auto& c : cases) {
         std::vector<RawMessage> rows{textRow(1), textRow(2)};

@@ -39,7 +39,8 @@ std::vector<Doc> twoThemes(int perTheme) {
     std::vector<Doc> docs;
     for (int i = 0; i < 2 * perTheme; ++i) {
         const std::int32_t base = i % 2 == 0 ? 0 : 10;
-        docs.push_back(doc(i, {{base, 3.0f}, {base + 1 + i % 4, 1.0f}, {base + 4, 0.5f + 0.1f * static_cast<float>(i % 3)}}));
+        docs.push_back(
+            doc(i, {{base, 3.0f}, {base + 1 + i % 4, 1.0f}, {base + 4, 0.5f + 0.1f * static_cast<float>(i % 3)}}));
     }
     return docs;
 }
@@ -53,8 +54,8 @@ TEST(TopicClustering, SplitMix64MatchesThePublishedSequence) {
 }
 
 TEST(TopicClustering, ClusterCount) {
-    const std::vector<std::pair<std::size_t, int>> cases = {
-        {0, 0}, {1, 1}, {7, 1}, {8, 3}, {18, 3}, {50, 5}, {200, 10}, {1000, 22}, {1200, 22}};
+    const std::vector<std::pair<std::size_t, int>> cases = {{0, 0},  {1, 1},    {7, 1},     {8, 3},    {18, 3},
+                                                            {50, 5}, {200, 10}, {1000, 22}, {1200, 22}};
     for (const auto& [documents, k] : cases) EXPECT_EQ(clusterCount(documents), k) << documents;
 }
 

@@ -77,7 +77,8 @@ struct RunResult {
 RunResult run(const Conversation& c) {
     RunResult r;
     r.sessions = c.sessions;
-    r.topics = topics(c.messages, r.sessions, std::nullopt, [&r](double f) { r.reports.push_back(f); }, scripted());
+    r.topics = topics(
+        c.messages, r.sessions, std::nullopt, [&r](double f) { r.reports.push_back(f); }, scripted());
     return r;
 }
 
@@ -90,7 +91,8 @@ void expectSoundArchive(const Conversation& c, const RunResult& r) {
     std::multiset<std::int64_t> placed;
     for (const Topic& t : r.topics) placed.insert(t.sessions.begin(), t.sessions.end());
     EXPECT_EQ(placed.size(), r.sessions.size());
-    EXPECT_EQ(std::set<std::int64_t>(placed.begin(), placed.end()).size(), r.sessions.size()) << "a session in two topics";
+    EXPECT_EQ(std::set<std::int64_t>(placed.begin(), placed.end()).size(), r.sessions.size())
+        << "a session in two topics";
     for (std::size_t t = 0; t + 1 < r.topics.size(); ++t) EXPECT_FALSE(r.topics[t].isEveryday) << "everyday not last";
 }
 
@@ -128,10 +130,8 @@ TEST(TopicNaming, SessionsWithoutDocumentsAreOneEverydayTopic) {
 // theme's four sessions, which the vocabulary of twenty sessions admits.
 Conversation themed() {
     const std::vector<std::vector<std::string>> themes = {
-        {"dinner", "pizza", "sushi", "restaurant"},
-        {"flight", "hotel", "airport", "passport"},
-        {"puppy", "leash", "groomer", "kitten"},
-        {"concert", "playlist", "festival", "album"},
+        {"dinner", "pizza", "sushi", "restaurant"},  {"flight", "hotel", "airport", "passport"},
+        {"puppy", "leash", "groomer", "kitten"},     {"concert", "playlist", "festival", "album"},
         {"doctor", "dentist", "pharmacy", "clinic"},
     };
     std::vector<std::vector<Line>> sessions;
@@ -182,13 +182,13 @@ Conversation mixed() {
         std::vector<Line> lines;
         const std::size_t theme = 5 * (s % 6);
         switch (s % 7) {
-            case 0: lines = {{word(theme) + " tonight?"}}; break;
-            case 1: lines = {{""}, {"Alex named the group", MessageKind::system}}; break;
-            case 2: lines = {{"Alex left", MessageKind::system}}; break;
-            default:
-                for (std::size_t m = 0; m < 3 + s % 5; ++m)
-                    lines.push_back({word(theme + m % 6) + " and " + word(theme + (s + m) % 6) + " with " +
-                                     word(theme + (2 * m + 1) % 6) + " again"});
+        case 0: lines = {{word(theme) + " tonight?"}}; break;
+        case 1: lines = {{""}, {"Alex named the group", MessageKind::system}}; break;
+        case 2: lines = {{"Alex left", MessageKind::system}}; break;
+        default:
+            for (std::size_t m = 0; m < 3 + s % 5; ++m)
+                lines.push_back({word(theme + m % 6) + " and " + word(theme + (s + m) % 6) + " with " +
+                                 word(theme + (2 * m + 1) % 6) + " again"});
         }
         sessions.push_back(std::move(lines));
     }
@@ -228,25 +228,41 @@ TEST(TopicNaming, HeadlineScoresOnlyTextsOfTwelveToTwoHundredTwentyCharacters) {
     const std::string thirty = "rare " + std::string(25, 'x');
     const std::vector<Case> cases = {
         {"11 characters is only the fallback", {{"rare rare x"}}, {{0, {"rare"}}}, 0},
-        {"11 characters loses to a scored one", {{"rare rare x"}, {"common words here"}}, {{0, {"rare"}}, {1, {"common"}}}, 1},
+        {"11 characters loses to a scored one",
+         {{"rare rare x"}, {"common words here"}},
+         {{0, {"rare"}}, {1, {"common"}}},
+         1},
         {"221 characters is never scored", {{longText}, {"common words here"}}, {{0, {"rare"}}, {1, {"common"}}}, 1},
         {"under 30 characters scores 0.8", {{twentyNine}, {thirty}}, {{0, {"rare"}}, {1, {"rare"}}}, 1},
         {"equal scores keep the first", {{thirty}, {thirty}}, {{0, {"rare"}}, {1, {"rare"}}}, 0},
         {"repeats dilute", {{thirty}, {thirty}}, {{0, {"rare", "rare"}}, {1, {"rare"}}}, 1},
-        {"terms outside the vocabulary add nothing", {{thirty}, {"common words here"}}, {{0, {"other"}}, {1, {"common"}}}, 1},
+        {"terms outside the vocabulary add nothing",
+         {{thirty}, {"common words here"}},
+         {{0, {"other"}}, {1, {"common"}}},
+         1},
         {"zero scores fall back to the first readable",
          {{"Joined", MessageKind::system}, {"ok", MessageKind::text, true}, {"ok"}, {"nothing to see here"}},
          {},
          2},
-        {"only system and unsent messages", {{"Joined the group", MessageKind::system}, {"never mind this", MessageKind::text, true}}, {}, std::nullopt},
+        {"only system and unsent messages",
+         {{"Joined the group", MessageKind::system}, {"never mind this", MessageKind::text, true}},
+         {},
+         std::nullopt},
         // Lengths count characters, not bytes: 11 characters in 12 bytes, and 220 in 221.
-        {"11 characters in 12 bytes is not scored", {{"rare caf\u00E9 x"}, {"common words here"}}, {{0, {"rare"}}, {1, {"common"}}}, 1},
-        {"220 characters in 221 bytes is scored", {{std::string(219, 'a') + "\u00E9"}, {"common words here"}}, {{0, {"rare"}}, {1, {"common"}}}, 0},
+        {"11 characters in 12 bytes is not scored",
+         {{"rare caf\u00E9 x"}, {"common words here"}},
+         {{0, {"rare"}}, {1, {"common"}}},
+         1},
+        {"220 characters in 221 bytes is scored",
+         {{std::string(219, 'a') + "\u00E9"}, {"common words here"}},
+         {{0, {"rare"}}, {1, {"common"}}},
+         0},
         {"a repeated term is summed once", {{thirty}, {thirty}}, {{0, {"rare", "common", "rare"}}, {1, {"rare"}}}, 1},
     };
     for (const Case& c : cases) {
         const Conversation conversation({c.lines});
-        EXPECT_EQ(headline(conversation.sessions[0], conversation.messages, c.perMessage, index, idf), c.headline) << c.name;
+        EXPECT_EQ(headline(conversation.sessions[0], conversation.messages, c.perMessage, index, idf), c.headline)
+            << c.name;
     }
 }
 
@@ -288,7 +304,15 @@ TEST(TopicNaming, TitlesFromNounLikeNonGenericTerms) {
         {{"dinner", "cook", "pizza"}, {{"dinner", 3}}, "Dinner & cook"},
         {{"today", "tonight", "stuff"}, {{"today", 1}}, "Conversations"},
         {{"week", "sushi"}, {}, "Sushi"},
-        {{"\xC3\xA9" "clair", "Caf\xC3\xA9"}, {{"\xC3\xA9" "clair", 1}, {"Caf\xC3\xA9", 1}}, "\xC3\x89" "clair & Caf\xC3\xA9"},
+        {{"\xC3\xA9"
+          "clair",
+          "Caf\xC3\xA9"},
+         {{"\xC3\xA9"
+           "clair",
+           1},
+          {"Caf\xC3\xA9", 1}},
+         "\xC3\x89"
+         "clair & Caf\xC3\xA9"},
     };
     for (const Case& c : cases) EXPECT_EQ(title(titleTerms(c.ranked, c.nouny)), c.title) << c.title;
     EXPECT_EQ(title({"iPhone", "app"}), "IPhone & app");
@@ -301,7 +325,7 @@ TEST(TopicNaming, SymbolOfTheBestMatchingRow) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"dinner", "flight", "hotel"}, "fork.knife"},  // 1 against 1/2 + 1/3
         {{"talk", "flight", "hotel"}, "airplane"},
-        {{"rent"}, "house"},                             // house and money tie: the earlier row
+        {{"rent"}, "house"},  // house and money tie: the earlier row
         {{"season"}, "sportscourt"},
         {{"hello", "there"}, "text.bubble"},
         {{}, "text.bubble"},

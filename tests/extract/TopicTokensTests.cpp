@@ -40,9 +40,9 @@ TEST(TopicStopWords, EnglishAlwaysAndOneMoreListForExactlyEsPtFr) {
         bool stop;
     };
     const std::vector<Case> cases = {
-        {"en", "lol", true},   {"en", "que", false},  {"es", "que", true},    {"es", "lol", true},
-        {"es", "más", true},   {"es", "merci", false}, {"pt", "kkk", true},   {"pt", "amanhã", true},
-        {"fr", "merci", true}, {"fr", "aujourd", true}, {"pt-BR", "kkk", false}, {"de", "que", false},
+        {"en", "lol", true},     {"en", "que", false},    {"es", "que", true},     {"es", "lol", true},
+        {"es", "más", true},     {"es", "merci", false},  {"pt", "kkk", true},     {"pt", "amanhã", true},
+        {"fr", "merci", true},   {"fr", "aujourd", true}, {"pt-BR", "kkk", false}, {"de", "que", false},
         {"fr", "dinner", false},
     };
     for (const Case& c : cases)
@@ -55,14 +55,29 @@ TEST(TopicTokens, ContentWords) {
         bool isName, accepted;
     };
     const std::vector<Case> cases = {
-        {"al", true, true},          {"ox", false, false},        {"ox", true, true},
-        {"dinner", false, true},     {"hahahaha", false, false},  {"lolol", false, false},
-        {"lmaooo", false, false},    {"jajaja", false, false},    {"hehehe", true, false},
-        {"aaaa", false, false},      {"abab", false, false},      {"aaa", false, true},
-        {"covid19", false, true},    {"b2b", false, false},       {"a1b2c", false, false},
-        {std::string(30, 'x').replace(0, 3, "abc"), false, true}, {std::string(31, 'x').replace(0, 3, "abc"), false, false},
-        {"café", false, true},       {"e\xCC\x81t\xC3\xA9", false, true},  // "été" with a combining accent: 3 characters
-        {"\xF0\x9F\x8D\x95pizza", false, true}, {"\xF0\x9F\x8D\x95\xF0\x9F\x8D\x95" "ab", false, false},
+        {"al", true, true},
+        {"ox", false, false},
+        {"ox", true, true},
+        {"dinner", false, true},
+        {"hahahaha", false, false},
+        {"lolol", false, false},
+        {"lmaooo", false, false},
+        {"jajaja", false, false},
+        {"hehehe", true, false},
+        {"aaaa", false, false},
+        {"abab", false, false},
+        {"aaa", false, true},
+        {"covid19", false, true},
+        {"b2b", false, false},
+        {"a1b2c", false, false},
+        {std::string(30, 'x').replace(0, 3, "abc"), false, true},
+        {std::string(31, 'x').replace(0, 3, "abc"), false, false},
+        {"café", false, true},
+        {"e\xCC\x81t\xC3\xA9", false, true},  // "été" with a combining accent: 3 characters
+        {"\xF0\x9F\x8D\x95pizza", false, true},
+        {"\xF0\x9F\x8D\x95\xF0\x9F\x8D\x95"
+         "ab",
+         false, false},
     };
     for (const Case& c : cases) EXPECT_EQ(isContentWord(c.term, c.isName), c.accepted) << c.term;
 }
@@ -100,15 +115,18 @@ TEST(TopicTokens, SessionTermsCountsFormsAndNounUses) {
     EXPECT_EQ(tagger.language(), "es");
 
     SessionTokens expected;
-    expected.counts = {{"al", 1}, {"café", 2}, {"cook", 1}, {"dinner", 2}, {"paris", 1}, {"spicy", 1}, {"www.paris.fr", 1}};
-    expected.surface = {{"al", {{"Al", 1}}},        {"café", {{"café", 2}}}, {"cook", {{"cooked", 1}}},
-                        {"dinner", {{"dinner", 2}}}, {"paris", {{"Paris", 1}}}, {"spicy", {{"spicy", 1}}},
+    expected.counts = {{"al", 1},    {"café", 2},  {"cook", 1},        {"dinner", 2},
+                       {"paris", 1}, {"spicy", 1}, {"www.paris.fr", 1}};
+    expected.surface = {{"al", {{"Al", 1}}},
+                        {"café", {{"café", 2}}},
+                        {"cook", {{"cooked", 1}}},
+                        {"dinner", {{"dinner", 2}}},
+                        {"paris", {{"Paris", 1}}},
+                        {"spicy", {{"spicy", 1}}},
                         {"www.paris.fr", {{"www.paris.fr", 1}}}};
     expected.nouny = {{"al", 1}, {"café", 2}, {"dinner", 2}, {"paris", 1}, {"www.paris.fr", 1}};
-    expected.perMessage = {{0, {"dinner", "paris"}},
-                           {4, {"cook", "spicy", "dinner", "al"}},
-                           {6, {"www.paris.fr", "café"}},
-                           {7, {"café"}}};
+    expected.perMessage = {
+        {0, {"dinner", "paris"}}, {4, {"cook", "spicy", "dinner", "al"}}, {6, {"www.paris.fr", "café"}}, {7, {"café"}}};
     EXPECT_EQ(tokens, expected);
     EXPECT_EQ(std::hash<SessionTokens>{}(tokens), std::hash<SessionTokens>{}(expected));
 }
@@ -135,9 +153,8 @@ TEST(TopicTokens, ParallelTokenisingMatchesOneSessionAtATime) {
     for (std::size_t count : {std::size_t{0}, std::size_t{3}, sessions.size()}) {
         const std::vector<Session> some(sessions.begin(), sessions.begin() + static_cast<long>(count));
         std::atomic<int> made = 0;
-        const auto result = tokenizeSessions(messages, some, "en", stopWords("en"), [&] {
-            return std::make_unique<ScriptedTagger>(script, &made);
-        });
+        const auto result = tokenizeSessions(messages, some, "en", stopWords("en"),
+                                             [&] { return std::make_unique<ScriptedTagger>(script, &made); });
         ASSERT_EQ(result.size(), count);
         EXPECT_LE(made.load(), std::min(8, static_cast<int>(count)));
         ScriptedTagger one(script);

@@ -12,7 +12,8 @@ namespace saylark::TopicEngine {
 namespace {
 
 // Sessions whose counts hold each listed term once, by the sessions it is in.
-std::vector<SessionTokens> sessionsWith(std::size_t sessions, const std::vector<std::pair<std::string, int>>& termsInSessions) {
+std::vector<SessionTokens> sessionsWith(std::size_t sessions,
+                                        const std::vector<std::pair<std::string, int>>& termsInSessions) {
     std::vector<SessionTokens> tokens(sessions);
     for (const auto& [term, in] : termsInSessions)
         for (int s = 0; s < in; ++s) tokens[static_cast<std::size_t>(s)].counts[term] = 1;
@@ -121,9 +122,8 @@ TEST(TopicVocabulary, ConversationTablesSumEverySession) {
     tokens[0].nouny = {{"paris", 2}, {"dinner", 1}};
     tokens[1].surface = {{"paris", {{"Paris", 1}, {"PARIS", 1}}}};
     tokens[1].nouny = {{"paris", 2}};
-    EXPECT_EQ(conversationSurface(tokens),
-              (std::map<std::string, std::map<std::string, int>>{{"dinner", {{"dinner", 1}}},
-                                                                   {"paris", {{"PARIS", 1}, {"Paris", 3}}}}));
+    EXPECT_EQ(conversationSurface(tokens), (std::map<std::string, std::map<std::string, int>>{
+                                               {"dinner", {{"dinner", 1}}}, {"paris", {{"PARIS", 1}, {"Paris", 3}}}}));
     EXPECT_EQ(conversationNouny(tokens), (std::map<std::string, int>{{"dinner", 1}, {"paris", 4}}));
 }
 

@@ -103,7 +103,7 @@ const Case kCases[] = {
      }},
     {"replies to messages far away, missing ones and themselves",
      [](std::vector<RawMessage>& rows) {
-         rows[0].threadOriginatorGUID = "G2";         // the last message answers the second
+         rows[0].threadOriginatorGUID = "G2";              // the last message answers the second
          rows[kRows - 1].threadOriginatorGUID = "G19999";  // the first answers a late one
          rows[500].threadOriginatorGUID = "G-missing";
          rows[600].threadOriginatorGUID = rows[600].guid;

@@ -26,15 +26,15 @@ TEST(AppleTime, DateTellsSecondsFromNanosecondsByMagnitude) {
         {1, 1.0},
         {-1, -1.0},
         {-60, -60.0},
-        {690513474, 690513474.0},                          // a seconds value of 2022
-        {100000000000, 100000000000.0},                    // the largest seconds value
+        {690513474, 690513474.0},        // a seconds value of 2022
+        {100000000000, 100000000000.0},  // the largest seconds value
         {-100000000000, -100000000000.0},
-        {100000000001, 100.000000001},                     // the smallest nanoseconds value
+        {100000000001, 100.000000001},  // the smallest nanoseconds value
         {-100000000001, -100.000000001},
-        {690513474272551100, 690513474.2725511},           // a nanoseconds value of 2022
+        {690513474272551100, 690513474.2725511},  // a nanoseconds value of 2022
         {-690513474272551100, -690513474.2725511},
         {kMax, 9223372036.854775807},
-        {kMin, -9223372036.854775808},                     // no 64-bit magnitude, still nanoseconds
+        {kMin, -9223372036.854775808},  // no 64-bit magnitude, still nanoseconds
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -61,14 +61,14 @@ TEST(AppleTime, RawRoundsNanosecondsHalfAwayFromZero) {
         {1.0, 1000000000},
         {-60.0, -60000000000},
         {690513474.25, 690513474250000000},
-        {2.5e-9, 3},                // 2.5 ns
+        {2.5e-9, 3},  // 2.5 ns
         {-2.5e-9, -3},
         {0.5e-9, 1},
         {1.0000000005, 1000000001},  // not to the even neighbour
         {1.4e-9, 1},
         {-1.6e-9, -2},
         {9.2e9, 9200000000000000000},
-        {1e10, kMax},               // past the 64-bit range: its nearest end
+        {1e10, kMax},  // past the 64-bit range: its nearest end
         {-1e10, kMin},
         {std::numeric_limits<double>::infinity(), kMax},
         {-std::numeric_limits<double>::infinity(), kMin},

@@ -15,7 +15,9 @@
 namespace saylark {
 namespace {
 
-bool byDate(const RawMessage& a, const RawMessage& b) { return std::pair(a.date, a.rowID) < std::pair(b.date, b.rowID); }
+bool byDate(const RawMessage& a, const RawMessage& b) {
+    return std::pair(a.date, a.rowID) < std::pair(b.date, b.rowID);
+}
 
 struct MergeCase {
     const char* name;
@@ -29,17 +31,25 @@ TEST(DateOrderMerge, GivesTheOrderOfOneSortOverAllRuns) {
     const std::vector<MergeCase> cases = {
         {"dates following ROWIDs", {12000, 12000, 12000, 12001}, false, [](std::int64_t id, auto&) { return id * 10; }, 0},
         {"dates against ROWIDs", {10000, 25000, 1, 5000}, false, [](std::int64_t id, auto&) { return -id; }, 50000},
-        {"runs overlapping, many equal dates", {14000, 14000, 14000}, false,
-         [](std::int64_t, std::mt19937& random) { return std::int64_t(random() % 50); }, 60000},
-        {"seconds and nanoseconds mixed", {9000, 9000, 9000, 9000}, false,
+        {"runs overlapping, many equal dates",
+         {14000, 14000, 14000},
+         false,
+         [](std::int64_t, std::mt19937& random) { return std::int64_t(random() % 50); },
+         60000},
+        {"seconds and nanoseconds mixed",
+         {9000, 9000, 9000, 9000},
+         false,
          [](std::int64_t id, std::mt19937& random) {
              const std::int64_t seconds = 600'000'000 + std::int64_t(random() % 100000);
              return id % 2 ? seconds : seconds * 1'000'000'000;
          },
          5},
         {"empty runs between", {0, 35000, 0, 3, 0}, false, [](std::int64_t id, auto&) { return id % 7; }, 0},
-        {"ROWIDs dealt out, many equal dates", {12000, 12000, 12000}, true,
-         [](std::int64_t, std::mt19937& random) { return std::int64_t(random() % 50); }, 0},
+        {"ROWIDs dealt out, many equal dates",
+         {12000, 12000, 12000},
+         true,
+         [](std::int64_t, std::mt19937& random) { return std::int64_t(random() % 50); },
+         0},
         {"one run", {5000}, false, [](std::int64_t id, auto&) { return id; }, 0},
         {"no rows", {0, 0}, false, [](std::int64_t id, auto&) { return id; }, 10},
     };
@@ -54,8 +64,10 @@ TEST(DateOrderMerge, GivesTheOrderOfOneSortOverAllRuns) {
             for (std::size_t i = 0; i < c.runSizes[r]; ++i) {
                 ++rowID;
                 const std::size_t to = c.dealt ? std::size_t(rowID) % runs.size() : r;
-                runs[to].push_back({.rowID = rowID, .guid = "g" + std::to_string(rowID),
-                                    .text = "message " + std::to_string(rowID), .date = c.date(rowID, random)});
+                runs[to].push_back({.rowID = rowID,
+                                    .guid = "g" + std::to_string(rowID),
+                                    .text = "message " + std::to_string(rowID),
+                                    .date = c.date(rowID, random)});
             }
         }
         for (auto& run : runs) {
@@ -68,8 +80,8 @@ TEST(DateOrderMerge, GivesTheOrderOfOneSortOverAllRuns) {
         DateOrderMerge::mergeInto(runs, merged);
         ASSERT_EQ(merged.size(), expected.size());
         const auto [got, want] = std::mismatch(merged.begin(), merged.end(), expected.begin());
-        EXPECT_TRUE(got == merged.end()) << "row " << (got - merged.begin()) << " is ROWID " << got->rowID
-                                         << ", not " << want->rowID;
+        EXPECT_TRUE(got == merged.end()) << "row " << (got - merged.begin()) << " is ROWID " << got->rowID << ", not "
+                                         << want->rowID;
     }
 }
 

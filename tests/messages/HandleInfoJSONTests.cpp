@@ -12,7 +12,8 @@ TEST(HandleInfoJSON, RoundTripsEveryServiceAndRejectsWhatIsNotAHandle) {
     }
     EXPECT_EQ(HandleInfoJSON::encode({"a@x.org", Service::sms}), R"({"address":"a@x.org","service":"SMS"})");
     EXPECT_EQ(HandleInfoJSON::decode(R"({"service":"RCS","extra":1,"address":""})"), (HandleInfo{"", Service::rcs}));
-    EXPECT_EQ(HandleInfoJSON::encode({"a\xFF", Service::other}), "{\"address\":\"a\xEF\xBF\xBD\",\"service\":\"other\"}");
+    EXPECT_EQ(HandleInfoJSON::encode({"a\xFF", Service::other}),
+              "{\"address\":\"a\xEF\xBF\xBD\",\"service\":\"other\"}");
     for (const char* bad : {"", "[]", "{\"address\":\"a\"}", "{\"address\":1,\"service\":\"SMS\"}",
                             "{\"address\":\"a\",\"service\":\"sms\"}", "{\"address\":\"a\",\"service\":null}",
                             "{\"address\":\"a\xFF\",\"service\":\"SMS\"}", "{\"address\":\"a\",\"service\":\"SMS\""})

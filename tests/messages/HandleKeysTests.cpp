@@ -17,7 +17,10 @@ TEST(HandleKeys, NormaliseEveryWrittenFormOfAnAddress) {
         {"+44 20 7946 0958 12", "p:7946095812"},  // fourteen digits: the last ten
         {"+442079460958", "p:2079460958"},
         {"\xD9\xA5\xD9\xA5\xD9\xA5", "p:\xD9\xA5\xD9\xA5\xD9\xA5"},  // Arabic-Indic digits count as digits
-        {"\xC2\xB2" "12", "p:\xC2\xB2" "12"},                         // so does a superscript
+        {"\xC2\xB2"
+         "12",
+         "p:\xC2\xB2"
+         "12"},  // so does a superscript
         // E-mail addresses keep everything, lower-cased and trimmed of spaces and tabs only.
         {"Ann.Lee@Example.COM ", "e:ann.lee@example.com"},
         {"\tann2@x.org\xE2\x80\x83", "e:ann2@x.org"},  // tab and an em space
@@ -32,9 +35,15 @@ TEST(HandleKeys, NormaliseEveryWrittenFormOfAnAddress) {
 
 TEST(HandleKeys, ServiceNamesMapWholeIgnoringCase) {
     const std::pair<std::optional<std::string_view>, Service> cases[] = {
-        {"iMessage", Service::iMessage}, {"IMESSAGELITE", Service::iMessage}, {"SMS", Service::sms},
-        {"mms", Service::sms},           {"RCS", Service::rcs},               {"SMS ", Service::other},
-        {"", Service::other},            {std::nullopt, Service::other},      {"Jabber", Service::other},
+        {"iMessage", Service::iMessage},
+        {"IMESSAGELITE", Service::iMessage},
+        {"SMS", Service::sms},
+        {"mms", Service::sms},
+        {"RCS", Service::rcs},
+        {"SMS ", Service::other},
+        {"", Service::other},
+        {std::nullopt, Service::other},
+        {"Jabber", Service::other},
     };
     for (const auto& [name, service] : cases) EXPECT_EQ(serviceFromName(name), service) << name.value_or("<none>");
 }

@@ -81,8 +81,9 @@ LockedDatabase::LockedDatabase(const fs::path& path) : db_(openOrThrow(path)) {
     // write, and readers meet SQLITE_BUSY until it closes.
     int off = 0;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &off);
-    execOrThrow(db_, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                     "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS lock_probe(x); INSERT INTO lock_probe VALUES(1); COMMIT;");
+    execOrThrow(db_,
+                "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS lock_probe(x); INSERT INTO lock_probe VALUES(1); COMMIT;");
 }
 
 LockedDatabase::~LockedDatabase() { release(); }

@@ -40,35 +40,55 @@ std::vector<PersonSummary> listOf(std::string_view schema, const std::vector<std
 
 TEST(PeopleList, MergesOnePersonsChatsAndSkipsWhatCannotBePlaced) {
     const std::vector<std::string> rows = {
-        handleRow(1, "+15551234567", "iMessage"), handleRow(2, "5551234567", "SMS"),
-        handleRow(3, "Ann@Example.com", "iMessage"), handleRow(4, "Support Team", "iMessage"),
+        handleRow(1, "+15551234567", "iMessage"),
+        handleRow(2, "5551234567", "SMS"),
+        handleRow(3, "Ann@Example.com", "iMessage"),
+        handleRow(4, "Support Team", "iMessage"),
         // 1 and 2: one number over two services.
-        chatRow(1, "+15551234567", "iMessage", ""), memberRow(1, 1),
-        messageRow(1, 1, 1, 600000000 * kNano, "a"), messageRow(2, 1, 1, 600000300 * kNano, "b"),
+        chatRow(1, "+15551234567", "iMessage", ""),
+        memberRow(1, 1),
+        messageRow(1, 1, 1, 600000000 * kNano, "a"),
+        messageRow(2, 1, 1, 600000300 * kNano, "b"),
         messageRow(3, 1, 1, 600000400 * kNano, "Loved \"a\""),
         "UPDATE message SET associated_message_type = 2000, associated_message_guid = 'p:0/msg-guid-1' WHERE ROWID = 3",
-        chatRow(2, "5551234567", "SMS", ""), memberRow(2, 2),
-        messageRow(4, 2, 2, 599000000 * kNano, "c"), messageRow(5, 2, 2, 600000200 * kNano, "d", true),
+        chatRow(2, "5551234567", "SMS", ""),
+        memberRow(2, 2),
+        messageRow(4, 2, 2, 599000000 * kNano, "c"),
+        messageRow(5, 2, 2, 600000200 * kNano, "d", true),
         // 3: an e-mail address; 4: an address that is neither.
-        chatRow(3, "Ann@Example.com", "iMessage", ""), memberRow(3, 3), messageRow(6, 3, 3, 0, "no time"),
+        chatRow(3, "Ann@Example.com", "iMessage", ""),
+        memberRow(3, 3),
+        messageRow(6, 3, 3, 0, "no time"),
         messageRow(7, 3, 3, 610000000 * kNano, "e"),
-        chatRow(4, "Support Team", "iMessage", ""), memberRow(4, 4), messageRow(8, 4, 4, 5, "seconds"),
+        chatRow(4, "Support Team", "iMessage", ""),
+        memberRow(4, 4),
+        messageRow(8, 4, 4, 5, "seconds"),
         // 5: no members and a group identifier: skipped. 6: no members, an address.
-        chatRow(5, "chat123456", "iMessage", ""), messageRow(9, 5, 0, 1, "x"),
-        chatRow(6, "+15550001111", "SMS", ""), messageRow(10, 6, 0, 1, "y"),
+        chatRow(5, "chat123456", "iMessage", ""),
+        messageRow(9, 5, 0, 1, "x"),
+        chatRow(6, "+15550001111", "SMS", ""),
+        messageRow(10, 6, 0, 1, "y"),
         // 7: a group, one member missing from the handle table. 8: a named group.
-        chatRow(7, "chat777", "iMessage", ""), memberRow(7, 1), memberRow(7, 3), memberRow(7, 99),
-        messageRow(11, 7, 1, 1, "g1"), messageRow(12, 7, 3, 2, "g2"),
-        chatRow(8, "chat888", "iMessage", "Family"), memberRow(8, 1), memberRow(8, 3), messageRow(13, 8, 1, 3, "f"),
+        chatRow(7, "chat777", "iMessage", ""),
+        memberRow(7, 1),
+        memberRow(7, 3),
+        memberRow(7, 99),
+        messageRow(11, 7, 1, 1, "g1"),
+        messageRow(12, 7, 3, 2, "g2"),
+        chatRow(8, "chat888", "iMessage", "Family"),
+        memberRow(8, 1),
+        memberRow(8, 3),
+        messageRow(13, 8, 1, 3, "f"),
         // 9: only a reaction: not counted, so skipped. 10: a chat without messages.
-        chatRow(9, "+15559990000", "iMessage", ""), messageRow(14, 9, 0, 4, "Liked"),
+        chatRow(9, "+15559990000", "iMessage", ""),
+        messageRow(14, 9, 0, 4, "Liked"),
         "UPDATE message SET associated_message_type = 2001 WHERE ROWID = 14",
         chatRow(10, "+15558880000", "iMessage", ""),
     };
     const auto people = listOf("modern", rows);
     // Equal counts sort by name: "+" comes before letters.
-    EXPECT_EQ(ids(people), (std::vector<std::string>{"p:5551234567", "g:7", "e:ann@example.com", "p:5550001111",
-                                                     "g:8", "x:support team"}));
+    EXPECT_EQ(ids(people), (std::vector<std::string>{"p:5551234567", "g:7", "e:ann@example.com", "p:5550001111", "g:8",
+                                                     "x:support team"}));
 
     const auto& number = entry(people, "p:5551234567");
     EXPECT_EQ(number.name, "+1 (555) 123-4567");  // the display form of the first chat's handle
@@ -108,12 +128,21 @@ TEST(PeopleList, MergesOnePersonsChatsAndSkipsWhatCannotBePlaced) {
 
 TEST(PeopleList, NamesPeopleAndMembersFromTheAddressBook) {
     const std::vector<std::string> rows = {
-        handleRow(1, "+15551234567", "iMessage"), handleRow(2, "ann@example.com", "iMessage"),
-        handleRow(3, "ben@example.com", "iMessage"), handleRow(4, "15557778888", "SMS"),
-        chatRow(1, "+15551234567", "iMessage", ""), memberRow(1, 1), messageRow(1, 1, 1, 600000001 * kNano, "a"),
-        chatRow(2, "ann@example.com", "iMessage", ""), memberRow(2, 2), messageRow(2, 2, 2, 600000009 * kNano, "b"),
+        handleRow(1, "+15551234567", "iMessage"),
+        handleRow(2, "ann@example.com", "iMessage"),
+        handleRow(3, "ben@example.com", "iMessage"),
+        handleRow(4, "15557778888", "SMS"),
+        chatRow(1, "+15551234567", "iMessage", ""),
+        memberRow(1, 1),
+        messageRow(1, 1, 1, 600000001 * kNano, "a"),
+        chatRow(2, "ann@example.com", "iMessage", ""),
+        memberRow(2, 2),
+        messageRow(2, 2, 2, 600000009 * kNano, "b"),
         messageRow(3, 2, 2, 600000010 * kNano, "c"),
-        chatRow(3, "chat1", "iMessage", ""), memberRow(3, 1), memberRow(3, 3), memberRow(3, 4),
+        chatRow(3, "chat1", "iMessage", ""),
+        memberRow(3, 1),
+        memberRow(3, 3),
+        memberRow(3, 4),
         messageRow(4, 3, 3, 600000011 * kNano, "g"),
     };
     std::vector<std::string> asked;
@@ -147,11 +176,16 @@ TEST(PeopleList, ReadsEveryGenerationWithItsTimeUnit) {
         const std::int64_t unit = seconds ? 1 : kNano;
         const bool hasDisplayName = schema != "ios6";
         const std::vector<std::string> rows = {
-            handleRow(1, "+15551234567", "SMS"), handleRow(2, "ann@example.com", "iMessage"),
-            chatRow(1, "+15551234567", "SMS"), memberRow(1, 1),
-            messageRow(1, 1, 1, 400000000 * unit, "a"), messageRow(2, 1, 1, 500000000 * unit, "b"),
+            handleRow(1, "+15551234567", "SMS"),
+            handleRow(2, "ann@example.com", "iMessage"),
+            chatRow(1, "+15551234567", "SMS"),
+            memberRow(1, 1),
+            messageRow(1, 1, 1, 400000000 * unit, "a"),
+            messageRow(2, 1, 1, 500000000 * unit, "b"),
             hasDisplayName ? chatRow(2, "chat1", "iMessage", "") : chatRow(2, "chat1", "iMessage"),
-            memberRow(2, 1), memberRow(2, 2), messageRow(3, 2, 2, 450000000 * unit, "c"),
+            memberRow(2, 1),
+            memberRow(2, 2),
+            messageRow(3, 2, 2, 450000000 * unit, "c"),
         };
         const auto people = listOf(schema, rows);
         ASSERT_EQ(ids(people), (std::vector<std::string>{"p:5551234567", "g:2"})) << schema;
@@ -199,9 +233,14 @@ TEST(PeopleList, FailsWhenTheMessageTableHasNoDate) {
 // direction overrides never reach the list.
 TEST(PeopleList, TitlesAndHandlesLoseControlCharacters) {
     const std::vector<std::string> rows = {
-        handleRow(1, "Desk\x1B\u202Etxt.exe", "iMessage"), handleRow(2, "+15551234567", "iMessage"),
-        chatRow(1, "Desk\x1B\u202Etxt.exe", "iMessage", ""), memberRow(1, 1), messageRow(1, 1, 1, 1, "a"),
-        chatRow(2, "chat2", "iMessage", "Trip\u2067 photos\xC2\x85"), memberRow(2, 1), memberRow(2, 2),
+        handleRow(1, "Desk\x1B\u202Etxt.exe", "iMessage"),
+        handleRow(2, "+15551234567", "iMessage"),
+        chatRow(1, "Desk\x1B\u202Etxt.exe", "iMessage", ""),
+        memberRow(1, 1),
+        messageRow(1, 1, 1, 1, "a"),
+        chatRow(2, "chat2", "iMessage", "Trip\u2067 photos\xC2\x85"),
+        memberRow(2, 1),
+        memberRow(2, 2),
         messageRow(2, 2, 2, 2, "b"),
     };
     const auto people = listOf("modern", rows);

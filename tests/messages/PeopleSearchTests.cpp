@@ -29,15 +29,15 @@ TEST(PeopleSearch, ScoresNamesAndAddresses) {
         std::optional<int> score;
     };
     const Case cases[] = {
-        {"ann", 90},  {"an", 70},          {"nn", 60},         {"(555) 123-4567", 100}, {"example", 50},
-        {"1-234", 45}, {"12", 50},          {"ANN@EXAMPLE.COM", 100}, {"bob", std::nullopt},
+        {"ann", 90},           {"an", 70},    {"nn", 60}, {"(555) 123-4567", 100},
+        {"example", 50},       {"1-234", 45}, {"12", 50}, {"ANN@EXAMPLE.COM", 100},
+        {"bob", std::nullopt},
     };
     for (const auto& c : cases) {
         const std::string trimmed = c.query;
         std::string lower;
         for (char ch : trimmed) lower += char(std::tolower(static_cast<unsigned char>(ch)));
-        EXPECT_EQ(ann.searchScore(lower, MessagesDatabase::handleKey(trimmed), digitsOnly(trimmed)), c.score)
-            << c.query;
+        EXPECT_EQ(ann.searchScore(lower, MessagesDatabase::handleKey(trimmed), digitsOnly(trimmed)), c.score) << c.query;
     }
     PersonSummary group = person("Ann", {"+15551234567"}, 5, true);
     EXPECT_EQ(group.searchScore("ann", MessagesDatabase::handleKey("ann"), ""), 60);
@@ -50,8 +50,9 @@ TEST(PeopleSearch, ScoresNamesAndAddresses) {
 
 TEST(PeopleSearch, SortsByScoreThenCountKeepingTheListOrder) {
     const std::vector<PersonSummary> people = {
-        person("Joanna", {"jo@x.org"}, 3), person("Ann", {"+15550000001"}, 1), person("Ann", {}, 9, true),
-        person("Zed", {"5551230000"}, 2),  person("Hannah", {}, 3),
+        person("Joanna", {"jo@x.org"}, 3), person("Ann", {"+15550000001"}, 1),
+        person("Ann", {}, 9, true),        person("Zed", {"5551230000"}, 2),
+        person("Hannah", {}, 3),
     };
     EXPECT_EQ(names(MessagesDatabase::search(people, "  ann\n")),
               (std::vector<std::string>{"Ann", "Ann", "Joanna", "Hannah"}));
@@ -66,18 +67,19 @@ TEST(PeopleSearch, SortsByScoreThenCountKeepingTheListOrder) {
 
 TEST(PeopleSearch, BestMatchNeedsAnAddressAnExactNameOrASingleResult) {
     const std::vector<PersonSummary> people = {
-        person("Ann Lee", {"+15551234567"}, 4), person("Anna", {"anna@x.org"}, 9),
+        person("Ann Lee", {"+15551234567"}, 4),
+        person("Anna", {"anna@x.org"}, 9),
         person("Family", {"+15557654321"}, 2, true),
     };
     auto best = [&](std::string_view q) -> std::string {
         auto m = MessagesDatabase::bestMatch(people, q);
         return m ? m->name : "<none>";
     };
-    EXPECT_EQ(best("555 123 4567"), "Ann Lee");       // by key (and the only result)
-    EXPECT_EQ(best("ann"), "<none>");                 // two prefix matches, neither exact
-    EXPECT_EQ(best(" ANNA "), "Anna");                // exact name, case aside
-    EXPECT_EQ(best("family"), "Family");              // a group by its exact name
-    EXPECT_EQ(best("lee"), "Ann Lee");                // the only result
+    EXPECT_EQ(best("555 123 4567"), "Ann Lee");  // by key (and the only result)
+    EXPECT_EQ(best("ann"), "<none>");            // two prefix matches, neither exact
+    EXPECT_EQ(best(" ANNA "), "Anna");           // exact name, case aside
+    EXPECT_EQ(best("family"), "Family");         // a group by its exact name
+    EXPECT_EQ(best("lee"), "Ann Lee");           // the only result
     // A group's address is not used for the key rule: the group is the
     // answer only as the sole result.
     EXPECT_EQ(best("+1 555 765 4321"), "Family");
@@ -119,9 +121,9 @@ TEST(PeopleSearch, MergingFoldsTheOtherEntryIn) {
     EXPECT_EQ(m.imageData, (Bytes{1, 2}));
     EXPECT_EQ(m.memberNames.at("5551234567"), "(555) 123-4567");  // existing entries stay
     EXPECT_EQ(m.memberNames.at("ann@x.org"), "Ann Lee");
-    EXPECT_EQ(m.handles, (std::vector<HandleInfo>{{"5551234567", Service::iMessage},
-                                                  {"ann@x.org", Service::iMessage},
-                                                  {"5551234567", Service::sms}}));
+    EXPECT_EQ(m.handles,
+              (std::vector<HandleInfo>{
+                  {"5551234567", Service::iMessage}, {"ann@x.org", Service::iMessage}, {"5551234567", Service::sms}}));
     EXPECT_EQ(m.addresses(), (std::vector<std::string>{"5551234567", "ann@x.org"}));
     EXPECT_EQ(m.services(), (std::vector<Service>{Service::iMessage, Service::sms}));
     // A named receiver keeps its own name.

@@ -24,8 +24,7 @@ TEST(RowIDSlices, CutsBetweenDifferentIdsIntoRangesThatCoverEveryInteger) {
         {"too few ids for two slices", {5, 1, 3}, 4, 2, {{kLowest, kHighest}}},
         {"one slice asked", {1, 2, 3, 4}, 1, 1, {{kLowest, kHighest}}},
         {"no ids", {}, 4, 0, {{kLowest, kHighest}}},
-        {"even split, ids out of order", {8, 2, 6, 4, 7, 1, 5, 3}, 4, 2,
-         {{kLowest, 2}, {3, 4}, {5, 6}, {7, kHighest}}},
+        {"even split, ids out of order", {8, 2, 6, 4, 7, 1, 5, 3}, 4, 2, {{kLowest, 2}, {3, 4}, {5, 6}, {7, kHighest}}},
         {"fewer slices than asked by minRows", {1, 2, 3, 4, 5, 6}, 4, 3, {{kLowest, 3}, {4, kHighest}}},
         // A message in several chats repeats its id; a cut never splits a repeat.
         {"repeats stay together", {1, 2, 2, 2, 2, 3}, 2, 1, {{kLowest, 1}, {2, kHighest}}},
@@ -52,8 +51,8 @@ TEST(RowIDSlices, RangesHoldAboutEqualShares) {
         if (r > 0) {
             EXPECT_EQ(ranges[r].first, ranges[r - 1].last + 1) << "no gap, no overlap";
         }
-        const auto inside = std::count_if(ids.begin(), ids.end(),
-                                          [&](std::int64_t id) { return id >= ranges[r].first && id <= ranges[r].last; });
+        const auto inside = std::count_if(
+            ids.begin(), ids.end(), [&](std::int64_t id) { return id >= ranges[r].first && id <= ranges[r].last; });
         EXPECT_NEAR(double(inside), 2500.0, 2.0) << "range " << r;
     }
 }

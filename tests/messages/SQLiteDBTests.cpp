@@ -15,8 +15,8 @@ namespace saylark {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TempDir;
 using test::caught;
+using test::TempDir;
 
 TEST(SQLiteDB, OpensReadOnlyOnlyWhatExistsAndCreatesReadWrite) {
     TempDir dir;
@@ -94,13 +94,14 @@ TEST(SQLiteDB, FailuresCarrySQLitesMessageAndLeaveTheConnectionUsable) {
 TEST(SQLiteDB, RowReadersAndCopiedRowsFollowTheReadingRules) {
     SQLiteDB db(":memory:", false, false);
     // Columns: integer, text, blob; each row one situation.
-    db.exec("CREATE TABLE t(id, i, s, b);"
-            "INSERT INTO t VALUES (1, NULL, NULL, NULL);"
-            "INSERT INTO t VALUES (2, 7, 'plain', x'0102');"
-            "INSERT INTO t VALUES (3, -1, CAST(x'61006263' AS TEXT), x'');"
-            "INSERT INTO t VALUES (4, 0, CAST(x'41FF42E282' AS TEXT), '');"
-            "INSERT INTO t VALUES (5, '12', '', x'00');"
-            "INSERT INTO t VALUES (6, 3.9, 42, 'ab');");
+    db.exec(
+        "CREATE TABLE t(id, i, s, b);"
+        "INSERT INTO t VALUES (1, NULL, NULL, NULL);"
+        "INSERT INTO t VALUES (2, 7, 'plain', x'0102');"
+        "INSERT INTO t VALUES (3, -1, CAST(x'61006263' AS TEXT), x'');"
+        "INSERT INTO t VALUES (4, 0, CAST(x'41FF42E282' AS TEXT), '');"
+        "INSERT INTO t VALUES (5, '12', '', x'00');"
+        "INSERT INTO t VALUES (6, 3.9, 42, 'ab');");
     struct Expect {
         std::int64_t integer;
         bool flag;
@@ -109,12 +110,12 @@ TEST(SQLiteDB, RowReadersAndCopiedRowsFollowTheReadingRules) {
         std::optional<std::vector<std::uint8_t>> bytes;
     };
     const Expect expected[] = {
-        {0, false, std::nullopt, "", std::nullopt},                       // NULL everywhere
-        {7, true, "plain", "plain", std::vector<std::uint8_t>{1, 2}},     // ordinary values
-        {-1, true, "a", "a", std::nullopt},                               // text cut at NUL, empty blob absent
-        {0, false, "A\uFFFDB\uFFFD", "A\uFFFDB\uFFFD", std::nullopt},     // ill-formed UTF-8 repaired
-        {12, true, "", "", std::vector<std::uint8_t>{0}},                 // numeric text, one zero byte
-        {3, true, "42", "42", std::vector<std::uint8_t>{'a', 'b'}},       // each read converts as SQLite does
+        {0, false, std::nullopt, "", std::nullopt},                    // NULL everywhere
+        {7, true, "plain", "plain", std::vector<std::uint8_t>{1, 2}},  // ordinary values
+        {-1, true, "a", "a", std::nullopt},                            // text cut at NUL, empty blob absent
+        {0, false, "A\uFFFDB\uFFFD", "A\uFFFDB\uFFFD", std::nullopt},  // ill-formed UTF-8 repaired
+        {12, true, "", "", std::vector<std::uint8_t>{0}},              // numeric text, one zero byte
+        {3, true, "42", "42", std::vector<std::uint8_t>{'a', 'b'}},    // each read converts as SQLite does
     };
     const auto check = [&](const auto& r, std::size_t n, const char* reader) {
         const auto& x = expected[n];
@@ -157,7 +158,9 @@ TEST(SQLiteDB, TextReadersRepairIllFormedUTF8ByMaximalSubparts) {
         {"\xE2\x82", R},                                                   // truncated at the end
         {"\xE2\x82x", R + "x"},                                            // truncated before ASCII
         {"\xF0\x9F\x98", R},                                               // truncated 4-byte form
-        {"a\xFF" "b", "a" + R + "b"},
+        {"a\xFF"
+         "b",
+         "a" + R + "b"},
     };
     for (const auto& [in, out] : cases) {
         std::string hex;
@@ -170,8 +173,9 @@ TEST(SQLiteDB, TextReadersRepairIllFormedUTF8ByMaximalSubparts) {
 
 TEST(SQLiteDB, ColumnsOfATable) {
     SQLiteDB db(":memory:", false, false);
-    db.exec("CREATE TABLE message(ROWID INTEGER PRIMARY KEY, guid TEXT, date INTEGER);"
-            "CREATE TABLE \"odd\"\"name\"(x);");
+    db.exec(
+        "CREATE TABLE message(ROWID INTEGER PRIMARY KEY, guid TEXT, date INTEGER);"
+        "CREATE TABLE \"odd\"\"name\"(x);");
     EXPECT_EQ(db.columns("message"), (ColumnSet{"ROWID", "guid", "date"}));
     EXPECT_EQ(db.columns("odd\"name"), ColumnSet{"x"});
     EXPECT_TRUE(db.columns("attachment").empty());
@@ -224,9 +228,10 @@ std::vector<fs::path> sqliteTemporaryFolders() {
 
 TEST(SQLiteDB, ASortTooLargeForMemorySpillsIntoThePrivateFolder) {
     SQLiteDB db(":memory:", false, false);
-    db.exec("PRAGMA temp_store = FILE; PRAGMA cache_size = 16;"
-            "CREATE TABLE t(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
-            "INSERT INTO t SELECT printf('%.200c%d', 'x', (i * 7919) % 60000) FROM n;");
+    db.exec(
+        "PRAGMA temp_store = FILE; PRAGMA cache_size = 16;"
+        "CREATE TABLE t(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+        "INSERT INTO t SELECT printf('%.200c%d', 'x', (i * 7919) % 60000) FROM n;");
     std::vector<fs::path> seen;
     bool first = true;
     db.query("SELECT x FROM t ORDER BY x", {}, [&](const SQLiteRow&) {

@@ -35,24 +35,25 @@ void makeConversation(const fs::path& file, std::int64_t count, std::optional<st
     for (std::int64_t i = 1; i <= count; ++i) {
         const std::int64_t date = (i * 7919 % count) * 1'000'000'000 / 3;  // ROWID order is not date order
         rows.push_back(test::messageRow(i, 1 + i % 2, 1, date, "message " + std::to_string(i), i % 3 == 0));
-        if (i % 17 == 0) rows.push_back("INSERT INTO chat_message_join(chat_id, message_id) VALUES (" +
-                                        std::to_string(2 - i % 2) + ", " + std::to_string(i) + ")");
+        if (i % 17 == 0)
+            rows.push_back("INSERT INTO chat_message_join(chat_id, message_id) VALUES (" + std::to_string(2 - i % 2) +
+                           ", " + std::to_string(i) + ")");
         if (i % 10 == 0)
             rows.push_back("UPDATE message SET associated_message_type = 2000, associated_message_guid = 'p:0/msg-guid-" +
                            std::to_string(i - 1) + "' WHERE ROWID = " + std::to_string(i));
         if (i % 7 == 0) {  // two attachments, their ROWIDs not in message order
             for (const std::int64_t a : {3 * count - i, i}) {
                 const std::string id = std::to_string(a);
-                rows.push_back("INSERT INTO attachment(ROWID, guid, original_guid, filename) VALUES (" + id + ", 'att-" +
-                               id + "', 'att-" + id + "', 'f" + id + ".jpg')");
+                rows.push_back("INSERT INTO attachment(ROWID, guid, original_guid, filename) VALUES (" + id +
+                               ", 'att-" + id + "', 'att-" + id + "', 'f" + id + ".jpg')");
                 rows.push_back("INSERT INTO message_attachment_join(message_id, attachment_id) VALUES (" +
                                std::to_string(i) + ", " + id + ")");
             }
         }
     }
     for (std::int64_t i = 1; i <= 5; ++i)  // messages deleted, their join rows left
-        rows.push_back("INSERT INTO chat_message_join(chat_id, message_id) VALUES (1, " + std::to_string(count * i + 100) +
-                       ")");
+        rows.push_back("INSERT INTO chat_message_join(chat_id, message_id) VALUES (1, " +
+                       std::to_string(count * i + 100) + ")");
     rows.push_back(test::messageRow(count * 10, 3, 1, 5, "another chat"));
     if (bigBody)
         rows.push_back("UPDATE message SET attributedBody = CAST(zeroblob(40000) AS BLOB) WHERE ROWID = " +
@@ -115,8 +116,8 @@ TEST(SlicedThreadRead, GivesTheRowsOfTheOneConnectionRead) {
         EXPECT_EQ(db.readThreadAttachments(chats, {.slices = 4, .minSliceRows = 500}), rest) << threads << " threads";
         for (const bool dateOrder : {true, false}) {
             for (const std::size_t slices : {std::size_t(2), std::size_t(4)}) {
-                SCOPED_TRACE(testing::Message() << threads << " threads, " << slices << " slices, date order "
-                                                << dateOrder);
+                SCOPED_TRACE(testing::Message()
+                             << threads << " threads, " << slices << " slices, date order " << dateOrder);
                 const SlicedRows read = readSliced(
                     db, chats, {.batchRows = 64, .slices = slices, .minSliceRows = 500, .dateOrder = dateOrder});
                 ASSERT_EQ(read.slices.size(), slices);
@@ -129,9 +130,11 @@ TEST(SlicedThreadRead, GivesTheRowsOfTheOneConnectionRead) {
                             << "slices by ROWID ranges, in order";
                     }
                     if (dateOrder) {
-                        EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-                            return std::pair(a.date, a.rowID) < std::pair(b.date, b.rowID);
-                        })) << "slice " << s << " in date order";
+                        EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
+                                                   [](const auto& a, const auto& b) {
+                                                       return std::pair(a.date, a.rowID) < std::pair(b.date, b.rowID);
+                                                   }))
+                            << "slice " << s << " in date order";
                     }
                 }
             }
@@ -191,9 +194,10 @@ void makeCase(const fs::path& file, const ThreadCase& c) {
         if (chat == 0) rows.push_back("INSERT INTO chat_message_join(chat_id, message_id) VALUES (2, " + id + ")");
         rows.push_back("UPDATE message SET date = " + c.dateOf(i) + " WHERE ROWID = " + id);
         if (i % 11 == 0) {
-            rows.push_back("INSERT INTO attachment(ROWID, guid, original_guid, filename) VALUES (" + id + ", 'att-" + id + "', 'att-" + id + "', 'f" + id +
-                           ".jpg')");
-            rows.push_back("INSERT INTO message_attachment_join(message_id, attachment_id) VALUES (" + id + ", " + id + ")");
+            rows.push_back("INSERT INTO attachment(ROWID, guid, original_guid, filename) VALUES (" + id + ", 'att-" +
+                           id + "', 'att-" + id + "', 'f" + id + ".jpg')");
+            rows.push_back("INSERT INTO message_attachment_join(message_id, attachment_id) VALUES (" + id + ", " + id +
+                           ")");
         }
     }
     test::makeDatabase(file, "modern", rows);
@@ -203,18 +207,34 @@ TEST(SlicedThreadRead, ReadThreadGivesTheOneConnectionRead) {
     const auto inOne = [](std::int64_t) { return std::int64_t(1); };
     const auto scattered = [](std::int64_t i) { return std::to_string(i * 7919 % 2000 * 1'000'000'000); };
     const std::vector<ThreadCase> cases = {
-        {"equal dates across slices", {1}, true, 2000, inOne,
+        {"equal dates across slices",
+         {1},
+         true,
+         2000,
+         inOne,
          [](std::int64_t i) { return std::to_string(i % 5 * 1'000'000'000); }},
-        {"messages in both chats", {1, 2}, true, 2000,
-         [](std::int64_t i) { return i % 3 == 0 ? std::int64_t(0) : 1 + i % 2; }, scattered},
-        {"second and nanosecond dates mixed", {1}, true, 2000, inOne,
+        {"messages in both chats",
+         {1, 2},
+         true,
+         2000,
+         [](std::int64_t i) { return i % 3 == 0 ? std::int64_t(0) : 1 + i % 2; },
+         scattered},
+        {"second and nanosecond dates mixed",
+         {1},
+         true,
+         2000,
+         inOne,
          [](std::int64_t i) {
              const std::int64_t seconds = 600'000'000 + i * 7919 % 2000;
              return std::to_string(i % 2 ? seconds : seconds * 1'000'000'000);
          }},
         // SQLite orders NULL before 0 and a text after every number, which
         // the dates read as integers do not tell.
-        {"dates that are not integers", {1}, true, 2000, inOne,
+        {"dates that are not integers",
+         {1},
+         true,
+         2000,
+         inOne,
          [](std::int64_t i) -> std::string {
              if (i % 97 == 0) return "NULL";
              if (i % 89 == 0) return "2.5";
@@ -223,8 +243,12 @@ TEST(SlicedThreadRead, ReadThreadGivesTheOneConnectionRead) {
          }},
         {"an empty chat beside a long one", {3, 1}, true, 2000, inOne, scattered},
         {"only an empty chat", {3}, false, 2000, inOne, scattered},
-        {"a chat too small to slice", {2}, false, 2000,
-         [](std::int64_t i) { return i % 10 == 0 ? std::int64_t(2) : std::int64_t(1); }, scattered},
+        {"a chat too small to slice",
+         {2},
+         false,
+         2000,
+         [](std::int64_t i) { return i % 10 == 0 ? std::int64_t(2) : std::int64_t(1); },
+         scattered},
     };
     const MessagesDatabase::MessageRead sliced{.batchRows = 16, .slices = 4, .minSliceRows = 400};
     for (const auto& c : cases) {
@@ -289,7 +313,8 @@ TEST(SlicedThreadRead, AFailingSliceFailsTheReadAndStopsTheOthers) {
     MessagesDatabase db(dir / "chat.db", SourceInfo::Kind::databaseFile);
     for (const bool dateOrder : {true, false}) {
         SCOPED_TRACE(dateOrder ? "date order" : "no order");
-        const MessagesDatabase::MessageRead how{.batchRows = 32, .slices = 4, .minSliceRows = 500, .dateOrder = dateOrder};
+        const MessagesDatabase::MessageRead how{
+            .batchRows = 32, .slices = 4, .minSliceRows = 500, .dateOrder = dateOrder};
         // SQLite's failure in the last slice, as the one-connection read fails.
         EXPECT_EQ(test::caught([&] { read(broken, how, 99); }), failure);
         expectAllDone();
@@ -366,7 +391,8 @@ TEST(SlicedThreadRead, InStepsGivesTheRowsOfTheOneConnectionRead) {
         const RawThread one = db.readThread(chats, {.slices = 1});
         ASSERT_EQ(one.messages.size(), 3000u);
         const RawThread rest = db.readThreadAttachments(chats, {.slices = 1});
-        const MessagesDatabase::MessageRead sliced{.batchRows = 64, .slices = 4, .minSliceRows = 500, .dateOrder = false};
+        const MessagesDatabase::MessageRead sliced{
+            .batchRows = 64, .slices = 4, .minSliceRows = 500, .dateOrder = false};
 
         EXPECT_EQ(db.readThread(chats), one) << "as it reads unless told otherwise";
         EXPECT_EQ(db.readThreadAttachments(chats, sliced), rest);

@@ -32,7 +32,10 @@ const std::vector<Probe<RawMessage>>& messageProbes() {
     static const std::vector<Probe<RawMessage>> probes = {
         {"guid", "'G-1'", [](RawMessage& m) { m.guid = "G-1"; }},
         {"text", "'hello'", [](RawMessage& m) { m.text = "hello"; }},
-        {"attributedBody", "x'0102'", [](RawMessage& m) { m.body = Bytes{1, 2}; }},
+        {"attributedBody", "x'0102'",
+         [](RawMessage& m) {
+             m.body = Bytes{1, 2};
+         }},
         {"date", "700", [](RawMessage& m) { m.date = 700; }},
         {"date_edited", "11", [](RawMessage& m) { m.dateEdited = 11; }},
         {"date_retracted", "12", [](RawMessage& m) { m.dateRetracted = 12; }},
@@ -100,8 +103,9 @@ TEST(ThreadReader, ReadsEveryColumnAGenerationHasAndDefaultsTheRest) {
     for (const auto& schema : test::schemaNames()) {
         TempDir dir;
         const fs::path file = dir / "chat.db";
-        test::makeDatabase(file, schema, {handleRow(5, "+15551234567", "SMS"), chatRow(1, "x", "SMS"), memberRow(1, 5),
-                                          messageRow(1, 1, 0, 0, "")});
+        test::makeDatabase(
+            file, schema,
+            {handleRow(5, "+15551234567", "SMS"), chatRow(1, "x", "SMS"), memberRow(1, 5), messageRow(1, 1, 0, 0, "")});
         const ColumnSet messageColumns = columnsOf(file, "message");
         const ColumnSet attachmentColumns = columnsOf(file, "attachment");
 
@@ -135,18 +139,27 @@ TEST(ThreadReader, ReadsEveryColumnAGenerationHasAndDefaultsTheRest) {
 TEST(ThreadReader, ReadsTheChosenChatsInDateOrderOnceEach) {
     TempDir dir;
     const fs::path file = dir / "chat.db";
-    test::makeDatabase(file, "ios11", {
-        handleRow(1, "a@x.org", "iMessage"), handleRow(2, "b@x.org", "iMessage"), handleRow(3, "c@x.org", "iMessage"),
-        chatRow(1, "a@x.org", "iMessage"), chatRow(2, "a@x.org", "SMS"), chatRow(3, "c@x.org", "iMessage"),
-        messageRow(1, 1, 1, 300, "third"), messageRow(2, 2, 1, 100, "first"), messageRow(3, 1, 1, 200, "second"),
-        messageRow(4, 3, 3, 150, "other chat"), messageRow(5, 1, 1, 200, "tie, later ROWID"),
-        // Message 3 is in both chosen chats.
-        "INSERT INTO chat_message_join(chat_id, message_id) VALUES (2, 3)",
-        "UPDATE message SET attributedBody = x'' WHERE ROWID = 1",
-        // Attachments of message 1 out of ROWID order.
-        "INSERT INTO attachment(ROWID, guid) VALUES (9, 'a9'), (4, 'a4'), (6, 'a6')",
-        "INSERT INTO message_attachment_join(message_id, attachment_id) VALUES (1, 9), (1, 4), (4, 6)",
-    });
+    test::makeDatabase(
+        file, "ios11",
+        {
+            handleRow(1, "a@x.org", "iMessage"),
+            handleRow(2, "b@x.org", "iMessage"),
+            handleRow(3, "c@x.org", "iMessage"),
+            chatRow(1, "a@x.org", "iMessage"),
+            chatRow(2, "a@x.org", "SMS"),
+            chatRow(3, "c@x.org", "iMessage"),
+            messageRow(1, 1, 1, 300, "third"),
+            messageRow(2, 2, 1, 100, "first"),
+            messageRow(3, 1, 1, 200, "second"),
+            messageRow(4, 3, 3, 150, "other chat"),
+            messageRow(5, 1, 1, 200, "tie, later ROWID"),
+            // Message 3 is in both chosen chats.
+            "INSERT INTO chat_message_join(chat_id, message_id) VALUES (2, 3)",
+            "UPDATE message SET attributedBody = x'' WHERE ROWID = 1",
+            // Attachments of message 1 out of ROWID order.
+            "INSERT INTO attachment(ROWID, guid) VALUES (9, 'a9'), (4, 'a4'), (6, 'a6')",
+            "INSERT INTO message_attachment_join(message_id, attachment_id) VALUES (1, 9), (1, 4), (4, 6)",
+        });
     MessagesDatabase db(file, SourceInfo::Kind::databaseFile);
     const RawThread thread = db.readThread({1, 2, 2});
     std::vector<std::int64_t> order;
@@ -222,9 +235,10 @@ TEST(ThreadReader, AdaptsToTablesWithoutOptionalColumns) {
         "CREATE TABLE chat_handle_join(chat_id INTEGER, handle_id INTEGER);";
     TempDir dir;
     // No date, guid or body; no attachment table.
-    test::makeDatabase(dir / "bare.db", "", {required + "CREATE TABLE message(ROWID INTEGER PRIMARY KEY, text TEXT)",
-                                             "INSERT INTO message VALUES (3, 'c'), (1, 'a'), (2, 'b')",
-                                             "INSERT INTO chat_message_join VALUES (1, 3), (1, 1), (1, 2)"});
+    test::makeDatabase(dir / "bare.db", "",
+                       {required + "CREATE TABLE message(ROWID INTEGER PRIMARY KEY, text TEXT)",
+                        "INSERT INTO message VALUES (3, 'c'), (1, 'a'), (2, 'b')",
+                        "INSERT INTO chat_message_join VALUES (1, 3), (1, 1), (1, 2)"});
     MessagesDatabase bare(dir / "bare.db", SourceInfo::Kind::databaseFile);
     const RawThread thread = bare.readThread({1});
     ASSERT_EQ(thread.messages.size(), 3u);
@@ -253,8 +267,9 @@ TEST(ThreadReader, AdaptsToTablesWithoutOptionalColumns) {
 TEST(ThreadReader, NeverWritesTheUsersDatabaseOrItsLog) {
     TempDir dir;
     const fs::path file = dir / "chat.db";
-    test::makeDatabase(file, "modern", {handleRow(1, "a@x.org", "iMessage"), chatRow(1, "a@x.org", "iMessage"),
-                                        memberRow(1, 1), messageRow(1, 1, 1, 1, "in the file")});
+    test::makeDatabase(file, "modern",
+                       {handleRow(1, "a@x.org", "iMessage"), chatRow(1, "a@x.org", "iMessage"), memberRow(1, 1),
+                        messageRow(1, 1, 1, 1, "in the file")});
     test::appendInLog(file, {messageRow(2, 1, 1, 2, "in the log")});
     const fs::path log = file.string() + "-wal";
     const auto fileBefore = test::readBytes(file);

@@ -49,8 +49,8 @@ void appendVersions(plist_t history, const std::string& file, std::vector<RealBo
             std::uint64_t length = 0;
             plist_get_data_val(t, &data, &length);
             if (!data) throw std::runtime_error("no body in " + file);
-            out.push_back({file + " " + part + "/" + std::to_string(v),
-                           std::vector<std::uint8_t>(data, data + length), std::nullopt});
+            out.push_back({file + " " + part + "/" + std::to_string(v), std::vector<std::uint8_t>(data, data + length),
+                           std::nullopt});
             free(data);
         }
     }

@@ -10,7 +10,7 @@
 namespace saylark::test {
 
 struct RealBody {
-    std::string name;                     // file name, or "file part/version" for an edit
+    std::string name;  // file name, or "file part/version" for an edit
     std::vector<std::uint8_t> bytes;
     std::optional<std::string> expected;  // nothing for a body no reader should read
 };

@@ -192,46 +192,57 @@ TEST(TypedStreamReader, ReadsTheFormsOfTheFormat) {
     }
     // Attribute values of every supported type code, one group each.
     const std::vector<std::pair<const char*, std::function<void(Writer&)>>> values = {
-        {"reals in the IEEE form", [](Writer& w) {
+        {"reals in the IEEE form",
+         [](Writer& w) {
              w.type("fd").byte(0x83).raw(std::string("\x00\x00\x80\x3f", 4)).byte(0x83).raw(std::string(8, '\x01'));
          }},
         {"whole reals as integers", [](Writer& w) { w.type("fd").integer(2).integer(-3); }},
-        {"integers of every width", [](Writer& w) {
-             w.type("cCsSlLqQ").integer(-1).integer(255).integer(-300).integer(40000).integer(-70000)
-                 .integer(70000).integer(0).byte(0x81).le(0xFFFF, 2);
+        {"integers of every width",
+         [](Writer& w) {
+             w.type("cCsSlLqQ")
+                 .integer(-1)
+                 .integer(255)
+                 .integer(-300)
+                 .integer(40000)
+                 .integer(-70000)
+                 .integer(70000)
+                 .integer(0)
+                 .byte(0x81)
+                 .le(0xFFFF, 2);
          }},
-        {"C strings: new, nil, reference", [](Writer& w) {
+        {"C strings: new, nil, reference",
+         [](Writer& w) {
              w.type("*").cString("i");
              w.type("**").byte(0x85).reference(w.objectCount() - 1);
          }},
         {"selector and atom", [](Writer& w) { w.type(":%").shared("length").byte(0x85); }},
-        {"class values", [](Writer& w) {
+        {"class values",
+         [](Writer& w) {
              w.type("#").classChain({"Tint", "NSObject"});
              w.type("#").byte(0x85);
              w.type("#").reference(w.classIndex("Tint"));
          }},
         {"structure", [](Writer& w) { w.type("{_NSRange=QQ}").integer(0).integer(5); }},
-        {"arrays", [](Writer& w) {
+        {"arrays",
+         [](Writer& w) {
              w.type("[3i]").integer(1).integer(2).integer(3);
              w.type("[2@]").byte(0x85).byte(0x85);
              w.type("[4C]").raw(std::string("\x84\x85\x86\x00", 4));  // raw bytes, no tags
              w.type("[0c]");
          }},
         {"zero-width elements", [](Writer& w) { w.type("[5{empty=}]"); }},
-        {"arrays of structures of arrays", [](Writer& w) {
-             w.type("{pair=[2{inner=ic}]@}").integer(1).integer(2).integer(3).integer(4).byte(0x85);
-         }},
+        {"arrays of structures of arrays",
+         [](Writer& w) { w.type("{pair=[2{inner=ic}]@}").integer(1).integer(2).integer(3).integer(4).byte(0x85); }},
         {"counted bytes", [](Writer& w) { w.type("+").counted("raw bytes"); }},
-        {"objects, new and referred to", [](Writer& w) {
+        {"objects, new and referred to",
+         [](Writer& w) {
              w.type("@").string("nested");
              w.type("@").reference(w.lastObject());
          }},
     };
     for (const auto& [name, body] : values) cases.push_back({name, withAttributeValue(body), "hi"});
-    cases.push_back({"an object referring to itself inside its own data", withAttributeValue([](Writer& w) {
-                         w.type("@").reference(w.lastObject());
-                     }),
-                     "hi"});
+    cases.push_back({"an object referring to itself inside its own data",
+                     withAttributeValue([](Writer& w) { w.type("@").reference(w.lastObject()); }), "hi"});
     cases.push_back({"references past entry 109 in the 0x00..0x7f and 16-bit forms", withAttributeValue([](Writer& w) {
                          const std::size_t first = w.stringCount();
                          for (int k = 0; k < 300; ++k) w.newShared("i").integer(k);
@@ -325,7 +336,8 @@ TEST(TypedStreamReader, GivesNothingForOtherRootsAndMalformedStreams) {
     }
     {
         Writer w;
-        add("string starting with another group", w.type("@").object({"NSString", "NSObject"}).type("i").integer(1).end());
+        add("string starting with another group",
+            w.type("@").object({"NSString", "NSObject"}).type("i").integer(1).end());
     }
     {
         Writer w;
@@ -383,16 +395,16 @@ TEST(TypedStreamReader, GivesNothingForOtherRootsAndMalformedStreams) {
                          }),
                          std::nullopt});
     }
-    cases.push_back({"array longer than the stream", withAttributeValue([](Writer& w) { w.type("[2147483647c]").raw("ab"); }),
-                     std::nullopt});
+    cases.push_back({"array longer than the stream",
+                     withAttributeValue([](Writer& w) { w.type("[2147483647c]").raw("ab"); }), std::nullopt});
     cases.push_back({"array of integers longer than the stream",
                      withAttributeValue([](Writer& w) { w.type("[2147483647i]").raw("ab"); }), std::nullopt});
     cases.push_back({"empty type string", withAttributeValue([](Writer& w) { w.type(""); }), std::nullopt});
     cases.push_back({"nil type string", withAttributeValue([](Writer& w) { w.byte(0x85); }), std::nullopt});
-    cases.push_back({"end tag in a C-string position", withAttributeValue([](Writer& w) { w.type("*").end(); }),
-                     std::nullopt});
-    cases.push_back({"end tag in a class position", withAttributeValue([](Writer& w) { w.type("#").end(); }),
-                     std::nullopt});
+    cases.push_back(
+        {"end tag in a C-string position", withAttributeValue([](Writer& w) { w.type("*").end(); }), std::nullopt});
+    cases.push_back(
+        {"end tag in a class position", withAttributeValue([](Writer& w) { w.type("#").end(); }), std::nullopt});
     cases.push_back({"reference to a string not yet written",
                      withAttributeValue([](Writer& w) { w.reference(w.stringCount()).integer(0); }), std::nullopt});
     for (const auto& c : cases) {
@@ -434,9 +446,8 @@ TEST(TypedStreamReader, BoundsItsWorkByTheBodysLength) {
     for (std::size_t i = 0; i < n; ++i) emptyStructs += "{e=}";
     // An array of n structures of one byte and n empty structures each: the
     // type is walked again for every element.
-    const Bytes quadratic = withAttributeValue([&](Writer& w) {
-        w.type("[" + std::to_string(n) + "{s=c" + emptyStructs + "}]").raw(std::string(n, 'x'));
-    });
+    const Bytes quadratic = withAttributeValue(
+        [&](Writer& w) { w.type("[" + std::to_string(n) + "{s=c" + emptyStructs + "}]").raw(std::string(n, 'x')); });
     // A long type string named by many groups of one byte each.
     const Bytes shared = withAttributeValue([&](Writer& w) {
         for (std::size_t i = 0; i < n; ++i) w.type("{s=c" + emptyStructs + "}").byte('x');

@@ -28,8 +28,8 @@ const RealBody& bodyNamed(const std::vector<RealBody>& bodies, const std::string
     throw std::runtime_error("no sample " + name);
 }
 
-#define REQUIRE_BODIES(var, loader)                                           \
-    const std::vector<RealBody> var = loader();                              \
+#define REQUIRE_BODIES(var, loader)             \
+    const std::vector<RealBody> var = loader(); \
     if (var.empty()) GTEST_SKIP() << test::missingFixture("real/streamtyped")
 
 TEST(TypedStreamRealBodies, BothWaysGiveEveryExpectedText) {
@@ -68,9 +68,15 @@ TEST(TypedStreamRealBodies, EditHistoryVersionsReadAlike) {
     REQUIRE_BODIES(bodies, test::editHistoryBodies);
     const std::string url = "https://";
     const std::vector<std::string> expected = {
-        "First message  ", "Edit 1", "Edit 2", "Edited message",                // Edited, part 0
-        "here we go!", "",                                                      // EditedToLink, part 1
-        "This is a normal message", "", "And edit it back to a normal message...",  // EditedToLinkAndBack
+        "First message  ",
+        "Edit 1",
+        "Edit 2",
+        "Edited message",  // Edited, part 0
+        "here we go!",
+        "",  // EditedToLink, part 1
+        "This is a normal message",
+        "",
+        "And edit it back to a normal message...",  // EditedToLinkAndBack
     };
     ASSERT_EQ(bodies.size(), expected.size());
     std::vector<std::string> texts;
@@ -147,7 +153,8 @@ TEST(TypedStreamDecode, TriesTheReaderFirstAndTheScannerSecond) {
     std::vector<std::uint8_t> cut = bodyNamed(bodies, "URL").bytes;
     cut.pop_back();
     EXPECT_EQ(TypedStream::decode(cut), (Decoded{"https://github.com/ReagentX/Logria", Decoder::own}));
-    EXPECT_EQ(TypedStream::decodeBoth(cut), (TypedStream::BothDecoded{std::nullopt, "https://github.com/ReagentX/Logria"}));
+    EXPECT_EQ(TypedStream::decodeBoth(cut),
+              (TypedStream::BothDecoded{std::nullopt, "https://github.com/ReagentX/Logria"}));
 
     // Neither reads ExtraData.
     EXPECT_EQ(TypedStream::decode(bodyNamed(bodies, "ExtraData").bytes), std::nullopt);
@@ -179,12 +186,18 @@ TEST(TypedStreamClean, RemovesPlaceholdersAndThenTrims) {
         {"placeholders inside are dropped without trimming inside",
          "\xEF\xBF\xBCtest 1\xEF\xBF\xBCtest 2 \xEF\xBF\xBCtest 3", "test 1test 2 test 3"},
         {"only a placeholder", "\xEF\xBF\xBC", ""},
-        {"replacement character alone triggers the clean-up", " a\xEF\xBF\xBD" "b ", "ab"},
+        {"replacement character alone triggers the clean-up",
+         " a\xEF\xBF\xBD"
+         "b ",
+         "ab"},
         {"space separators, tab and line breaks of every kind",
          "\xC2\xA0\xE3\x80\x80\t\r\n\x0B\x0C\xC2\x85\xE2\x80\xA8\xE2\x80\xA9\xEF\xBF\xBCx y\xE2\x80\x83\xE2\x80\xAF",
          "x y"},
         {"zero-width space and byte order mark are not white space",
-         "\xE2\x80\x8B" "x\xEF\xBB\xBF\xEF\xBF\xBC", "\xE2\x80\x8B" "x\xEF\xBB\xBF"},
+         "\xE2\x80\x8B"
+         "x\xEF\xBB\xBF\xEF\xBF\xBC",
+         "\xE2\x80\x8B"
+         "x\xEF\xBB\xBF"},
         {"characters outside the BMP survive", "\xEF\xBF\xBC\xF0\x9D\x96\x8D ", "\xF0\x9D\x96\x8D"},
         {"ill-formed bytes are kept", "\xEF\xBF\xBC\xFF a \xC3", "\xFF a \xC3"},
     };

@@ -47,7 +47,8 @@ void expectSameMatches(const std::string& pattern, const std::vector<std::string
     const auto split = AlternativesByStart::compile(source, 0);
     ASSERT_NE(split, nullptr) << pattern;
     for (const auto& text : texts) {
-        for (const icu::UnicodeString& s : {icu::UnicodeString::fromUTF8(text), icu::UnicodeString::fromUTF8(text).toLower()}) {
+        for (const icu::UnicodeString& s :
+             {icu::UnicodeString::fromUTF8(text), icu::UnicodeString::fromUTF8(text).toLower()}) {
             for (int32_t at = 0; at < s.length(); ++at) {
                 EXPECT_EQ(lookingAt(split->at(s[at]), s, at), lookingAt(whole.get(), s, at))
                     << pattern.substr(0, 40) << " on [" << text << "] at " << at;
@@ -89,27 +90,13 @@ TEST(AlternativesByStart, NestedAndOptionalStartsSplitMatchAsTheWhole) {
 TEST(AlternativesByStart, FirstUnitsOfAPattern) {
     const std::nullopt_t any = std::nullopt;
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {"abc", "a"},
-        {R"(\bat\s+x)", "a"},
-        {R"((?:a\s+)?(?:mediod[íi]a|medianoche)\b)", "am"},
-        {"[0-3]x", "0123"},
-        {R"((?<![\d.])x)", "x"},
-        {"(?=y)x", "x"},
-        {"a?b", "ab"},
-        {"x{0,2}y", "xy"},
-        {"x{1,2}y", "x"},
-        {"(?:a|)b", "ab"},
-        {R"(\.com)", "."},
-        {"[º°o]x", "o°º"},
-        {R"(\d{4})", any},
-        {R"(\sx)", any},
-        {"a*", any},
-        {"(?:a|)", any},
-        {"[^a]", any},
-        {R"([\p{L}]x)", any},
-        {"(?i:abc)", any},
-        {"(abc)", any},
-        {".x", any},
+        {"abc", "a"},       {R"(\bat\s+x)", "a"},    {R"((?:a\s+)?(?:mediod[íi]a|medianoche)\b)", "am"},
+        {"[0-3]x", "0123"}, {R"((?<![\d.])x)", "x"}, {"(?=y)x", "x"},
+        {"a?b", "ab"},      {"x{0,2}y", "xy"},       {"x{1,2}y", "x"},
+        {"(?:a|)b", "ab"},  {R"(\.com)", "."},       {"[º°o]x", "o°º"},
+        {R"(\d{4})", any},  {R"(\sx)", any},         {"a*", any},
+        {"(?:a|)", any},    {"[^a]", any},           {R"([\p{L}]x)", any},
+        {"(?i:abc)", any},  {"(abc)", any},          {".x", any},
     };
     for (const auto& [pattern, units] : cases) {
         const auto found = RegexStarts::firstUnits(u16(pattern));
@@ -135,11 +122,7 @@ TEST(AlternativesByStart, AlternativesOpenWholeGroupsOnly) {
 
 TEST(AlternativesByStart, PatternsSplittingWouldChangeStayWhole) {
     const std::vector<std::pair<std::string, uint32_t>> cases = {
-        {"(a)|(b)", 0},
-        {"(?<name>a)|b", 0},
-        {"(?i)a|b", 0},
-        {R"(\Qa|b\E|c)", 0},
-        {"a|b", UREGEX_CASE_INSENSITIVE},
+        {"(a)|(b)", 0}, {"(?<name>a)|b", 0}, {"(?i)a|b", 0}, {R"(\Qa|b\E|c)", 0}, {"a|b", UREGEX_CASE_INSENSITIVE},
     };
     for (const auto& [pattern, flags] : cases) {
         const auto split = AlternativesByStart::compile(u16(pattern), flags);

@@ -23,10 +23,12 @@ std::vector<WordSpan> icuWords(const std::string& text) {
     utext_openUTF8(&source, text.data(), static_cast<int64_t>(text.size()), &status);
     ubrk_setUText(words, &source, &status);
     EXPECT_TRUE(U_SUCCESS(status));
-    for (int32_t start = ubrk_first(words), end = ubrk_next(words); end != UBRK_DONE; start = end, end = ubrk_next(words)) {
+    for (int32_t start = ubrk_first(words), end = ubrk_next(words); end != UBRK_DONE;
+         start = end, end = ubrk_next(words)) {
         const int32_t rule = ubrk_getRuleStatus(words);
         if (rule >= UBRK_WORD_NONE_LIMIT)
-            spans.push_back({static_cast<std::size_t>(start), static_cast<std::size_t>(end), rule < UBRK_WORD_NUMBER_LIMIT});
+            spans.push_back(
+                {static_cast<std::size_t>(start), static_cast<std::size_t>(end), rule < UBRK_WORD_NUMBER_LIMIT});
     }
     utext_close(&source);
     ubrk_close(words);
@@ -59,15 +61,15 @@ TEST(AsciiWordBreaks, TrickyJoinsAsICUSeesThem) {
         {"", ""},
         {"Hello, world!", "Hello|world"},
         {"don't can't o'clock", "don't|can't|o'clock"},
-        {"e.g. U.S.A. a.b.", "e.g|U.S.A|a.b"},                // a period joins two letters only
-        {"a..b a.'b a'.b", "a|b|a|b|a|b"},                     // never two in a row
+        {"e.g. U.S.A. a.b.", "e.g|U.S.A|a.b"},  // a period joins two letters only
+        {"a..b a.'b a'.b", "a|b|a|b|a|b"},      // never two in a row
         {"3.14 1,000,000 1;2 1'2 1:2", "3.14#|1,000,000#|1;2#|1'2#|1#|2#"},
-        {"a,b a;b a:b", "a|b|a|b|a|b"},                        // commas and colons split words
+        {"a,b a;b a:b", "a|b|a|b|a|b"},  // commas and colons split words
         {"10:30pm 12:00", "10#|30pm|12#|00#"},
-        {"a1 1a a1.5 1.5a", "a1#|1a|a1.5#|1.5a"},              // the last letter or digit decides
+        {"a1 1a a1.5 1.5a", "a1#|1a|a1.5#|1.5a"},  // the last letter or digit decides
         {"a.1 1.a", "a|1#|1#|a"},
         {"snake_case _x x_ _1 1_ a_1", "snake_case|_x|x_|_1#|1_#|a_1#"},
-        {"_ __ ___ 1__ a__", "__|___|1__|a__"},               // a lone underscore is neither
+        {"_ __ ___ 1__ a__", "__|___|1__|a__"},  // a lone underscore is neither
         {"me@example.com @home user@", "me@example.com|@home|user@"},
         {"line\r\nnext\ttab  two", "line|next|tab|two"},
         {"x-ray (yes) [no] \"quoted\"", "x|ray|yes|no|quoted"},

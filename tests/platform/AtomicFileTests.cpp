@@ -118,7 +118,8 @@ TEST(AtomicFileInPieces, PiecesJoinUpAndOverwritesLand) {
     writeBytes(dir / "out.bin", bytesOf("old"));
     std::vector<unsigned char> expected;
     AtomicFile::writeInPieces(dir / "out.bin", AtomicFile::Protection::complete, [&](AtomicFile::Writer& out) {
-        for (const std::size_t n : {std::size_t(0), std::size_t(5), std::size_t(1) << 20, std::size_t(3 << 20) + 7, std::size_t(1)}) {
+        for (const std::size_t n :
+             {std::size_t(0), std::size_t(5), std::size_t(1) << 20, std::size_t(3 << 20) + 7, std::size_t(1)}) {
             const std::vector<unsigned char> piece(n, static_cast<unsigned char>(n * 31 + 1));
             out.append(piece);
             expected.insert(expected.end(), piece.begin(), piece.end());

@@ -15,10 +15,10 @@ using Kind = DataDetector::Kind;
 
 const char* kindName(Kind k) {
     switch (k) {
-        case Kind::link: return "link";
-        case Kind::phoneNumber: return "phone";
-        case Kind::date: return "date";
-        case Kind::address: return "address";
+    case Kind::link: return "link";
+    case Kind::phoneNumber: return "phone";
+    case Kind::date: return "date";
+    case Kind::address: return "address";
     }
     return "?";
 }
@@ -51,8 +51,10 @@ const std::vector<Row>& phrases() {
         // --- links
         {"Check out https://example.com/path?q=1.", {{Kind::link, "https://example.com/path?q=1"}}, kNoPhoneNoDate},
         {"see www.google.com and google.com/maps",
-         {{Kind::link, "www.google.com"}, {Kind::link, "google.com/maps"}}, kNoPhoneNoDate},
-        {"mail bob.smith@example.co.uk today", {{Kind::link, "bob.smith@example.co.uk"}, {Kind::date, "today"}},
+         {{Kind::link, "www.google.com"}, {Kind::link, "google.com/maps"}},
+         kNoPhoneNoDate},
+        {"mail bob.smith@example.co.uk today",
+         {{Kind::link, "bob.smith@example.co.uk"}, {Kind::date, "today"}},
          {Kind::phoneNumber, Kind::address}},
         {"write to mailto:ann@x.org", {{Kind::link, "mailto:ann@x.org"}}, kNoPhoneNoDate},
         {"ring tel:+14155552671", {{Kind::link, "tel:+14155552671"}}, {Kind::phoneNumber, Kind::date}},
@@ -66,7 +68,8 @@ const std::vector<Row>& phrases() {
         // --- phone numbers
         {"Call me at (415) 555-2671", {{Kind::phoneNumber, "(415) 555-2671"}}, {Kind::link, Kind::date}},
         {"Call +33 6 12 34 56 78 or +44 20 7946 0958",
-         {{Kind::phoneNumber, "+33 6 12 34 56 78"}, {Kind::phoneNumber, "+44 20 7946 0958"}}, {Kind::date}},
+         {{Kind::phoneNumber, "+33 6 12 34 56 78"}, {Kind::phoneNumber, "+44 20 7946 0958"}},
+         {Kind::date}},
         {"It costs $1,234,567 and 1234567 units", {}, kNone},
         {"Order number 123456789 shipped", {}, kNone},
         {"In 2024 we released version 10.2.3", {}, kNone},
@@ -76,16 +79,21 @@ const std::vector<Row>& phrases() {
         {"ISBN 978-3-16-148410-0", {}, kNone},
         // digits of a link are no phone number, beside it they can be
         {"https://www.openstreetmap.org/#map=17/38.691600/-43.156600",
-         {{Kind::link, "https://www.openstreetmap.org/#map=17/38.691600/-43.156600"}}, kNoPhoneNoDate},
+         {{Kind::link, "https://www.openstreetmap.org/#map=17/38.691600/-43.156600"}},
+         kNoPhoneNoDate},
         {"see https://x.com/123456789012 or call (415) 555-2671",
-         {{Kind::link, "https://x.com/123456789012"}, {Kind::phoneNumber, "(415) 555-2671"}}, {Kind::date}},
+         {{Kind::link, "https://x.com/123456789012"}, {Kind::phoneNumber, "(415) 555-2671"}},
+         {Kind::date}},
         {"maps.example.com/1234 (415) 555-2671",
-         {{Kind::link, "maps.example.com/1234"}, {Kind::phoneNumber, "(415) 555-2671"}}, {Kind::date}},
+         {{Kind::link, "maps.example.com/1234"}, {Kind::phoneNumber, "(415) 555-2671"}},
+         {Kind::date}},
         {"at 742 Evergreen Terrace 4155552671",
-         {{Kind::address, "742 Evergreen Terrace"}, {Kind::phoneNumber, "4155552671"}}, {}},
+         {{Kind::address, "742 Evergreen Terrace"}, {Kind::phoneNumber, "4155552671"}},
+         {}},
         // --- dates and times
         {"Call me at (415) 555-2671 tomorrow at 7pm",
-         {{Kind::phoneNumber, "(415) 555-2671"}, {Kind::date, "tomorrow at 7pm"}}, {Kind::link}},
+         {{Kind::phoneNumber, "(415) 555-2671"}, {Kind::date, "tomorrow at 7pm"}},
+         {Kind::link}},
         {"Let's meet next Friday at 19:30", {{Kind::date, "next Friday at 19:30"}}, {Kind::phoneNumber}},
         {"March 3 works, or 3/4?", {{Kind::date, "March 3"}, {Kind::date, "3/4"}}, {Kind::phoneNumber}},
         {"see you at 7", {{Kind::date, "at 7"}}, {Kind::phoneNumber, Kind::address}},
@@ -104,9 +112,11 @@ const std::vector<Row>& phrases() {
         {"ratio 16:9 and 1080p", {}, kNone},
         // --- addresses
         {"I live at 123 Main Street, Springfield, IL 62704",
-         {{Kind::address, "123 Main Street, Springfield, IL 62704"}}, {Kind::date, Kind::phoneNumber}},
+         {{Kind::address, "123 Main Street, Springfield, IL 62704"}},
+         {Kind::date, Kind::phoneNumber}},
         {"1600 Amphitheatre Parkway, Mountain View, CA 94043",
-         {{Kind::address, "1600 Amphitheatre Parkway, Mountain View, CA 94043"}}, {Kind::phoneNumber}},
+         {{Kind::address, "1600 Amphitheatre Parkway, Mountain View, CA 94043"}},
+         {Kind::phoneNumber}},
         {"5 W 42nd St apt 3B", {{Kind::address, "5 W 42nd St apt 3B"}}, {Kind::date}},
         {"meet at 7 Oak Street", {{Kind::address, "7 Oak Street"}}, {Kind::date}},
         {"Mr. Smith lives at 742 Evergreen Terrace", {{Kind::address, "742 Evergreen Terrace"}}, {}},
@@ -119,10 +129,14 @@ const std::vector<Row>& phrases() {
         {"el próximo lunes", {{Kind::date, "el próximo lunes"}}, {}, "ES"},
         {"la semana que viene", {{Kind::date, "la semana que viene"}}, {}, "ES"},
         {"llama al 612 34 56 78", {{Kind::phoneNumber, "612 34 56 78"}}, {Kind::date}, "ES"},
-        {"Vivo en la Calle de Alcalá 45, 28014 Madrid", {{Kind::address, "Calle de Alcalá 45, 28014 Madrid"}},
-         {Kind::phoneNumber, Kind::date}, "ES"},
+        {"Vivo en la Calle de Alcalá 45, 28014 Madrid",
+         {{Kind::address, "Calle de Alcalá 45, 28014 Madrid"}},
+         {Kind::phoneNumber, Kind::date},
+         "ES"},
         {"Sábado a las 10 en la Plaza Mayor 1",
-         {{Kind::date, "Sábado a las 10"}, {Kind::address, "Plaza Mayor 1"}}, {Kind::phoneNumber}, "ES"},
+         {{Kind::date, "Sábado a las 10"}, {Kind::address, "Plaza Mayor 1"}},
+         {Kind::phoneNumber},
+         "ES"},
         {"Son 25 euros por 3 horas", {}, kNone, "ES"},
         // --- Portuguese
         {"Te vejo amanhã às 19h30", {{Kind::date, "amanhã às 19h30"}}, {Kind::phoneNumber}, "BR"},
@@ -130,9 +144,13 @@ const std::vector<Row>& phrases() {
         {"a reunião é segunda-feira", {{Kind::date, "segunda-feira"}}, {}, "BR"},
         {"me liga no (11) 98765-4321", {{Kind::phoneNumber, "(11) 98765-4321"}}, {Kind::date}, "BR"},
         {"Avenida Paulista, 1578 - Bela Vista, São Paulo - SP",
-         {{Kind::address, "Avenida Paulista, 1578 - Bela Vista, São Paulo - SP"}}, {Kind::phoneNumber}, "BR"},
-        {"Rua da Prata, 45, 1100-414 Lisboa", {{Kind::address, "Rua da Prata, 45, 1100-414 Lisboa"}},
-         {Kind::phoneNumber}, "PT"},
+         {{Kind::address, "Avenida Paulista, 1578 - Bela Vista, São Paulo - SP"}},
+         {Kind::phoneNumber},
+         "BR"},
+        {"Rua da Prata, 45, 1100-414 Lisboa",
+         {{Kind::address, "Rua da Prata, 45, 1100-414 Lisboa"}},
+         {Kind::phoneNumber},
+         "PT"},
         {"as 3 meninas chegaram", {}, kNone, "BR"},
         // --- French
         {"On se voit demain à 19h", {{Kind::date, "demain à 19h"}}, {Kind::phoneNumber}, "FR"},
@@ -140,8 +158,10 @@ const std::vector<Row>& phrases() {
         {"aujourd'hui ou ce soir", {{Kind::date, "aujourd'hui"}, {Kind::date, "ce soir"}}, {}, "FR"},
         {"ça commence à 20 heures", {{Kind::date, "à 20 heures"}}, {}, "FR"},
         {"appelle le 06 12 34 56 78", {{Kind::phoneNumber, "06 12 34 56 78"}}, {Kind::date}, "FR"},
-        {"J'habite au 12 rue de Rivoli, 75001 Paris", {{Kind::address, "12 rue de Rivoli, 75001 Paris"}},
-         {Kind::phoneNumber, Kind::date}, "FR"},
+        {"J'habite au 12 rue de Rivoli, 75001 Paris",
+         {{Kind::address, "12 rue de Rivoli, 75001 Paris"}},
+         {Kind::phoneNumber, Kind::date},
+         "FR"},
         {"10 place de la Concorde", {{Kind::address, "10 place de la Concorde"}}, {}, "FR"},
         {"il y a 3 places libres pour 2 personnes", {}, kNone, "FR"},
     };
@@ -160,8 +180,8 @@ TEST(DataDetector, PhrasesYieldExactlyTheirKinds) {
             EXPECT_TRUE(present) << "missing " << kindName(want.kind) << "[" << want.text << "]";
         }
         for (Kind banned : row.mustNot) {
-            const bool present = std::any_of(found.begin(), found.end(),
-                                             [&](const DataDetector::Match& m) { return m.kind == banned; });
+            const bool present =
+                std::any_of(found.begin(), found.end(), [&](const DataDetector::Match& m) { return m.kind == banned; });
             EXPECT_FALSE(present) << "unexpected " << kindName(banned);
         }
     }
@@ -190,7 +210,8 @@ TEST(DataDetector, TextsAtTheEdgesOfTheQuickChecks) {
         {"go to site.CoM", " nothing"},
         {"ask.fm or x.io", " link[ask.fm] link[x.io]"},
         {"see a.bcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnop", " nothing"},
-        {"see a.bcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk.com", " link[a.bcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk.com]"},
+        {"see a.bcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk.com",
+         " link[a.bcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk.com]"},
         {"meet at ３pm", " date[at ３pm]"},
         {"at ٣:٣٠ ok", " nothing"},
         {"at 𝟕pm", " date[at 𝟕pm]"},
@@ -274,7 +295,8 @@ TEST(DataDetector, OffsetsAreUtf8BytesAndMatchTheText) {
     EXPECT_EQ(found[0].offset, text.find("19h30"));
     EXPECT_EQ(found[1].url, "http://www.café.fr");
     EXPECT_EQ(found[2].offset, text.find("(415)"));
-    for (std::size_t i = 1; i < found.size(); ++i) EXPECT_GE(found[i].offset, found[i - 1].offset + found[i - 1].length);
+    for (std::size_t i = 1; i < found.size(); ++i)
+        EXPECT_GE(found[i].offset, found[i - 1].offset + found[i - 1].length);
 }
 
 TEST(DataDetector, InvalidUtf8KeepsOffsetsInsideTheText) {

@@ -32,7 +32,8 @@ TEST(DateFormat, LocaleStylesFollowTheLocale) {
 }
 
 TEST(DateFormat, FixedFormatsAreGregorianWithWesternDigitsEverywhere) {
-    for (const char* locale : {"en_US", "de_DE", "fr_FR", "ja_JP@calendar=japanese", "ar_EG", "th_TH@calendar=buddhist"}) {
+    for (const char* locale :
+         {"en_US", "de_DE", "fr_FR", "ja_JP@calendar=japanese", "ar_EG", "th_TH@calendar=buddhist"}) {
         test::IcuScope scope(locale, "America/Los_Angeles");
         EXPECT_EQ(DateFormatter::fixed("yyyy-MM-dd").string(kInstant), "2024-03-05") << locale;
         EXPECT_EQ(DateFormatter::fixed("HH:mm:ss").string(kInstant), "06:07:09") << locale;

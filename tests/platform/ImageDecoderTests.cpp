@@ -32,7 +32,9 @@ Bytes encoded(const std::vector<std::uint8_t>& pixels, int w, int h, int bands,
     return out;
 }
 
-int savePNG(VipsImage* image, void** buffer, std::size_t* length) { return vips_pngsave_buffer(image, buffer, length, nullptr); }
+int savePNG(VipsImage* image, void** buffer, std::size_t* length) {
+    return vips_pngsave_buffer(image, buffer, length, nullptr);
+}
 
 // A w x h PNG whose pixels are all (r, g, b, a).
 Bytes png(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
@@ -91,7 +93,7 @@ TEST_P(ImageDecoderWork, CropsOnlyInsideThePicture) {
     const struct {
         int x, y, w, h;
         bool inside;
-    } cases[] = {{1, 0, 8, 8, true}, {0, 0, 10, 8, true}, {3, 1, 8, 8, false},
+    } cases[] = {{1, 0, 8, 8, true},   {0, 0, 10, 8, true}, {3, 1, 8, 8, false},
                  {-1, 0, 4, 4, false}, {0, 0, 0, 4, false}, {9, 7, 2, 1, false}};
     for (const auto& c : cases) {
         const auto crop = image->cropped(c.x, c.y, c.w, c.h);
@@ -146,9 +148,12 @@ Bytes halvesJPEG(int w, int h, int orientation) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w / 2; ++x)
             for (int b = 0; b < 3; ++b) pixels[(static_cast<std::size_t>(y) * w + x) * 3 + b] = 255;
-    return encoded(pixels, w, h, 3, [](VipsImage* image, void** buffer, std::size_t* length) {
-        return vips_jpegsave_buffer(image, buffer, length, "Q", 95, nullptr);
-    }, orientation);
+    return encoded(
+        pixels, w, h, 3,
+        [](VipsImage* image, void** buffer, std::size_t* length) {
+            return vips_jpegsave_buffer(image, buffer, length, "Q", 95, nullptr);
+        },
+        orientation);
 }
 
 // A grey w x h PNG (one band) of value v.
@@ -193,7 +198,8 @@ TEST(ImageDecoder, CallingThreadMakesTheWorkersPicture) {
         // Decoded again: the decoder reads a picture once, top to bottom.
         const auto hereJPEG =
             ImageDecoder::fromBytes(c.data, c.maxPixel, c.alpha, ImageDecoder::Work::callingThread)->jpeg(95);
-        const auto workersJPEG = ImageDecoder::fromBytes(c.data, c.maxPixel, c.alpha, ImageDecoder::Work::workers)->jpeg(95);
+        const auto workersJPEG =
+            ImageDecoder::fromBytes(c.data, c.maxPixel, c.alpha, ImageDecoder::Work::workers)->jpeg(95);
         ASSERT_TRUE(hereJPEG && workersJPEG);
         const auto hereBack = ImageDecoder::fromBytes(*hereJPEG, 4096, ImageDecoder::Alpha::keep);
         const auto workersBack = ImageDecoder::fromBytes(*workersJPEG, 4096, ImageDecoder::Alpha::keep);

@@ -34,14 +34,14 @@ TEST(LargeBuffers, ReserveMovesEveryElementInOrder) {
     constexpr std::size_t kCount = 3 * LargeBuffers::kHugePage / sizeof(void*);  // past the huge-page threshold
     using List = std::vector<std::unique_ptr<std::size_t>>;
     for (auto grow : {&LargeBuffers::reserve<List::value_type>, &LargeBuffers::reserveToFill<List::value_type>})
-    for (std::size_t want : {kCount / 2, kCount + 1, 3 * kCount}) {
-        auto list = numbered(kCount / 2);
-        const std::size_t* first = list.front().get();
-        grow(list, want);
-        EXPECT_GE(list.capacity(), want);
-        expectNumbered(list, kCount / 2);
-        EXPECT_EQ(list.front().get(), first);  // moved, not copied
-    }
+        for (std::size_t want : {kCount / 2, kCount + 1, 3 * kCount}) {
+            auto list = numbered(kCount / 2);
+            const std::size_t* first = list.front().get();
+            grow(list, want);
+            EXPECT_GE(list.capacity(), want);
+            expectNumbered(list, kCount / 2);
+            EXPECT_EQ(list.front().get(), first);  // moved, not copied
+        }
 }
 
 TEST(LargeBuffers, ReserveLeavesRoomyListsAlone) {

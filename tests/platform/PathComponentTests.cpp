@@ -15,9 +15,17 @@ TEST(PathComponent, OnlyOnePlainComponentPasses) {
         bool plain;
     };
     const Row rows[] = {
-        {"IMG_0001.heic", true}, {"..hidden", true},  {"a..b", true},   {" ", true},
-        {"", false},             {".", false},        {"..", false},    {"../x", false},
-        {"a/b", false},          {"/etc/passwd", false}, {"dir/", false},
+        {"IMG_0001.heic", true},
+        {"..hidden", true},
+        {"a..b", true},
+        {" ", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../x", false},
+        {"a/b", false},
+        {"/etc/passwd", false},
+        {"dir/", false},
         {std::string("a\0b", 3), false},
     };
     for (const Row& row : rows) EXPECT_EQ(PathComponent::isPlain(row.name), row.plain) << '"' << row.name << '"';

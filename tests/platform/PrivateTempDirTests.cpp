@@ -97,7 +97,8 @@ TEST(PrivateTempDir, GoesElsewhereWhenTheUsualNameIsTaken) {
         void (*plant)(const fs::path& base, const fs::path& elsewhere);
     };
     std::vector<Case> cases = {
-        {"a symbolic link to a private folder", [](const fs::path& b, const fs::path& e) {
+        {"a symbolic link to a private folder",
+         [](const fs::path& b, const fs::path& e) {
              fs::create_directory(e);
              ::chmod(e.c_str(), 0700);
              fs::create_directory_symlink(e, b);
@@ -134,7 +135,8 @@ TEST(PrivateTempDir, GoesElsewhereWhenTheUsualNameIsTaken) {
             EXPECT_EQ(work.parent_path(), base);
             EXPECT_TRUE(fs::exists(PrivateTempDir::namedFolder("saylark-export")));
             std::error_code ec;
-            EXPECT_TRUE(!fs::exists(tmp / "elsewhere", ec) || fs::is_empty(tmp / "elsewhere")) << "nothing written there";
+            EXPECT_TRUE(!fs::exists(tmp / "elsewhere", ec) || fs::is_empty(tmp / "elsewhere"))
+                << "nothing written there";
         }
     }
 }
@@ -237,7 +239,7 @@ TEST(PrivateTempDir, RemovesOnlyTheFoldersOfEndedProcesses) {
 
 TEST(PrivateTempDir, ReadsTheOwnerPidFromAFolderName) {
     const std::pair<const char*, long> cases[] = {
-        {"p-123-abc", 123}, {"p-1-x", 1},     {"p-123", -1},   {"p-123-", -1}, {"p--abc", -1},
+        {"p-123-abc", 123}, {"p-1-x", 1},      {"p-123", -1},   {"p-123-", -1},          {"p--abc", -1},
         {"p-0-abc", -1},    {"q-123-abc", -1}, {"p-12a-b", -1}, {"p-99999999999-x", -1},
     };
     for (const auto& [name, pid] : cases) EXPECT_EQ(PrivateTempDir::ownerPid(name, "p-"), pid) << name;

@@ -128,9 +128,8 @@ TEST(PropertyList, BinaryListsNestedTooDeepOrReferringInCirclesAreNotRead) {
 }
 
 TEST(PropertyList, ADictionaryOfADamagedOrDeepListIsNoneWhileAGoodOneReads) {
-    const auto good = PropertyList::Document::read(
-        bytesOf(xmlList("<dict><key>Device Name</key><string>Sam</string><key>List</key>" + nestedArrays(3) +
-                        "</dict>")));
+    const auto good = PropertyList::Document::read(bytesOf(
+        xmlList("<dict><key>Device Name</key><string>Sam</string><key>List</key>" + nestedArrays(3) + "</dict>")));
     ASSERT_TRUE(good);
     EXPECT_EQ(good->root()["Device Name"].string(), "Sam");
     EXPECT_FALSE(PropertyList::Document::read(bytesOf("bplist00 and then nothing useful")));

@@ -27,7 +27,8 @@ TEST(ResourcePaths, EnvironmentOverridesThenBesideTheExecutable) {
 TEST(ResourcePaths, PartsBesideTheExecutableElseTheBuildsFolder) {
     // The tests run from build/bin; build/lib/saylark exists once the
     // application's parts are built, and is the build's own folder besides.
-    EXPECT_EQ(ResourcePaths::plugins().lexically_normal(), (fs::path(SAYLARK_BINARY_DIR) / "lib" / "saylark").lexically_normal());
+    EXPECT_EQ(ResourcePaths::plugins().lexically_normal(),
+              (fs::path(SAYLARK_BINARY_DIR) / "lib" / "saylark").lexically_normal());
 }
 
 }  // namespace

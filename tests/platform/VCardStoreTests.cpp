@@ -37,7 +37,8 @@ TEST(VCardStore, ReadsEachVersionsForms) {
          "BEGIN:VCARD\nVERSION:2.1\nFN:Cy\nPHOTO;ENCODING=BASE64;TYPE=JPEG:AAEC\n AwQF\n\n"
          "PHOTO;VALUE=URL:file:///etc/passwd\nEND:VCARD\n",
          {"", "Cy", "", "", {}, {}, std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5}}},
-        {"only a linked photo", "BEGIN:VCARD\nFN:Di\nPHOTO;VALUE=uri:https://example.com/d.jpg\nEND:VCARD\n",
+        {"only a linked photo",
+         "BEGIN:VCARD\nFN:Di\nPHOTO;VALUE=uri:https://example.com/d.jpg\nEND:VCARD\n",
          {"", "Di", "", "", {}, {}, std::nullopt}},
     };
     for (const Case& c : cases) {
@@ -66,14 +67,21 @@ TEST(VCardStore, ReadsCardsAsExportersWriteThem) {
         const char* formattedName;
     };
     const Case cases[] = {
-        {"a byte-order mark", "\xEF\xBB\xBF" "BEGIN:VCARD\r\nFN:First\r\nEND:VCARD\r\n", "First"},
-        {"Windows-1252 without a charset", "BEGIN:VCARD\nFN:Ren\xE9" "e \x93" "Bo\x94\nEND:VCARD\n",
+        {"a byte-order mark",
+         "\xEF\xBB\xBF"
+         "BEGIN:VCARD\r\nFN:First\r\nEND:VCARD\r\n",
+         "First"},
+        {"Windows-1252 without a charset",
+         "BEGIN:VCARD\nFN:Ren\xE9"
+         "e \x93"
+         "Bo\x94\nEND:VCARD\n",
          "Ren\u00E9e \u201CBo\u201D"},
         {"UTF-8 stays UTF-8", "BEGIN:VCARD\nFN:Ren\u00E9e\nEND:VCARD\n", "Ren\u00E9e"},
-        {"a named charset wins", "BEGIN:VCARD\nFN;CHARSET=ISO-8859-2:\xA3\xF3" "d\xBC\nEND:VCARD\n",
+        {"a named charset wins",
+         "BEGIN:VCARD\nFN;CHARSET=ISO-8859-2:\xA3\xF3"
+         "d\xBC\nEND:VCARD\n",
          "\u0141\u00F3d\u017A"},
-        {"control characters", "BEGIN:VCARD\nFN:Ann\0\x1B Lee\x7F\xC2\x85\nEND:VCARD\n"s,
-         "Ann Lee"},
+        {"control characters", "BEGIN:VCARD\nFN:Ann\0\x1B Lee\x7F\xC2\x85\nEND:VCARD\n"s, "Ann Lee"},
         {"direction overrides and isolates", "BEGIN:VCARD\nFN:\u2066photo\u202Egnp.exe\u2069\nEND:VCARD\n",
          "photognp.exe"},
     };

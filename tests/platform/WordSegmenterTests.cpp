@@ -21,8 +21,8 @@ TEST(WordSegmenter, CaseFactsAndLoweredForms) {
         {"hello", "hello", false, false, 0, 5},
         {"Hello", "hello", true, false, 1, 4},
         {"NASA", "nasa", true, true, 4, 0},
-        {"A", "a", true, false, 1, 0},        // one capital is not "all upper"
-        {"x2Y", "x2y", false, false, 1, 1},   // a word's first letter decides, digits count for nothing
+        {"A", "a", true, false, 1, 0},       // one capital is not "all upper"
+        {"x2Y", "x2y", false, false, 1, 1},  // a word's first letter decides, digits count for nothing
         {"\u00C9COLE", "\u00E9cole", true, true, 5, 0},
         {"\u00E9Cole", "\u00E9cole", false, false, 1, 4},
         {"\u01C5emal", "\u01C6emal", true, false, 1, 4},  // a title-case letter is a capital

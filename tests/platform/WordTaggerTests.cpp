@@ -41,8 +41,8 @@ std::ostream& operator<<(std::ostream& os, NameType n) {
 std::string describe(std::string_view text, const std::vector<TaggedWord>& words) {
     std::ostringstream os;
     for (const TaggedWord& w : words)
-        os << "[" << text.substr(w.begin, w.length) << " " << w.lexicalClass << " '" << w.lemma << "' "
-           << w.nameType << "] ";
+        os << "[" << text.substr(w.begin, w.length) << " " << w.lexicalClass << " '" << w.lemma << "' " << w.nameType
+           << "] ";
     return os.str();
 }
 
@@ -99,31 +99,43 @@ void expectWords(WordTagger& tagger, const Sentence& s) {
 TEST(WordTagger, ClassesLemmasAndNamesPerLanguage) {
     REQUIRE_DICTIONARIES();
     const std::vector<Sentence> sentences = {
-        {"en", "I saw the children running to the park",
+        {"en",
+         "I saw the children running to the park",
          {{"I", O, "i"}, {"saw", V, "see"}, {"children", N, "child"}, {"running", V, "run"}, {"park", N, "park"}}},
         // The neighbour decides: after a pronoun or "to" a verb, after a determiner a noun.
         {"en", "I plan to cook dinner", {{"plan", V, "plan"}, {"cook", V, "cook"}, {"dinner", N, "dinner"}}},
         {"en", "The plan is good", {{"plan", N, "plan"}, {"is", V, "be"}, {"good", A, "good"}}},
         {"en", "a big plan", {{"big", A, "big"}, {"plan", N, "plan"}}},
         // A sentence's first word is a name only when a dictionary lists it so.
-        {"en", "Paris was lovely. Dinner at Luigi's tomorrow?",
+        {"en",
+         "Paris was lovely. Dinner at Luigi's tomorrow?",
          {{"Paris", N, "Paris", place}, {"was", V, "be"}, {"Dinner", N, "dinner"}, {"Luigi", N, "Luigi", person}}},
         {"en", "Meeting with NASA on Monday", {{"NASA", N, "NASA", organisation}, {"Monday", N, "monday"}}},
-        {"es", "Fuimos a Buenos Aires con María. Estoy cansado",
-         {{"Fuimos", V, "ser"}, {"Buenos Aires", N, "Buenos Aires", place}, {"María", N, "María", person},
+        {"es",
+         "Fuimos a Buenos Aires con María. Estoy cansado",
+         {{"Fuimos", V, "ser"},
+          {"Buenos Aires", N, "Buenos Aires", place},
+          {"María", N, "María", person},
           {"Estoy", V, "estar"}}},
         {"es", "Las casas son bonitas", {{"casas", N, "casa"}, {"son", V, "ser"}, {"bonitas", A, "bonito"}}},
         {"es", "Comimos pizza en el restaurante", {{"Comimos", V, "comer"}, {"restaurante", N, "restaurante"}}},
-        {"es", "Mi hermana vive en la Ciudad de México",
+        {"es",
+         "Mi hermana vive en la Ciudad de México",
          {{"hermana", N, "hermano"}, {"vive", V, "vivir"}, {"Ciudad de México", N, "Ciudad de México", place}}},
-        {"pt", "Eu fui ao Rio de Janeiro com o João",
+        {"pt",
+         "Eu fui ao Rio de Janeiro com o João",
          {{"fui", V, "ser"}, {"Rio de Janeiro", N, "Rio de Janeiro", place}, {"João", N, "João", person}}},
         {"pt", "As casas são bonitas", {{"casas", N, "casa"}, {"são", V, "ser"}, {"bonitas", A, "bonito"}}},
-        {"pt", "Ele vai fazer uma festa em Lisboa",
+        {"pt",
+         "Ele vai fazer uma festa em Lisboa",
          {{"vai", V, "ir"}, {"fazer", V, "fazer"}, {"festa", N, "festa"}, {"Lisboa", N, "Lisboa", place}}},
         {"pt-BR", "Eu tenho tempo", {{"tenho", V, "ter"}, {"tempo", N, "tempo"}}},
-        {"fr", "Je suis allé à Paris avec l'ami de Jean-Pierre.",
-         {{"suis", V, "être"}, {"allé", V, "aller"}, {"Paris", N, "Paris", place}, {"ami", N, "ami"},
+        {"fr",
+         "Je suis allé à Paris avec l'ami de Jean-Pierre.",
+         {{"suis", V, "être"},
+          {"allé", V, "aller"},
+          {"Paris", N, "Paris", place},
+          {"ami", N, "ami"},
           {"Jean-Pierre", N, "Jean-Pierre", person}}},
         // The same form read by its neighbour: after an auxiliary a verb, after a determiner a noun.
         {"fr", "Il a été malade cet été", {{"a", V, "avoir"}, {"été", V, "être"}, {"été", N, "été"}}},
@@ -138,15 +150,22 @@ TEST(WordTagger, ClassesLemmasAndNamesPerLanguage) {
 TEST(WordTagger, EnglishClassesFollowTheSentenceWhateverTheCase) {
     REQUIRE_DICTIONARIES();
     const std::vector<Sentence> sentences = {
-        {"en", "easy pace means I can talk the whole time",
+        {"en",
+         "easy pace means I can talk the whole time",
          {{"pace", N, "pace"}, {"talk", V, "talk"}, {"whole", A, "whole"}, {"time", N, "time"}}},
         {"en", "the blue ones. breaking them in on sunday", {{"blue", A, "blue"}, {"breaking", V, "break"}}},
         {"en", "I booked a table for 8 tonight", {{"booked", V, "book"}, {"table", N, "table"}}},
         {"en", "Meet you outside", {{"Meet", V, "meet"}}},
         {"en", "what time works for you", {{"time", N, "time"}, {"works", V, "work"}}},
-        {"en", "two little dogs ran toward the old white house",
-         {{"two", O, ""}, {"little", A, "little"}, {"dogs", N, "dog"}, {"toward", O, ""}, {"old", A, "old"},
-          {"white", A, "white"}, {"house", N, "house"}}},
+        {"en",
+         "two little dogs ran toward the old white house",
+         {{"two", O, ""},
+          {"little", A, "little"},
+          {"dogs", N, "dog"},
+          {"toward", O, ""},
+          {"old", A, "old"},
+          {"white", A, "white"},
+          {"house", N, "house"}}},
         {"en", "we went the other way round", {{"way", N, "way"}, {"round", O, ""}}},
     };
     // The lower-cased copies keep their strings in `kept`.
@@ -161,7 +180,8 @@ TEST(WordTagger, EnglishClassesFollowTheSentenceWhateverTheCase) {
     for (const Sentence& s : sentences) {
         expectWords(tagger, s);
         Sentence copy{s.language, lowered(s.text), {}};
-        for (const Expected& e : s.words) copy.words.push_back({lowered(e.surface), e.lexicalClass, e.lemma, e.nameType});
+        for (const Expected& e : s.words)
+            copy.words.push_back({lowered(e.surface), e.lexicalClass, e.lemma, e.nameType});
         expectWords(tagger, copy);
     }
 }
@@ -173,17 +193,21 @@ TEST(WordTagger, EnglishClassesFollowTheSentenceWhateverTheCase) {
 TEST(WordTagger, ProperAdjectivesAreAdjectivesAndNamesStayNames) {
     REQUIRE_DICTIONARIES();
     const std::vector<Sentence> sentences = {
-        {"en", "we had American food with Frank",
+        {"en",
+         "we had American food with Frank",
          {{"American", A, "american"}, {"food", N, "food"}, {"Frank", N, "Frank", person}}},
-        {"en", "the French team lost in Lisbon",
+        {"en",
+         "the French team lost in Lisbon",
          {{"French", A, "french"}, {"team", N, "team"}, {"Lisbon", N, "Lisbon", place}}},
         {"en", "a Christian school near New York", {{"Christian", A, "christian"}, {"New York", N, "New York", place}}},
-        {"en", "Inês said the Italian place was closed",
+        {"en",
+         "Inês said the Italian place was closed",
          {{"Inês", N, "Inês", person}, {"Italian", A, "italian"}, {"place", N, "place"}}},
         {"en", "her mother is Portuguese", {{"Portuguese", A, "portuguese"}}},
         {"en", "I'm meeting Christian tomorrow", {{"Christian", N, "Christian", person}}},
         {"en", "ask Roman about it", {{"Roman", N, "Roman", person}}},
-        {"en", "lunch with Frank Sinclair at the British Museum",
+        {"en",
+         "lunch with Frank Sinclair at the British Museum",
          {{"Frank Sinclair", N, "Frank Sinclair", person}, {"British Museum", N, "British Museum", organisation}}},
     };
     WordTagger tagger;
@@ -194,10 +218,18 @@ TEST(WordTagger, ProperAdjectivesAreAdjectivesAndNamesStayNames) {
 // tags it remembers are only ever what it would work out again.
 TEST(WordTagger, TextsAreTaggedTheSameWhateverCameBefore) {
     REQUIRE_DICTIONARIES();
-    const std::vector<std::string_view> texts = {
-        "the whole studio will be there", "we walked the whole way", "the blue ones?", "blue is my colour",
-        "I book the table", "the book was good", "what time works for you", "the works were loud",
-        "watch this", "watch is broken", "call me later", "call was long"};
+    const std::vector<std::string_view> texts = {"the whole studio will be there",
+                                                 "we walked the whole way",
+                                                 "the blue ones?",
+                                                 "blue is my colour",
+                                                 "I book the table",
+                                                 "the book was good",
+                                                 "what time works for you",
+                                                 "the works were loud",
+                                                 "watch this",
+                                                 "watch is broken",
+                                                 "call me later",
+                                                 "call was long"};
     std::vector<std::vector<TaggedWord>> fresh;
     for (std::string_view text : texts) fresh.push_back(WordTagger().words(text));
     WordTagger reused;
@@ -211,11 +243,16 @@ TEST(WordTagger, TextsAreTaggedTheSameWhateverCameBefore) {
 TEST(WordTagger, SplitsElisionsAndClitics) {
     REQUIRE_DICTIONARIES();
     const std::vector<Sentence> sentences = {
-        {"en", "We're going to John's", {{"We", O, "we"}, {"'re", V, "be"}, {"going", V, "go"}, {"John", N, "John", person}, {"'s", O, "'s"}}},
-        {"en", "It\u2019s late and we don't care",
+        {"en",
+         "We're going to John's",
+         {{"We", O, "we"}, {"'re", V, "be"}, {"going", V, "go"}, {"John", N, "John", person}, {"'s", O, "'s"}}},
+        {"en",
+         "It\u2019s late and we don't care",
          {{"It", O, "it"}, {"\u2019s", V, "be"}, {"late", A, "late"}, {"do", V, "do"}, {"n't", O, "n't"}}},
         {"en", "I can't, she won't", {{"ca", V, "can"}, {"n't", O, "n't"}, {"wo", V, "will"}}},
-        {"fr", "J'ai vu l'hôtel", {{"J'", O, "j'"}, {"ai", V, "avoir"}, {"vu", V, "voir"}, {"l'", O, "l'"}, {"hôtel", N, "hôtel"}}},
+        {"fr",
+         "J'ai vu l'hôtel",
+         {{"J'", O, "j'"}, {"ai", V, "avoir"}, {"vu", V, "voir"}, {"l'", O, "l'"}, {"hôtel", N, "hôtel"}}},
         {"fr", "C'est aujourd'hui", {{"C'", O, "c'"}, {"est", V, "être"}, {"aujourd'hui", O, "aujourd'hui"}}},
         {"pt", "Vou fazê-lo amanhã", {{"Vou", V, "ir"}, {"fazê", V, "fazer"}, {"lo", O, "lo"}}},
     };
@@ -347,9 +384,10 @@ TEST(WordTagger, MissingDictionariesDegradeToSegmentation) {
 
 TEST(WordTagger, TaggersOnSeveralThreadsAgree) {
     REQUIRE_DICTIONARIES();
-    const std::vector<std::pair<std::string_view, std::string_view>> texts = {
-        {"en", "We're meeting John in New York"}, {"es", "Fuimos a Buenos Aires"},
-        {"pt", "Vamos ao Rio de Janeiro"},          {"fr", "J'ai vu Marie à Paris"}};
+    const std::vector<std::pair<std::string_view, std::string_view>> texts = {{"en", "We're meeting John in New York"},
+                                                                              {"es", "Fuimos a Buenos Aires"},
+                                                                              {"pt", "Vamos ao Rio de Janeiro"},
+                                                                              {"fr", "J'ai vu Marie à Paris"}};
     auto tagAll = [&texts](std::shared_ptr<Lexicon::SharedAnalyses> shared) {
         WordTagger tagger(WordTagger::DataFolders::system(), std::move(shared));
         std::vector<std::vector<TaggedWord>> out;
@@ -375,9 +413,12 @@ TEST(WordTagger, TaggersOnSeveralThreadsAgree) {
 TEST(WordTagger, DictionariesAnswerAlikeAfterChangingHands) {
     REQUIRE_DICTIONARIES();
     const std::vector<std::pair<std::string_view, std::string_view>> texts = {
-        {"es", "Mañana cenamos con Lucía en el restaurante nuevo"}, {"es", "Los niños corrían hacia el parque"},
-        {"pt", "Eu comprei pão e leite para o João"},              {"pt", "Estávamos cansados depois do trabalho"},
-        {"fr", "Nous avons mangé chez Jean-Pierre à Lyon"},        {"fr", "Les enfants jouaient dans le jardin"}};
+        {"es", "Mañana cenamos con Lucía en el restaurante nuevo"},
+        {"es", "Los niños corrían hacia el parque"},
+        {"pt", "Eu comprei pão e leite para o João"},
+        {"pt", "Estávamos cansados depois do trabalho"},
+        {"fr", "Nous avons mangé chez Jean-Pierre à Lyon"},
+        {"fr", "Les enfants jouaient dans le jardin"}};
     std::vector<std::vector<TaggedWord>> expected;
     for (const auto& [language, text] : texts) {
         WordTagger tagger;

@@ -19,7 +19,9 @@ public:
     bool chance(unsigned percent) { return below(100) < percent; }
     double unit() { return double(engine_() >> 11) / double(1ULL << 53); }
     template <class T>
-    const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
+    const T& pick(const std::vector<T>& items) {
+        return items[below(items.size())];
+    }
 
 private:
     std::mt19937_64 engine_;
@@ -27,18 +29,27 @@ private:
 
 const std::vector<std::string>& words() {
     static const std::vector<std::string> list{
-        "dinner", "tomorrow", "train", "coffee", "tickets", "beach", "weekend", "movie", "birthday",
-        "present", "flight", "hotel", "rain", "garden", "dog", "walk", "work", "meeting", "lunch", "call",
-        "later", "tonight", "pizza", "concert", "school", "doctor", "car", "keys", "home", "late"};
+        "dinner", "tomorrow", "train", "coffee",  "tickets", "beach",  "weekend", "movie",   "birthday", "present",
+        "flight", "hotel",    "rain",  "garden",  "dog",     "walk",   "work",    "meeting", "lunch",    "call",
+        "later",  "tonight",  "pizza", "concert", "school",  "doctor", "car",     "keys",    "home",     "late"};
     return list;
 }
 
 const std::vector<std::string>& unusualPieces() {
-    static const std::vector<std::string> list{
-        "caf\xC3\xA9", "na\xC3\xAFve", "\xC3\xB8l", "\xE6\x9D\xB1\xE4\xBA\xAC",         // café naïve øl 東京
-        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",                             // Привет
-        "\xF0\x9F\x98\x82", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "\xE2\x9D\xA4\xEF\xB8\x8F",  // 😂 👍🏽 ❤️
-        "\"quoted\"", "back\\slash", "tab\there", "line\nbreak", "ctrl\x01", "\xE2\x80\xA8"};
+    static const std::vector<std::string> list{"caf\xC3\xA9",
+                                               "na\xC3\xAFve",
+                                               "\xC3\xB8l",
+                                               "\xE6\x9D\xB1\xE4\xBA\xAC",  // café naïve øl 東京
+                                               "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",  // Привет
+                                               "\xF0\x9F\x98\x82",
+                                               "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+                                               "\xE2\x9D\xA4\xEF\xB8\x8F",  // 😂 👍🏽 ❤️
+                                               "\"quoted\"",
+                                               "back\\slash",
+                                               "tab\there",
+                                               "line\nbreak",
+                                               "ctrl\x01",
+                                               "\xE2\x80\xA8"};
     return list;
 }
 
@@ -67,20 +78,23 @@ Bytes someBytes(Dice& dice, std::size_t max) {
 }
 
 Place photoPlace(Dice& dice) {
-    return Place{.latitude = -90 + 180 * dice.unit(), .longitude = -180 + 360 * dice.unit(), .label = std::nullopt,
+    return Place{.latitude = -90 + 180 * dice.unit(),
+                 .longitude = -180 + 360 * dice.unit(),
+                 .label = std::nullopt,
                  .source = Place::Source::photo};
 }
 
 Attachment attachment(Dice& dice, std::size_t m, std::size_t a) {
     static const std::vector<std::pair<AttachmentKind, std::string>> kinds{
-        {AttachmentKind::image, "image/jpeg"}, {AttachmentKind::image, "image/heic"},
+        {AttachmentKind::image, "image/jpeg"},      {AttachmentKind::image, "image/heic"},
         {AttachmentKind::video, "video/quicktime"}, {AttachmentKind::audio, "audio/x-m4a"},
-        {AttachmentKind::pdf, "application/pdf"}, {AttachmentKind::document, "text/plain"},
-        {AttachmentKind::contact, "text/vcard"}, {AttachmentKind::location, "text/x-vlocation"},
-        {AttachmentKind::sticker, "image/png"}, {AttachmentKind::other, "application/octet-stream"}};
+        {AttachmentKind::pdf, "application/pdf"},   {AttachmentKind::document, "text/plain"},
+        {AttachmentKind::contact, "text/vcard"},    {AttachmentKind::location, "text/x-vlocation"},
+        {AttachmentKind::sticker, "image/png"},     {AttachmentKind::other, "application/octet-stream"}};
     const auto& [kind, mime] = dice.pick(kinds);
     Attachment at;
-    at.name = "IMG_" + std::to_string(1000 + m) + "_" + std::to_string(a) + (kind == AttachmentKind::image ? ".jpg" : ".bin");
+    at.name =
+        "IMG_" + std::to_string(1000 + m) + "_" + std::to_string(a) + (kind == AttachmentKind::image ? ".jpg" : ".bin");
     if (dice.chance(85)) at.mime = mime;
     if (dice.chance(70)) at.uti = "public.item";
     at.bytes = dice.chance(90) ? std::int64_t(dice.below(20'000'000)) : 0;
@@ -108,7 +122,8 @@ std::vector<Reaction> reactions(Dice& dice, Date after, const std::vector<Partic
     for (std::uint64_t k = 0; k < count; ++k) {
         Reaction r;
         r.kind = kinds[dice.below(kinds.size())];
-        if (r.kind == ReactionKind::emoji) r.emoji = dice.pick(std::vector<std::string>{"\xF0\x9F\x8E\x89", "\xF0\x9F\x94\xA5"});
+        if (r.kind == ReactionKind::emoji)
+            r.emoji = dice.pick(std::vector<std::string>{"\xF0\x9F\x8E\x89", "\xF0\x9F\x94\xA5"});
         r.fromMe = dice.chance(50);
         if (!r.fromMe && dice.chance(90)) r.handle = dice.pick(people.front().handles);
         r.date = after.adding(double(dice.below(100'000)) + dice.unit());
@@ -126,7 +141,7 @@ Message message(Dice& dice, std::size_t index, Date date, const std::vector<Part
     m.fromMe = dice.chance(45);
     if (!m.fromMe && dice.chance(95)) m.handle = dice.pick(dice.pick(people).handles);
     static const std::vector<Service> services{Service::iMessage, Service::iMessage, Service::iMessage,
-                                               Service::sms, Service::rcs, Service::other};
+                                               Service::sms,      Service::rcs,      Service::other};
     m.service = dice.pick(services);
     if (dice.chance(88)) m.text = sentence(dice, unusual);
     if (dice.chance(3)) m.subject = "Re: " + dice.pick(words());
@@ -171,8 +186,12 @@ Message message(Dice& dice, std::size_t index, Date date, const std::vector<Part
 }
 
 std::vector<Participant> participants(Dice& dice, bool group) {
-    static const std::vector<std::string> names{"Anna Lopez", "Ben Okafor", "\xC3\x89lodie Durand", "Kai",
-                                                "\xE7\x8E\x8B \xE8\x8A\xB3", "Maria Jos\xC3\xA9 Silva"};
+    static const std::vector<std::string> names{"Anna Lopez",
+                                                "Ben Okafor",
+                                                "\xC3\x89lodie Durand",
+                                                "Kai",
+                                                "\xE7\x8E\x8B \xE8\x8A\xB3",
+                                                "Maria Jos\xC3\xA9 Silva"};
     std::vector<Participant> out;
     const std::size_t count = group ? 2 + dice.below(4) : 1;
     for (std::size_t i = 0; i < count; ++i) {
@@ -248,8 +267,10 @@ ThreadArchive sampleArchive(std::uint64_t seed, const SampleOptions& options) {
     a.title = options.group ? "Weekend crew" : a.participants.front().name;
     a.meName = "Me";
     if (dice.chance(30)) a.meImageData = someBytes(dice, 500);
-    a.source = SourceInfo{.kind = allCases<SourceKind>()[dice.below(4)], .label = "Messages on this Mac",
-                          .extractedAt = Date::fromReference(790000000.25 + dice.unit()), .chatCount = 1 + std::int64_t(dice.below(3))};
+    a.source = SourceInfo{.kind = allCases<SourceKind>()[dice.below(4)],
+                          .label = "Messages on this Mac",
+                          .extractedAt = Date::fromReference(790000000.25 + dice.unit()),
+                          .chatCount = 1 + std::int64_t(dice.below(3))};
     if (dice.chance(80)) a.language = dice.pick(std::vector<std::string>{"en", "fr", "de", "es"});
 
     // Some conversations begin before 2001, so some dates are negative.
@@ -260,7 +281,9 @@ ThreadArchive sampleArchive(std::uint64_t seed, const SampleOptions& options) {
         if (i > 0) {
             // Mostly quick replies, sometimes the same instant, sometimes a day's silence.
             const std::uint64_t roll = dice.below(100);
-            const double gap = roll < 5 ? 0.0 : roll < 90 ? double(dice.below(600)) + dice.unit() : 20000.0 + dice.below(300000);
+            const double gap = roll < 5    ? 0.0
+                               : roll < 90 ? double(dice.below(600)) + dice.unit()
+                                           : 20000.0 + dice.below(300000);
             date = date.adding(gap);
         }
         a.messages.push_back(message(dice, i, date, a.participants, options.unusualTexts));

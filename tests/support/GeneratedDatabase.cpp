@@ -75,8 +75,9 @@ namespace {
 
 std::string text(const rapidjson::Value& object, const char* key) {
     const auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString(), it->value.GetStringLength())
-                                                            : std::string{};
+    return it != object.MemberEnd() && it->value.IsString()
+               ? std::string(it->value.GetString(), it->value.GetStringLength())
+               : std::string{};
 }
 
 std::int64_t integer(const rapidjson::Value& object, const char* key) {
@@ -216,12 +217,10 @@ class FileLock {
 public:
     explicit FileLock(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
     }
     void share() {
-        while (fd_ >= 0 && ::flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
-        }
+        while (fd_ >= 0 && ::flock(fd_, LOCK_SH) != 0 && errno == EINTR) {}
     }
     ~FileLock() {
         if (fd_ >= 0) ::close(fd_);  // closing releases the lock
@@ -298,8 +297,8 @@ Made make(const GenerateSettings& s, std::string& whyNot) {
     if (!fs::exists(done, ec)) {
         fs::remove_all(dir, ec);  // what a process that died half-way left
         fs::create_directories(dir);
-        std::vector<std::string> args{"make-db", database.string(), "--schema", s.schema, "--seed",
-                                      std::to_string(s.seed), "--messages", std::to_string(s.messages)};
+        std::vector<std::string> args{"make-db", database.string(),      "--schema",   s.schema,
+                                      "--seed",  std::to_string(s.seed), "--messages", std::to_string(s.messages)};
         if (s.wal) args.push_back("--wal");
         const fs::path log = dir / "make-db.log";
         const int status = runTool(tool, args, log);

@@ -90,12 +90,12 @@ const GeneratedDatabase* generatedDatabase(const GenerateSettings& settings, std
 }  // namespace saylark::test
 
 // Skips the current test when a generated database cannot be had, saying why.
-#define SAYLARK_REQUIRE_GENERATED(var, ...)                                             \
-    std::string var##_whyNot;                                                           \
-    const ::saylark::test::GeneratedDatabase* var##_ptr =                               \
+#define SAYLARK_REQUIRE_GENERATED(var, ...)                                                               \
+    std::string var##_whyNot;                                                                             \
+    const ::saylark::test::GeneratedDatabase* var##_ptr =                                                 \
         ::saylark::test::generatedDatabase(::saylark::test::GenerateSettings{__VA_ARGS__}, var##_whyNot); \
-    if (!var##_ptr) {                                                                   \
-        if (!var##_whyNot.empty()) GTEST_SKIP() << var##_whyNot;                        \
-        return;                                                                         \
-    }                                                                                   \
+    if (!var##_ptr) {                                                                                     \
+        if (!var##_whyNot.empty()) GTEST_SKIP() << var##_whyNot;                                          \
+        return;                                                                                           \
+    }                                                                                                     \
     const ::saylark::test::GeneratedDatabase& var = *var##_ptr

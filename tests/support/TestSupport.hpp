@@ -66,7 +66,7 @@ SaylarkError caught(F&& f) {
 }  // namespace saylark::test
 
 // Skips the current test when a fixture is missing, saying which.
-#define SAYLARK_REQUIRE_FIXTURE(var, relative)                                   \
-    auto var##_opt = ::saylark::test::fixture(relative);                         \
-    if (!var##_opt) GTEST_SKIP() << ::saylark::test::missingFixture(relative);   \
+#define SAYLARK_REQUIRE_FIXTURE(var, relative)                                 \
+    auto var##_opt = ::saylark::test::fixture(relative);                       \
+    if (!var##_opt) GTEST_SKIP() << ::saylark::test::missingFixture(relative); \
     const std::filesystem::path var = *var##_opt

@@ -45,7 +45,7 @@ TEST(ArchiveCommand, PackDumpAndUnpack) {
     test::writeBytes(dir / "photo.jpg", {1, 2, 3, 4});
 
     DevRun r = runDev(dir, {"pack", (dir / "in.json").string(), (dir / "a.saylark").string(),
-                         "p0-0.jpg=" + (dir / "photo.jpg").string()});
+                            "p0-0.jpg=" + (dir / "photo.jpg").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto contents = ArchiveFile::read(dir / "a.saylark");
     EXPECT_EQ(test::firstDifference(archive, contents.archive), std::nullopt);

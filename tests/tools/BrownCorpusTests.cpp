@@ -20,14 +20,14 @@ TEST(BrownCorpus, CorpusTagsBecomeModelTagsPerPiece) {
         std::size_t piece;
         WordTag expected;
     } cases[] = {
-        {"nn", 0, WordTag::noun},          {"nns-tl", 0, WordTag::noun},      {"np$", 0, WordTag::noun},
-        {"np$", 1, WordTag::particle},     {"jj-tl", 0, WordTag::adjective},  {"jjt", 0, WordTag::adjective},
-        {"fw-jj", 0, WordTag::adjective},  {"vbd", 0, WordTag::verb},         {"bedz", 0, WordTag::auxiliary},
-        {"md*", 0, WordTag::auxiliary},    {"md*", 1, WordTag::particle},     {"pps+bez", 0, WordTag::pronoun},
-        {"pps+bez", 1, WordTag::auxiliary}, {"pp$", 0, WordTag::determiner},  {"pp$$", 0, WordTag::pronoun},
-        {"od", 0, WordTag::number},        {"ap", 0, WordTag::determiner},    {"ql", 0, WordTag::adverb},
-        {"to", 0, WordTag::particle},      {"in-hl", 0, WordTag::preposition}, {"*", 0, WordTag::particle},
-        {"uh", 0, WordTag::other},         {"nn-tl-hl", 0, WordTag::noun},
+        {"nn", 0, WordTag::noun},           {"nns-tl", 0, WordTag::noun},       {"np$", 0, WordTag::noun},
+        {"np$", 1, WordTag::particle},      {"jj-tl", 0, WordTag::adjective},   {"jjt", 0, WordTag::adjective},
+        {"fw-jj", 0, WordTag::adjective},   {"vbd", 0, WordTag::verb},          {"bedz", 0, WordTag::auxiliary},
+        {"md*", 0, WordTag::auxiliary},     {"md*", 1, WordTag::particle},      {"pps+bez", 0, WordTag::pronoun},
+        {"pps+bez", 1, WordTag::auxiliary}, {"pp$", 0, WordTag::determiner},    {"pp$$", 0, WordTag::pronoun},
+        {"od", 0, WordTag::number},         {"ap", 0, WordTag::determiner},     {"ql", 0, WordTag::adverb},
+        {"to", 0, WordTag::particle},       {"in-hl", 0, WordTag::preposition}, {"*", 0, WordTag::particle},
+        {"uh", 0, WordTag::other},          {"nn-tl-hl", 0, WordTag::noun},
     };
     for (const auto& c : cases) EXPECT_EQ(tagOf(c.corpusTag, c.piece), c.expected) << c.corpusTag << " " << c.piece;
     EXPECT_TRUE(isAuxiliary("hvd"));

@@ -67,8 +67,8 @@ TEST(MakeDbBody, MultiPartBodyMatchesRealLayout) {
 
     const std::string guid = "F0668F79-20C2-49C9-A87F-1B007ABB0CED";
     const std::string ffc = "\xEF\xBF\xBC";
-    const std::vector<BodyPart> parts = {{ffc, guid}, {"test 1", {}}, {ffc, guid},
-                                         {"test 2 ", {}}, {ffc, guid}, {"test 3", {}}};
+    const std::vector<BodyPart> parts = {{ffc, guid},     {"test 1", {}}, {ffc, guid},
+                                         {"test 2 ", {}}, {ffc, guid},    {"test 3", {}}};
     EXPECT_EQ(typedStreamBody(parts, BodyStyle::older()), real);
 }
 

@@ -69,8 +69,8 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-Manifest make(const fs::path& db, const std::string& schema, std::uint64_t seed, std::int64_t messages, bool wal = false,
-              const std::string& story = {}) {
+Manifest make(const fs::path& db, const std::string& schema, std::uint64_t seed, std::int64_t messages,
+              bool wal = false, const std::string& story = {}) {
     GenerateOptions o;
     o.database = db;
     o.schema = schema;
@@ -99,7 +99,10 @@ TEST(MakeDb, EverySchemaGivesADatabaseWhoseRowsMatchTheManifest) {
         const Manifest manifest = make(dir / "chat.db", name, 7, 1500);
         Db db(dir / "chat.db");
         for (const char* table : {"message", "handle", "chat", "chat_message_join", "chat_handle_join"})
-            EXPECT_EQ(db.count(std::string("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='") + table + "'"), 1) << table;
+            EXPECT_EQ(
+                db.count(std::string("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='") + table + "'"),
+                1)
+                << table;
         EXPECT_EQ(db.count("SELECT COUNT(*) FROM message"), 1500);
         EXPECT_EQ(manifest.messages, 1500);
         EXPECT_EQ(db.rows("PRAGMA integrity_check").at(0).at(0), "ok");
@@ -118,20 +121,24 @@ TEST(MakeDb, EverySchemaGivesADatabaseWhoseRowsMatchTheManifest) {
         const bool hide = db.hasColumn("attachment", "hide_attachment");
         for (const auto& chat : manifest.chats) {
             SCOPED_TRACE(chat.guid);
-            const std::string inChat = " FROM message m JOIN chat_message_join j ON j.message_id = m.ROWID WHERE j.chat_id = " +
-                                       std::to_string(chat.rowid);
+            const std::string inChat =
+                " FROM message m JOIN chat_message_join j ON j.message_id = m.ROWID WHERE j.chat_id = " +
+                std::to_string(chat.rowid);
             const Counts& c = chat.counts;
             EXPECT_EQ(db.count("SELECT COUNT(*)" + inChat), c.rows);
             EXPECT_EQ(db.count("SELECT COUNT(*)" + inChat + " AND " + reaction), c.reactionRows);
             EXPECT_EQ(db.count("SELECT COUNT(*)" + inChat + " AND " + system), c.systemEvents);
-            EXPECT_EQ(db.count("SELECT COUNT(*)" + inChat + " AND NOT " + reaction + " AND NOT " + system + " AND m.is_from_me = 1"), c.fromMe);
+            EXPECT_EQ(db.count("SELECT COUNT(*)" + inChat + " AND NOT " + reaction + " AND NOT " + system +
+                               " AND m.is_from_me = 1"),
+                      c.fromMe);
             EXPECT_EQ(c.messages, c.fromMe + c.fromThem);
             EXPECT_EQ(c.rows, c.messages + c.systemEvents + c.reactionRows);
-            const std::string counted = "SELECT COUNT(*) FROM attachment a JOIN message_attachment_join x ON x.attachment_id = a.ROWID "
-                                        "JOIN message m ON m.ROWID = x.message_id JOIN chat_message_join j ON j.message_id = m.ROWID "
-                                        "WHERE j.chat_id = " + std::to_string(chat.rowid) + " AND NOT " + reaction +
-                                        (hide ? " AND a.hide_attachment = 0" : "") +
-                                        " AND COALESCE(a.filename, '') NOT LIKE '%.pluginPayloadAttachment'";
+            const std::string counted =
+                "SELECT COUNT(*) FROM attachment a JOIN message_attachment_join x ON x.attachment_id = a.ROWID "
+                "JOIN message m ON m.ROWID = x.message_id JOIN chat_message_join j ON j.message_id = m.ROWID "
+                "WHERE j.chat_id = " +
+                std::to_string(chat.rowid) + " AND NOT " + reaction + (hide ? " AND a.hide_attachment = 0" : "") +
+                " AND COALESCE(a.filename, '') NOT LIKE '%.pluginPayloadAttachment'";
             EXPECT_EQ(db.count(counted), c.attachments);
             if (db.hasColumn("message", "date_edited")) {
                 EXPECT_EQ(db.count("SELECT COUNT(*)" + inChat + " AND m.date_edited > 0"), c.edited);
@@ -140,15 +147,19 @@ TEST(MakeDb, EverySchemaGivesADatabaseWhoseRowsMatchTheManifest) {
                 EXPECT_EQ(c.edited + c.unsent, 0);
             }
             if (db.hasColumn("message", "thread_originator_guid")) {
-                EXPECT_EQ(db.count("SELECT COUNT(*)" + inChat + " AND m.thread_originator_guid IN (SELECT guid FROM message)"), c.replies);
+                EXPECT_EQ(
+                    db.count("SELECT COUNT(*)" + inChat + " AND m.thread_originator_guid IN (SELECT guid FROM message)"),
+                    c.replies);
             }
             EXPECT_LE(c.reactionsStanding, c.reactionsAdded - c.reactionsRemoved);
             EXPECT_EQ(c.duplicates, 0);
         }
         // Members: one handle for a one-to-one chat, at least two for a group.
         for (const auto& chat : manifest.chats) {
-            const auto members = db.count("SELECT COUNT(*) FROM chat_handle_join WHERE chat_id = " + std::to_string(chat.rowid));
-            if (chat.isGroup) EXPECT_GE(members, 2); else EXPECT_EQ(members, 1);
+            const auto members =
+                db.count("SELECT COUNT(*) FROM chat_handle_join WHERE chat_id = " + std::to_string(chat.rowid));
+            if (chat.isGroup) EXPECT_GE(members, 2);
+            else EXPECT_EQ(members, 1);
             EXPECT_EQ(static_cast<std::size_t>(members), chat.members.size());
         }
     }
@@ -186,12 +197,17 @@ TEST(MakeDb, RicherGenerationsHoldEveryKindOfRow) {
     EXPECT_GT(t.attachmentsMissing, 0);
     EXPECT_GT(t.reactionsUnmatched, 0);
     EXPECT_EQ(t.emptyNoAttachment, 0);
-    for (const char* kind : {"text", "media", "sticker", "audio", "app", "system"}) EXPECT_GT(t.kinds.count(kind) ? t.kinds.at(kind) : 0, 0) << kind;
+    for (const char* kind : {"text", "media", "sticker", "audio", "app", "system"})
+        EXPECT_GT(t.kinds.count(kind) ? t.kinds.at(kind) : 0, 0) << kind;
     // Each tapback, its removal, emoji and sticker reactions.
     for (int type : {2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007})
-        EXPECT_GT(db.count("SELECT COUNT(*) FROM message WHERE associated_message_type = " + std::to_string(type)), 0) << type;
+        EXPECT_GT(db.count("SELECT COUNT(*) FROM message WHERE associated_message_type = " + std::to_string(type)), 0)
+            << type;
     EXPECT_GT(db.count("SELECT COUNT(*) FROM message WHERE associated_message_type BETWEEN 3000 AND 3005"), 0);
-    EXPECT_EQ(db.count("SELECT COUNT(*) FROM message WHERE associated_message_type = 2006 AND associated_message_emoji IS NULL"), 0);
+    EXPECT_EQ(
+        db.count(
+            "SELECT COUNT(*) FROM message WHERE associated_message_type = 2006 AND associated_message_emoji IS NULL"),
+        0);
     EXPECT_GT(db.count("SELECT COUNT(*) FROM message WHERE associated_message_guid LIKE 'bp:%'"), 0);
     EXPECT_GT(db.count("SELECT COUNT(*) FROM message WHERE expressive_send_style_id IS NOT NULL"), 0);
     EXPECT_GT(db.count("SELECT COUNT(*) FROM message WHERE balloon_bundle_id LIKE '%URLBalloonProvider'"), 0);
@@ -252,12 +268,18 @@ TEST(MakeDb, SummaryBlobsHaveTheRealBlobsKeys) {
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open_v2((dir / "chat.db").c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt* stmt = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(raw, (std::string("SELECT message_summary_info, text, attributedBody FROM message WHERE ") + c.where).c_str(), -1, &stmt, nullptr), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_prepare_v2(
+                raw,
+                (std::string("SELECT message_summary_info, text, attributedBody FROM message WHERE ") + c.where).c_str(),
+                -1, &stmt, nullptr),
+            SQLITE_OK);
         int seen = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             ++seen;
             plist_t root = nullptr;
-            plist_from_bin(static_cast<const char*>(sqlite3_column_blob(stmt, 0)), static_cast<std::uint32_t>(sqlite3_column_bytes(stmt, 0)), &root);
+            plist_from_bin(static_cast<const char*>(sqlite3_column_blob(stmt, 0)),
+                           static_cast<std::uint32_t>(sqlite3_column_bytes(stmt, 0)), &root);
             ASSERT_NE(root, nullptr);
             EXPECT_EQ(keysOf(root), expected);
             if (std::string(c.where).starts_with("date_retracted")) {
@@ -319,10 +341,11 @@ TEST(MakeDb, AttachmentFilesAreThereOrMissingAsTheManifestSays) {
     EXPECT_EQ(counted, manifest.totals().attachments);
     EXPECT_EQ(missing, manifest.totals().attachmentsMissing);
     EXPECT_GT(missing, 0);
-    EXPECT_EQ(tilde + db.count("SELECT COUNT(*) FROM attachment a JOIN message_attachment_join x ON x.attachment_id = a.ROWID "
-                               "JOIN message m ON m.ROWID = x.message_id WHERE m.associated_message_type < 1000 AND "
-                               "a.hide_attachment = 0 AND a.filename IS NULL"),
-              counted);
+    EXPECT_EQ(
+        tilde + db.count("SELECT COUNT(*) FROM attachment a JOIN message_attachment_join x ON x.attachment_id = a.ROWID "
+                         "JOIN message m ON m.ROWID = x.message_id WHERE m.associated_message_type < 1000 AND "
+                         "a.hide_attachment = 0 AND a.filename IS NULL"),
+        counted);
 }
 
 TEST(MakeDb, PhotosAndCardsCarryTheirPlaces) {
@@ -355,8 +378,12 @@ TEST(MakeDb, PhotosAndCardsCarryTheirPlaces) {
                 if (ref == 'W') ++west;
                 return ref == 'S' || ref == 'W' ? -v : v;
             };
-            EXPECT_NEAR(degrees(static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE), static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF)), place.latitude, 1e-4);
-            EXPECT_NEAR(degrees(static_cast<ExifTag>(EXIF_TAG_GPS_LONGITUDE), static_cast<ExifTag>(EXIF_TAG_GPS_LONGITUDE_REF)), place.longitude, 1e-4);
+            EXPECT_NEAR(
+                degrees(static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE), static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF)),
+                place.latitude, 1e-4);
+            EXPECT_NEAR(
+                degrees(static_cast<ExifTag>(EXIF_TAG_GPS_LONGITUDE), static_cast<ExifTag>(EXIF_TAG_GPS_LONGITUDE_REF)),
+                place.longitude, 1e-4);
             exif_data_unref(exif);
             const auto bytes = test::readBytes(file);
             ASSERT_GE(bytes.size(), 4u);
@@ -431,7 +458,8 @@ TEST(MakeDb, BadRequestsFailWithAClearError) {
 
 // The tool's exit status for the arguments, run from `folder` with the
 // fixtures variable naming an empty folder; its error output goes to `errors`.
-int runTool(const char* tool, const test::TempDir& folder, const std::string& args, const fs::path& errors = "/dev/null") {
+int runTool(const char* tool, const test::TempDir& folder, const std::string& args,
+            const fs::path& errors = "/dev/null") {
     const std::string command = "cd '" + folder.path().string() + "' && SAYLARK_FIXTURES_DIR='" +
                                 (folder / "empty").string() + "' " + tool + " make-db " + args + " >/dev/null 2>'" +
                                 errors.string() + "'";

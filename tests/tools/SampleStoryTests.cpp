@@ -75,7 +75,8 @@ protected:
         raw_ = new fs::path(raw);
         packed_ = new fs::path(*dir_ / "Sample.saylark");
         if (runDev("extract " + db.string() + " --person p:4155550142 --name 'Tessa Marlow' -o " + raw) != 0) return;
-        if (runDev("previews " + raw + " " + (*dir_ / "previews").string() + " --pack " + packed_->string()) != 0) return;
+        if (runDev("previews " + raw + " " + (*dir_ / "previews").string() + " --pack " + packed_->string()) != 0)
+            return;
         contents_ = new ArchiveFile::Contents(ArchiveFile::read(*packed_));
     }
     static void TearDownTestSuite() {
@@ -115,7 +116,8 @@ TEST_F(SampleArchive, HoldsTheInvariantsAndTheManifestsCounts) {
     EXPECT_EQ(a.report.reactionsRemoved, totals.reactionsRemoved);
     EXPECT_GT(a.report.textFromBody, 0) << "some text lives only in the archived body";
     // About two years, from the first message to the last.
-    const double days = (a.messages.back().date.secondsSinceReferenceDate - a.messages.front().date.secondsSinceReferenceDate) / 86400;
+    const double days =
+        (a.messages.back().date.secondsSinceReferenceDate - a.messages.front().date.secondsSinceReferenceDate) / 86400;
     EXPECT_GT(days, 600);
     EXPECT_LT(days, 800);
 }

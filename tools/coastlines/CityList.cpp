@@ -41,11 +41,11 @@ public:
     }
     void skip(int wireType) {
         switch (wireType) {
-            case 0: varint(); break;
-            case 2: slice(); break;
-            case 5: at_ += 4; break;
-            case 1: at_ += 8; break;
-            default: throw MapDataError("the city list holds an unknown field type");
+        case 0: varint(); break;
+        case 2: slice(); break;
+        case 5: at_ += 4; break;
+        case 1: at_ += 8; break;
+        default: throw MapDataError("the city list holds an unknown field type");
         }
     }
 
@@ -69,7 +69,8 @@ City readCity(Protobuf record, std::int64_t& longitude, std::int64_t& latitude) 
         const int wire = int(key & 7);
         if (field == 2 && wire == 2) city.name = record.text();
         else if (field == 7 && wire == 2) city.feature = record.text();
-        else if (field == 9 && wire == 0) city.population = std::uint32_t(std::min<std::uint64_t>(record.varint(), UINT32_MAX));
+        else if (field == 9 && wire == 0)
+            city.population = std::uint32_t(std::min<std::uint64_t>(record.varint(), UINT32_MAX));
         else if (field == 10 && wire == 0) longitude += record.svarint();
         else if (field == 11 && wire == 0) latitude += record.svarint();
         else record.skip(wire);
@@ -111,11 +112,13 @@ MapLayer readCityList(const std::string& path) {
         auto& tile = layer.tiles[row * layer.columns + column];
         if (!tile) tile = MapTile{};
         const auto unit = [](double v) { return std::uint16_t(std::lround(std::clamp(v, 0.0, 1.0) * MapTiles::unit)); };
-        tile->places.push_back({city.name.substr(0, 255), city.population, {unit((lon - west) / degrees), unit((lat - south) / degrees)}});
+        tile->places.push_back(
+            {city.name.substr(0, 255), city.population, {unit((lon - west) / degrees), unit((lat - south) / degrees)}});
     }
     for (auto& tile : layer.tiles) {
         if (!tile) continue;
-        std::stable_sort(tile->places.begin(), tile->places.end(), [](const MapPlace& a, const MapPlace& b) { return a.population > b.population; });
+        std::stable_sort(tile->places.begin(), tile->places.end(),
+                         [](const MapPlace& a, const MapPlace& b) { return a.population > b.population; });
     }
     return layer;
 }

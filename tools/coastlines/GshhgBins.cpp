@@ -33,7 +33,8 @@ public:
         nc_inq_vardimid(id_, var, &dim);
         nc_inq_dimlen(id_, dim, &length);
         std::vector<int> values(length);
-        if (length > 0 && nc_get_var_int(id_, var, values.data()) != NC_NOERR) throw MapDataError("cannot read " + std::string(name) + " of " + path_);
+        if (length > 0 && nc_get_var_int(id_, var, values.data()) != NC_NOERR)
+            throw MapDataError("cannot read " + std::string(name) + " of " + path_);
         return values;
     }
     int scalar(const char* name) const {
@@ -77,9 +78,9 @@ Segments lineSegments(const NetCDF& file) {
 
 bool kept(MapLayerKind kind, int level) {
     switch (kind) {
-        case MapLayerKind::shore: return level >= 1 && level <= 4;
-        case MapLayerKind::border: return level == 1;
-        default: return level >= 1 && level <= riverLevels;
+    case MapLayerKind::shore: return level >= 1 && level <= 4;
+    case MapLayerKind::border: return level == 1;
+    default: return level >= 1 && level <= riverLevels;
     }
 }
 
@@ -98,21 +99,29 @@ MapLayer readBinnedLayer(const std::string& path, MapLayerKind kind, std::uint8_
     }
     const auto firstSegment = file.ints("Id_of_first_segment_in_a_bin");
     const auto segmentCount = file.ints("N_segments_in_a_bin");
-    const auto corners = kind == MapLayerKind::shore ? file.ints("Embedded_node_levels_in_a_bin") : std::vector<int>(firstSegment.size(), 0);
+    const auto corners = kind == MapLayerKind::shore ? file.ints("Embedded_node_levels_in_a_bin")
+                                                     : std::vector<int>(firstSegment.size(), 0);
     const Segments seg = kind == MapLayerKind::shore ? shoreSegments(file) : lineSegments(file);
     const auto dx = file.ints("Relative_longitude_from_SW_corner_of_bin");
     const auto dy = file.ints("Relative_latitude_from_SW_corner_of_bin");
     const std::size_t bins = std::size_t(layer.columns) * layer.rows;
-    if (firstSegment.size() < bins || segmentCount.size() < bins || corners.size() < bins) throw MapDataError(path + " has too few bins");
+    if (firstSegment.size() < bins || segmentCount.size() < bins || corners.size() < bins)
+        throw MapDataError(path + " has too few bins");
     layer.tiles.resize(bins);
     for (std::size_t b = 0; b < bins; ++b) {
         MapTile tile;
         for (std::size_t k = 0; k < 4; ++k) tile.corners[k] = std::uint8_t((corners[b] >> (9 - 3 * k)) & 7);
-        for (int s = firstSegment[b]; s >= 0 && s < firstSegment[b] + segmentCount[b] && std::size_t(s) < seg.count.size(); ++s) {
+        for (int s = firstSegment[b];
+             s >= 0 && s < firstSegment[b] + segmentCount[b] && std::size_t(s) < seg.count.size(); ++s) {
             if (!kept(kind, seg.level[std::size_t(s)])) continue;
-            MapLine line{std::uint8_t(seg.level[std::size_t(s)]), std::uint8_t(seg.first[std::size_t(s)]), std::uint8_t(seg.last[std::size_t(s)]), {}};
-            for (int p = seg.start[std::size_t(s)]; p < seg.start[std::size_t(s)] + seg.count[std::size_t(s)] && p >= 0 && std::size_t(p) < dx.size(); ++p) {
-                line.points.push_back({std::uint16_t(dx[std::size_t(p)] & 0xffff), std::uint16_t(dy[std::size_t(p)] & 0xffff)});
+            MapLine line{std::uint8_t(seg.level[std::size_t(s)]),
+                         std::uint8_t(seg.first[std::size_t(s)]),
+                         std::uint8_t(seg.last[std::size_t(s)]),
+                         {}};
+            for (int p = seg.start[std::size_t(s)];
+                 p < seg.start[std::size_t(s)] + seg.count[std::size_t(s)] && p >= 0 && std::size_t(p) < dx.size(); ++p) {
+                line.points.push_back(
+                    {std::uint16_t(dx[std::size_t(p)] & 0xffff), std::uint16_t(dy[std::size_t(p)] & 0xffff)});
             }
             if (line.points.size() >= 2) tile.lines.push_back(std::move(line));
         }

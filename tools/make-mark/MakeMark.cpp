@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
     namespace B = saylark::Brand;
     const Colours onLight{B::accent, RGB::fromHex(0xFFFFFF), B::accent};
     const Colours onDark{RGB::fromHex(0xF5F7FC), B::accent, RGB::fromHex(0xF5F7FC)};
-    for (const auto& [name, colours] : {std::pair{"maker-mark-on-light.pdf", onLight}, std::pair{"maker-mark-on-dark.pdf", onDark}}) {
+    for (const auto& [name, colours] :
+         {std::pair{"maker-mark-on-light.pdf", onLight}, std::pair{"maker-mark-on-dark.pdf", onDark}}) {
         const std::string path = dir + "/" + name;
         if (!writeMark(path, colours)) {
             std::fprintf(stderr, "saylark-make-mark: could not write %s\n", path.c_str());

@@ -30,7 +30,7 @@ struct Tally {
     Table table{};
     Table everyPart{};  // the same with every part of a joined name
     std::map<std::string, long> wronglyNoun;
-    long nameParts = 0;  // parts of joined names before their last
+    long nameParts = 0;           // parts of joined names before their last
     long namePartAdjectives = 0;  // those the corpus tags adjective ("New" in "New York")
 };
 
@@ -66,7 +66,9 @@ void tallySentence(const Brown::Sentence& sentence, bool lowerCased, Lexicon::Wo
     }
 }
 
-double share(long part, long whole) { return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole); }
+double share(long part, long whole) {
+    return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole);
+}
 
 struct Figures {
     double content, nounPrecision, adjectives, nouns, verbs;
@@ -97,12 +99,14 @@ void printMistakes(const char* heading, const Tally& t) {
         std::printf("  %-28s %ld\n", confusions[i].second.c_str(), confusions[i].first);
     std::vector<std::pair<long, std::string>> words;
     for (const auto& [word, n] : t.wronglyNoun) words.push_back({n, word});
-    std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    std::sort(words.begin(), words.end(),
+              [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
     std::printf("most frequent words wrongly tagged noun, %s:\n ", heading);
     for (std::size_t i = 0; i < std::min<std::size_t>(20, words.size()); ++i)
         std::printf(" %s (%ld)", words[i].second.c_str(), words[i].first);
-    std::printf("\nparts of joined names before their last, %s: %ld, of them adjectives (\"New\" of \"New York\"): %ld\n",
-                heading, t.nameParts, t.namePartAdjectives);
+    std::printf(
+        "\nparts of joined names before their last, %s: %ld, of them adjectives (\"New\" of \"New York\"): %ld\n",
+        heading, t.nameParts, t.namePartAdjectives);
     const Figures all = figuresOf(t.everyPart);
     std::printf("counting every part: content words %.3f, noun precision %.3f, adjectives %.3f\n", all.content,
                 all.nounPrecision, all.adjectives);
@@ -118,7 +122,8 @@ int taggerCheckCommand(const Args& args) {
     std::array<Tally, 2> tallies;  // as written, lower-cased
     for (const std::string& file : args)
         for (const Brown::Sentence& sentence : Brown::readFile(file))
-            for (std::size_t lower = 0; lower < 2; ++lower) tallySentence(sentence, lower == 1, segmenter, tagger, tallies[lower]);
+            for (std::size_t lower = 0; lower < 2; ++lower)
+                tallySentence(sentence, lower == 1, segmenter, tagger, tallies[lower]);
     const Figures written = figuresOf(tallies[0].table), lower = figuresOf(tallies[1].table);
     const auto row = [](const char* name, double a, double b) { std::printf("| %-68s | %.3f | %.3f |\n", name, a, b); };
     std::printf("| %-68s | as written | lower-cased |\n|---|---|---|\n", "figure");

@@ -142,7 +142,8 @@ private:
         Lexicon::TagFeatures::Keys keys;
         for (std::size_t i = 0; i < e.words.size(); ++i) {
             std::uint8_t tag = e.number[i] ? static_cast<std::uint8_t>(WordTag::number) : std::uint8_t{kWordTagCount};
-            if (const auto it = fixed_.find(e.words[i].word); tag == kWordTagCount && it != fixed_.end()) tag = it->second;
+            if (const auto it = fixed_.find(e.words[i].word); tag == kWordTagCount && it != fixed_.end())
+                tag = it->second;
             if (tag == kWordTagCount) {
                 Lexicon::TagFeatures::features(e.words, i, previous, keys);
                 tag = guess(keys);
@@ -189,9 +190,8 @@ void printHeldOut(const EnglishTagModel& model, const std::vector<Example>& held
             if (gold == LexicalClass::adjective) ++adjectives, adjectivesRight += same;
         }
     }
-    std::printf("held out: tags %.4f, content words %.4f, adjectives %.4f (%ld words)\n",
-                double(right) / double(all), double(contentRight) / double(content),
-                double(adjectivesRight) / double(adjectives), all);
+    std::printf("held out: tags %.4f, content words %.4f, adjectives %.4f (%ld words)\n", double(right) / double(all),
+                double(contentRight) / double(content), double(adjectivesRight) / double(adjectives), all);
 }
 
 }  // namespace

@@ -79,27 +79,24 @@ std::optional<BlockExtent> measureBlock(std::span<const std::uint8_t> rest) {
     const std::uint8_t* p = rest.data();
     const std::uint32_t magic = load32(p);
     switch (magic) {
-        case kMagicEnd:
-            return BlockExtent{magic, 4, 0};
-        case kMagicRaw:
-            if (rest.size() < kRawHeaderSize) return std::nullopt;
-            return extent(magic, kRawHeaderSize + std::uint64_t(load32(p + 4)), load32(p + 4), rest.size());
-        case kMagicLzvn:
-            if (rest.size() < kLzvnHeaderSize) return std::nullopt;
-            return extent(magic, kLzvnHeaderSize + std::uint64_t(load32(p + 8)), load32(p + 4), rest.size());
-        case kMagicV1:
-            if (rest.size() < kV1HeaderSize) return std::nullopt;
-            return extent(magic, kV1HeaderSize + std::uint64_t(load32(p + 20)) + load32(p + 24), load32(p + 4),
-                          rest.size());
-        case kMagicV2: {
-            if (rest.size() < kV2FixedHeaderSize) return std::nullopt;
-            const std::uint32_t headerSize = field(load64(p + 24), 0, 32);
-            if (headerSize < kV2FixedHeaderSize) return std::nullopt;
-            const std::uint64_t payload = field(load64(p + 8), 20, 20) + std::uint64_t(field(load64(p + 16), 40, 20));
-            return extent(magic, headerSize + payload, load32(p + 4), rest.size());
-        }
-        default:
-            return std::nullopt;
+    case kMagicEnd: return BlockExtent{magic, 4, 0};
+    case kMagicRaw:
+        if (rest.size() < kRawHeaderSize) return std::nullopt;
+        return extent(magic, kRawHeaderSize + std::uint64_t(load32(p + 4)), load32(p + 4), rest.size());
+    case kMagicLzvn:
+        if (rest.size() < kLzvnHeaderSize) return std::nullopt;
+        return extent(magic, kLzvnHeaderSize + std::uint64_t(load32(p + 8)), load32(p + 4), rest.size());
+    case kMagicV1:
+        if (rest.size() < kV1HeaderSize) return std::nullopt;
+        return extent(magic, kV1HeaderSize + std::uint64_t(load32(p + 20)) + load32(p + 24), load32(p + 4), rest.size());
+    case kMagicV2: {
+        if (rest.size() < kV2FixedHeaderSize) return std::nullopt;
+        const std::uint32_t headerSize = field(load64(p + 24), 0, 32);
+        if (headerSize < kV2FixedHeaderSize) return std::nullopt;
+        const std::uint64_t payload = field(load64(p + 8), 20, 20) + std::uint64_t(field(load64(p + 16), 40, 20));
+        return extent(magic, headerSize + payload, load32(p + 4), rest.size());
+    }
+    default: return std::nullopt;
     }
 }
 

@@ -17,8 +17,8 @@ namespace saylark::LZFSE::detail {
 
 struct BlockExtent {
     std::uint32_t magic = 0;
-    std::size_t size = 0;            // bytes of the whole block, header included
-    std::uint32_t outputBytes = 0;   // bytes the block says it produces
+    std::size_t size = 0;           // bytes of the whole block, header included
+    std::uint32_t outputBytes = 0;  // bytes the block says it produces
 };
 
 // The block at the start of `rest`: nothing when the magic is unknown or the

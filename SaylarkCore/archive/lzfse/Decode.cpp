@@ -61,20 +61,19 @@ bool decodeBlock(std::span<const std::uint8_t> input, const Block& b, std::optio
                  OutputBuffer& out) {
     const auto block = input.subspan(b.at, b.extent.size);
     switch (b.extent.magic) {
-        case kMagicRaw:
-            out.makeRoom(b.extent.outputBytes);
-            std::memcpy(out.data() + out.size(), block.data() + kRawHeaderSize, b.extent.outputBytes);
-            out.setSize(out.size() + b.extent.outputBytes);
-            return true;
-        case kMagicLzvn:
-            return decodeLzvnBlock(block.subspan(kLzvnHeaderSize), b.extent.outputBytes, out);
-        case kMagicV1:
-        case kMagicV2: {
-            const auto header = b.extent.magic == kMagicV1 ? parseV1Header(block) : parseV2Header(block);
-            if (!header) return false;
-            if (!lzfse) lzfse.emplace();  // its working memory only when needed
-            return lzfse->decode(*header, block, out);
-        }
+    case kMagicRaw:
+        out.makeRoom(b.extent.outputBytes);
+        std::memcpy(out.data() + out.size(), block.data() + kRawHeaderSize, b.extent.outputBytes);
+        out.setSize(out.size() + b.extent.outputBytes);
+        return true;
+    case kMagicLzvn: return decodeLzvnBlock(block.subspan(kLzvnHeaderSize), b.extent.outputBytes, out);
+    case kMagicV1:
+    case kMagicV2: {
+        const auto header = b.extent.magic == kMagicV1 ? parseV1Header(block) : parseV2Header(block);
+        if (!header) return false;
+        if (!lzfse) lzfse.emplace();  // its working memory only when needed
+        return lzfse->decode(*header, block, out);
+    }
     }
     return false;
 }
@@ -101,9 +100,7 @@ std::optional<std::vector<std::uint8_t>> decodeSegments(std::span<const std::uin
     output.reserve(total + OutputBuffer::kSlack);
     LargeBuffers::adviseHugePages(output.data(), output.capacity());
     // Each segment's memory is made on the core that fills it.
-    const auto segmentEnd = [&](std::size_t k) {
-        return k + 1 < starts.size() ? blocks[starts[k + 1]].output : total;
-    };
+    const auto segmentEnd = [&](std::size_t k) { return k + 1 < starts.size() ? blocks[starts[k + 1]].output : total; };
     tbb::parallel_for(std::size_t(0), starts.size(), [&](std::size_t k) {
         const std::size_t from = blocks[starts[k]].output;
         LargeBuffers::populate(output.data() + from, segmentEnd(k) - from);

@@ -31,10 +31,8 @@ bool forEachState(int stateBits, std::span<const std::uint16_t> freq, Visit visi
         if (f == 0) continue;
         const StateRun run = stateRun(stateBits, f);
         for (std::uint32_t j = 0; j < f; ++j, ++t) {
-            if (static_cast<int>(j) < run.wide)
-                visit(t, s, run.k, ((f + j) << run.k) - states);
-            else
-                visit(t, s, run.k - 1, (j - run.wide) << (run.k - 1));
+            if (static_cast<int>(j) < run.wide) visit(t, s, run.k, ((f + j) << run.k) - states);
+            else visit(t, s, run.k - 1, (j - run.wide) << (run.k - 1));
         }
     }
     return true;

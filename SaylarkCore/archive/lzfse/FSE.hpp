@@ -30,8 +30,8 @@ struct ValueDecodeEntry {
 
 // How to encode one symbol from any state.
 struct EncodeEntry {
-    std::int32_t delta = 0;      // first state of the symbol minus its frequency
-    std::uint16_t threshold = 0; // states at or above it write k bits, below it k - 1
+    std::int32_t delta = 0;       // first state of the symbol minus its frequency
+    std::uint16_t threshold = 0;  // states at or above it write k bits, below it k - 1
     std::uint8_t k = 0;
 };
 

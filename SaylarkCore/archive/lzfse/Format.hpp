@@ -49,7 +49,7 @@ inline constexpr std::array<std::uint32_t, kLSymbols> kLBase = {0,  1,  2,  3,  
                                                                 10, 11, 12, 13, 14, 15, 16, 20, 28, 60};
 inline constexpr std::array<std::uint8_t, kMSymbols> kMExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                                     0, 0, 0, 0, 0, 0, 3, 5, 8, 11};
-inline constexpr std::array<std::uint32_t, kMSymbols> kMBase = {0,  1,  2,  3,  4,  5,  6,  7,  8,   9,
+inline constexpr std::array<std::uint32_t, kMSymbols> kMBase = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
                                                                 10, 11, 12, 13, 14, 15, 16, 24, 56, 312};
 
 // D symbols: four symbols share each extra-bit count 0, 1, ..., 15.

@@ -84,8 +84,7 @@ struct LmdTables {
 
 // L,M,D stream: 64 zero bits first, then the triples from last to first,
 // each as D, M, L, each value's extra bits before its symbol's state bits.
-std::size_t encodeTriples(std::span<const EncoderTriple> coded, const LmdTables& t, std::uint8_t* out,
-                          LzfseHeader& h) {
+std::size_t encodeTriples(std::span<const EncoderTriple> coded, const LmdTables& t, std::uint8_t* out, LzfseHeader& h) {
     ForwardBitWriter bits(out);
     bits.write(0, 32);
     bits.flush();
@@ -154,8 +153,7 @@ void appendLzfseBlock(std::span<EncoderTriple> coded, std::span<const std::uint8
     writeV2Frequencies(h, block);
     std::uint8_t* const literalPayload = block + h.headerSize;
     h.literalPayloadBytes = static_cast<std::uint32_t>(encodeLiterals(literals, literalTable, literalPayload, h));
-    h.lmdPayloadBytes =
-        static_cast<std::uint32_t>(encodeTriples(coded, lmd, literalPayload + h.literalPayloadBytes, h));
+    h.lmdPayloadBytes = static_cast<std::uint32_t>(encodeTriples(coded, lmd, literalPayload + h.literalPayloadBytes, h));
     writeV2FixedPart(h, block);
     out.resize(at + h.headerSize + h.literalPayloadBytes + h.lmdPayloadBytes);
 }

@@ -23,11 +23,11 @@ namespace {
 // fix the exact output; changing any changes the compressed bytes.
 constexpr int kHashBits = 14;
 constexpr std::uint32_t kHashMultiplier = 2654435761u;
-constexpr std::size_t kGoodMatch = 40;           // long enough to emit at once
+constexpr std::size_t kGoodMatch = 40;  // long enough to emit at once
 constexpr std::size_t kLongestMatch = 100 * kMaxM;
 constexpr std::size_t kLiteralBacklog = 8 * kMaxL;  // literals waiting before they are sent alone
 constexpr std::int32_t kEmptyPosition = -4 * static_cast<std::int32_t>(kMaxD);
-constexpr std::size_t kSearchMargin = 8;       // the last bytes never start a search
+constexpr std::size_t kSearchMargin = 8;  // the last bytes never start a search
 // A block is full when one more emission could pass these margins.
 constexpr std::size_t kTripleMargin = 9, kLiteralMargin = 16;
 
@@ -273,7 +273,8 @@ private:
     // the bytes past it, and the input is read no further than its end).
     void copyLiterals(std::size_t count) {
         std::uint8_t* const to = literals_ + literalCount_;
-        if (count <= kLiteralSlack && srcLiteral_ + kLiteralSlack <= n_) std::memcpy(to, src_ + srcLiteral_, kLiteralSlack);
+        if (count <= kLiteralSlack && srcLiteral_ + kLiteralSlack <= n_)
+            std::memcpy(to, src_ + srcLiteral_, kLiteralSlack);
         else std::memcpy(to, src_ + srcLiteral_, count);
         literalCount_ += count;
     }

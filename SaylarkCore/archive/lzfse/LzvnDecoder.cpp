@@ -21,7 +21,8 @@ constexpr std::array<Op, 256> kOps = [] {
         Op op;
         if (b == 0x06) op = Op::eos;
         else if (b == 0x0E || b == 0x16) op = Op::nop;
-        else if ((b >= 0x1E && b <= 0x3E && (b & 7) == 6) || (b >= 0x70 && b <= 0x7F) || (b >= 0xD0 && b <= 0xDF)) op = Op::bad;
+        else if ((b >= 0x1E && b <= 0x3E && (b & 7) == 6) || (b >= 0x70 && b <= 0x7F) || (b >= 0xD0 && b <= 0xDF))
+            op = Op::bad;
         else if (b >= 0xA0 && b <= 0xBF) op = Op::md;
         else if (b == 0xE0) op = Op::ll;
         else if (b > 0xE0 && b <= 0xEF) op = Op::sl;
@@ -57,46 +58,37 @@ bool decodeLzvnBlock(std::span<const std::uint8_t> payload, std::uint32_t output
         const std::size_t avail = static_cast<std::size_t>(pe - p);
         std::size_t fixed = 1, l = 0, m = 0, d = previous;
         switch (kOps[b0]) {
-            case Op::sd:
-                if (avail < 2) return false;
-                fixed = 2, l = b0 >> 6, m = ((b0 >> 3) & 7) + 3, d = ((b0 & 7) << 8) | p[1];
-                break;
-            case Op::md: {
-                if (avail < 3) return false;
-                const std::uint32_t u = load16(p + 1);
-                fixed = 3, l = (b0 >> 3) & 3, m = (((b0 & 7) << 2) | (u & 3)) + 3, d = u >> 2;
-                break;
-            }
-            case Op::ld:
-                if (avail < 3) return false;
-                fixed = 3, l = b0 >> 6, m = ((b0 >> 3) & 7) + 3, d = load16(p + 1);
-                break;
-            case Op::pd:
-                l = b0 >> 6, m = ((b0 >> 3) & 7) + 3;
-                break;
-            case Op::sl:
-                l = b0 & 15;
-                break;
-            case Op::ll:
-                if (avail < 2) return false;
-                fixed = 2, l = p[1] + 16u;
-                break;
-            case Op::sm:
-                m = b0 & 15;
-                break;
-            case Op::lm:
-                if (avail < 2) return false;
-                fixed = 2, m = p[1] + 16u;
-                break;
-            case Op::nop:
-                ++p;
-                continue;
-            case Op::eos:
-                if (avail != kLzvnEndSize || pos != end) return false;
-                out.setSize(pos);
-                return true;
-            case Op::bad:
-                return false;
+        case Op::sd:
+            if (avail < 2) return false;
+            fixed = 2, l = b0 >> 6, m = ((b0 >> 3) & 7) + 3, d = ((b0 & 7) << 8) | p[1];
+            break;
+        case Op::md: {
+            if (avail < 3) return false;
+            const std::uint32_t u = load16(p + 1);
+            fixed = 3, l = (b0 >> 3) & 3, m = (((b0 & 7) << 2) | (u & 3)) + 3, d = u >> 2;
+            break;
+        }
+        case Op::ld:
+            if (avail < 3) return false;
+            fixed = 3, l = b0 >> 6, m = ((b0 >> 3) & 7) + 3, d = load16(p + 1);
+            break;
+        case Op::pd: l = b0 >> 6, m = ((b0 >> 3) & 7) + 3; break;
+        case Op::sl: l = b0 & 15; break;
+        case Op::ll:
+            if (avail < 2) return false;
+            fixed = 2, l = p[1] + 16u;
+            break;
+        case Op::sm: m = b0 & 15; break;
+        case Op::lm:
+            if (avail < 2) return false;
+            fixed = 2, m = p[1] + 16u;
+            break;
+        case Op::nop: ++p; continue;
+        case Op::eos:
+            if (avail != kLzvnEndSize || pos != end) return false;
+            out.setSize(pos);
+            return true;
+        case Op::bad: return false;
         }
         if (avail < fixed + l || end - pos < l + m) return false;
         const std::uint8_t* lit = p + fixed;

@@ -16,10 +16,10 @@ constexpr int kHashBits = 14;
 constexpr std::size_t kMaxDistance = 65535;
 constexpr std::size_t kSearchMargin = 8;
 constexpr std::size_t kLiteralBacklog = 400;
-constexpr std::size_t kLongRun = 271;            // longest LL literal run and LM match
-constexpr std::size_t kFarDistance = 1536;       // from here on a match costs a byte more
-constexpr std::size_t kMediumLimit = 16384;      // MD distances stay below this
-constexpr std::size_t kMediumLongest = 34;       // and its lengths up to this
+constexpr std::size_t kLongRun = 271;        // longest LL literal run and LM match
+constexpr std::size_t kFarDistance = 1536;   // from here on a match costs a byte more
+constexpr std::size_t kMediumLimit = 16384;  // MD distances stay below this
+constexpr std::size_t kMediumLongest = 34;   // and its lengths up to this
 
 struct HashEntry {
     std::uint32_t pos[4];

@@ -24,9 +24,7 @@ public:
     // A growing buffer. `total` is the stream's whole output size (already
     // checked against the caller's cap); `initial` how much to allocate up
     // front (at most total).
-    OutputBuffer(std::size_t total, std::size_t initial) : total_(total) {
-        grow(std::min(initial, total) + kSlack);
-    }
+    OutputBuffer(std::size_t total, std::size_t initial) : total_(total) { grow(std::min(initial, total) + kSlack); }
     // A window of `length` bytes at `window`, of which `slack` more bytes
     // after it may be scribbled on.
     OutputBuffer(std::uint8_t* window, std::size_t length, std::size_t slack)

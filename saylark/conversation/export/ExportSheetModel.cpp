@@ -35,7 +35,8 @@ constexpr const char* kJobFolderPrefix = "export-";
 
 template <class F>
 void onMainThread(F&& f) {
-    if (auto* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, std::forward<F>(f), Qt::QueuedConnection);
+    if (auto* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::forward<F>(f), Qt::QueuedConnection);
 }
 
 fs::path localPath(const QString& path) { return fs::path(QFile::encodeName(path).toStdString()); }
@@ -57,8 +58,7 @@ fs::path newJobFolder() {
 }
 
 fs::path exportIntoFolder(const std::vector<Message>& messages, const ThreadArchive& archive, ExportFormat format,
-                          const TranscriptStyle& style, const std::optional<std::string>& suffix,
-                          std::stop_token stop) {
+                          const TranscriptStyle& style, const std::optional<std::string>& suffix, std::stop_token stop) {
     const fs::path folder = newJobFolder();
     try {
         return Exporter::exportMessages(messages, archive, format, style, suffix, folder, stop);
@@ -82,7 +82,8 @@ bool coversAll(const std::vector<std::int64_t>& ids, std::size_t count) {
 fs::path exportScope(const ExportSheetModel::Exporting& exporting, const ThreadArchive& archive,
                      const std::vector<std::int64_t>& ids, ExportFormat format, const TranscriptStyle& style,
                      const std::optional<std::string>& suffix, std::stop_token stop) {
-    if (coversAll(ids, archive.messages.size())) return exporting(archive.messages, archive, format, style, suffix, stop);
+    if (coversAll(ids, archive.messages.size()))
+        return exporting(archive.messages, archive, format, style, suffix, stop);
     std::vector<Message> messages;
     messages.reserve(ids.size());
     for (std::int64_t i : ids)
@@ -101,7 +102,8 @@ void discardOrphan(const fs::path& path) {
 }  // namespace
 
 ExportSheetModel::ExportSheetModel(QObject* parent)
-    : ExportSheetModel(exportIntoFolder, [](const QString& path) { FileReveal::reveal(path); }, parent) {}
+    : ExportSheetModel(
+          exportIntoFolder, [](const QString& path) { FileReveal::reveal(path); }, parent) {}
 
 ExportSheetModel::ExportSheetModel(Exporting exporting, Revealing revealing, QObject* parent)
     : QObject(parent), exporting_(std::move(exporting)), revealing_(std::move(revealing)) {}
@@ -154,9 +156,7 @@ QString ExportSheetModel::countText() const { return messageCountText(exportable
 
 QString ExportSheetModel::madePath() const { return made_ ? QFile::decodeName(made_->c_str()) : QString(); }
 
-QString ExportSheetModel::madeName() const {
-    return made_ ? QFile::decodeName(made_->filename().c_str()) : QString();
-}
+QString ExportSheetModel::madeName() const { return made_ ? QFile::decodeName(made_->filename().c_str()) : QString(); }
 
 QString ExportSheetModel::makeTitle() const {
     switch (format_) {
@@ -231,28 +231,28 @@ void ExportSheetModel::startExport() {
     std::optional<std::string> suffix;
     if (label_) suffix = label_->toStdString();
     QPointer<ExportSheetModel> sheet(this);
-    exportThreads().start([sheet, archive, ids, format = format_, style, suffix, exporting = exporting_,
-                           stop = stop_.get_token()] {
-        // Whatever the export's buffers took goes back to the system once
-        // they are gone, however it ended.
-        const LargeBuffers::FreedMemoryReturn giveBack;
-        std::optional<fs::path> path;
-        QString error;
-        try {
-            path = exportScope(exporting, *archive, *ids, format, style, suffix, stop);
-        } catch (const Exporter::Cancelled&) {
-            return;  // the sheet is gone
-        } catch (const std::exception& e) {
-            error = QString::fromStdString(SaylarkError::sentenceFor(e));
-        } catch (...) {
-            error = tr("The file could not be made.");
-        }
-        if (path && stop.stop_requested()) return discardOrphan(*path);
-        onMainThread([sheet, path, error] {
-            if (sheet) sheet->finishExport(path, error);
-            else if (path) discardOrphan(*path);
+    exportThreads().start(
+        [sheet, archive, ids, format = format_, style, suffix, exporting = exporting_, stop = stop_.get_token()] {
+            // Whatever the export's buffers took goes back to the system once
+            // they are gone, however it ended.
+            const LargeBuffers::FreedMemoryReturn giveBack;
+            std::optional<fs::path> path;
+            QString error;
+            try {
+                path = exportScope(exporting, *archive, *ids, format, style, suffix, stop);
+            } catch (const Exporter::Cancelled&) {
+                return;  // the sheet is gone
+            } catch (const std::exception& e) {
+                error = QString::fromStdString(SaylarkError::sentenceFor(e));
+            } catch (...) {
+                error = tr("The file could not be made.");
+            }
+            if (path && stop.stop_requested()) return discardOrphan(*path);
+            onMainThread([sheet, path, error] {
+                if (sheet) sheet->finishExport(path, error);
+                else if (path) discardOrphan(*path);
+            });
         });
-    });
 }
 
 void ExportSheetModel::finishExport(std::optional<fs::path> path, QString error) {

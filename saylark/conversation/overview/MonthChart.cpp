@@ -77,7 +77,7 @@ std::vector<std::int64_t> MonthChart::valueMarks(std::int64_t max) {
 }
 
 std::vector<std::pair<std::size_t, int>> MonthChart::yearMarks(const std::vector<int>& years,
-                                                                const std::vector<bool>& startsYear) {
+                                                               const std::vector<bool>& startsYear) {
     std::vector<std::pair<std::size_t, int>> marks;
     const int every = years.size() > 60 ? 2 : 1;
     std::optional<int> firstYear;

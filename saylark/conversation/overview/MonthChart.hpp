@@ -25,7 +25,8 @@ namespace saylark::app {
 class MonthChart : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
+    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY
+                   conversationChanged)
 
 public:
     explicit MonthChart(QQuickItem* parent = nullptr);

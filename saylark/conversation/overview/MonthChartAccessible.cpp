@@ -32,7 +32,9 @@ public:
     bool isValid() const override { return chart_ && index_ < chart_->barCount(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return chart_ ? chart_->window() : nullptr; }
-    QAccessibleInterface* parent() const override { return chart_ ? QAccessible::queryAccessibleInterface(chart_) : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return chart_ ? QAccessible::queryAccessibleInterface(chart_) : nullptr;
+    }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -41,7 +43,8 @@ public:
         if (!isValid()) return {};
         if (t == QAccessible::Name) return chart_->barName(index_);
         if (t == QAccessible::Value || t == QAccessible::Description)
-            return QObject::tr("Messages: %1").arg(chart_->barCount() ? QString::number(chart_->barValue(index_)) : QString());
+            return QObject::tr("Messages: %1")
+                .arg(chart_->barCount() ? QString::number(chart_->barValue(index_)) : QString());
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
@@ -52,9 +55,13 @@ public:
         return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
     }
 
-    QVariant currentValue() const override { return isValid() ? QVariant::fromValue<qlonglong>(chart_->barValue(index_)) : QVariant(); }
+    QVariant currentValue() const override {
+        return isValid() ? QVariant::fromValue<qlonglong>(chart_->barValue(index_)) : QVariant();
+    }
     void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return chart_ ? QVariant::fromValue<qlonglong>(chart_->scaleTop()) : QVariant(); }
+    QVariant maximumValue() const override {
+        return chart_ ? QVariant::fromValue<qlonglong>(chart_->scaleTop()) : QVariant();
+    }
     QVariant minimumValue() const override { return QVariant::fromValue<qlonglong>(0); }
     QVariant minimumStepSize() const override { return QVariant::fromValue<qlonglong>(1); }
 
@@ -83,7 +90,8 @@ public:
         revision_ = chart_->barsRevision();
         if (bars_.size() != chart_->barCount()) bars_.assign(chart_->barCount(), 0);
         auto& id = bars_[static_cast<std::size_t>(index)];
-        if (!id) id = QAccessible::registerAccessibleInterface(new BarAccessible(chart_, static_cast<std::size_t>(index)));
+        if (!id)
+            id = QAccessible::registerAccessibleInterface(new BarAccessible(chart_, static_cast<std::size_t>(index)));
         return QAccessible::accessibleInterface(id);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
@@ -100,7 +108,9 @@ public:
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name ? QObject::tr("Messages per month chart") : QString();
     }
-    QRect rect() const override { return chart_ ? onScreen(*chart_, QRectF(0, 0, chart_->width(), chart_->height())) : QRect(); }
+    QRect rect() const override {
+        return chart_ ? onScreen(*chart_, QRectF(0, 0, chart_->width(), chart_->height())) : QRect();
+    }
     QAccessible::Role role() const override { return QAccessible::Chart; }
     QAccessible::State state() const override { return shownState(chart_); }
 

@@ -30,16 +30,19 @@ void AvatarPicker::pick(const QUrl& file, bool isMe) {
     const std::string path = file.toLocalFile().toStdString();
     QThreadPool::globalInstance()->start([self, model, path, isMe, side, ticket] {
         std::optional<Bytes> jpeg = makeAvatarJPEGFromFile(path, avatarRequestSize);
-        QMetaObject::invokeMethod(qApp, [self, model, jpeg = std::move(jpeg), isMe, side, ticket]() mutable {
-            if (!self) return;
-            --self->running_[side];
-            emit self->busyChanged();
-            // A later pick for this side is on its way: this one is dropped.
-            if (ticket != self->latest_[side]) return;
-            const bool stored = jpeg && model && self->library_ && model == self->conversation_;
-            if (stored) model->setPhoto(isMe, std::move(jpeg), *self->library_);
-            emit self->picked(isMe, stored);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, model, jpeg = std::move(jpeg), isMe, side, ticket]() mutable {
+                if (!self) return;
+                --self->running_[side];
+                emit self->busyChanged();
+                // A later pick for this side is on its way: this one is dropped.
+                if (ticket != self->latest_[side]) return;
+                const bool stored = jpeg && model && self->library_ && model == self->conversation_;
+                if (stored) model->setPhoto(isMe, std::move(jpeg), *self->library_);
+                emit self->picked(isMe, stored);
+            },
+            Qt::QueuedConnection);
     });
 }
 

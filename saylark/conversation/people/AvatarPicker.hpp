@@ -18,7 +18,8 @@ namespace saylark::app {
 class AvatarPicker : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
+    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY
+                   conversationChanged)
     Q_PROPERTY(saylark::app::LibraryStore* library READ library WRITE setLibrary NOTIFY conversationChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // A picture for that side is being made.

@@ -23,10 +23,10 @@ CellPlaceholder cellPlaceholder(const std::filesystem::path& folder, const Attac
     if (attachment.kind == AttachmentKind::video) return CellPlaceholder::video;
     if (AttachmentFiles::storedFile(folder, attachment.preview)) return CellPlaceholder::neutral;
     switch (AttachmentFiles::checkSource(attachment).state) {
-        case AttachmentFiles::SourceState::usable: return CellPlaceholder::neutral;
-        case AttachmentFiles::SourceState::absent: return CellPlaceholder::inCloud;
-        case AttachmentFiles::SourceState::untrusted:
-        case AttachmentFiles::SourceState::notPicture: break;
+    case AttachmentFiles::SourceState::usable: return CellPlaceholder::neutral;
+    case AttachmentFiles::SourceState::absent: return CellPlaceholder::inCloud;
+    case AttachmentFiles::SourceState::untrusted:
+    case AttachmentFiles::SourceState::notPicture: break;
     }
     return CellPlaceholder::notShown;
 }
@@ -35,10 +35,10 @@ namespace {
 
 QString placeholderName(CellPlaceholder placeholder) {
     switch (placeholder) {
-        case CellPlaceholder::video: return QStringLiteral("video");
-        case CellPlaceholder::inCloud: return QStringLiteral("inCloud");
-        case CellPlaceholder::notShown: return QStringLiteral("notShown");
-        case CellPlaceholder::neutral: break;
+    case CellPlaceholder::video: return QStringLiteral("video");
+    case CellPlaceholder::inCloud: return QStringLiteral("inCloud");
+    case CellPlaceholder::notShown: return QStringLiteral("notShown");
+    case CellPlaceholder::neutral: break;
     }
     return QStringLiteral("neutral");
 }
@@ -71,9 +71,7 @@ void PhotoGridModel::setConversation(ConversationModel* conversation) {
     emit changed();
 }
 
-int PhotoGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
-}
+int PhotoGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant PhotoGridModel::data(const QModelIndex& index, int role) const {
     if (!conversation_ || !index.isValid() || index.row() >= count()) return {};
@@ -81,21 +79,24 @@ QVariant PhotoGridModel::data(const QModelIndex& index, int role) const {
     const Attachment& attachment =
         conversation_->archive().messages[static_cast<std::size_t>(m)].attachments[static_cast<std::size_t>(a)];
     switch (role) {
-        case messageRole: return QVariant::fromValue(m);
-        case attachmentRole: return QVariant::fromValue(a);
-        case videoRole: return attachment.kind == AttachmentKind::video;
-        case nameRole: return QString::fromStdString(attachment.name);
-        case placeholderRole: {
-            auto& known = placeholders_[static_cast<std::size_t>(index.row())];
-            if (known < 0) known = static_cast<std::int8_t>(cellPlaceholder(conversation_->folder(), attachment));
-            return placeholderName(static_cast<CellPlaceholder>(known));
-        }
-        default: return {};
+    case messageRole: return QVariant::fromValue(m);
+    case attachmentRole: return QVariant::fromValue(a);
+    case videoRole: return attachment.kind == AttachmentKind::video;
+    case nameRole: return QString::fromStdString(attachment.name);
+    case placeholderRole: {
+        auto& known = placeholders_[static_cast<std::size_t>(index.row())];
+        if (known < 0) known = static_cast<std::int8_t>(cellPlaceholder(conversation_->folder(), attachment));
+        return placeholderName(static_cast<CellPlaceholder>(known));
+    }
+    default: return {};
     }
 }
 
 QHash<int, QByteArray> PhotoGridModel::roleNames() const {
-    return {{messageRole, "messageIndex"}, {attachmentRole, "attachmentIndex"}, {videoRole, "isVideo"}, {nameRole, "name"},
+    return {{messageRole, "messageIndex"},
+            {attachmentRole, "attachmentIndex"},
+            {videoRole, "isVideo"},
+            {nameRole, "name"},
             {placeholderRole, "placeholder"}};
 }
 

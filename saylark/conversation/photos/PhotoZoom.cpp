@@ -25,9 +25,7 @@ void PhotoZoom::dragChanged(QPointF translation) {
     if (scale > minScale) offset = lastOffset + translation;
 }
 
-void PhotoZoom::dragEnded() {
-    lastOffset = offset;
-}
+void PhotoZoom::dragEnded() { lastOffset = offset; }
 
 void PhotoZoom::stepBy(double factor) {
     pinchChanged(factor);

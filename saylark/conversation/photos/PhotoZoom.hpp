@@ -49,12 +49,24 @@ public:
     double offsetY() const { return zoom_.offset.y(); }
     bool zoomed() const { return zoom_.scale > 1.0; }
 
-    Q_INVOKABLE void toggle() { change([](PhotoZoom& z) { z.toggle(); }); }
-    Q_INVOKABLE void pinchChanged(double m) { change([m](PhotoZoom& z) { z.pinchChanged(m); }); }
-    Q_INVOKABLE void pinchEnded() { change([](PhotoZoom& z) { z.pinchEnded(); }); }
-    Q_INVOKABLE void dragChanged(double dx, double dy) { change([=](PhotoZoom& z) { z.dragChanged({dx, dy}); }); }
-    Q_INVOKABLE void dragEnded() { change([](PhotoZoom& z) { z.dragEnded(); }); }
-    Q_INVOKABLE void stepBy(double factor) { change([factor](PhotoZoom& z) { z.stepBy(factor); }); }
+    Q_INVOKABLE void toggle() {
+        change([](PhotoZoom& z) { z.toggle(); });
+    }
+    Q_INVOKABLE void pinchChanged(double m) {
+        change([m](PhotoZoom& z) { z.pinchChanged(m); });
+    }
+    Q_INVOKABLE void pinchEnded() {
+        change([](PhotoZoom& z) { z.pinchEnded(); });
+    }
+    Q_INVOKABLE void dragChanged(double dx, double dy) {
+        change([=](PhotoZoom& z) { z.dragChanged({dx, dy}); });
+    }
+    Q_INVOKABLE void dragEnded() {
+        change([](PhotoZoom& z) { z.dragEnded(); });
+    }
+    Q_INVOKABLE void stepBy(double factor) {
+        change([factor](PhotoZoom& z) { z.stepBy(factor); });
+    }
     // Arrow keys while zoomed: a pan of dx, dy points.
     Q_INVOKABLE void nudge(double dx, double dy) {
         change([=](PhotoZoom& z) {
@@ -62,7 +74,9 @@ public:
             z.dragEnded();
         });
     }
-    Q_INVOKABLE void reset() { change([](PhotoZoom& z) { z.reset(); }); }
+    Q_INVOKABLE void reset() {
+        change([](PhotoZoom& z) { z.reset(); });
+    }
 
 signals:
     void changed();

@@ -25,11 +25,11 @@ struct Colours {
 
 Colours coloursFor(bool dark) {
     if (dark) {
-        return {QColor(0x141A23), QColor(0x1B2431), QColor(0x2B313B), QColor(0x5A6E8A), QColor(0x7A6C93),
-                QColor(0x33527A), QColor(255, 255, 255, 22), QColor(0xC9D1DC)};
+        return {QColor(0x141A23), QColor(0x1B2431), QColor(0x2B313B),          QColor(0x5A6E8A),
+                QColor(0x7A6C93), QColor(0x33527A), QColor(255, 255, 255, 22), QColor(0xC9D1DC)};
     }
-    return {QColor(0xCBD7E6), QColor(0xDCE7F3), QColor(0xF5F2EA), QColor(0x93A9C4), QColor(0xB3A2C6),
-            QColor(0x9CC0E6), QColor(30, 60, 110, 26), QColor(0x3A4150)};
+    return {QColor(0xCBD7E6), QColor(0xDCE7F3), QColor(0xF5F2EA),        QColor(0x93A9C4),
+            QColor(0xB3A2C6), QColor(0x9CC0E6), QColor(30, 60, 110, 26), QColor(0x3A4150)};
 }
 
 MercatorPoint lerp(const MercatorPoint& a, const MercatorPoint& b, double t) {
@@ -68,7 +68,8 @@ QPolygonF projectedRing(const std::vector<MercatorPoint>& points, double copy, c
 }
 
 // Draws a line in view pixels, in pieces where the near plane cuts it.
-void drawProjectedLine(QPainter* painter, const std::vector<MercatorPoint>& points, double copy, const MapProjection& project) {
+void drawProjectedLine(QPainter* painter, const std::vector<MercatorPoint>& points, double copy,
+                       const MapProjection& project) {
     QPolygonF piece;
     piece.reserve(int(points.size()));
     double previousDepth = 1;
@@ -127,10 +128,13 @@ bool overlaps(const QRectF& a, const QRectF& b) {
 class PinCover {
 public:
     PinCover(const std::vector<QRectF>& pins, QSizeF size)
-        : columns_(int(size.width() / cell) + 1), rows_(int(size.height() / cell) + 1), cells_(std::size_t(columns_ * rows_), false) {
+        : columns_(int(size.width() / cell) + 1),
+          rows_(int(size.height() / cell) + 1),
+          cells_(std::size_t(columns_ * rows_), false) {
         for (const QRectF& pin : pins) {
             for (int r = std::max(0, int(pin.top() / cell)); r <= std::min(rows_ - 1, int(pin.bottom() / cell)); ++r) {
-                for (int c = std::max(0, int(pin.left() / cell)); c <= std::min(columns_ - 1, int(pin.right() / cell)); ++c) {
+                for (int c = std::max(0, int(pin.left() / cell)); c <= std::min(columns_ - 1, int(pin.right() / cell));
+                     ++c) {
                     cells_[std::size_t(r * columns_ + c)] = true;
                 }
             }
@@ -148,7 +152,8 @@ private:
 };
 
 std::uint64_t keyOf(int layer, int column, int row) {
-    return (std::uint64_t(std::uint32_t(layer)) << 40) | (std::uint64_t(std::uint32_t(column)) << 20) | std::uint64_t(std::uint32_t(row));
+    return (std::uint64_t(std::uint32_t(layer)) << 40) | (std::uint64_t(std::uint32_t(column)) << 20) |
+           std::uint64_t(std::uint32_t(row));
 }
 
 // The unit-square box that the view shows, from its corners (a tilted view's
@@ -169,7 +174,8 @@ QRectF visibleBox(const MapCamera& camera, QSizeF size) {
 
 // The ground's kilometres a view pixel at the view's centre.
 double kilometresPerPixel(const MapCamera& camera, QSizeF size) {
-    return camera.span * MapCamera::earthKilometres / std::max(size.width(), 1.0) * std::cos(latitudeOf(camera.centerY) * M_PI / 180.0);
+    return camera.span * MapCamera::earthKilometres / std::max(size.width(), 1.0) *
+           std::cos(latitudeOf(camera.centerY) * M_PI / 180.0);
 }
 
 }  // namespace
@@ -199,7 +205,8 @@ const GeographyPainter::Decoded* GeographyPainter::decoded(const TileSpot& spot,
     const bool names = leastPopulation != UINT32_MAX;
     if (found != cache_.end() && (!names || found->second.namesDownTo <= leastPopulation)) return &found->second;
     const MapLayer& info = geography_.reader()->layers()[std::size_t(spot.layer)].layer;
-    const std::optional<MapTile> tile = geography_.reader()->tile(spot.layer, spot.column, spot.row, names ? leastPopulation : 0);
+    const std::optional<MapTile> tile =
+        geography_.reader()->tile(spot.layer, spot.column, spot.row, names ? leastPopulation : 0);
     Decoded& out = cache_[key];
     out = Decoded{};
     out.namesDownTo = names ? leastPopulation : 0;
@@ -216,13 +223,15 @@ const GeographyPainter::Decoded* GeographyPainter::decoded(const TileSpot& spot,
         for (const MapPoint& p : points) {
             const MercatorPoint u = unitOf(p);
             shape.points.push_back(u);
-            minX = std::min(minX, u.x), maxX = std::max(maxX, u.x), minY = std::min(minY, u.y), maxY = std::max(maxY, u.y);
+            minX = std::min(minX, u.x), maxX = std::max(maxX, u.x), minY = std::min(minY, u.y),
+            maxY = std::max(maxY, u.y);
         }
         shape.bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
         return shape;
     };
     if (info.kind == MapLayerKind::shore) {
-        for (const ShoreArea& area : ShoreFaces::areas(*tile)) out.areas.push_back(shapeOf(area.level, area.ring, area.points));
+        for (const ShoreArea& area : ShoreFaces::areas(*tile))
+            out.areas.push_back(shapeOf(area.level, area.ring, area.points));
     }
     for (const MapLine& line : tile->lines) out.lines.push_back(shapeOf(line.level, line.firstSide == 4, line.points));
     for (const MapPlace& place : tile->places) {
@@ -243,8 +252,8 @@ std::size_t GeographyPainter::cachedBytes() const {
     return bytes;
 }
 
-void GeographyPainter::paintAreas(QPainter* painter, const MapProjection& project, const QRectF& box, const std::vector<TileSpot>& shore,
-                                  bool dark) {
+void GeographyPainter::paintAreas(QPainter* painter, const MapProjection& project, const QRectF& box,
+                                  const std::vector<TileSpot>& shore, bool dark) {
     // Level by level, each level one path: tiles that meet along an edge
     // fill as one area, with no seam between them.
     const Colours colours = coloursFor(dark);
@@ -260,8 +269,9 @@ void GeographyPainter::paintAreas(QPainter* painter, const MapProjection& projec
                 // Cut to the view's box first: a tile's faces reach far beyond a close view.
                 const QRectF tileBox = box.translated(-spot.copy, 0);
                 if (!overlaps(area.bounds, tileBox)) continue;
-                const QPolygonF ring = tileBox.contains(area.bounds) ? projectedRing(area.points, spot.copy, project)
-                                                                     : projectedRing(clippedRing(area.points, tileBox), spot.copy, project);
+                const QPolygonF ring = tileBox.contains(area.bounds)
+                                           ? projectedRing(area.points, spot.copy, project)
+                                           : projectedRing(clippedRing(area.points, tileBox), spot.copy, project);
                 if (ring.size() >= 3) path.addPolygon(ring);
             }
         }
@@ -273,8 +283,8 @@ void GeographyPainter::paintAreas(QPainter* painter, const MapProjection& projec
     }
 }
 
-void GeographyPainter::paintLines(QPainter* painter, const MapProjection& project, const QRectF& box, const std::vector<TileSpot>& tiles,
-                                  int maxLevel, const QPen& pen) {
+void GeographyPainter::paintLines(QPainter* painter, const MapProjection& project, const QRectF& box,
+                                  const std::vector<TileSpot>& tiles, int maxLevel, const QPen& pen) {
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     for (const TileSpot& spot : tiles) {
@@ -292,7 +302,8 @@ void GeographyPainter::paintLines(QPainter* painter, const MapProjection& projec
     }
 }
 
-void GeographyPainter::paintGraticule(QPainter* painter, const MapProjection& project, const QRectF& box, const QColor& colour) {
+void GeographyPainter::paintGraticule(QPainter* painter, const MapProjection& project, const QRectF& box,
+                                      const QColor& colour) {
     // A pixel wide whatever the scale: a cosmetic pen is drawn directly, a
     // scaled one of the same width is filled as an outline. Each line is
     // cut to the box in view first.
@@ -378,9 +389,7 @@ void GeographyPainter::placeNames(QPainter* painter, const MapProjection& projec
     }
 }
 
-QColor GeographyPainter::beyond(bool dark) {
-    return coloursFor(dark).beyond;
-}
+QColor GeographyPainter::beyond(bool dark) { return coloursFor(dark).beyond; }
 
 void GeographyPainter::paint(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style,
                              const std::vector<QRectF>& obstacles) {
@@ -388,7 +397,8 @@ void GeographyPainter::paint(QPainter* painter, const MapCamera& camera, QSizeF 
     paintNames(painter, camera, size, style, obstacles);
 }
 
-void GeographyPainter::paintGround(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style, bool graticule) {
+void GeographyPainter::paintGround(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style,
+                                   bool graticule) {
     const bool dark = style.dark;
     const Colours colours = coloursFor(dark);
     const MapProjection project(camera, size.width(), size.height());
@@ -402,7 +412,8 @@ void GeographyPainter::paintGround(QPainter* painter, const MapCamera& camera, Q
         const double left = std::max(box.left() - double(copy), 0.0), right = std::min(box.right() - double(copy), 1.0);
         const double top = std::max(box.top(), 0.0), bottom = std::min(box.bottom(), 1.0);
         if (left >= right || top >= bottom) continue;
-        const QPolygonF world = projectedRing({{left, top}, {right, top}, {right, bottom}, {left, bottom}}, double(copy), project);
+        const QPolygonF world =
+            projectedRing({{left, top}, {right, top}, {right, bottom}, {left, bottom}}, double(copy), project);
         if (world.size() >= 3) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(colours.sea);
@@ -430,11 +441,13 @@ void GeographyPainter::paintGround(QPainter* painter, const MapCamera& camera, Q
     };
     const int riverLevels = kilometres < 0.6 ? 4 : kilometres < 3 ? 2 : kilometres < 8 ? 1 : 0;
     if (riverLevels > 0) {
-        paintLines(painter, project, lineBox, tilesIn(geography_.reader()->find(MapLayerKind::river, std::uint8_t(detail)), box), riverLevels,
+        paintLines(painter, project, lineBox,
+                   tilesIn(geography_.reader()->find(MapLayerKind::river, std::uint8_t(detail)), box), riverLevels,
                    pen(colours.river, Qt::RoundCap));
     }
     if (kilometres < 25) {
-        paintLines(painter, project, lineBox, tilesIn(geography_.reader()->find(MapLayerKind::border, std::uint8_t(detail)), box), 1,
+        paintLines(painter, project, lineBox,
+                   tilesIn(geography_.reader()->find(MapLayerKind::border, std::uint8_t(detail)), box), 1,
                    pen(colours.border, Qt::FlatCap));
     }
     paintLines(painter, project, lineBox, shore, 4, pen(colours.coast, Qt::RoundCap));

@@ -37,11 +37,13 @@ public:
     explicit GeographyPainter(const MapGeography& geography) : geography_(geography) {}
 
     // Paints over the whole view of `size`; names keep off `obstacles`.
-    void paint(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style, const std::vector<QRectF>& obstacles);
+    void paint(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style,
+               const std::vector<QRectF>& obstacles);
     // The two halves of `paint`: everything but the names (the graticule
     // only if `graticule`), and the names alone.
     void paintGround(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style, bool graticule);
-    void paintNames(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style, const std::vector<QRectF>& obstacles);
+    void paintNames(QPainter* painter, const MapCamera& camera, QSizeF size, const Style& style,
+                    const std::vector<QRectF>& obstacles);
     // Views wider than this many unit-square units show the graticule.
     static constexpr double graticuleSpan = 0.3;
     // The colour of the ground beyond the map's north and south edges.
@@ -76,12 +78,13 @@ private:
     // The tiles of a layer inside the unit-square box, with their world copy.
     std::vector<TileSpot> tilesIn(int layer, const QRectF& box) const;
     const Decoded* decoded(const TileSpot& spot, std::uint32_t leastPopulation = UINT32_MAX);
-    void paintAreas(QPainter* painter, const MapProjection& project, const QRectF& box, const std::vector<TileSpot>& shore, bool dark);
-    void paintLines(QPainter* painter, const MapProjection& project, const QRectF& box, const std::vector<TileSpot>& tiles,
-                    int maxLevel, const QPen& pen);
+    void paintAreas(QPainter* painter, const MapProjection& project, const QRectF& box,
+                    const std::vector<TileSpot>& shore, bool dark);
+    void paintLines(QPainter* painter, const MapProjection& project, const QRectF& box,
+                    const std::vector<TileSpot>& tiles, int maxLevel, const QPen& pen);
     void paintGraticule(QPainter* painter, const MapProjection& project, const QRectF& box, const QColor& colour);
-    void placeNames(QPainter* painter, const MapProjection& project, const QRectF& box, double kilometres,
-                    QSizeF size, const Style& style, const std::vector<QRectF>& obstacles);
+    void placeNames(QPainter* painter, const MapProjection& project, const QRectF& box, double kilometres, QSizeF size,
+                    const Style& style, const std::vector<QRectF>& obstacles);
 
     const MapGeography& geography_;
     std::unordered_map<std::uint64_t, Decoded> cache_;

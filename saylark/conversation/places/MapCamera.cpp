@@ -63,7 +63,8 @@ MapCamera MapCamera::framing(const std::vector<MercatorPoint>& points, double wi
     camera.centerY = (minY + maxY) / 2.0;
     const double aspect = width / height;
     const double fit = std::max(spanX, (maxY - minY) * aspect) * 1.25;
-    const double least = spanAtLatitude(points.size() == 1 || fit == 0 ? singlePinSpan : narrowestSpan * 4, camera.centerY);
+    const double least =
+        spanAtLatitude(points.size() == 1 || fit == 0 ? singlePinSpan : narrowestSpan * 4, camera.centerY);
     camera.span = std::max(fit, least);
     return camera.clamped(width, height);
 }
@@ -92,7 +93,10 @@ std::optional<MercatorPoint> MapCamera::viewOf(double ux, double uy, double widt
 // 1 + w sin(pitch) / f, so the factors of w are divided by f where the depth
 // is formed and multiplied back for the screen position.
 MapProjection::MapProjection(const MapCamera& camera, double width, double height)
-    : centerX_(camera.centerX), centerY_(camera.centerY), halfWidth_(width / 2.0), halfHeight_(height / 2.0),
+    : centerX_(camera.centerX),
+      centerY_(camera.centerY),
+      halfWidth_(width / 2.0),
+      halfHeight_(height / 2.0),
       scale_(width / camera.span) {
     const double f = MapCamera::focalLength(height), turn = camera.rotation * degree, tilt = camera.pitch * degree;
     ax_ = scale_ * std::cos(turn);

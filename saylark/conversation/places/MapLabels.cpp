@@ -43,7 +43,9 @@ private:
     static constexpr double cell = 64;
     std::size_t index(int c, int r) const { return std::size_t(r) * std::size_t(columns_) + std::size_t(c); }
     std::array<int, 4> cellsOf(const QRectF& box) const {
-        const auto column = [&](double x) { return std::clamp(int(std::floor((x - origin_.x()) / cell)), 0, columns_ - 1); };
+        const auto column = [&](double x) {
+            return std::clamp(int(std::floor((x - origin_.x()) / cell)), 0, columns_ - 1);
+        };
         const auto row = [&](double y) { return std::clamp(int(std::floor((y - origin_.y()) / cell)), 0, rows_ - 1); };
         return {column(box.left()), row(box.top()), column(box.right()), row(box.bottom())};
     }
@@ -55,7 +57,8 @@ private:
 
 }  // namespace
 
-std::vector<int> place(const std::vector<std::vector<QRectF>>& choices, const std::vector<QRectF>& obstacles, const QRectF& bounds) {
+std::vector<int> place(const std::vector<std::vector<QRectF>>& choices, const std::vector<QRectF>& obstacles,
+                       const QRectF& bounds) {
     std::vector<int> chosen(choices.size(), -1);
     TakenBoxes taken(bounds);
     for (const QRectF& box : obstacles) taken.add(box);

@@ -15,7 +15,8 @@ namespace saylark::app::MapLabels {
 
 // `choices[i]` are the spots of the i-th most important name, best first.
 // Returns per name the spot it takes, or -1 where none is free.
-std::vector<int> place(const std::vector<std::vector<QRectF>>& choices, const std::vector<QRectF>& obstacles, const QRectF& bounds);
+std::vector<int> place(const std::vector<std::vector<QRectF>>& choices, const std::vector<QRectF>& obstacles,
+                       const QRectF& bounds);
 
 // The box of the hover label of `size` for the pin at `pin` (radius
 // `pinRadius`) among the other pins' centres.

@@ -15,9 +15,7 @@ constexpr double mostMagnified = 1.5;
 constexpr double mostReduced = 1 / 1.5;
 
 // The device pixels the whole world takes across in this view.
-double worldPixels(const MapCamera& camera, QSizeF size, double ratio) {
-    return size.width() * ratio / camera.span;
-}
+double worldPixels(const MapCamera& camera, QSizeF size, double ratio) { return size.width() * ratio / camera.span; }
 
 // a and b mixed, b by t / 256, for two opaque or premultiplied colours.
 inline QRgb mix(QRgb a, QRgb b, std::uint32_t t) {
@@ -81,7 +79,8 @@ void MapPicture::warpRow(int row, const MapCamera& camera, QSizeF size, double r
     constexpr double degree = std::numbers::pi / 180.0;
     auto* out = reinterpret_cast<QRgb*>(frame_.scanLine(row));
     const int columns = frame_.width();
-    const double f = MapCamera::focalLength(size.height()), tilt = camera.pitch * degree, turn = camera.rotation * degree;
+    const double f = MapCamera::focalLength(size.height()), tilt = camera.pitch * degree,
+                 turn = camera.rotation * degree;
     const double sy = size.height() / 2 - (row + 0.5) / ratio;
     const double denominator = f * std::cos(tilt) - sy * std::sin(tilt);
     if (denominator <= f * 1e-6) {
@@ -100,7 +99,8 @@ void MapPicture::warpRow(int row, const MapCamera& camera, QSizeF size, double r
     constexpr double one = 65536;
     const auto fixed = [](double v) { return static_cast<std::int64_t>(std::floor(v * one)); };
     std::int64_t x = fixed(gx), y = fixed(gy);
-    const std::int64_t stepX = fixed(texels * k * std::cos(turn) / ratio), stepY = fixed(-texels * k * std::sin(turn) / ratio);
+    const std::int64_t stepX = fixed(texels * k * std::cos(turn) / ratio),
+                       stepY = fixed(-texels * k * std::sin(turn) / ratio);
     const std::int64_t width = std::int64_t(side) << 16, lastRow = std::int64_t(side - 1) << 16, half = 1 << 15;
     const auto* pixels = reinterpret_cast<const QRgb*>(picture_.constBits());
     const qsizetype stride = picture_.bytesPerLine() / 4;

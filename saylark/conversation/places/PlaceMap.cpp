@@ -121,9 +121,7 @@ void PlaceMap::zoomAt(double factor, double x, double y) {
     moveCamera(camera_.zoomed(factor, x, y, width(), height()));
 }
 
-void PlaceMap::rotateBy(double degrees) {
-    moveCamera(camera_.rotated(degrees, width(), height()));
-}
+void PlaceMap::rotateBy(double degrees) { moveCamera(camera_.rotated(degrees, width(), height())); }
 
 void PlaceMap::northUp() {
     MapCamera camera = camera_;
@@ -189,9 +187,7 @@ void PlaceMap::paint(QPainter* painter) {
     if (!drewFromPicture_) keepPictureReady();
 }
 
-qreal PlaceMap::pixelRatio() const {
-    return window() ? window()->effectiveDevicePixelRatio() : 1.0;
-}
+qreal PlaceMap::pixelRatio() const { return window() ? window()->effectiveDevicePixelRatio() : 1.0; }
 
 bool PlaceMap::paintFromPicture(QPainter* painter) {
     if (!moving_) return false;
@@ -208,9 +204,10 @@ bool PlaceMap::paintFromPicture(QPainter* painter) {
 void PlaceMap::makePicture() {
     // The graticule as the view the picture is made for shows it, all through a gesture.
     const bool graticule = camera_.span > GeographyPainter::graticuleSpan;
-    picture_.make(camera_, size(), pixelRatio(), dark_, [this, graticule](QPainter* p, const MapCamera& plane, QSizeF side) {
-        geography_.paintGround(p, plane, side, {dark_, QFont(), false}, graticule);
-    });
+    picture_.make(camera_, size(), pixelRatio(), dark_,
+                  [this, graticule](QPainter* p, const MapCamera& plane, QSizeF side) {
+                      geography_.paintGround(p, plane, side, {dark_, QFont(), false}, graticule);
+                  });
 }
 
 void PlaceMap::keepPictureReady() {
@@ -224,7 +221,9 @@ void PlaceMap::keepPictureReady() {
     picturePending_ = true;
     QTimer::singleShot(0, this, [this] {
         picturePending_ = false;
-        if (!moving_ && MapPicture::serves(camera_, size(), pixelRatio()) && !picture_.fits(camera_, size(), pixelRatio(), dark_)) makePicture();
+        if (!moving_ && MapPicture::serves(camera_, size(), pixelRatio()) &&
+            !picture_.fits(camera_, size(), pixelRatio(), dark_))
+            makePicture();
     });
 }
 
@@ -244,8 +243,9 @@ const QPixmap& PlaceMap::pinImage(bool photo) const {
             font.setPixelSize(14);
             p.setFont(font);
             p.setPen(Qt::white);
-            p.drawText(QRectF(0, 0, pinDiameter, pinDiameter), Qt::AlignCenter,
-                       QString::fromUcs4(std::u32string(1, Symbols::codePoint(i == 1 ? "camera.fill" : "mappin")).data(), 1));
+            p.drawText(
+                QRectF(0, 0, pinDiameter, pinDiameter), Qt::AlignCenter,
+                QString::fromUcs4(std::u32string(1, Symbols::codePoint(i == 1 ? "camera.fill" : "mappin")).data(), 1));
             pinImages_[i] = image;
         }
         pinImageRatio_ = ratio;
@@ -284,7 +284,8 @@ void PlaceMap::paintHoverLabel(QPainter* painter, const std::vector<std::pair<st
     const QFontMetricsF metrics(font);
     const QString text = metrics.elidedText(hoveredTitle_, Qt::ElideRight, std::max(60.0, width() - 40));
     const QSizeF size(metrics.horizontalAdvance(text) + 16, metrics.height() + 8);
-    const QRectF box = MapLabels::hoverBox(pin->second, size, pinDiameter / 2, others, QRectF(4, 4, width() - 8, height() - 8));
+    const QRectF box =
+        MapLabels::hoverBox(pin->second, size, pinDiameter / 2, others, QRectF(4, 4, width() - 8, height() - 8));
     // An outline sets the label off a map of much the same colour.
     painter->setPen(QPen(dark_ ? QColor(255, 255, 255, 60) : QColor(20, 30, 50, 40), 1));
     painter->setBrush(dark_ ? QColor(0x2A3342) : QColor(Qt::white));
@@ -323,7 +324,8 @@ void PlaceMap::mouseMoveEvent(QMouseEvent* event) {
     if (turning_) {
         // Sideways turns the map, upwards tilts it away.
         const QPointF delta = to - from;
-        moveCamera(camera_.rotated(delta.x() * dragTurnPerPixel, width(), height()).pitched(-delta.y() * dragTiltPerPixel, width(), height()));
+        moveCamera(camera_.rotated(delta.x() * dragTurnPerPixel, width(), height())
+                       .pitched(-delta.y() * dragTiltPerPixel, width(), height()));
         return;
     }
     moveCamera(camera_.dragged(from.x(), from.y(), to.x(), to.y(), width(), height()));
@@ -355,25 +357,26 @@ void PlaceMap::keyPressEvent(QKeyEvent* event) {
     const double cx = w / 2, cy = h / 2, stepX = w * keyPanFraction, stepY = h * keyPanFraction;
     if (event->modifiers() & Qt::ControlModifier) {
         switch (event->key()) {
-            case Qt::Key_Left: rotateBy(-keyTurnDegrees); break;
-            case Qt::Key_Right: rotateBy(keyTurnDegrees); break;
-            case Qt::Key_Up: moveCamera(camera_.pitched(keyTiltDegrees, w, h)); break;
-            case Qt::Key_Down: moveCamera(camera_.pitched(-keyTiltDegrees, w, h)); break;
-            default: event->ignore(); return;
+        case Qt::Key_Left: rotateBy(-keyTurnDegrees); break;
+        case Qt::Key_Right: rotateBy(keyTurnDegrees); break;
+        case Qt::Key_Up: moveCamera(camera_.pitched(keyTiltDegrees, w, h)); break;
+        case Qt::Key_Down: moveCamera(camera_.pitched(-keyTiltDegrees, w, h)); break;
+        default: event->ignore(); return;
         }
         event->accept();
         return;
     }
     switch (event->key()) {
-        case Qt::Key_Left: moveCamera(camera_.dragged(cx, cy, cx + stepX, cy, w, h)); break;
-        case Qt::Key_Right: moveCamera(camera_.dragged(cx, cy, cx - stepX, cy, w, h)); break;
-        case Qt::Key_Up: moveCamera(camera_.dragged(cx, cy, cx, cy + stepY, w, h)); break;
-        case Qt::Key_Down: moveCamera(camera_.dragged(cx, cy, cx, cy - stepY, w, h)); break;
-        // A zoom step is too large for the picture: drawn sharp at once.
-        case Qt::Key_Plus: case Qt::Key_Equal: showCamera(camera_.zoomed(keyZoomFactor, cx, cy, w, h)); break;
-        case Qt::Key_Minus: showCamera(camera_.zoomed(1 / keyZoomFactor, cx, cy, w, h)); break;
-        case Qt::Key_0: resetView(); break;
-        default: event->ignore(); return;
+    case Qt::Key_Left: moveCamera(camera_.dragged(cx, cy, cx + stepX, cy, w, h)); break;
+    case Qt::Key_Right: moveCamera(camera_.dragged(cx, cy, cx - stepX, cy, w, h)); break;
+    case Qt::Key_Up: moveCamera(camera_.dragged(cx, cy, cx, cy + stepY, w, h)); break;
+    case Qt::Key_Down: moveCamera(camera_.dragged(cx, cy, cx, cy - stepY, w, h)); break;
+    // A zoom step is too large for the picture: drawn sharp at once.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: showCamera(camera_.zoomed(keyZoomFactor, cx, cy, w, h)); break;
+    case Qt::Key_Minus: showCamera(camera_.zoomed(1 / keyZoomFactor, cx, cy, w, h)); break;
+    case Qt::Key_0: resetView(); break;
+    default: event->ignore(); return;
     }
     event->accept();
 }

@@ -17,9 +17,9 @@ QString placeTitle(const Message& message) {
 QString placeSymbol(const Message& message) {
     if (!message.place) return QStringLiteral("mappin");
     switch (message.place->source) {
-        case Place::Source::photo: return QStringLiteral("camera.fill");
-        case Place::Source::sharedLocation: return QStringLiteral("location.fill");
-        case Place::Source::address: break;
+    case Place::Source::photo: return QStringLiteral("camera.fill");
+    case Place::Source::sharedLocation: return QStringLiteral("location.fill");
+    case Place::Source::address: break;
     }
     return QStringLiteral("mappin");
 }
@@ -51,9 +51,10 @@ void PlacesModel::rebuild() {
         const Message& message = archive.messages[static_cast<std::size_t>(index)];
         if (!message.place || !hasMapCoordinates(*message.place)) continue;
         const Place& place = *message.place;
-        pins_.push_back({index, *place.latitude, *place.longitude,
-                         place.label ? QString::fromStdString(*place.label) : DateFormats::shared().mediumDate(message.date),
-                         place.source == Place::Source::photo ? QStringLiteral("camera.fill") : QStringLiteral("mappin")});
+        pins_.push_back(
+            {index, *place.latitude, *place.longitude,
+             place.label ? QString::fromStdString(*place.label) : DateFormats::shared().mediumDate(message.date),
+             place.source == Place::Source::photo ? QStringLiteral("camera.fill") : QStringLiteral("mappin")});
     }
 }
 
@@ -67,20 +68,23 @@ QVariant PlacesModel::data(const QModelIndex& index, int role) const {
     const ThreadArchive& archive = conversation_->archive();
     const Message& message = archive.messages[static_cast<std::size_t>(messageIndex)];
     switch (role) {
-        case messageRole: return QVariant::fromValue(messageIndex);
-        case sessionRole: return QVariant::fromValue(message.session);
-        case titleRole: return placeTitle(message);
-        case symbolRole: return placeSymbol(message);
-        case lineRole:
-            return QString::fromStdString(senderName(archive, message)) + QStringLiteral(" · ") +
-                   DateFormats::shared().dateTime(message.date);
-        default: return {};
+    case messageRole: return QVariant::fromValue(messageIndex);
+    case sessionRole: return QVariant::fromValue(message.session);
+    case titleRole: return placeTitle(message);
+    case symbolRole: return placeSymbol(message);
+    case lineRole:
+        return QString::fromStdString(senderName(archive, message)) + QStringLiteral(" · ") +
+               DateFormats::shared().dateTime(message.date);
+    default: return {};
     }
 }
 
 QHash<int, QByteArray> PlacesModel::roleNames() const {
-    return {{messageRole, "messageIndex"}, {sessionRole, "session"}, {titleRole, "title"},
-            {symbolRole, "symbol"}, {lineRole, "line"}};
+    return {{messageRole, "messageIndex"},
+            {sessionRole, "session"},
+            {titleRole, "title"},
+            {symbolRole, "symbol"},
+            {lineRole, "line"}};
 }
 
 void PlacesModel::refreshNames() {

@@ -21,7 +21,6 @@
 namespace saylark::app {
 
 
-
 // One marker of the map.
 struct PlacePin {
     std::int64_t message = 0;

@@ -95,7 +95,8 @@ void SearchController::start() {
     // A search typed while the texts are still being folded waits for them
     // here, on its worker.
     (void)QtConcurrent::run([self, generation, cancel, corpus = conversation_->searchCorpusWhenFolded(),
-                       words = SearchCorpus::words(query_), who = static_cast<SearchCorpus::Who>(who_), collection] {
+                             words = SearchCorpus::words(query_), who = static_cast<SearchCorpus::Who>(who_),
+                             collection] {
         SearchCorpus::Answer answer = corpus.get()->search(words, who, collection, limit, cancel.get());
         if (cancel->load()) return;
         QMetaObject::invokeMethod(
@@ -112,7 +113,7 @@ void SearchController::apply(quint64 generation, SearchCorpus::Answer answer) {
     cancel_.reset();
     total_ = answer.total;
     results_->setRows(std::move(answer.ids), query_);
-    const QString phase = keyIsEmpty()                ? QStringLiteral("start")
+    const QString phase = keyIsEmpty()            ? QStringLiteral("start")
                           : results_->count() > 0 ? QStringLiteral("results")
                                                   : QStringLiteral("none");
     emit answered();

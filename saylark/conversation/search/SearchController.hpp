@@ -29,7 +29,8 @@ class SearchController : public QObject {
     Q_MOC_INCLUDE("conversation/ConversationModel.hpp")
     Q_MOC_INCLUDE("conversation/search/SearchResultsModel.hpp")
     QML_ELEMENT
-    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
+    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY
+                   conversationChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     // 0 everyone, 1 the user, 2 the others.
     Q_PROPERTY(int who READ who WRITE setWho NOTIFY whoChanged)

@@ -57,10 +57,17 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> SearchResultsModel::roleNames() const {
-    return {{MessageRole, "messageIndex"},   {SessionRole, "session"},         {SenderNameRole, "senderName"},
-            {SenderColorRole, "senderColor"}, {SenderPhotoRole, "senderPhoto"}, {FromMeRole, "fromMe"},
-            {DateTextRole, "dateText"},       {SnippetRole, "snippet"},         {AttachmentNameRole, "attachmentName"},
-            {AttachmentSymbolRole, "attachmentSymbol"}, {RouteRole, "route"}};
+    return {{MessageRole, "messageIndex"},
+            {SessionRole, "session"},
+            {SenderNameRole, "senderName"},
+            {SenderColorRole, "senderColor"},
+            {SenderPhotoRole, "senderPhoto"},
+            {FromMeRole, "fromMe"},
+            {DateTextRole, "dateText"},
+            {SnippetRole, "snippet"},
+            {AttachmentNameRole, "attachmentName"},
+            {AttachmentSymbolRole, "attachmentSymbol"},
+            {RouteRole, "route"}};
 }
 
 }  // namespace saylark::app

@@ -26,10 +26,10 @@ public:
         SenderPhotoRole,
         FromMeRole,
         DateTextRole,
-        SnippetRole,      // rich text, every piece of the message escaped
+        SnippetRole,  // rich text, every piece of the message escaped
         AttachmentNameRole,
         AttachmentSymbolRole,
-        RouteRole,        // the SessionRoute that opens the hit's session
+        RouteRole,  // the SessionRoute that opens the hit's session
     };
 
     explicit SearchResultsModel(QObject* parent = nullptr);

@@ -69,7 +69,8 @@ Pack make(ThreadArchive archive, const Photos& photos, const fs::path& conversat
     if (fullSize) {
         for (const Candidate& candidate : *fullSize) {
             const auto m = static_cast<std::size_t>(candidate.message);
-            if (m >= archive.messages.size() || candidate.attachment >= archive.messages[m].attachments.size()) continue;
+            if (m >= archive.messages.size() || candidate.attachment >= archive.messages[m].attachments.size())
+                continue;
             const std::string name = embeddedName(candidate);
             pack.files.emplace_back(name, candidate.path);
             archive.messages[m].attachments[candidate.attachment].original = name;
@@ -80,9 +81,7 @@ Pack make(ThreadArchive archive, const Photos& photos, const fs::path& conversat
     return pack;
 }
 
-fs::path sendFolder() {
-    return PrivateTempDir::namedFolder("saylark-send");
-}
+fs::path sendFolder() { return PrivateTempDir::namedFolder("saylark-send"); }
 
 fs::path write(const Pack& pack, const std::string& title, const fs::path& folder, const Progress& progress,
                const Writer& writer) {

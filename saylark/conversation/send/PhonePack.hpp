@@ -25,10 +25,10 @@ namespace saylark::app::PhonePack {
 
 // An attachment that can travel in full size.
 struct Candidate {
-    std::int64_t message = 0;     // the message's index
-    std::size_t attachment = 0;   // its position in the message
+    std::int64_t message = 0;    // the message's index
+    std::size_t attachment = 0;  // its position in the message
     std::string path;
-    std::int64_t bytes = 0;       // the recorded size
+    std::int64_t bytes = 0;  // the recorded size
     friend bool operator==(const Candidate&, const Candidate&) = default;
 };
 

@@ -66,13 +66,16 @@ void SendToiPhone::prepare() {
     QThreadPool::globalInstance()->start([self, scan, archive = std::move(attachmentsOnly), previews] {
         auto candidates = PhonePack::fullSizeAttachments(archive);
         const std::int64_t bytes = PhonePack::previewsSize(previews);
-        QMetaObject::invokeMethod(qApp, [self, scan, candidates = std::move(candidates), bytes]() mutable {
-            if (!self || self->scan_ != scan) return;
-            self->candidates_ = std::move(candidates);
-            self->previewsBytes_ = bytes;
-            self->ready_ = true;
-            emit self->estimatesChanged();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, scan, candidates = std::move(candidates), bytes]() mutable {
+                if (!self || self->scan_ != scan) return;
+                self->candidates_ = std::move(candidates);
+                self->previewsBytes_ = bytes;
+                self->ready_ = true;
+                emit self->estimatesChanged();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -89,33 +92,39 @@ void SendToiPhone::makePack(bool fullSize) {
     QPointer<SendToiPhone> self(this);
     const PhonePack::Writer writer = writer_;
     const auto sendFolder = folder_;
-    QThreadPool::globalInstance()->start([self, archive = std::move(archive), photos, folder, candidates, writer,
-                                          sendFolder]() mutable {
-        const std::string title = archive.title;
-        const auto progress = [self](double fraction) {
-            QMetaObject::invokeMethod(qApp, [self, fraction] {
-                if (self) self->showProgress(fraction);
-            }, Qt::QueuedConnection);
-        };
-        QString made;
-        try {
-            const PhonePack::Pack pack =
-                PhonePack::make(std::move(archive), photos, folder, candidates ? &*candidates : nullptr);
-            made = QString::fromStdString(PhonePack::write(pack, title, sendFolder(), progress, writer).string());
-        } catch (const std::exception&) {
-            made.clear();
-        }
-        QMetaObject::invokeMethod(qApp, [self, made] {
-            if (made.isEmpty()) {
-                if (self) self->packFailed();
-                return;
+    QThreadPool::globalInstance()->start(
+        [self, archive = std::move(archive), photos, folder, candidates, writer, sendFolder]() mutable {
+            const std::string title = archive.title;
+            const auto progress = [self](double fraction) {
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [self, fraction] {
+                        if (self) self->showProgress(fraction);
+                    },
+                    Qt::QueuedConnection);
+            };
+            QString made;
+            try {
+                const PhonePack::Pack pack =
+                    PhonePack::make(std::move(archive), photos, folder, candidates ? &*candidates : nullptr);
+                made = QString::fromStdString(PhonePack::write(pack, title, sendFolder(), progress, writer).string());
+            } catch (const std::exception&) {
+                made.clear();
             }
-            // Revealed whether or not the button is still there.
-            FileReveal::reveal(made, [self, made](bool started) {
-                if (self) self->packed(made, started);
-            });
-        }, Qt::QueuedConnection);
-    });
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, made] {
+                    if (made.isEmpty()) {
+                        if (self) self->packFailed();
+                        return;
+                    }
+                    // Revealed whether or not the button is still there.
+                    FileReveal::reveal(made, [self, made](bool started) {
+                        if (self) self->packed(made, started);
+                    });
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void SendToiPhone::showProgress(double fraction) {

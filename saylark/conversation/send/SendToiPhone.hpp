@@ -23,11 +23,11 @@
 namespace saylark::app {
 
 
-
 class SendToiPhone : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
+    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY
+                   conversationChanged)
     Q_PROPERTY(QString working READ working NOTIFY stateChanged)
     Q_PROPERTY(QString note READ note NOTIFY stateChanged)
     Q_PROPERTY(QString label READ label NOTIFY stateChanged)

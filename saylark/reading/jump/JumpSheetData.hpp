@@ -16,7 +16,8 @@ class JumpSheetData : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("conversation/ConversationModel.hpp")
     QML_ELEMENT
-    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
+    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY
+                   conversationChanged)
     Q_PROPERTY(QDate exact READ exact NOTIFY exactChanged)
     Q_PROPERTY(QString exactText READ exactText NOTIFY exactChanged)
     // The field's day as plain numbers (month 1 to 12), free of time zones.

@@ -99,14 +99,16 @@ Date startOf(QDate day) {
     if (!day.isValid()) return Date::now();
     // The grid's days are Gregorian; the calendar is set by its Gregorian fields.
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> gregorian(icu::Calendar::createInstance(icu::Locale("en_US@calendar=gregorian"), status));
+    std::unique_ptr<icu::Calendar> gregorian(
+        icu::Calendar::createInstance(icu::Locale("en_US@calendar=gregorian"), status));
     if (U_FAILURE(status)) return Date::now();
     return dateOf(*gregorian, day.year(), day.month(), day.day());
 }
 
 QDate dayOf(Date date) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> gregorian(icu::Calendar::createInstance(icu::Locale("en_US@calendar=gregorian"), status));
+    std::unique_ptr<icu::Calendar> gregorian(
+        icu::Calendar::createInstance(icu::Locale("en_US@calendar=gregorian"), status));
     if (U_FAILURE(status)) return {};
     const YearMonth ym = yearMonth(*gregorian, date);
     return QDate(ym.year, ym.month, gregorian->get(UCAL_DATE, status));

@@ -18,15 +18,15 @@ enum class Ink { white, ink, inkMuted };
 
 struct MonthCell {
     int year = 0;
-    int month = 0;          // 1 to 12
-    Date date;              // the month's first instant
+    int month = 0;  // 1 to 12
+    Date date;      // the month's first instant
     std::int64_t count = 0;
-    QString name;           // short month name
-    QString countText;      // the count with grouping, or "—"
+    QString name;       // short month name
+    QString countText;  // the count with grouping, or "—"
     Ink ink = Ink::inkMuted;
-    bool filled = false;    // accent background (else the surface colour)
-    double opacity = 1;     // of the accent background
-    QString accessibleName; // "March 2021, 42 messages"
+    bool filled = false;     // accent background (else the surface colour)
+    double opacity = 1;      // of the accent background
+    QString accessibleName;  // "March 2021, 42 messages"
     friend bool operator==(const MonthCell&, const MonthCell&) = default;
 };
 

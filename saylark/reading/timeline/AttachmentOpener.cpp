@@ -16,15 +16,36 @@ namespace {
 namespace fs = std::filesystem;
 
 // Types (and their descendants) that run something when opened.
-constexpr std::array<std::string_view, 30> kDenied{
-    "application/x-executable", "application/x-sharedlib", "application/x-pie-executable",
-    "application/x-ms-dos-executable", "application/x-msdownload", "application/x-ms-shortcut",
-    "application/x-desktop", "application/x-shellscript", "application/x-perl", "text/x-python",
-    "text/x-python3", "application/x-ruby", "application/x-php", "application/javascript", "text/javascript",
-    "application/x-csh", "application/x-m4", "text/x-tcl", "text/html", "application/xhtml+xml",
-    "application/x-deb", "application/vnd.debian.binary-package", "application/x-rpm", "application/vnd.flatpak",
-    "application/vnd.flatpak.ref", "application/vnd.appimage", "application/x-msi",
-    "application/vnd.android.package-archive", "application/x-java-archive", "application/x-java-jnlp-file"};
+constexpr std::array<std::string_view, 30> kDenied{"application/x-executable",
+                                                   "application/x-sharedlib",
+                                                   "application/x-pie-executable",
+                                                   "application/x-ms-dos-executable",
+                                                   "application/x-msdownload",
+                                                   "application/x-ms-shortcut",
+                                                   "application/x-desktop",
+                                                   "application/x-shellscript",
+                                                   "application/x-perl",
+                                                   "text/x-python",
+                                                   "text/x-python3",
+                                                   "application/x-ruby",
+                                                   "application/x-php",
+                                                   "application/javascript",
+                                                   "text/javascript",
+                                                   "application/x-csh",
+                                                   "application/x-m4",
+                                                   "text/x-tcl",
+                                                   "text/html",
+                                                   "application/xhtml+xml",
+                                                   "application/x-deb",
+                                                   "application/vnd.debian.binary-package",
+                                                   "application/x-rpm",
+                                                   "application/vnd.flatpak",
+                                                   "application/vnd.flatpak.ref",
+                                                   "application/vnd.appimage",
+                                                   "application/x-msi",
+                                                   "application/vnd.android.package-archive",
+                                                   "application/x-java-archive",
+                                                   "application/x-java-jnlp-file"};
 
 bool isOrInherits(const QMimeType& type, std::string_view name) {
     return type.inherits(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));

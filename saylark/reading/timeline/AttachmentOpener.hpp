@@ -16,7 +16,7 @@
 namespace saylark::app::AttachmentOpener {
 
 enum class Verdict {
-    open,     // safe to open: `file` is the resolved path
+    open,        // safe to open: `file` is the resolved path
     missing,     // no file on this machine
     refused,     // a file, but not one that may be opened
     notPicture,  // its source file should be a picture and is none

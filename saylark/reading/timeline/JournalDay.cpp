@@ -14,7 +14,9 @@ Range clamped(const ThreadArchive& archive, Range day) {
     return {std::max<std::int64_t>(day.first, 0), std::min(day.last, count - 1)};
 }
 
-const Message& at(const ThreadArchive& archive, std::int64_t i) { return archive.messages[static_cast<std::size_t>(i)]; }
+const Message& at(const ThreadArchive& archive, std::int64_t i) {
+    return archive.messages[static_cast<std::size_t>(i)];
+}
 
 }  // namespace
 

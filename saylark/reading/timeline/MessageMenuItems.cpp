@@ -26,8 +26,8 @@ QList<MenuEntry> items(const ConversationModel& conversation, std::int64_t messa
     const Message* m = messageAt(conversation, message);
     if (!m) return {};
     QList<MenuEntry> items{menuItem(QStringLiteral("Copy words"), QStringLiteral("doc.on.doc"), QStringLiteral("words")),
-                       menuItem(QStringLiteral("Copy with name and time"), QStringLiteral("person.text.rectangle"),
-                                QStringLiteral("nameAndTime"))};
+                           menuItem(QStringLiteral("Copy with name and time"), QStringLiteral("person.text.rectangle"),
+                                    QStringLiteral("nameAndTime"))};
     if (conversation.session(m->session))
         items << menuItem(QStringLiteral("Copy this conversation"), QStringLiteral("text.bubble"),
                           QStringLiteral("session"));

@@ -29,10 +29,10 @@ struct MenuEntry {
     Q_PROPERTY(bool enabled MEMBER enabled)
 
 public:
-    QString title;         // written for mnemonics: a literal "&" is "&&"
-    QString symbol;        // empty for none
-    QString action;        // what runMenuItem is given: "words", "select", ...
-    bool enabled = true;   // the topic line cannot be chosen
+    QString title;        // written for mnemonics: a literal "&" is "&&"
+    QString symbol;       // empty for none
+    QString action;       // what runMenuItem is given: "words", "select", ...
+    bool enabled = true;  // the topic line cannot be chosen
     friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
 };
 

@@ -23,7 +23,8 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 // anything is decoded. A source file that is not its picture is a file card.
 bool hasPicture(const fs::path& folder, const Attachment& a) {
     if (AttachmentFiles::storedFile(folder, a.preview)) return true;
-    return a.kind == AttachmentKind::image && AttachmentFiles::checkSource(a).state == AttachmentFiles::SourceState::usable;
+    return a.kind == AttachmentKind::image &&
+           AttachmentFiles::checkSource(a).state == AttachmentFiles::SourceState::usable;
 }
 
 const Message* messageAt(const ConversationModel* model, qint64 i) {

@@ -134,8 +134,7 @@ QString reactionsAccessibility(const Message& message) {
 
 QString bubbleAccessibility(const ThreadArchive& archive, const Message& message) {
     return QString::fromStdString(senderName(archive, message)) + QStringLiteral(", ") +
-           DateFormats::shared().dateTime(message.date) + QStringLiteral(". ") +
-           shownText(previewText(message));
+           DateFormats::shared().dateTime(message.date) + QStringLiteral(". ") + shownText(previewText(message));
 }
 
 }  // namespace saylark::app::RowFacts

@@ -48,13 +48,13 @@ struct AttachmentFacts {
     Q_PROPERTY(QUrl previewUrl MEMBER previewUrl)
 
 public:
-    int index = 0;        // its position among the message's attachments
-    QString name;         // the file's name
-    QString symbol;       // the symbol of its kind
-    QString details;      // the file card's second line: kind, size, "in iCloud"
-    QString line;         // the transcript's line: "Photo: IMG_1.jpg · 2 MB"
-    bool picture = false; // the row shows a picture rather than a file card
-    QUrl previewUrl;      // the picture's address; empty without a picture
+    int index = 0;         // its position among the message's attachments
+    QString name;          // the file's name
+    QString symbol;        // the symbol of its kind
+    QString details;       // the file card's second line: kind, size, "in iCloud"
+    QString line;          // the transcript's line: "Photo: IMG_1.jpg · 2 MB"
+    bool picture = false;  // the row shows a picture rather than a file card
+    QUrl previewUrl;       // the picture's address; empty without a picture
     friend bool operator==(const AttachmentFacts&, const AttachmentFacts&) = default;
 };
 
@@ -119,9 +119,9 @@ public:
     bool textMuted = false;    // the words stand in for an empty text
     bool cut = false;          // the words are longer than the row shows
     QList<AttachmentFacts> attachments;
-    bool hasPlace = false;     // the row shows a place line
+    bool hasPlace = false;  // the row shows a place line
     PlaceFacts place;
-    QString accessible;        // the row's accessibility text
+    QString accessible;  // the row's accessibility text
     friend bool operator==(const MessageFacts&, const MessageFacts&) = default;
 };
 
@@ -150,11 +150,11 @@ public:
     bool showName = false;    // the sender's name stands above (groups, others' first bubble)
     bool showAvatar = false;  // the sender's avatar stands beside (others' last bubble)
     CornerRadii corners;
-    bool hasReply = false;    // a quote of the message replied to stands above the words
+    bool hasReply = false;  // a quote of the message replied to stands above the words
     ReplyFacts reply;
-    QString footer;           // "Edited", "Sent with <effect>"; empty for none
-    QStringList glyphs;       // the reaction badges' glyphs, at most four
-    QString reactionsText;    // every reaction, for accessibility
+    QString footer;         // "Edited", "Sent with <effect>"; empty for none
+    QStringList glyphs;     // the reaction badges' glyphs, at most four
+    QString reactionsText;  // every reaction, for accessibility
     friend bool operator==(const BubbleFacts&, const BubbleFacts&) = default;
 };
 
@@ -203,8 +203,8 @@ struct QuoteFacts {
     Q_PROPERTY(QString text MEMBER text)
 
 public:
-    QString name;        // the sender's name
-    QUrl photo;          // the sender's photo; empty without one
+    QString name;  // the sender's name
+    QUrl photo;    // the sender's photo; empty without one
     bool fromMe = false;
     int colorIndex = 0;  // the sender's colour (-1: the accent)
     QString text;        // the words as a row shows them

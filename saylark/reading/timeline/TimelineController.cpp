@@ -32,7 +32,8 @@ void TimelineController::setConversation(ConversationModel* conversation) {
     if (conversation_) disconnect(conversation_, nullptr, this, nullptr);
     conversation_ = conversation;
     // A style change made anywhere restores the reading position.
-    if (conversation_) connect(conversation_, &ConversationModel::styleChanged, this, &TimelineController::styleWasChanged);
+    if (conversation_)
+        connect(conversation_, &ConversationModel::styleChanged, this, &TimelineController::styleWasChanged);
     anchor_.reset();
     lastToggled_.reset();
     selecting_ = false;
@@ -54,8 +55,8 @@ std::int64_t TimelineController::messageCount() const {
 }
 
 void TimelineController::setStyle(PresentationStyle style) {
-    if (!conversation_ || std::find(allPresentationStyles.begin(), allPresentationStyles.end(), style) ==
-                              allPresentationStyles.end())
+    if (!conversation_ ||
+        std::find(allPresentationStyles.begin(), allPresentationStyles.end(), style) == allPresentationStyles.end())
         return;
     writeStyle(style);
 }

@@ -3,13 +3,11 @@
 // anchor (a plain member: rows write it as they come into view without any
 // signal; the message a go-to, a jump or a restore places is the anchor, and
 // the rows the view passes while it places it do not move it, so the anchor
-// survives the rows being made anew by a change of style), the highlighted message, selection mode and the selection, the
-// copy note and the export request; and the rules of opening, going to a
-// message, jumping to a day and restoring the position after a style change.
-// It never scrolls itself: it emits scrollRequested(row, mode, animated) with
-// a list row and a ListView position mode, and the view places the row.
-// Deferred steps go through a Scheduler (the event loop, or a test's manual
-// clock); each captures the index it acts on. Main thread only.
+// survives the rows being made anew by a change of style), the highlighted message, selection mode and the selection,
+// the copy note and the export request; and the rules of opening, going to a message, jumping to a day and restoring
+// the position after a style change. It never scrolls itself: it emits scrollRequested(row, mode, animated) with a list
+// row and a ListView position mode, and the view places the row. Deferred steps go through a Scheduler (the event loop,
+// or a test's manual clock); each captures the index it acts on. Main thread only.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -38,7 +36,8 @@ class TimelineController : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("conversation/ConversationModel.hpp")
     QML_ELEMENT
-    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
+    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY
+                   conversationChanged)
     Q_PROPERTY(saylark::app::TimelineRowsModel* rows READ rows CONSTANT)
     Q_PROPERTY(saylark::app::PresentationStyles::Style style READ effectiveStyle NOTIFY styleChanged)
     Q_PROPERTY(bool selecting READ selecting NOTIFY selectionChanged)

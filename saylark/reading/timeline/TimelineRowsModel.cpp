@@ -53,8 +53,12 @@ QVariant TimelineRowsModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> TimelineRowsModel::roleNames() const {
-    return {{RowIdRole, "rowId"}, {KindRole, "kind"}, {MessageRole, "message"}, {DayRole, "day"},
-            {HighlightedRole, "highlighted"}, {SelectedRole, "selected"}};
+    return {{RowIdRole, "rowId"},
+            {KindRole, "kind"},
+            {MessageRole, "message"},
+            {DayRole, "day"},
+            {HighlightedRole, "highlighted"},
+            {SelectedRole, "selected"}};
 }
 
 int TimelineRowsModel::rowOf(qint64 message) const {
@@ -67,7 +71,7 @@ int TimelineRowsModel::rowOf(qint64 message) const {
 int TimelineRowsModel::rowOfDay(qint64 day) const {
     if (!conversation_ || day < 0 || day >= static_cast<qint64>(conversation_->days().size())) return -1;
     return journal() ? static_cast<int>(day)
-                    : static_cast<int>(conversation_->days()[static_cast<std::size_t>(day)].first + day);
+                     : static_cast<int>(conversation_->days()[static_cast<std::size_t>(day)].first + day);
 }
 
 void TimelineRowsModel::touch(std::int64_t message, int role) {

@@ -136,8 +136,7 @@ QVariant SessionPageModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> SessionPageModel::roleNames() const {
-    return {{MessageIndexRole, "messageIndex"},
-            {HighlightedRole, "highlighted"}};
+    return {{MessageIndexRole, "messageIndex"}, {HighlightedRole, "highlighted"}};
 }
 
 }  // namespace saylark::app

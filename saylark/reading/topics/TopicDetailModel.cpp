@@ -29,8 +29,8 @@ QString sessionHeadlineText(const ConversationModel& conversation, const Session
     const Message& m = messages[std::size_t(*session.headline)];
     const QColor sender = conversation.senderColor(m);
     return QStringLiteral("<font color=\"%1\"><b>%2: </b></font><font color=\"%3\">%4</font>")
-        .arg(sender.name(), oneLine(QString::fromStdString(senderName(conversation.archive(), m))).toHtmlEscaped(), preview.name(),
-             oneLine(RowFacts::shownText(previewText(m))).toHtmlEscaped());
+        .arg(sender.name(), oneLine(QString::fromStdString(senderName(conversation.archive(), m))).toHtmlEscaped(),
+             preview.name(), oneLine(RowFacts::shownText(previewText(m))).toHtmlEscaped());
 }
 
 TopicDetailModel::TopicDetailModel(QObject* parent) : QAbstractListModel(parent) {
@@ -94,7 +94,8 @@ QString TopicDetailModel::countsText() const {
 QStringList TopicDetailModel::chips() const {
     QStringList words;
     if (topic_.isEveryday) return words;
-    for (std::size_t i = 0; i < topic_.keywords.size() && i < 8; ++i) words << QString::fromStdString(topic_.keywords[i]);
+    for (std::size_t i = 0; i < topic_.keywords.size() && i < 8; ++i)
+        words << QString::fromStdString(topic_.keywords[i]);
     return words;
 }
 

@@ -63,9 +63,9 @@ QVariant TopicListModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> TopicListModel::roleNames() const {
-    return {{TopicIdRole, "topicId"},   {TitleRole, "title"},       {SymbolRole, "symbol"},
-            {TintRole, "tint"},         {CountsRole, "countsText"}, {KeywordsRole, "keywordsText"},
-            {ShareRole, "share"},       {EverydayRole, "isEveryday"}, {AccessibleRole, "accessibleText"}};
+    return {{TopicIdRole, "topicId"}, {TitleRole, "title"},         {SymbolRole, "symbol"},
+            {TintRole, "tint"},       {CountsRole, "countsText"},   {KeywordsRole, "keywordsText"},
+            {ShareRole, "share"},     {EverydayRole, "isEveryday"}, {AccessibleRole, "accessibleText"}};
 }
 
 }  // namespace saylark::app

@@ -21,7 +21,8 @@ namespace saylark::app {
 class TopicListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
+    Q_PROPERTY(saylark::app::ConversationModel* conversation READ conversation WRITE setConversation NOTIFY
+                   conversationChanged)
     Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(QString explanation READ explanation NOTIFY modeChanged)
     Q_PROPERTY(int count READ count NOTIFY modeChanged)

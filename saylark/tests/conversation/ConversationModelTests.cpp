@@ -37,8 +37,9 @@ ConversationModel modelOf(std::vector<Message> messages, std::vector<Topic> topi
 TEST(ConversationModelIndexes, DaysRowsAndDayOfMessage) {
     // 23:59 and 00:01 are two days; three messages on a third day.
     const double late = kJan2024 + kDay - 60;
-    const auto model = modelOf({message(0, late), message(1, late + 120), message(2, kJan2024 + 5 * kDay),
-                                message(3, kJan2024 + 5 * kDay + 10, MessageKind::system), message(4, kJan2024 + 5 * kDay + 20)});
+    const auto model =
+        modelOf({message(0, late), message(1, late + 120), message(2, kJan2024 + 5 * kDay),
+                 message(3, kJan2024 + 5 * kDay + 10, MessageKind::system), message(4, kJan2024 + 5 * kDay + 20)});
     ASSERT_EQ(model.days().size(), 3u);
     EXPECT_EQ(model.days()[0], (DaySection{0, Date{kJan2024}, 0, 0}));
     EXPECT_EQ(model.days()[1], (DaySection{1, Date{kJan2024 + kDay}, 1, 1}));
@@ -53,10 +54,10 @@ TEST(ConversationModelIndexes, DaysFollowTheZonesCalendarAcrossClockChanges) {
     // calendar's start of its day, and each day is one section.
     const struct {
         const char* zone;
-        double from;  // a few hours before a clock change
-    } cases[] = {{"America/Havana", 731721600.0},     // 2024-03-10
-                 {"America/Santiago", 734068800.0},   // 2024-04-06
-                 {"Europe/Berlin", 733539600.0}};     // 2024-03-31
+        double from;                                 // a few hours before a clock change
+    } cases[] = {{"America/Havana", 731721600.0},    // 2024-03-10
+                 {"America/Santiago", 734068800.0},  // 2024-04-06
+                 {"Europe/Berlin", 733539600.0}};    // 2024-03-31
     for (const auto& c : cases) {
         const saylark::test::IcuScope scope("en_US", c.zone);
         std::vector<Message> messages;
@@ -80,11 +81,13 @@ TEST(ConversationModelIndexes, MonthCountsFillTheGapsAndSkipSystemMessages) {
                                 message(3, april + 4 * 30 * kDay, MessageKind::system)});
     std::vector<std::int64_t> counts;
     for (const MonthCount& m : model.monthCounts()) counts.push_back(m.count);
-    EXPECT_EQ(counts, (std::vector<std::int64_t>{2, 0, 0, 1})) << "January to April, the system message in August left out";
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{2, 0, 0, 1}))
+        << "January to April, the system message in August left out";
     EXPECT_EQ(model.monthCounts().front().month, Date{kJan2024});
     EXPECT_EQ(model.monthCounts().back().month, Date{april});
 
-    const auto systemOnly = modelOf({message(0, kJan2024, MessageKind::system), message(1, kJan2024 + 9, MessageKind::system)});
+    const auto systemOnly =
+        modelOf({message(0, kJan2024, MessageKind::system), message(1, kJan2024 + 9, MessageKind::system)});
     EXPECT_TRUE(systemOnly.monthCounts().empty());
     EXPECT_EQ(systemOnly.days().size(), 1u);
     EXPECT_EQ(systemOnly.timelineRows().size(), 3u);
@@ -125,21 +128,32 @@ TEST(ConversationModelIndexes, CollectionMembership) {
         return a;
     };
     std::vector<Message> messages{
-        with(0, [&](Message& m) { m.attachments = {attachment(AttachmentKind::image)}; m.attachments[0].place = Place{}; }),
+        with(0,
+             [&](Message& m) {
+                 m.attachments = {attachment(AttachmentKind::image)};
+                 m.attachments[0].place = Place{};
+             }),
         with(1, [](Message& m) { m.links = {"https://example.org"}; }),
         with(2, [](Message& m) { m.place = Place{}; }),
         with(3, [](Message& m) { m.flags = MessageFlags{MessageFlags::date | MessageFlags::money}; }),
         with(4, [](Message& m) { m.kind = MessageKind::audio; }),
         with(5, [&](Message& m) { m.attachments = {attachment(AttachmentKind::contact)}; }),
-        with(6, [](Message& m) { m.flags = MessageFlags{MessageFlags::question}; m.kind = MessageKind::system; }),
+        with(6,
+             [](Message& m) {
+                 m.flags = MessageFlags{MessageFlags::question};
+                 m.kind = MessageKind::system;
+             }),
         with(7, [&](Message& m) { m.attachments = {attachment(AttachmentKind::location)}; }),
         with(8, [](Message& m) { m.flags = MessageFlags{MessageFlags::question}; }),
-        with(9, [&](Message& m) { m.attachments = {attachment(AttachmentKind::video), attachment(AttachmentKind::audio)}; }),
+        with(9,
+             [&](Message& m) {
+                 m.attachments = {attachment(AttachmentKind::video), attachment(AttachmentKind::audio)};
+             }),
     };
     const auto model = modelOf(messages);
     const std::pair<Collection, std::vector<std::int64_t>> expected[] = {
-        {Collection::photos, {0, 9}}, {Collection::links, {1}},  {Collection::places, {2}},
-        {Collection::plans, {3}},     {Collection::money, {3}},  {Collection::voice, {4, 9}},
+        {Collection::photos, {0, 9}}, {Collection::links, {1}},     {Collection::places, {2}},
+        {Collection::plans, {3}},     {Collection::money, {3}},     {Collection::voice, {4, 9}},
         {Collection::files, {5}},     {Collection::questions, {8}},
     };
     for (const auto& [collection, members] : expected)
@@ -181,7 +195,9 @@ TEST(ConversationModelIndexes, FoldedTextsIgnoreCaseAccentsAndWidth) {
     EXPECT_EQ(model.folded()[0], "ecole cafe nandu.jpg https://example.org/a zurich");
     EXPECT_EQ(model.folded()[1], "");
     EXPECT_EQ(foldedForSearch("\xEF\xBD\x83\xEF\xBD\x81\xEF\xBD\x86\xEF\xBD\x85"), "cafe") << "full-width letters";
-    EXPECT_EQ(foldedForSearch("\xF0\x9D\x90\x80\xF0\x9D\x90\x81 \xE2\x84\x8C" "ello"), "ab hello")
+    EXPECT_EQ(foldedForSearch("\xF0\x9D\x90\x80\xF0\x9D\x90\x81 \xE2\x84\x8C"
+                              "ello"),
+              "ab hello")
         << "capitals that only appear once decomposed";
 }
 

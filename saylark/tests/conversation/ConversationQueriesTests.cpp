@@ -70,7 +70,8 @@ TEST(ConversationQueries, GroupStarts) {
         {"the other sender", message(0, t, true), message(1, t + 5), true},
         {"another handle", message(0, t, false, "+1555"), message(1, t + 5, false, "+1666"), true},
         {"no handle after one", message(0, t, false, "+1555"), message(1, t + 5, false, std::nullopt), true},
-        {"two missing handles are equal", message(0, t, false, std::nullopt), message(1, t + 5, false, std::nullopt), false},
+        {"two missing handles are equal", message(0, t, false, std::nullopt), message(1, t + 5, false, std::nullopt),
+         false},
         {"after a system message", message(0, t, false, "+1555", MessageKind::system), message(1, t + 5), true},
         {"a system message itself", message(0, t), message(1, t + 5, false, "+1555", MessageKind::system), true},
     };
@@ -126,17 +127,15 @@ TEST(ConversationQueries, OneToOnePhotosFallBackToTheParticipant) {
 
 TEST(ConversationQueries, DayToJumpTo) {
     // Days: Jan 1, Jan 2, Jan 20 (a silent week before it).
-    const auto model = modelOf(archiveOf({message(0, kJan2024 + 3600), message(1, kJan2024 + kDay + 60),
-                                          message(2, kJan2024 + 19 * kDay + 10)}));
+    const auto model = modelOf(archiveOf(
+        {message(0, kJan2024 + 3600), message(1, kJan2024 + kDay + 60), message(2, kJan2024 + 19 * kDay + 10)}));
     const struct {
         const char* what;
         double date;
         std::optional<std::int64_t> day;
     } cases[] = {
-        {"before the first", kJan2024 - 30 * kDay, 0},
-        {"late on the first day", kJan2024 + kDay - 1, 0},
-        {"the second day", kJan2024 + kDay + 3 * 3600, 1},
-        {"in the silent week", kJan2024 + 9 * kDay, 2},
+        {"before the first", kJan2024 - 30 * kDay, 0},     {"late on the first day", kJan2024 + kDay - 1, 0},
+        {"the second day", kJan2024 + kDay + 3 * 3600, 1}, {"in the silent week", kJan2024 + 9 * kDay, 2},
         {"after the last", kJan2024 + 400 * kDay, 2},
     };
     for (const auto& c : cases) EXPECT_EQ(model->dayIndex(Date{c.date}), c.day) << c.what;
@@ -285,7 +284,7 @@ TEST_F(EditTest, ThePictureShownForThemIsTheSameEverywhere) {
     EXPECT_FALSE(sidebarPhoto().isEmpty());
     EXPECT_FALSE(model->images()->themPhoto().isEmpty());
     EXPECT_EQ(model->senderPhoto(model->archive().messages.at(0).fromMe ? model->archive().messages.at(1)
-                                                                         : model->archive().messages.at(0)),
+                                                                        : model->archive().messages.at(0)),
               own);
 
     // Opened again, the kept copy of their own picture is still not removable.
@@ -357,17 +356,19 @@ TEST(ConversationImagesDecoding, PreviewsAndTheirFallbacks) {
         {"preview gone, a video shows nothing", {"gone.jpg", own, AttachmentKind::video, false}, {}},
         {"a missing attachment", {std::nullopt, own, AttachmentKind::image, true}, {}},
         {"a preview name leaving the folder", {"../secret.png", std::nullopt, AttachmentKind::image, false}, {}},
-        {"a FIFO answers at once", {std::nullopt, (dir / "Attachments" / "fifo").string(), AttachmentKind::image, false}, {}},
-        {"a picture outside the attachments", {std::nullopt, (dir / "secret.png").string(), AttachmentKind::image, false}, {}},
+        {"a FIFO answers at once",
+         {std::nullopt, (dir / "Attachments" / "fifo").string(), AttachmentKind::image, false},
+         {}},
+        {"a picture outside the attachments",
+         {std::nullopt, (dir / "secret.png").string(), AttachmentKind::image, false},
+         {}},
         {"a folder", {std::nullopt, dir.path().string(), AttachmentKind::image, false}, {}},
         {"no file at all", {std::nullopt, std::nullopt, AttachmentKind::image, false}, {}},
     };
     for (const auto& c : cases) {
         const QImage image = ConversationImages::previewImage(dir.path(), c.file);
-        if (c.size.isEmpty())
-            EXPECT_TRUE(image.isNull()) << c.what;
-        else
-            EXPECT_EQ(image.size(), c.size) << c.what;
+        if (c.size.isEmpty()) EXPECT_TRUE(image.isNull()) << c.what;
+        else EXPECT_EQ(image.size(), c.size) << c.what;
     }
     // The requested size bounds the decoded one.
     EXPECT_EQ(ConversationImages::decodeFile(own, QSize(10, 10)).size(), QSize(10, 5));

@@ -31,16 +31,15 @@ TEST(SharedDateFormats, ReadAsTheTranscriptsDoInTheSameLocaleAndZone) {
     const struct {
         const char* locale;
         const char* zone;
-    } cases[] = {{"en_US", "America/Los_Angeles"}, {"de_DE", "Europe/Berlin"}, {"ja_JP", "Asia/Tokyo"},
-                 {"ar_EG", "Africa/Cairo"}};
+    } cases[] = {
+        {"en_US", "America/Los_Angeles"}, {"de_DE", "Europe/Berlin"}, {"ja_JP", "Asia/Tokyo"}, {"ar_EG", "Africa/Cairo"}};
     for (const auto& c : cases) {
         const saylark::test::IcuScope scope(c.locale, c.zone);
         const DateFormats formats;
         const std::string single = Transcript::messageText(messages.front(), archive, TranscriptStyle::singleMessage());
         EXPECT_EQ(single.rfind(stamp(formats.dateTime(date)), 0), 0u) << c.locale << ": " << single;
         const std::string daily = Transcript::text(messages, archive, withDays);
-        EXPECT_NE(daily.find(stamp(formats.time(date))), std::string::npos)
-            << c.locale << ": " << daily;
+        EXPECT_NE(daily.find(stamp(formats.time(date))), std::string::npos) << c.locale << ": " << daily;
     }
 }
 

@@ -81,7 +81,8 @@ TEST(DesignSystem, RichTextSpansTakeTheirWeightWithTheAppFont) {
     if (!Fonts::registerBrandFonts()) GTEST_SKIP() << "the brand faces are not installed";
     QTextDocument document;
     document.setDefaultFont(richTextFont(Design::Regular, 15));
-    document.setHtml(SearchSnippet::highlighted(QStringLiteral("a word here"), QStringLiteral("word"), Qt::black, Qt::yellow));
+    document.setHtml(
+        SearchSnippet::highlighted(QStringLiteral("a word here"), QStringLiteral("word"), Qt::black, Qt::yellow));
     const auto faceAt = [&](int position) {
         QTextCursor cursor(&document);
         cursor.setPosition(position + 1);
@@ -152,7 +153,7 @@ TEST(DesignSystem, AnUnsetThemeFollowsTheSystemPaletteWhileRunning) {
 TEST(DesignSystem, YearRangesAndTopicColours) {
     constexpr double kDay = 86400;
     const double dec31of2019 = 599184000 - kDay / 2;  // 2019-12-31 12:00 UTC
-    const double jan1of2024 = 725760000 + 60;  // 2024-01-01 00:01 UTC
+    const double jan1of2024 = 725760000 + 60;         // 2024-01-01 00:01 UTC
     EXPECT_EQ(yearRangeText(Date{jan1of2024}, Date{jan1of2024 + 100 * kDay}), QStringLiteral("2024"));
     EXPECT_EQ(yearRangeText(Date{dec31of2019}, Date{jan1of2024}), QStringLiteral("2019\u20132024"));
     EXPECT_EQ(yearRangeText(Date{jan1of2024}, Date{dec31of2019}), QStringLiteral("2024\u20132019"));
@@ -170,16 +171,16 @@ TEST(DesignSystem, YearRangesAndTopicColours) {
 }
 
 TEST(DesignSystem, EverySymbolTheRecordsCanNameHasAGlyph) {
-    const char* names[] = {
-        // views
-        "trash", "person.3.fill", "chevron.right", "plus.bubble", "sun.max", "moon",
-        // collections
-        "photo.on.rectangle", "link", "mappin.and.ellipse", "calendar", "dollarsign.circle", "waveform", "doc",
-        "questionmark.bubble",
-        // topics and areas of life
-        "fork.knife", "airplane", "house", "briefcase", "heart", "figure.2.and.child.holdinghands", "cross.case", "car",
-        "gift", "pawprint", "sportscourt", "figure.run", "music.note", "film", "cart", "graduationcap", "iphone",
-        "cloud.sun", "text.bubble", "bubble.left.and.bubble.right", "party.popper", "bag"};
+    const char* names[] = {// views
+                           "trash", "person.3.fill", "chevron.right", "plus.bubble", "sun.max", "moon",
+                           // collections
+                           "photo.on.rectangle", "link", "mappin.and.ellipse", "calendar", "dollarsign.circle",
+                           "waveform", "doc", "questionmark.bubble",
+                           // topics and areas of life
+                           "fork.knife", "airplane", "house", "briefcase", "heart", "figure.2.and.child.holdinghands",
+                           "cross.case", "car", "gift", "pawprint", "sportscourt", "figure.run", "music.note", "film",
+                           "cart", "graduationcap", "iphone", "cloud.sun", "text.bubble",
+                           "bubble.left.and.bubble.right", "party.popper", "bag"};
     for (const char* name : names) EXPECT_TRUE(Symbols::isKnown(name)) << name;
     EXPECT_EQ(Symbols::codePoint("no.such.symbol"), Symbols::fallback);
     EXPECT_NE(Symbols::codePoint("trash"), Symbols::codePoint("moon"));

@@ -46,8 +46,8 @@ TEST(AttachmentFiles, FirstExistingFileWinsInOrder) {
         {"source before preview", std::nullopt, files.source.string(), "p1-0.jpg", false, Step::sourcePath},
         {"stored copy gone", "o9-9.heic", files.source.string(), "p1-0.jpg", false, Step::sourcePath},
         {"missing skips the path", std::nullopt, files.source.string(), "p1-0.jpg", true, Step::preview},
-        {"source gone", std::nullopt, (files.dir / "Messages" / "Attachments" / "gone.jpg").string(), "p1-0.jpg",
-         false, Step::preview},
+        {"source gone", std::nullopt, (files.dir / "Messages" / "Attachments" / "gone.jpg").string(), "p1-0.jpg", false,
+         Step::preview},
         {"nothing on disk", std::nullopt, std::nullopt, "p9-9.jpg", false, std::nullopt},
         {"names leaving the folder", "../source.heic", std::nullopt, "a/b", false, std::nullopt},
         {"dot names", ".", std::nullopt, "..", false, std::nullopt},
@@ -76,7 +76,8 @@ TEST(AttachmentFiles, OnlyRegularFilesCount) {
     const fs::path fifo = files.dir / "Messages" / "Attachments" / "pipe.jpg";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::create_directories(files.folder / "previews" / "folder.jpg");
-    for (const fs::path& path : {fifo, files.dir / "Messages" / "Attachments", files.folder / "previews" / "folder.jpg"}) {
+    for (const fs::path& path :
+         {fifo, files.dir / "Messages" / "Attachments", files.folder / "previews" / "folder.jpg"}) {
         Attachment a;
         a.path = path.string();
         a.original = "folder.jpg";
@@ -105,7 +106,10 @@ TEST(AttachmentFiles, SourcePathsCountOnlyForTheirOwnFile) {
     fs::create_symlink(key, attachments / "ab" / "photo.jpg");
     fs::create_symlink(dir / "elsewhere" / "photo.png", attachments / "ab" / "link.png");
     fs::create_directory_symlink(dir / "elsewhere", attachments / "cd");
-    touch(attachments / "ef" / "tool.jpg", std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(2000, '\0'));
+    touch(attachments / "ef" / "tool.jpg", std::string("\x7f"
+                                                       "ELF\x02\x01\x01",
+                                                       7) +
+                                               std::string(2000, '\0'));
     touch(attachments / "ef" / "notes.pdf", "%PDF-1.4 notes");
     using S = AttachmentFiles::SourceState;
     const struct {

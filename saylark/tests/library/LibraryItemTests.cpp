@@ -13,9 +13,8 @@
 namespace saylark::app {
 namespace {
 
-const char* kBase =
-    R"({"id":"0A1B2C3D-0000-4000-8000-00000000ABCD","title":"Sam","isGroup":false,"isSample":false,)"
-    R"("messageCount":12,"addedAt":700000000.5,"sourceLabel":"Messages on this Mac")";
+const char* kBase = R"({"id":"0A1B2C3D-0000-4000-8000-00000000ABCD","title":"Sam","isGroup":false,"isSample":false,)"
+                    R"("messageCount":12,"addedAt":700000000.5,"sourceLabel":"Messages on this Mac")";
 
 std::optional<LibraryItem> withExtra(const std::string& extra) {
     return LibraryItem::fromJSON(QByteArray::fromStdString(std::string(kBase) + extra + "}"));

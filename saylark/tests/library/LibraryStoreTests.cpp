@@ -29,8 +29,8 @@
 namespace saylark::app {
 namespace {
 namespace fs = std::filesystem;
-using saylark::test::TempDir;
 using saylark::test::sampleArchive;
+using saylark::test::TempDir;
 
 const Bytes kJpeg{0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 0xFF, 0xD9};
 
@@ -102,8 +102,7 @@ TEST_F(StoreTest, PhotosComeOnlyFromAOneToOneConversationsParticipant) {
         const QString photo = rows->data(index, LibraryListModel::PhotoRole).toString();
         if (rows->data(index, LibraryListModel::IdRole).toString().toStdString() == withPhoto.id.text())
             EXPECT_EQ(photo.toStdString(), (root / withPhoto.id.text() / "them.jpg").string());
-        else
-            EXPECT_TRUE(photo.isEmpty()) << row;
+        else EXPECT_TRUE(photo.isEmpty()) << row;
     }
 }
 
@@ -304,8 +303,8 @@ TEST_F(StoreTest, ACopiedFolderListsOnceAndEachDeleteRemovesItsOwnFolder) {
     EXPECT_TRUE(fs::exists(copy)) << "the copy is not the row that was deleted";
     ASSERT_EQ(store.items().size(), 1u) << "the copy now lists, from its own folder";
     EXPECT_EQ(store.itemsModel()->folders(), std::vector<fs::path>{copy});
-    EXPECT_EQ(store.itemsModel()->data(store.itemsModel()->index(0), LibraryListModel::PhotoRole).toString(),
-              QString()) << "the row's photo comes from its own folder";
+    EXPECT_EQ(store.itemsModel()->data(store.itemsModel()->index(0), LibraryListModel::PhotoRole).toString(), QString())
+        << "the row's photo comes from its own folder";
     EXPECT_EQ(openNow(store, store.items()[0])->item().id, item.id) << "it opens from its own folder";
 
     store.remove(store.items()[0]);
@@ -477,7 +476,8 @@ TEST(LibraryRoot, FollowsXdgDataHome) {
     EXPECT_EQ(LibraryStore::defaultRoot(), dir.path() / "saylark" / "Library");
     setenv("XDG_DATA_HOME", "relative/path", 1);  // not absolute: ignored, as the XDG rules say
     EXPECT_NE(LibraryStore::defaultRoot(), fs::path("relative/path/saylark/Library"));
-    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
 }
 
 // The sample the build makes and puts into the resources, as the application
@@ -513,7 +513,8 @@ TEST(ShippedSample, InstallsIntoAnEmptyLibraryAsTheOnlyItem) {
         EXPECT_GT(previews, 10u);
         EXPECT_EQ(ArchiveCheck::firstViolation(model->archive()), std::nullopt);
     }
-    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
 }
 
 // The shipped file travels to every user's machine: it names no file of the

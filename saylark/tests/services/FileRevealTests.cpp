@@ -91,8 +91,8 @@ TEST(FileReveal, FileManagerOnTheBusElseXdgOpenOfTheFolder) {
         Bus bus;
         bool xdgOpen;  // a stub xdg-open on PATH
         bool started;
-        bool shown;    // the file manager got the URI
-        bool opened;   // xdg-open got the folder
+        bool shown;   // the file manager got the URI
+        bool opened;  // xdg-open got the folder
     } cases[] = {
         {"a file manager answers", Bus::withFileManager, true, true, true, false},
         {"no file manager on the bus", Bus::empty, true, true, false, true},
@@ -117,7 +117,8 @@ TEST(FileReveal, FileManagerOnTheBusElseXdgOpenOfTheFolder) {
         QDBusConnection connection(QString{});
         const QString busName = QStringLiteral("reveal-") + QString::fromUtf8(c.name);
         if (c.bus == Bus::none) {
-            connection = QDBusConnection::connectToBus(QStringLiteral("unix:path=") + QString::fromStdString((dir / "no-bus").string()), busName);
+            connection = QDBusConnection::connectToBus(
+                QStringLiteral("unix:path=") + QString::fromStdString((dir / "no-bus").string()), busName);
         } else {
             bus.emplace(dir.path());
             ASSERT_FALSE(bus->address().isEmpty()) << "dbus-run-session gave no bus";
@@ -135,15 +136,16 @@ TEST(FileReveal, FileManagerOnTheBusElseXdgOpenOfTheFolder) {
         fs::create_directories(folder);
         std::ofstream(folder / "pack #1.saylark") << "x";
         std::optional<bool> started;
-        FileReveal::reveal(QString::fromStdString((folder / "pack #1.saylark").string()),
-                           [&](bool ok) { started = ok; }, connection);
+        FileReveal::reveal(
+            QString::fromStdString((folder / "pack #1.saylark").string()), [&](bool ok) { started = ok; }, connection);
         // The stub creates its log before it writes the folder into it.
         EXPECT_TRUE(test::waitUntil([&] { return started.has_value() && (!c.opened || readText(log).ends_with('|')); }));
         EXPECT_EQ(started.value_or(!c.started), c.started);
         if (c.shown) {
             // One URI, every reserved character encoded: a bare "#" would end the path.
             ASSERT_EQ(fileManager.shown.size(), 1);
-            EXPECT_TRUE(fileManager.shown[0].startsWith(QStringLiteral("file:///"))) << fileManager.shown[0].toStdString();
+            EXPECT_TRUE(fileManager.shown[0].startsWith(QStringLiteral("file:///")))
+                << fileManager.shown[0].toStdString();
             EXPECT_TRUE(fileManager.shown[0].endsWith(QStringLiteral("/a%20folder%20with%20spaces/pack%20%231.saylark")));
             EXPECT_EQ(QUrl(fileManager.shown[0]).toLocalFile().toStdString(), (folder / "pack #1.saylark").string());
         } else {

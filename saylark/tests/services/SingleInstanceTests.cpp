@@ -42,7 +42,8 @@ TEST_F(SingleInstanceTest, ASocketLeftByACrashedRunIsReplaced) {
     ASSERT_TRUE(start.listen());
 
     bool raised = false;
-    QObject::connect(&start, &SingleInstance::filesReceived, [&](const QStringList& files) { raised = files.isEmpty(); });
+    QObject::connect(&start, &SingleInstance::filesReceived,
+                     [&](const QStringList& files) { raised = files.isEmpty(); });
     ASSERT_TRUE(SingleInstance(folder.path(), QStringLiteral("app")).handOver({}));
     EXPECT_TRUE(test::waitUntil([&] { return raised; }));
 }

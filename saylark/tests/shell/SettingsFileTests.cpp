@@ -34,10 +34,12 @@ TEST(SettingsFile, WhatIsNoRegularFileIsSetAsideAndAFileOrItsLinkIsKept) {
         {"a link to a device", [&] { fs::create_symlink("/dev/zero", file); }, false},
         {"a dangling link", [&] { fs::create_symlink(dir / "gone", file); }, false},
         {"a regular file", [&] { std::ofstream(file) << "[General]\n"; }, true},
-        {"a link to a regular file", [&] {
+        {"a link to a regular file",
+         [&] {
              std::ofstream(dir / "real.conf") << "[General]\n";
              fs::create_symlink(dir / "real.conf", file);
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());

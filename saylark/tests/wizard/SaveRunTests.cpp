@@ -281,13 +281,18 @@ TEST(SaveFlow, TogetherDoubleStartAndLeavingTheWizard) {
 
 TEST(SaveReceipt, MaskingAndDocument) {
     const std::pair<const char*, const char*> masks[] = {
-        {"+1 (555) 123-4567", "…4567"}, {"Ann@Example.com", "email"}, {"no digits", "…"},
-        {"ab12", "…12"}, {"١٢٣٤٥", "…٢٣٤٥"},
+        {"+1 (555) 123-4567", "…4567"},
+        {"Ann@Example.com", "email"},
+        {"no digits", "…"},
+        {"ab12", "…12"},
+        {"١٢٣٤٥", "…٢٣٤٥"},
     };
-    for (const auto& [handle, masked] : masks) EXPECT_EQ(SaveReceipt::mask(handle), QString::fromUtf8(masked)) << handle;
+    for (const auto& [handle, masked] : masks)
+        EXPECT_EQ(SaveReceipt::mask(handle), QString::fromUtf8(masked)) << handle;
 
     ThreadArchive archive = saylark::test::sampleArchive(4, 3);
-    archive.participants = {{"p1", "Ann Lee", {"+15551234567", "ann@x.org"}, std::nullopt}, {"p2", "bo", {}, std::nullopt}};
+    archive.participants = {{"p1", "Ann Lee", {"+15551234567", "ann@x.org"}, std::nullopt},
+                            {"p2", "bo", {}, std::nullopt}};
     archive.source.kind = SourceKind::iphoneBackup;
     archive.source.chatCount = 2;
     const QDateTime now(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);

@@ -243,9 +243,9 @@ TEST(WizardPick, SearchChoicesAndTotals) {
     h.flow->setQuery("zzzz-nobody");
     EXPECT_EQ(h.flow->chosenFound(), 1);
     EXPECT_EQ(h.flow->chosenText().toStdString(), first.name);
-    EXPECT_EQ(h.flow->chosenTotalText(),
-              QStringLiteral("\u00B7 about ") + QLocale().toString(qint64(first.messageCount)) +
-                  (first.messageCount == 1 ? " message" : " messages"));
+    EXPECT_EQ(h.flow->chosenTotalText(), QStringLiteral("\u00B7 about ") +
+                                             QLocale().toString(qint64(first.messageCount)) +
+                                             (first.messageCount == 1 ? " message" : " messages"));
 
     // Return on a query with a best match replaces several choices by it, once.
     const PersonSummary* person = nullptr;
@@ -320,9 +320,8 @@ TEST(WizardPick, NewRowsArriveAsChangesNotAReset) {
     const auto name = [&](int row) { return rows.data(rows.index(row), PeoplePickModel::NameRole).toString(); };
     int resets = 0;
     QObject::connect(&rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
-    QObject::connect(&rows, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
-        mirror.remove(first, last - first + 1);
-    });
+    QObject::connect(&rows, &QAbstractItemModel::rowsRemoved,
+                     [&](const QModelIndex&, int first, int last) { mirror.remove(first, last - first + 1); });
     QObject::connect(&rows, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
         for (int row = first; row <= last; ++row) mirror.insert(row, name(row));
     });
@@ -347,7 +346,8 @@ TEST(WizardPick, RowLimitsAndTexts) {
     for (int i = 0; i < 600; ++i) {
         people[i].id = "p:" + std::to_string(i);
         people[i].name = "Person " + std::to_string(i);
-        people[i].handles = {{"+1555000" + std::to_string(1000 + i), Service::sms}, {"p" + std::to_string(i) + "@x.org", Service::iMessage}};
+        people[i].handles = {{"+1555000" + std::to_string(1000 + i), Service::sms},
+                             {"p" + std::to_string(i) + "@x.org", Service::iMessage}};
         people[i].messageCount = 1234;
     }
     PeoplePickModel rows(&people, &chosen, "image://wizard/");
@@ -371,7 +371,8 @@ TEST(WizardPick, RowLimitsAndTexts) {
 
     // One shown form, once, for handles written with and without the "+".
     PersonSummary twice;
-    twice.handles = {{"+13125550160", Service::iMessage}, {"13125550160", Service::sms}, {"kim@x.org", Service::iMessage}};
+    twice.handles = {
+        {"+13125550160", Service::iMessage}, {"13125550160", Service::sms}, {"kim@x.org", Service::iMessage}};
     EXPECT_EQ(PeoplePickModel::subtitle(twice), "+1 (312) 555-0160 \u00B7 kim@x.org");
 }
 

@@ -66,7 +66,7 @@ TEST(PhoneBackup, FindsTheBackupsOfBothFoldersNewestFirst) {
     writeText(home / "older/Info.plist", info("Ann &amp; Bo's iPhone", "2021-03-04T05:06:07Z"));
     writeText(home / "older/Manifest.plist", plist("<key>IsEncrypted</key><true/>"));
     writeText(home / "undated" / PhoneBackup::kDatabasePath, "db");  // no Info.plist, but the database
-    writeText(home / "empty/readme.txt", "nothing here");             // neither: not a backup
+    writeText(home / "empty/readme.txt", "nothing here");            // neither: not a backup
     writeText(home / "plain-file", "x");
     writeText(data / "newer/Info.plist", info("", "2024-01-02T03:04:05Z"));  // no name: "iPhone"
     writeText(data / "newer/Manifest.plist", plist("<key>IsEncrypted</key><false/>"));
@@ -147,14 +147,17 @@ TEST(ContactsResolver, ReadsTheFolderOfCards) {
     EXPECT_EQ(ContactsResolver::status(folder), ContactsResolver::Status::notDetermined);
     EXPECT_EQ(ContactsResolver::load(folder), nullptr);
 
-    writeText(folder / "a.vcf",
-              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nFN:Ann Lee\r\nTEL;TYPE=CELL:+1 (555) 123-4567\r\n"
-              "EMAIL:Ann@Example.com\r\nPHOTO;ENCODING=b;TYPE=PNG:" + kPng + "\r\nEND:VCARD\r\n"
-              "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Park;Bo;;;\r\nTEL:555-123-4567\r\nEMAIL:ann@example.com\r\n"
-              "PHOTO;VALUE=uri:https://example.com/bo.jpg\r\nEND:VCARD\r\n"
-              "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:+15550000000\r\nEND:VCARD\r\n"
-              "BEGIN:VCARD\r\nVERSION:4.0\r\nORG:Acme Dental;Front desk\r\nTEL;VALUE=uri:tel:+1-555-999-0000;ext=2\r\n"
-              "PHOTO:data:image/png;base64,bm90IGFuIGltYWdl\r\nEND:VCARD\r\n");
+    writeText(
+        folder / "a.vcf",
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nFN:Ann Lee\r\nTEL;TYPE=CELL:+1 (555) 123-4567\r\n"
+        "EMAIL:Ann@Example.com\r\nPHOTO;ENCODING=b;TYPE=PNG:" +
+            kPng +
+            "\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Park;Bo;;;\r\nTEL:555-123-4567\r\nEMAIL:ann@example.com\r\n"
+            "PHOTO;VALUE=uri:https://example.com/bo.jpg\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:+15550000000\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nORG:Acme Dental;Front desk\r\nTEL;VALUE=uri:tel:+1-555-999-0000;ext=2\r\n"
+            "PHOTO:data:image/png;base64,bm90IGFuIGltYWdl\r\nEND:VCARD\r\n");
     writeText(folder / "me.vcf", "BEGIN:VCARD\nVERSION:2.1\nFN:Me Myself\nEND:VCARD\n");
     writeText(folder / "notes.txt", "BEGIN:VCARD\nFN:Not read\nTEL:+15551112222\nEND:VCARD\n");
     ASSERT_EQ(ContactsResolver::status(folder), ContactsResolver::Status::authorized);
@@ -178,7 +181,7 @@ TEST(ContactsResolver, ReadsTheFolderOfCards) {
     const auto company = resolver->resolve("+1 555 999 0000");
     ASSERT_TRUE(company);
     EXPECT_EQ(company->name, "Acme Dental");
-    EXPECT_FALSE(company->imageData);  // not an image: dropped
+    EXPECT_FALSE(company->imageData);                 // not an image: dropped
     EXPECT_FALSE(resolver->resolve("+15551112222"));  // not a .vcf file
     ASSERT_TRUE(resolver->me());
     EXPECT_EQ(resolver->me()->name, "Me Myself");

@@ -140,8 +140,7 @@ std::string jsonLine(const RawAttachment& a) {
 
 std::string jsonLine(std::int64_t rowID, const HandleInfo& handle) {
     Line line;
-    line.add("type", "handle").add("rowID", rowID).add("address", handle.address).add("service",
-                                                                                       rawValue(handle.service));
+    line.add("type", "handle").add("rowID", rowID).add("address", handle.address).add("service", rawValue(handle.service));
     return line.done();
 }
 

@@ -232,8 +232,8 @@ TEST(ExportSheetStates, ClosingTheSheetOrTheConversationMidExport) {
     std::string exportedTitle;
     std::atomic<bool> finished{false};
     auto model = std::make_unique<ExportSheetModel>(
-        [&](const std::vector<Message>& messages, const ThreadArchive& archive, ExportFormat,
-            const TranscriptStyle&, const std::optional<std::string>&, std::stop_token) {
+        [&](const std::vector<Message>& messages, const ThreadArchive& archive, ExportFormat, const TranscriptStyle&,
+            const std::optional<std::string>&, std::stop_token) {
             gate.wait();
             exportedTitle = archive.title + " " + std::to_string(messages.size());
             finished = true;
@@ -328,7 +328,8 @@ TEST(ExportSheetSaving, EveryKindOfTarget) {
     const auto conversation = conversationOf(6);
     TempDir places;
     fs::create_directory(places / "folder");
-    saylark::test::writeBytes(places / "existing.csv", {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e', ' ', 't', 'a', 'i', 'l'});
+    saylark::test::writeBytes(places / "existing.csv",
+                              {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e', ' ', 't', 'a', 'i', 'l'});
     saylark::test::writeBytes(places / "other.csv", {'o', 't', 'h', 'e', 'r'});
     fs::create_symlink(places / "other.csv", places / "link-to-other.csv");
 
@@ -343,7 +344,8 @@ TEST(ExportSheetSaving, EveryKindOfTarget) {
         {"an existing file", [&](const fs::path&) { return places / "existing.csv"; }, Outcome::saved, ""},
         {"a link to another file", [&](const fs::path&) { return places / "link-to-other.csv"; }, Outcome::saved, ""},
         {"a folder", [&](const fs::path&) { return places / "folder"; }, Outcome::refused,
-         "Could not save \u201C" "folder\u201D: it is a folder."},
+         "Could not save \u201C"
+         "folder\u201D: it is a folder."},
         {"the made file", [](const fs::path& made) { return made; }, Outcome::shownOnly, ""},
         {"a link to the made file",
          [&](const fs::path& made) {
@@ -352,7 +354,8 @@ TEST(ExportSheetSaving, EveryKindOfTarget) {
          },
          Outcome::shownOnly, ""},
         {"a missing folder", [&](const fs::path&) { return places / "missing" / "out.csv"; }, Outcome::refused,
-         "Could not save \u201C" "out.csv\u201D: no such file or directory."},
+         "Could not save \u201C"
+         "out.csv\u201D: no such file or directory."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -50,7 +50,7 @@ TEST(OverviewStatsTest, SpanOfTheConversation) {
         const char* value;
         const char* label;
     } cases[] = {
-        {29, "1", "Months"}, {59, "1", "Months"}, {60, "2", "Months"}, {730, "24", "Months"},
+        {29, "1", "Months"}, {59, "1", "Months"},  {60, "2", "Months"}, {730, "24", "Months"},
         {731, "2", "Years"}, {1095, "3", "Years"}, {0, "1", "Months"},
     };
     for (const auto& c : cases) {
@@ -96,9 +96,9 @@ TEST(OverviewStatsTest, TheFourTilesAndAnEmptyConversation) {
 
 TEST(OverviewStatsTest, BusiestDayIsTheEarliestOfTheLargest) {
     std::vector<double> dates;
-    for (int i = 0; i < 3; ++i) dates.push_back(kJan2024 + i);                // day 0: 3
-    for (int i = 0; i < 5; ++i) dates.push_back(kJan2024 + kDay + i);         // day 1: 5
-    for (int i = 0; i < 5; ++i) dates.push_back(kJan2024 + 3 * kDay + i);     // day 2: 5
+    for (int i = 0; i < 3; ++i) dates.push_back(kJan2024 + i);             // day 0: 3
+    for (int i = 0; i < 5; ++i) dates.push_back(kJan2024 + kDay + i);      // day 1: 5
+    for (int i = 0; i < 5; ++i) dates.push_back(kJan2024 + 3 * kDay + i);  // day 2: 5
     const ConversationModel model(archiveWithDates(dates), LibraryItem{}, "/nonexistent");
     const auto day = OverviewStats::busiestDay(model.days());
     ASSERT_TRUE(day);
@@ -155,12 +155,8 @@ TEST(MonthChartTest, ValueMarksAtOneTwoFiveTimesAPowerOfTen) {
         std::int64_t max;
         std::vector<std::int64_t> marks;
     } cases[] = {
-        {0, {0}},
-        {3, {0, 1, 2, 3}},
-        {7, {0, 2, 4, 6, 8}},
-        {95, {0, 50, 100}},
-        {240, {0, 100, 200, 300}},
-        {1234, {0, 500, 1000, 1500}},
+        {0, {0}},           {3, {0, 1, 2, 3}},         {7, {0, 2, 4, 6, 8}},
+        {95, {0, 50, 100}}, {240, {0, 100, 200, 300}}, {1234, {0, 500, 1000, 1500}},
     };
     for (const auto& c : cases) EXPECT_EQ(MonthChart::valueMarks(c.max), c.marks) << c.max;
 }

@@ -41,7 +41,11 @@ TEST(PhotoGrid, PlaceholderWhileTheThumbnailIsNotThere) {
     ASSERT_GT(own, 0);
     ASSERT_GT(test::writePicture(folder / "previews" / "p0-0.jpg"), 0);
     std::filesystem::create_directories(attachments);
-    std::ofstream(attachments / "tool.jpg", std::ios::binary) << std::string("\x7f" "ELF", 4) << std::string(500, '\0');
+    std::ofstream(attachments / "tool.jpg", std::ios::binary) << std::string(
+                                                                     "\x7f"
+                                                                     "ELF",
+                                                                     4)
+                                                              << std::string(500, '\0');
     using P = CellPlaceholder;
     const struct {
         const char* what;

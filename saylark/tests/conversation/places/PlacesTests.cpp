@@ -102,11 +102,12 @@ TEST(PlacesModel, PinsOnlyForCoordinatesOnTheGlobe) {
     const struct {
         double lat, lon;
         bool pinned;
-    } cases[] = {{nan, 10, false},     {10, nan, false}, {inf, 0, false},  {-inf, 0, false}, {0, inf, false},
-                 {90.0001, 0, false},  {-90.0001, 0, false}, {0, 180.0001, false},
-                 {90, 0, true},        {0, 180, true},   {0, -180, true},  {85.1, 5, true},  {0, 0, true}};
+    } cases[] = {{nan, 10, false},    {10, nan, false},     {inf, 0, false},      {-inf, 0, false}, {0, inf, false},
+                 {90.0001, 0, false}, {-90.0001, 0, false}, {0, 180.0001, false}, {90, 0, true},    {0, 180, true},
+                 {0, -180, true},     {85.1, 5, true},      {0, 0, true}};
     std::vector<Message> messages;
-    for (std::size_t i = 0; i < std::size(cases); ++i) messages.push_back(placed(static_cast<std::int64_t>(i), at(cases[i].lat, cases[i].lon)));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        messages.push_back(placed(static_cast<std::int64_t>(i), at(cases[i].lat, cases[i].lon)));
     const auto conversation = modelOf(messages);
     PlacesModel places;
     places.setConversation(conversation.get());
@@ -114,7 +115,8 @@ TEST(PlacesModel, PinsOnlyForCoordinatesOnTheGlobe) {
     std::set<std::int64_t> pinned;
     for (const auto& pin : places.pins()) pinned.insert(pin.message);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(pinned.count(static_cast<std::int64_t>(i)) == 1, cases[i].pinned) << cases[i].lat << " " << cases[i].lon;
+        EXPECT_EQ(pinned.count(static_cast<std::int64_t>(i)) == 1, cases[i].pinned)
+            << cases[i].lat << " " << cases[i].lon;
     }
 }
 
@@ -222,7 +224,8 @@ TEST(MapCamera, TurnedAndTiltedViewsMapPointsToTheScreenAndBack) {
     // centre stays; the tilt stops at 60° and turns wrap.
     const MapCamera tilted = flat.pitched(45, w, h);
     const double step = flat.span / 20;
-    const auto ahead = tilted.viewOf(flat.centerX, flat.centerY - step, w, h), behind = tilted.viewOf(flat.centerX, flat.centerY + step, w, h);
+    const auto ahead = tilted.viewOf(flat.centerX, flat.centerY - step, w, h),
+               behind = tilted.viewOf(flat.centerX, flat.centerY + step, w, h);
     EXPECT_LT(h / 2 - ahead->y, w / 20);
     EXPECT_GT(behind->y - h / 2, w / 20 * std::cos(45 * M_PI / 180));
     EXPECT_NEAR(tilted.viewOf(flat.centerX, flat.centerY, w, h)->y, h / 2, 1e-9);
@@ -285,8 +288,10 @@ TEST(MapPicture, AGestureFrameShowsEachPointWhereTheViewPutsIt) {
         {"across the 180th meridian", MapCamera{0.9, 0.5, 1.0, 0, 0}, 1},
         {"closer, off the centre", world.zoomed(1.4, 200, 90, size.width(), size.height()), 1},
         {"turned", world.rotated(37, size.width(), size.height()), 1},
-        {"turned and tilted", world.rotated(200, size.width(), size.height()).pitched(50, size.width(), size.height()), 1},
-        {"at two device pixels a pixel", world.rotated(-20, size.width(), size.height()).pitched(30, size.width(), size.height()), 2},
+        {"turned and tilted", world.rotated(200, size.width(), size.height()).pitched(50, size.width(), size.height()),
+         1},
+        {"at two device pixels a pixel",
+         world.rotated(-20, size.width(), size.height()).pitched(30, size.width(), size.height()), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,7 +313,8 @@ TEST(MapPicture, AGestureFrameShowsEachPointWhereTheViewPutsIt) {
             std::optional<QPointF> expected;
             for (const double copy : {-1.0, 0.0, 1.0}) {
                 const auto v = c.camera.viewOf(mark.at.x + copy, mark.at.y, size.width(), size.height());
-                if (v && QRectF(QPointF(8, 8), size - QSizeF(16, 16)).contains(v->x, v->y)) expected = QPointF(v->x, v->y);
+                if (v && QRectF(QPointF(8, 8), size - QSizeF(16, 16)).contains(v->x, v->y))
+                    expected = QPointF(v->x, v->y);
             }
             const auto found = foundMark(frame, mark.colour);
             ASSERT_EQ(found.has_value(), expected.has_value()) << qRed(mark.colour) << "," << qGreen(mark.colour);
@@ -324,7 +330,9 @@ TEST(MapPicture, AGestureFrameShowsEachPointWhereTheViewPutsIt) {
     // Tilted far enough, the ground beyond the map's north edge shows at the top.
     MapPicture picture;
     const MapCamera north = MapCamera{0.5, 0.08, 0.5, 0, 60};
-    picture.make(north, size, 1, false, [](QPainter* p, const MapCamera&, QSizeF side) { p->fillRect(QRectF(QPointF(0, 0), side), Qt::white); });
+    picture.make(north, size, 1, false, [](QPainter* p, const MapCamera&, QSizeF side) {
+        p->fillRect(QRectF(QPointF(0, 0), side), Qt::white);
+    });
     const QImage& frame = picture.frame(north, size, 1, 0, beyond);
     ASSERT_LT(north.unitAt(300, 1, size.width(), size.height())->y, 0);
     EXPECT_EQ(frame.pixel(300, 1), beyond.rgb());
@@ -342,7 +350,8 @@ double differing(const QImage& a, const QImage& b) {
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60) ++count;
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60)
+                ++count;
         }
     }
     return double(count) / (a.width() * a.height());
@@ -404,7 +413,8 @@ TEST(MapLabels, NamesTakeTheirFirstFreeSpotAndNeverOverlap) {
     const QRectF bounds(0, 0, 200, 100);
     // Three names at one point, each with the same two spots; the third has none left.
     const std::vector<QRectF> spots = {{10, 10, 50, 12}, {10, 30, 50, 12}};
-    const auto chosen = MapLabels::place({spots, spots, spots, {{150, 90, 80, 12}}, {{100, 10, 20, 12}}}, {{95, 5, 10, 10}}, bounds);
+    const auto chosen =
+        MapLabels::place({spots, spots, spots, {{150, 90, 80, 12}}, {{100, 10, 20, 12}}}, {{95, 5, 10, 10}}, bounds);
     EXPECT_EQ(chosen, (std::vector<int>{0, 1, -1, -1, -1}));  // outside the view; on a pin
 }
 
@@ -440,7 +450,8 @@ TEST(GeographyPainter, ADamagedOrTruncatedFileDrawsNoGeographyAndNeverCrashes) {
     // tile of column 1, row 0, and at (190, 50), in column 2.
     const auto painted = [&](const std::vector<std::uint8_t>& bytes) {
         const auto path = dir / "world.map";
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         const MapGeography geography(QString::fromStdString(path.string()));
         GeographyPainter painter(geography);
         QImage image(300, 140, QImage::Format_ARGB32_Premultiplied);

@@ -61,10 +61,10 @@ TEST(Search, MatchesFoldedWordsAmongNonSystemMessagesOfTheSender) {
         {"CAFE", Who::everyone, {5, 4, 2, 1, 0}},  // newest first; links count; the system message never
         {"  cafe  ", Who::me, {1}},
         {"cafe", Who::them, {5, 4, 2, 0}},
-        {"cafe tonight", Who::everyone, {0}},       // every word
-        {"tea\tcafe", Who::everyone, {4}},          // a tab stays inside the word
+        {"cafe tonight", Who::everyone, {0}},  // every word
+        {"tea\tcafe", Who::everyone, {4}},     // a tab stays inside the word
         {"tea cafe", Who::everyone, {4}},
-        {"   ", Who::everyone, {5, 4, 2, 1, 0}},    // no words: every non-system message
+        {"   ", Who::everyone, {5, 4, 2, 1, 0}},  // no words: every non-system message
         {"zebra", Who::everyone, {}},
     };
     for (const auto& c : cases) {
@@ -109,16 +109,18 @@ TEST(Search, AgreesWithATextByTextCheckAcrossThePieces) {
     const struct {
         const char* query;
         Who who;
-    } cases[] = {{"plan", Who::everyone}, {"planet plan", Who::everyone}, {"n pla", Who::me},
+    } cases[] = {{"plan", Who::everyone},       {"planet plan", Who::everyone},           {"n pla", Who::me},
                  {"dinner tonight", Who::them}, {"tonight dinner planet", Who::everyone}, {"plann", Who::everyone}};
     for (const auto& c : cases) {
         const auto words = QString::fromUtf8(c.query).split(QLatin1Char(' '));
         std::vector<std::int64_t> expected;
         for (int i = 9'999; i >= 0; --i) {
             const Message& m = ms[static_cast<std::size_t>(i)];
-            if (m.kind == MessageKind::system || (c.who == Who::me && !m.fromMe) || (c.who == Who::them && m.fromMe)) continue;
-            if (std::all_of(words.begin(), words.end(),
-                            [&](const QString& w) { return texts[static_cast<std::size_t>(i)].find(w.toStdString()) != std::string::npos; }))
+            if (m.kind == MessageKind::system || (c.who == Who::me && !m.fromMe) || (c.who == Who::them && m.fromMe))
+                continue;
+            if (std::all_of(words.begin(), words.end(), [&](const QString& w) {
+                    return texts[static_cast<std::size_t>(i)].find(w.toStdString()) != std::string::npos;
+                }))
                 expected.push_back(i);
         }
         const auto answer = model->search(QString::fromUtf8(c.query), c.who, std::nullopt, 100'000);
@@ -128,7 +130,8 @@ TEST(Search, AgreesWithATextByTextCheckAcrossThePieces) {
 }
 
 TEST(Search, CollectionsLimitTheCandidates) {
-    std::vector<Message> ms{message(0, "see this"), message(1, "see that"), message(2, "see", false, MessageKind::system)};
+    std::vector<Message> ms{message(0, "see this"), message(1, "see that"),
+                            message(2, "see", false, MessageKind::system)};
     ms[1].flags = MessageFlags{MessageFlags::question};
     ms[2].flags = MessageFlags{MessageFlags::question};
     const auto model = modelOf(ms);
@@ -186,8 +189,8 @@ TEST_F(ControllerTest, PausesThenAnswersWithItsHeader) {
     EXPECT_EQ(controller.phase(), QStringLiteral("results"));
     EXPECT_EQ(controller.results()->count(), 3000);
     EXPECT_EQ(controller.total(), 3512);
-    EXPECT_EQ(controller.header(), QStringLiteral("Showing the newest %1 of %2")
-                                       .arg(QLocale().toString(3000), QLocale().toString(3512)));
+    EXPECT_EQ(controller.header(),
+              QStringLiteral("Showing the newest %1 of %2").arg(QLocale().toString(3000), QLocale().toString(3512)));
     EXPECT_EQ(controller.results()->rows().front(), 3511);
 
     controller.setQuery(QStringLiteral("once"));
@@ -265,7 +268,7 @@ TEST_F(ControllerTest, OnlyTheLastOfAQuickSeriesIsStored) {
 
 TEST_F(ControllerTest, AStaleAnswerIsNeverStored) {
     controller.setQuery(QStringLiteral("plan"));
-    controller.flush();  // the scan is on its way
+    controller.flush();    // the scan is on its way
     controller.setWho(1);  // a newer key before its answer arrives
     pauseAndSettle();
     EXPECT_EQ(controller.total(), 1171) << "the user's messages only";

@@ -102,7 +102,8 @@ TEST(PhonePack, PackedCopySetsOriginalsOnCandidatesClearsPathsAndTakesThePhotos)
         ThreadArchive copy = archive;
         copy.isGroup = c.group;
         copy.meImageData = Bytes{9};
-        const PhonePack::Pack pack = PhonePack::make(copy, {c.me, c.them}, dir / "item", c.fullSize ? &candidates : nullptr);
+        const PhonePack::Pack pack =
+            PhonePack::make(copy, {c.me, c.them}, dir / "item", c.fullSize ? &candidates : nullptr);
         EXPECT_EQ(pack.archive.meImageData, c.me);
         EXPECT_EQ(pack.archive.participants[0].imageData, c.themAfter);
         EXPECT_EQ(pack.archive.messages[1].attachments[0].original, c.original);
@@ -163,7 +164,8 @@ TEST(PhonePack, SendFolderIsPrivateAndRefusedOtherwise) {
     } catch (const std::system_error& error) {
         EXPECT_NE(std::string(error.what()).find("unsafe work folder"), std::string::npos) << error.what();
     }
-    if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+    if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ Date monthStart(int year, int month) { return JumpSheetFacts::startOf(QDate(year
 TEST(JumpSheetMonths, SectionsNewestYearFirstWithShading) {
     test::IcuScope scope("en_US", "UTC");
     // November 2021 to February 2022; December holds exactly half of January's count.
-    const std::vector<MonthCount> counts{{monthStart(2021, 11), 3}, {monthStart(2021, 12), 1000},
-                                         {monthStart(2022, 1), 2000}, {monthStart(2022, 2), 0}};
+    const std::vector<MonthCount> counts{
+        {monthStart(2021, 11), 3}, {monthStart(2021, 12), 1000}, {monthStart(2022, 1), 2000}, {monthStart(2022, 2), 0}};
     const auto sections = JumpSheetFacts::yearSections(counts);
     ASSERT_EQ(sections.size(), 2u);
     EXPECT_EQ(sections[0].year, 2022);

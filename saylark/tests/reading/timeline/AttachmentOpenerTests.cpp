@@ -30,7 +30,10 @@ void write(const fs::path& path, const std::string& bytes, unsigned mode = 0600)
 }
 
 std::string elf() {
-    std::string header("\x7f" "ELF\x02\x01\x01", 7);
+    std::string header(
+        "\x7f"
+        "ELF\x02\x01\x01",
+        7);
     header.resize(64, '\0');
     header[16] = 2;  // an executable
     header[18] = 0x3e;
@@ -58,8 +61,8 @@ TEST(AttachmentOpener, OnlyTheHarmlessFileOpens) {
     write(folder / "source.pdf", kPdf);
 
     const struct {
-        const char* name;         // the attachment's preview name
-        fs::path candidate;       // the file found for it
+        const char* name;    // the attachment's preview name
+        fs::path candidate;  // the file found for it
         std::optional<std::string> sourcePath;
         Verdict verdict;
     } cases[] = {

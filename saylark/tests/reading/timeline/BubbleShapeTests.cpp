@@ -17,9 +17,7 @@ bool cornerFilled(const QPainterPath& path, QSizeF size, int corner) {
 
 TEST(BubbleShape, EachCornerHasItsOwnRadius) {
     const QSizeF size(120, 60);
-    const struct {
-        qreal tl, tr, br, bl;
-    } cases[] = {{19, 6, 6, 19}, {6, 19, 19, 6}, {6, 6, 19, 19}, {19, 19, 6, 6}};
+    const struct { qreal tl, tr, br, bl; } cases[] = {{19, 6, 6, 19}, {6, 19, 19, 6}, {6, 6, 19, 19}, {19, 19, 6, 6}};
     for (const auto& c : cases) {
         const QPainterPath path = BubbleShape::outline(size, c.tl, c.tr, c.br, c.bl);
         const qreal radii[] = {c.tl, c.tr, c.br, c.bl};

@@ -65,10 +65,11 @@ TEST(RowDataBubble, EachFieldFollowsItsRule) {
         bool fromMe, timeLabel, showName, showAvatar, hasReply, hasPlace;
         CornerRadii corners;
     } cases[] = {
-        {0, false, true, true, false, false, true, {19, 19, 19, 6}},    // Ana's first: name, place, tight below
-        {1, false, false, false, true, true, false, {6, 19, 19, 15}},   // Ana's last: avatar, reply
-        {2, true, false, false, false, false, false, {19, 19, 15, 19}}, // a photo's place is not repeated; the hour after ends the group
-        {3, true, true, false, false, false, false, {19, 19, 15, 19}},  // an hour later: a time label
+        {0, false, true, true, false, false, true, {19, 19, 19, 6}},     // Ana's first: name, place, tight below
+        {1, false, false, false, true, true, false, {6, 19, 19, 15}},    // Ana's last: avatar, reply
+        {2, true, false, false, false, false, false, {19, 19, 15, 19}},  // a photo's place is not repeated; the hour
+                                                                         // after ends the group
+        {3, true, true, false, false, false, false, {19, 19, 15, 19}},   // an hour later: a time label
     };
     for (const auto& c : cases) {
         const BubbleFacts facts = f.data.bubble(f.model.get(), c.message);

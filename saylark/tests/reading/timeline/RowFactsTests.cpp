@@ -40,9 +40,9 @@ TEST(RowFactsTimeLabel, SilencesAndDays) {
     } cases[] = {
         {"UTC", kJan2024 + 3600, kJan2024 + 3600 + 1800, false},
         {"UTC", kJan2024 + 3600, kJan2024 + 3600 + 1801, true},
-        {"UTC", kJan2024 - 60, kJan2024 + 60, true},                // 23:59 → 00:01
-        {"America/Havana", 731739540.0, 731739660.0, true},        // 23:59 → 01:01 as the clock jumps at midnight
-        {"America/Havana", 731739660.0, 731739720.0, false},       // the same day after the jump
+        {"UTC", kJan2024 - 60, kJan2024 + 60, true},          // 23:59 → 00:01
+        {"America/Havana", 731739540.0, 731739660.0, true},   // 23:59 → 01:01 as the clock jumps at midnight
+        {"America/Havana", 731739660.0, 731739720.0, false},  // the same day after the jump
     };
     for (const auto& c : cases) {
         test::IcuScope scope("en_US", c.zone);
@@ -59,18 +59,15 @@ TEST(RowFactsCorners, GroupPositionsOnBothSides) {
         bool fromMe, starts, ends;
         C corners;  // top-left, top-right, bottom-right, bottom-left
     } cases[] = {
-        {false, true, true, C{19, 19, 19, 15}},   // alone
-        {false, true, false, C{19, 19, 19, 6}},   // first
-        {false, false, false, C{6, 19, 19, 6}},   // middle
-        {false, false, true, C{6, 19, 19, 15}},   // last
-        {true, true, true, C{19, 19, 15, 19}},
-        {true, true, false, C{19, 19, 6, 19}},
-        {true, false, false, C{19, 6, 6, 19}},
-        {true, false, true, C{19, 6, 15, 19}},
+        {false, true, true, C{19, 19, 19, 15}},  // alone
+        {false, true, false, C{19, 19, 19, 6}},  // first
+        {false, false, false, C{6, 19, 19, 6}},  // middle
+        {false, false, true, C{6, 19, 19, 15}},  // last
+        {true, true, true, C{19, 19, 15, 19}},  {true, true, false, C{19, 19, 6, 19}},
+        {true, false, false, C{19, 6, 6, 19}},  {true, false, true, C{19, 6, 15, 19}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RowFacts::bubbleCorners(c.fromMe, c.starts, c.ends), c.corners)
-            << c.fromMe << c.starts << c.ends;
+        EXPECT_EQ(RowFacts::bubbleCorners(c.fromMe, c.starts, c.ends), c.corners) << c.fromMe << c.starts << c.ends;
     const auto archive = archiveOf({message(0, kJan2024), message(1, kJan2024 + 10)});
     EXPECT_TRUE(RowFacts::endsGroup(archive, 1, false)) << "the last message ends its group";
     EXPECT_FALSE(RowFacts::endsGroup(archive, 0, false));
@@ -91,8 +88,9 @@ TEST(RowFactsParts, TextsOfTheParts) {
     m.attachments = {photo};
     const auto archive = archiveOf({m});
 
-    EXPECT_EQ(RowFacts::transcriptReactions(archive, m),
-              QString::fromUtf8("\u2764\uFE0F Me   \U0001F602 Ana   \U0001F642 Them   \u2764\uFE0F Me   \U0001F602 Ana"));
+    EXPECT_EQ(
+        RowFacts::transcriptReactions(archive, m),
+        QString::fromUtf8("\u2764\uFE0F Me   \U0001F602 Ana   \U0001F642 Them   \u2764\uFE0F Me   \U0001F602 Ana"));
     EXPECT_EQ(RowFacts::badgeGlyphs(m).size(), 4) << "four badges of five";
     EXPECT_EQ(RowFacts::reactionsAccessibility(m),
               "Loved by you, Laughed at by them, Reacted to by them, Loved by you, Laughed at by them");
@@ -231,8 +229,9 @@ TEST(JournalDayCard, QuotableTextsCountPerceivedCharacters) {
 // headline 5), 2 (6), 3 (7), 4 (8..9).
 ThreadArchive journalArchive() {
     std::vector<Message> ms;
-    const char* texts[] = {"day zero text", "headline before", "short", "equal len A", "equal len B",
-                           "hi", "only short", "quotable one", "another long one", "x"};
+    const char* texts[] = {
+        "day zero text", "headline before",  "short", "equal len A", "equal len B", "hi", "only short",
+        "quotable one",  "another long one", "x"};
     const std::int64_t sessionOf[] = {0, 0, 0, 0, 1, 1, 2, 3, 4, 4};
     for (std::int64_t i = 0; i < 10; ++i) {
         Message m = message(i, kJan2024 + (i < 2 ? 0 : 86400) + i, texts[i]);

@@ -86,7 +86,7 @@ TEST(TimelineRows, PositionsByArithmetic) {
     rows.setHighlighted(4);
     rows.setHighlighted(6);
     rows.setSelected(2, true);
-    rows.setSelected(2, true);  // no change, no signal
+    rows.setSelected(2, true);     // no change, no signal
     ASSERT_EQ(changed.size(), 4);  // 4 on, then 4 off and 6 on, then 2
     const std::vector<int> touched{changed[0][0].toModelIndex().row(), changed[1][0].toModelIndex().row(),
                                    changed[2][0].toModelIndex().row(), changed[3][0].toModelIndex().row()};
@@ -270,7 +270,8 @@ TEST(TimelineSelection, CopyInOrderAndLeave) {
     f.controller.copySelection();
     const QString text = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(text.indexOf("message 3") < text.indexOf("message 5") &&
-                text.indexOf("message 5") < text.indexOf("message 7")) << text.toStdString();
+                text.indexOf("message 5") < text.indexOf("message 7"))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8("\u2014 "))) << "day headers";
     EXPECT_EQ(f.controller.note(), "3 messages copied");
     EXPECT_FALSE(f.controller.selecting());

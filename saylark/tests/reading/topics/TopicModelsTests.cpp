@@ -105,7 +105,8 @@ TEST(TopicCards, ShareCountsAndKeywords) {
         EXPECT_DOUBLE_EQ(topicShare(trips, report), 250.0) << "a report below 1 counts as 1";
     }
 
-    EXPECT_EQ(topicCountsText(model->archive().categories[0]), QString::fromUtf8("1 message \u00B7 1 conversation \u00B7 2022"));
+    EXPECT_EQ(topicCountsText(model->archive().categories[0]),
+              QString::fromUtf8("1 message \u00B7 1 conversation \u00B7 2022"));
     EXPECT_EQ(topicCountsText(trips), QString::fromUtf8("250 messages \u00B7 5 conversations \u00B7 2022\u20132024"));
     EXPECT_EQ(topicKeywordsText(trips, true), QString::fromUtf8("k1 \u00B7 k2 \u00B7 k3 \u00B7 k4 \u00B7 k5"));
     EXPECT_EQ(topicKeywordsText(trips, false), QString());
@@ -267,9 +268,9 @@ TEST(SessionPage, AnIdNamingNoSessionGivesAnEmptyPage) {
 
 // Every symbol named by these views has its own glyph: none falls back to the dot.
 TEST(TopicViewsSymbols, NoneFallsBack) {
-    const char* files[] = {"reading/topics/TopicsView.qml",  "reading/topics/TopicCard.qml",
-                           "reading/topics/TopicDetailView.qml", "reading/topics/SessionView.qml",
-                           "reading/topics/SessionRow.qml",  "reading/topics/FlowChips.qml",
+    const char* files[] = {"reading/topics/TopicsView.qml",       "reading/topics/TopicCard.qml",
+                           "reading/topics/TopicDetailView.qml",  "reading/topics/SessionView.qml",
+                           "reading/topics/SessionRow.qml",       "reading/topics/FlowChips.qml",
                            "conversation/export/ExportSheet.qml", "conversation/export/FormatOption.qml"};
     // A string literal on a line that names a symbol: `symbol: "doc"`, `name: a ? "x" : "y"`.
     const QRegularExpression line(R"((symbol|name)\s*:)");
