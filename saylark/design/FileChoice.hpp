@@ -28,7 +28,12 @@ class FileChoice : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The chooser's view (FileChooser.qml of this module), for the Loaders of
+    // other modules that make it the first time it is asked for.
+    Q_PROPERTY(QUrl chooserView READ chooserView CONSTANT)
 public:
+    QUrl chooserView() const { return QUrl(QStringLiteral("qrc:/Saylark/Design/FileChooser.qml")); }
+
     // What is at a path now.
     enum Kind { Missing = 0, File = 1, Folder = 2 };
     Q_ENUM(Kind)

@@ -48,7 +48,7 @@ ApplicationWindow {
         id: openPanel
         function open() {
             if (!item)
-                setSource("FileChooser.qml", {
+                setSource(FileChoice.chooserView, {
                     objectName: "openPanel",
                     title: qsTr("Open a saylark file"),
                     nameFilters: [qsTr("saylark files (*.saylark)")]

@@ -59,7 +59,7 @@ LinkButton {
         id: fileDialog
         function open() {
             if (!item)
-                setSource("FileChooser.qml", {
+                setSource(FileChoice.chooserView, {
                     objectName: "databaseDialog",
                     title: qsTr("Choose a Messages database (chat.db or sms.db)"),
                     nameFilters: [qsTr("All files (*)")]

@@ -20,6 +20,7 @@ Item {
         defaultSuffix: "pdf"
     }
     FileChooser { id: opener; title: "Choose a file"; nameFilters: ["All files (*)"] }
+    Component { id: chooserLoader; Loader {} }
     SignalSpy { id: saved; target: saver; signalName: "accepted" }
     SignalSpy { id: savingCancelled; target: saver; signalName: "rejected" }
     SignalSpy { id: opened; target: opener; signalName: "accepted" }
@@ -44,6 +45,15 @@ Item {
             field.selectAll()
             keyClick(Qt.Key_Delete)
             for (const c of text) keyClick(c)
+        }
+
+        // The Loaders of the window and the wizard, in other modules' folders,
+        // make the chooser from this URL the first time it is asked for.
+        function test_theChooserViewLoadsFromAnyFolder() {
+            const loader = createTemporaryObject(chooserLoader, root)
+            loader.setSource(FileChoice.chooserView, { title: "Open", nameFilters: ["All files (*)"] })
+            compare(loader.status, Loader.Ready)
+            verify(loader.item instanceof FileChooser)
         }
 
         function init() {
