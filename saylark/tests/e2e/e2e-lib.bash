@@ -13,8 +13,11 @@ e2e_main() {
   if [ "${1:-}" = "--inside" ]; then
     shift
     E2E_APP=$1 E2E_OUT=$2 E2E_DEV=${3:-}
-    e2e_run
-    exit $?
+    : >"$E2E_OUT/app.log"
+    local status=0
+    e2e_run || status=$?
+    [ "$status" -ne 0 ] || e2e_no_script_errors || status=$?
+    exit "$status"
   fi
   local app=$1 out=$2 dev=${3:-}
   mkdir -p "$out"
@@ -77,9 +80,20 @@ e2e_prefs() {
   } >"$XDG_CONFIG_HOME/saylark/saylark.conf"
 }
 
-# e2e_start [ARGS...]: starts the application and waits for its window.
+# e2e_no_script_errors: fails, naming them, when the application's views
+# reported script errors during the check (a file not found, a call on
+# null, a name not defined): what the screenshots may not show.
+e2e_no_script_errors() {
+  local found
+  found=$(grep -E '^qrc:.*(No such file or directory|TypeError|ReferenceError|is not a type|is not installed)' \
+    "$E2E_OUT/app.log" 2>/dev/null | sort -u || true)
+  [ -z "$found" ] || { printf 'script errors in the views:\n%s\n' "$found" >&2; return 1; }
+}
+
+# e2e_start [ARGS...]: starts the application and waits for its window; what
+# it writes to standard error is kept in app.log beside the screenshots too.
 e2e_start() {
-  "$E2E_APP" "$@" &
+  "$E2E_APP" "$@" 2> >(tee -a "$E2E_OUT/app.log" >&2) &
   E2E_PID=$!
   for _ in $(seq 1 200); do
     E2E_WIN=$(xdotool search --name '^saylark$' 2>/dev/null | head -1 || true)

@@ -3,7 +3,8 @@
 # application: a phone backup whose Info.plist nests 200,000 arrays deep
 # beside a good one whose name hides a direction override and whose date is
 # past 2069, and a temporary folder whose usual name another user took. The
-# source menu opens and lists the good backup only, and a save finishes in a
+# source menu opens and lists the good backup only, its last entry and
+# Ctrl+O open the file chooser, and a save finishes in a
 # private folder elsewhere while the squatted name stays as it was. At the
 # smallest window: light, dark, and dark at the largest text step.
 set -euo pipefail
@@ -48,10 +49,20 @@ e2e_run() {
     if [ -z "$step" ]; then
       e2e_start
       e2e_size 980 680
-      e2e_click 650 621
+      e2e_click 650 637
       sleep 1
       e2e_shot "sources-$suffix"
       kill -0 "$E2E_PID" 2>/dev/null || { echo "the application ended with the menu" >&2; return 1; }
+      # The menu's last entry, just below the link, opens the file chooser
+      # for a database file.
+      e2e_click 650 650
+      sleep 1
+      e2e_shot "database-chooser-$suffix"
+      e2e_key Escape
+      # So does Open saylark File… (Ctrl+O) for an archive.
+      e2e_key ctrl+o
+      sleep 1
+      e2e_shot "open-panel-$suffix"
       e2e_key Escape
       e2e_stop
     fi
