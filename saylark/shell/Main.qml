@@ -25,19 +25,24 @@ ApplicationWindow {
     // Busy indicators draw in this: a secondary ink that reads on light and dark.
     palette.dark: AppPalette.inkSecondary
 
+    // The commands live in the window, so their shortcuts work before the
+    // menu is first opened; its items are made then, not with the window.
+    Action {
+        id: saveCommand
+        text: qsTr("Save a Conversation\u2026")
+        shortcut: "Ctrl+N"
+        onTriggered: Router.startExtraction()
+    }
+    Action {
+        id: openCommand
+        text: qsTr("Open saylark File\u2026")
+        shortcut: "Ctrl+O"
+        onTriggered: openPanel.open()
+    }
     menuBar: MenuBar {
         Menu {
             title: qsTr("&File")
-            Action {
-                text: qsTr("Save a Conversation\u2026")
-                shortcut: "Ctrl+N"
-                onTriggered: Router.startExtraction()
-            }
-            Action {
-                text: qsTr("Open saylark File\u2026")
-                shortcut: "Ctrl+O"
-                onTriggered: openPanel.open()
-            }
+            onAboutToShow: if (count === 0) { addAction(saveCommand); addAction(openCommand) }
         }
     }
 

@@ -12,45 +12,56 @@ LinkButton {
     // The flow (an ExtractFlowType; tests hand in a stand-in).
     required property var flow
     text: qsTr("Use an iPhone backup or a file instead") + " \u25BE"
+    // The backups' rows, read afresh at each click.
+    property var rows: []
+    // The menu, made the first time the link is clicked, not with the step.
+    property Menu menu: null
     onClicked: {
-        backupMenu.rows = flow.backupRows()
-        backupMenu.popup(link, 0, link.height + Metrics.xs)
+        rows = flow.backupRows()
+        if (!menu)
+            menu = menuMaker.createObject(link) as Menu
+        menu.popup(link, 0, link.height + Metrics.xs)
     }
 
-    Menu {
-        id: backupMenu
-        objectName: "backupMenu"
-        property var rows: []
-        Instantiator {
-            model: backupMenu.rows
-            delegate: MenuItem {
-                required property var modelData
-                required property int index
-                objectName: "backupRow"
-                text: modelData.text
-                enabled: modelData.enabled
+    // Qt 6.4's linter reads ids outside a component as unqualified; these bindings must stay live.
+    // qmllint disable unqualified
+    Component {
+        id: menuMaker
+        Menu {
+            id: backupMenu
+            objectName: "backupMenu"
+            Instantiator {
+                model: link.rows
+                delegate: MenuItem {
+                    required property var modelData
+                    required property int index
+                    objectName: "backupRow"
+                    text: modelData.text
+                    enabled: modelData.enabled
+                }
+                onObjectAdded: (index, object) => {
+                    const row = object as MenuItem
+                    row.triggered.connect(() => link.flow.chooseBackupAt(index))
+                    backupMenu.insertItem(index, row)
+                }
+                onObjectRemoved: (index, object) => backupMenu.removeItem(object)
             }
-            onObjectAdded: (index, object) => {
-                const row = object as MenuItem
-                row.triggered.connect(() => link.flow.chooseBackupAt(index))
-                backupMenu.insertItem(index, row)
+            MenuItem {
+                objectName: "noBackups"
+                text: qsTr("No iPhone backups found on this computer")
+                visible: link.rows.length === 0
+                height: visible ? implicitHeight : 0
+                enabled: false
             }
-            onObjectRemoved: (index, object) => backupMenu.removeItem(object)
-        }
-        MenuItem {
-            objectName: "noBackups"
-            text: qsTr("No iPhone backups found on this computer")
-            visible: backupMenu.rows.length === 0
-            height: visible ? implicitHeight : 0
-            enabled: false
-        }
-        MenuSeparator {}
-        MenuItem {
-            objectName: "chooseFile"
-            text: qsTr("Choose a Messages database file\u2026")
-            onTriggered: fileDialog.open()
+            MenuSeparator {}
+            MenuItem {
+                objectName: "chooseFile"
+                text: qsTr("Choose a Messages database file\u2026")
+                onTriggered: fileDialog.open()
+            }
         }
     }
+    // qmllint enable unqualified
 
     // Made the first time it is asked for, so the welcome step's first frame
     // waits neither for it nor for the folder model it lists with.

@@ -118,8 +118,9 @@ Item {
             // The ways out: back to the start, and the welcome step's other sources.
             mouseClick(findChild(step, "accessBack"))
             compare(fake.calls[fake.calls.length - 1], "backToWelcome")
-            const menu = findChild(step, "backupMenu")
+            verify(!findChild(step, "backupMenu"), "the menu is made when first asked for")
             mouseClick(findChild(step, "otherSources"))
+            const menu = findChild(step, "backupMenu")
             tryVerify(() => menu.opened)
             compare(fake.calls[fake.calls.length - 1], "backupRows")
             verify(findChild(menu.contentItem, "chooseFile"))
@@ -132,8 +133,9 @@ Item {
                 { text: "Kim\u2019s iPhone, Sep 30, 2026", enabled: true },
             ]
             const step = createTemporaryObject(welcomeStep, root)
-            const menu = findChild(step, "backupMenu")
+            verify(!findChild(step, "backupMenu"), "the menu is made when first asked for")
             mouseClick(findChild(step, "otherSources"))
+            const menu = findChild(step, "backupMenu")
             tryVerify(() => menu.opened)
             const encrypted = menu.itemAt(0)
             compare(encrypted.text, fake.backups[0].text)
