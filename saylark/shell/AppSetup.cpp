@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlError>
+#include <QDebug>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThreadPool>
@@ -55,6 +57,28 @@ void startReading(QQmlEngine& engine, const QUrl& url, QObject* owner) {
     new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, owner);
 }
 
+std::unique_ptr<QQuickWindow> createWindow(QQmlEngine& engine, const QUrl& url) {
+    // Qt.quit() and Qt.exit() end the application, as they would in any
+    // Qt Quick program.
+    QObject::connect(&engine, &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    QObject::connect(&engine, &QQmlEngine::exit, QCoreApplication::instance(), &QCoreApplication::exit,
+                     Qt::QueuedConnection);
+    QQmlComponent component(&engine, url);
+    std::unique_ptr<QObject> root(component.create());
+    if (!root) {
+        for (const QQmlError& error : component.errors()) qWarning().noquote() << error.toString();
+        return nullptr;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    if (!window) {
+        qWarning().noquote() << url.toString() << "is not a window";
+        return nullptr;
+    }
+    root.release();
+    return std::unique_ptr<QQuickWindow>(window);
+}
+
 void addAppImportPath(QQmlEngine& engine) { engine.addImportPath(QStringLiteral("qrc:/")); }
 
 void provideAppObjects(QQmlEngine& engine, LibraryStore* library, MacRouter* router) {
@@ -80,12 +104,16 @@ void removeStaleSnapshots() {
 namespace {
 
 // The window loads the conversation screen's files only when a conversation
-// is first shown; reading them now, on the engine's loader thread, spares
-// that first conversation the wait. The component, kept by the window,
-// holds them in the engine's cache.
-void readConversationScreen(QQuickWindow* window) {
-    if (QQmlEngine* engine = qmlEngine(window))
-        startReading(*engine, QUrl(QStringLiteral("qrc:/Saylark/Shell/ConversationScreen.qml")), window);
+// is first shown, and the wizard's later steps when they first show; reading
+// them now, on the engine's loader thread, spares that first showing the
+// wait. The components, kept by the window, hold them in the engine's cache.
+void readLaterViews(QQuickWindow* window) {
+    QQmlEngine* engine = qmlEngine(window);
+    if (!engine) return;
+    for (const char* view : {"qrc:/Saylark/Shell/ConversationScreen.qml", "qrc:/Saylark/Wizard/AccessStep.qml",
+                             "qrc:/Saylark/Wizard/PickStep.qml", "qrc:/Saylark/Wizard/WorkingStep.qml",
+                             "qrc:/Saylark/Wizard/DoneStep.qml"})
+        startReading(*engine, QUrl(QString::fromLatin1(view)), window);
 }
 
 }  // namespace
@@ -102,7 +130,7 @@ void prepareAfterFirstFrame(QQuickWindow* window) {
                 VipsRuntime::start();
             });
             QMetaObject::invokeMethod(
-                window, [window] { readConversationScreen(window); }, Qt::QueuedConnection);
+                window, [window] { readLaterViews(window); }, Qt::QueuedConnection);
         },
         static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
 }

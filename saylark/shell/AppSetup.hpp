@@ -2,6 +2,7 @@
 // What the application and its QML tests set up alike: application names
 // (QSettings' location), fonts, the controls' style, and the shared objects handed to QML.
 #include <QFuture>
+#include <memory>
 
 class QObject;
 class QQmlEngine;
@@ -31,6 +32,11 @@ void configureApplication();
 // component of it) waits only for what is left. The component doing it
 // belongs to `owner`.
 void startReading(QQmlEngine& engine, const QUrl& url, QObject* owner);
+// Makes the window of `url` (a file whose root is a window), waiting for
+// what the loader thread has left to read; the window belongs to the caller
+// and goes before the engine. Null, with the errors written to the log, when
+// the file does not load.
+std::unique_ptr<QQuickWindow> createWindow(QQmlEngine& engine, const QUrl& url);
 // Makes the application's QML modules (Saylark.Design, ..., Saylark.Shell and
 // the controls' style) importable in `engine`: they lie at the resource root.
 void addAppImportPath(QQmlEngine& engine);
@@ -50,7 +56,8 @@ void removeStaleSnapshots();
 // draws: the shared date formats (ICU's formatters) and the image decoder's
 // runtime (libvips loads its format modules), both once per
 // process; and the main thread then has the engine read the conversation
-// screen's files, which the window does not load before a conversation is shown.
+// screen's and the wizard's later steps' files, which the window does not
+// load before they are first shown.
 void prepareAfterFirstFrame(QQuickWindow* window);
 // For start-up measurements (environment SAYLARK_REPORT_FIRST_FRAME set):
 // writes "first frame" to standard output once the window has shown its

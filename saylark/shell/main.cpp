@@ -1,11 +1,12 @@
 // The application: one window over the library, opened on the command line's
 // archive file when one is given; a second start hands its file to the first.
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
+#include <QQmlEngine>
+#include <QScopeGuard>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <memory>
 
 #include "design/DisplayPrefs.hpp"
 #include "shell/AppSetup.hpp"
@@ -27,7 +28,7 @@ void openFiles(MacRouter& router, const QStringList& files) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     // Logout, shutdown and Ctrl+C end the application as closing its window
     // does: the objects below go in order, a running save stops and the open
     // database's snapshot is removed.
@@ -52,6 +53,12 @@ int main(int argc, char* argv[]) {
     // outlive the application).
     QFuture<void> fonts = registerFontsInBackground();
 
+    // The engine's loader thread reads the window's files from here on,
+    // while this thread looks at the library and a worker registers the fonts.
+    auto engine = std::make_unique<QQmlEngine>();
+    addAppImportPath(*engine);
+    const QUrl mainView(QStringLiteral("qrc:/Saylark/Shell/Main.qml"));
+    startReading(*engine, mainView, engine.get());
     removeStaleSnapshots();
     LibraryStore library(LibraryStore::defaultRoot(), QStringLiteral(":/saylark/Sample.saylark"));
     if (onlyInstance) {
@@ -59,22 +66,21 @@ int main(int argc, char* argv[]) {
     }
     MacRouter router(&library);
     router.setWizard(launch, {});
-
-    QQmlApplicationEngine engine;
-    addAppImportPath(engine);
-    provideAppObjects(engine, &library, &router);
-    addImageProviders(engine, &router);
-    // The loader thread reads the window's files while this one looks at the
-    // library and a worker registers the fonts.
-    const QUrl mainView(QStringLiteral("qrc:/Saylark/Shell/Main.qml"));
-    startReading(engine, mainView, &engine);
+    provideAppObjects(*engine, &library, &router);
+    addImageProviders(*engine, &router);
     DisplayPrefs::instance();
     // Before the views load: the wizard shown first is the one that stays.
     router.prepareLibrary();
     fonts.waitForFinished();
-    engine.load(mainView);
-    if (engine.rootObjects().isEmpty()) return 1;
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    std::unique_ptr<QQuickWindow> shown = createWindow(*engine, mainView);
+    // The views go before the library and the router they show, however
+    // main returns.
+    const auto viewsFirst = qScopeGuard([&] {
+        shown.reset();
+        engine.reset();
+    });
+    QQuickWindow* window = shown.get();
+    if (!window) return 1;
     reportFirstFrameWhenAsked(window);
     prepareAfterFirstFrame(window);
 

@@ -56,11 +56,22 @@ Rectangle {
                 y: Metrics.xxxl
                 width: view.columnWidth
                 spacing: Metrics.xxl
+                // The first step is read with the window, the others the
+                // first time they show.
                 Loader {
                     id: stepLoader
                     objectName: "stepLoader"
                     width: parent.width
-                    sourceComponent: [welcome, access, null, working, done][view.flow.step]
+                    readonly property int step: view.flow.step
+                    onStepChanged: show()
+                    Component.onCompleted: show()
+                    function show() {
+                        if (step === ExtractFlowType.Welcome)
+                            sourceComponent = welcome
+                        else
+                            setSource(step === ExtractFlowType.Pick ? "" : ["", "AccessStep.qml", "", "WorkingStep.qml", "DoneStep.qml"][step],
+                                      { flow: view.flow })
+                    }
                 }
                 ErrorNote {
                     id: errorNote
@@ -76,20 +87,18 @@ Rectangle {
     // The pick step scrolls itself: its rows are made only where they show.
     // Qt 6.4's linter reads ids outside a component as unqualified; these bindings must stay live.
     // qmllint disable unqualified
+    // Read the first time it shows, not with the window.
     Loader {
         objectName: "pickLoader"
         anchors.fill: parent
         active: view.picking
-        sourceComponent: PickStep {
-            flow: view.flow
-            columnWidth: view.columnWidth
-            topInset: Metrics.xxxl
+        Component.onCompleted: setSource("PickStep.qml", {
+            flow: view.flow,
+            columnWidth: Qt.binding(() => view.columnWidth),
+            topInset: Metrics.xxxl,
             bottomInset: Metrics.xxxl
-        }
+        })
     }
     Component { id: welcome; WelcomeStep { flow: view.flow } }
-    Component { id: access; AccessStep { flow: view.flow } }
-    Component { id: working; WorkingStep { flow: view.flow } }
-    Component { id: done; DoneStep { flow: view.flow } }
     // qmllint enable unqualified
 }
