@@ -1,5 +1,5 @@
 #pragma once
-// The brand faces: their registration with Qt, the face of each of the
+// The brand faces and the symbol face: their registration with Qt, the face of each of the
 // design system's weights (Design::Weight, `Design.Medium` in QML) and the
 // font of a text at the stored text-size step. The faces are registered
 // once, from any thread; the fonts are made on the main thread.
@@ -13,10 +13,13 @@ namespace Fonts {
 
 // Qt points per device-independent pixel (the unit of every size here).
 inline constexpr double kPointsPerPixel = 0.75;
-// Registers the brand faces of the resource folder with QFontDatabase, once;
-// true when at least one face was registered. Thread-safe; later calls return
-// the first answer.
+// Registers the brand faces and the symbol face of the resource folder with
+// QFontDatabase, once; true when at least one face was registered.
+// Thread-safe; later calls return the first answer.
 bool registerBrandFonts();
+// The family of the registered face with this PostScript name; empty when
+// there is none.
+QString family(std::string_view postScriptName);
 // The brand face with this PostScript name at `pointSize` pixels, unscaled; the
 // application's default font at that size when the face is not registered.
 QFont face(std::string_view postScriptName, double pointSize);
