@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 #include "SaylarkCore/export/Brand.hpp"
 #include "SaylarkCore/platform/ResourcePaths.hpp"
@@ -86,6 +89,22 @@ QFont face(std::string_view postScriptName, double pointSize) {
     // inch: a Qt point is 4/3 of such a pixel.
     font.setPointSizeF(std::max(pointSize, 1.0) * kPointsPerPixel);
     return font;
+}
+
+void prepareEngines(const QList<FontText>& texts) {
+    for (const FontText& text : texts) {
+        QFont font = text.font;
+        if (font.pointSizeF() > 0) font.setPointSizeF(std::round(font.pointSizeF() * 2) / 2);
+        // A Text item's layout reads the line height and the bearings, and
+        // shapes its characters with the engine of each face they need.
+        const QFontMetricsF metrics(font);
+        metrics.height();
+        metrics.minRightBearing();
+        QTextLayout layout(text.text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+    }
 }
 
 }  // namespace Fonts

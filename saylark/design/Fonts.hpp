@@ -2,8 +2,11 @@
 // The brand faces and the symbol face: their registration with Qt, the face of each of the
 // design system's weights (Design::Weight, `Design.Medium` in QML) and the
 // font of a text at the stored text-size step. The faces are registered
-// once, from any thread; the fonts are made on the main thread.
+// once, from any thread; the fonts and their engines are made on the main
+// thread.
 #include <QFont>
+#include <QList>
+#include <QString>
 #include <string_view>
 
 #include "design/Design.hpp"
@@ -23,6 +26,18 @@ QString family(std::string_view postScriptName);
 // The brand face with this PostScript name at `pointSize` pixels, unscaled; the
 // application's default font at that size when the face is not registered.
 QFont face(std::string_view postScriptName, double pointSize);
+// A text in a font.
+struct FontText {
+    QFont font;
+    QString text;
+    friend bool operator==(const FontText&, const FontText&) = default;
+};
+// Makes the font engines that Text items drawing these texts take, on this
+// thread (Qt keeps its font engines per thread, so only the thread that draws
+// gains): each size rounded to half a point, as a Text item rounds it, and
+// each text laid out, which loads the faces standing in for characters its
+// font lacks too.
+void prepareEngines(const QList<FontText>& texts);
 
 }  // namespace Fonts
 

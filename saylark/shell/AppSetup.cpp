@@ -24,6 +24,7 @@
 #include "design/DisplayPrefs.hpp"
 #include "design/Symbols.hpp"
 #include "library/LibraryStore.hpp"
+#include "shell/FirstFrameFonts.hpp"
 #include "shell/MacRouter.hpp"
 #include "wizard/PeoplePictures.hpp"
 
@@ -50,6 +51,8 @@ void configureApplication() {
     configureStyle();
     registerFonts();
 }
+
+void prepareFirstFrameFonts() { Fonts::prepareEngines(FirstFrameFonts::texts()); }
 
 void startReading(QQmlEngine& engine, const QUrl& url, QObject* owner) {
     new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, owner);

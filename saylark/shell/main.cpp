@@ -72,6 +72,7 @@ int main(int argc, char* argv[]) {
     // Before the views load: the wizard shown first is the one that stays.
     router.prepareLibrary();
     fonts.waitForFinished();
+    prepareFirstFrameFonts();
     engine.load(mainView);
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
