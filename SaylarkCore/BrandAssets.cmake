@@ -1,11 +1,13 @@
 # The core library's resource folder in the build: share/saylark/BrandAssets
-# with the brand faces (Fonts/) and the two logo mark PDFs. Executables in
+# with the brand faces (Fonts/), the application's symbol face (Symbols/, apart
+# from the faces the documents are set in) and the two logo mark PDFs. Executables in
 # build/bin find it as ../share/saylark (SaylarkCore/platform/ResourcePaths);
 # SAYLARK_RESOURCES_DIR is set before this file is included.
 set(SAYLARK_BRAND_DIR ${SAYLARK_RESOURCES_DIR}/BrandAssets)
 set(SAYLARK_FONT_CACHE ${CMAKE_SOURCE_DIR}/.cache/fonts)
 set(SAYLARK_BRAND_FACES Inter-Regular Inter-Medium Inter-SemiBold Inter-Bold InterDisplay-Bold DMSans-Light DMSans-Bold)
 set(SAYLARK_FONT_LICENCES OFL-Inter.txt OFL-DMSans.txt)
+set(SAYLARK_SYMBOL_FILES SaylarkSymbols-Regular.ttf LICENSE-SaylarkSymbols.txt)
 
 # The faces are made from registry packages by scripts/make-fonts, which
 # caches them; when cached this returns at once.
@@ -26,7 +28,13 @@ foreach(file IN LISTS SAYLARK_FONT_LICENCES)
   list(APPEND font_sources ${SAYLARK_FONT_CACHE}/${file})
   list(APPEND font_outputs ${SAYLARK_BRAND_DIR}/Fonts/${file})
 endforeach()
-foreach(file IN LISTS font_sources)
+set(symbol_sources)
+set(symbol_outputs)
+foreach(file IN LISTS SAYLARK_SYMBOL_FILES)
+  list(APPEND symbol_sources ${SAYLARK_FONT_CACHE}/${file})
+  list(APPEND symbol_outputs ${SAYLARK_BRAND_DIR}/Symbols/${file})
+endforeach()
+foreach(file IN LISTS font_sources symbol_sources)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "The brand face file ${file} is missing after scripts/make-fonts; delete ${SAYLARK_FONT_CACHE} and configure again.")
   endif()
@@ -34,12 +42,13 @@ endforeach()
 
 # At build time the script runs again (it remakes a deleted cache) and the
 # files are copied; a missing file stops the build with the script's message.
-add_custom_command(OUTPUT ${font_outputs}
+add_custom_command(OUTPUT ${font_outputs} ${symbol_outputs}
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-fonts ${SAYLARK_FONT_CACHE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${SAYLARK_BRAND_DIR}/Fonts
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SAYLARK_BRAND_DIR}/Fonts ${SAYLARK_BRAND_DIR}/Symbols
   COMMAND ${CMAKE_COMMAND} -E copy ${font_sources} ${SAYLARK_BRAND_DIR}/Fonts/
+  COMMAND ${CMAKE_COMMAND} -E copy ${symbol_sources} ${SAYLARK_BRAND_DIR}/Symbols/
   DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make-fonts
-  COMMENT "Copying the brand faces into ${SAYLARK_BRAND_DIR}/Fonts"
+  COMMENT "Copying the brand faces into ${SAYLARK_BRAND_DIR}/Fonts and the symbol face into ${SAYLARK_BRAND_DIR}/Symbols"
   VERBATIM)
 
 # The logo mark, drawn by our own tool (tools/make-mark).
@@ -68,7 +77,7 @@ add_custom_command(OUTPUT ${mark_pictures}
   COMMENT "Drawing the logo mark's pictures"
   VERBATIM)
 
-add_custom_target(saylark_brand_assets ALL DEPENDS ${font_outputs} ${mark_outputs} ${mark_pictures})
+add_custom_target(saylark_brand_assets ALL DEPENDS ${font_outputs} ${symbol_outputs} ${mark_outputs} ${mark_pictures})
 add_dependencies(SaylarkCore saylark_brand_assets)
 if(TARGET SaylarkCoreApp)
   add_dependencies(SaylarkCoreApp saylark_brand_assets)

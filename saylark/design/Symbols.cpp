@@ -1,10 +1,10 @@
 #include "design/Symbols.hpp"
 
-#include <QFile>
-#include <QFontDatabase>
 #include <algorithm>
 #include <array>
 #include <utility>
+
+#include "design/Fonts.hpp"
 
 namespace saylark::app {
 namespace {
@@ -117,7 +117,10 @@ const Entry* find(std::string_view name) {
     return it != table.end() && it->first == name ? &*it : nullptr;
 }
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+// Our copy of the icon font under a family of its own (scripts/make-fonts):
+// the system's copies of the icon font share their family name, and Qt may
+// take any of them for it.
+constexpr std::string_view kFace = "SaylarkSymbols-Regular";
 
 }  // namespace
 
@@ -132,14 +135,7 @@ bool isKnown(std::string_view name) { return find(name) != nullptr; }
 
 bool registerFont() { return !fontFamily().isEmpty(); }
 
-QString fontFamily() {
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kFontPath));
-        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList{};
-        return families.isEmpty() ? QString{} : families.first();
-    }();
-    return family;
-}
+QString fontFamily() { return Fonts::family(kFace); }
 
 }  // namespace Symbols
 

@@ -1,6 +1,7 @@
 #pragma once
 // Symbol names, as the records and views name them ("trash", "fork.knife"),
-// drawn with glyphs of the Material Icons font that Debian ships. One table
+// drawn with glyphs of the Material Icons font that Debian ships, in our copy
+// of it under the family "Saylark Symbols" (the brand's resource folder). One table
 // maps every name the application shows (view symbols, the topic engine's and
 // the area table's symbols, collections) to its glyph; a name not in the
 // table gets a neutral dot, so a symbol a later version stores still draws.

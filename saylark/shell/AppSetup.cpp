@@ -26,6 +26,7 @@
 #include "design/DisplayPrefs.hpp"
 #include "design/Symbols.hpp"
 #include "library/LibraryStore.hpp"
+#include "shell/FirstFrameFonts.hpp"
 #include "shell/MacRouter.hpp"
 #include "wizard/PeoplePictures.hpp"
 
@@ -52,6 +53,8 @@ void configureApplication() {
     configureStyle();
     registerFonts();
 }
+
+void prepareFirstFrameFonts() { Fonts::prepareEngines(FirstFrameFonts::texts()); }
 
 void startReading(QQmlEngine& engine, const QUrl& url, QObject* owner) {
     new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, owner);

@@ -27,6 +27,10 @@ void registerFonts();
 QFuture<void> registerFontsInBackground();
 // Both, in that order.
 void configureApplication();
+// Makes the font engines of the window's first frame (FirstFrameFonts) on
+// this thread, the one that draws: after the fonts are registered, while the
+// loader thread still reads the window's files.
+void prepareFirstFrameFonts();
 // Has the engine's loader thread read and compile `url` and the files it
 // uses, while this thread goes on; a later synchronous load of it (or a
 // component of it) waits only for what is left. The component doing it

@@ -72,6 +72,7 @@ int main(int argc, char* argv[]) {
     // Before the views load: the wizard shown first is the one that stays.
     router.prepareLibrary();
     fonts.waitForFinished();
+    prepareFirstFrameFonts();
     std::unique_ptr<QQuickWindow> shown = createWindow(*engine, mainView);
     // The views go before the library and the router they show, however
     // main returns.

@@ -2,9 +2,12 @@
 // the font helper's faces, year ranges, topic colours and the symbol table.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QPalette>
+#include <QRawFont>
 #include <QSettings>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,6 +18,7 @@
 #include "design/DisplayPrefs.hpp"
 #include "design/Palette.hpp"
 #include "design/Symbols.hpp"
+#include "SaylarkCore/platform/ResourcePaths.hpp"
 #include "conversation/overview/MonthChart.hpp"
 #include "conversation/search/SearchSnippet.hpp"
 
@@ -168,6 +172,60 @@ TEST(DesignSystem, YearRangesAndTopicColours) {
     topic.id = 9;
     topic.isEveryday = false;
     EXPECT_EQ(topicColor(topic), Palette::instance()->teal());
+}
+
+// The weight class a face's file states (its OS/2 table), 0 when it has none.
+int weightClass(const QRawFont& face) {
+    const QByteArray table = face.fontTable("OS/2");
+    if (table.size() < 6) return 0;
+    return (static_cast<unsigned char>(table[4]) << 8) | static_cast<unsigned char>(table[5]);
+}
+
+// Every face file installed (the brand's and the symbol face) is the one its
+// PostScript name picks, and the font asks for the weight the file states.
+TEST(DesignSystem, EachInstalledFaceIsTheOneItsPostScriptNamePicks) {
+    ASSERT_TRUE(Fonts::registerBrandFonts());
+    int faces = 0;
+    for (const char* folderName : {"Fonts", "Symbols"}) {
+        const QDir folder(QString::fromStdString((ResourcePaths::brandAssets() / folderName).string()));
+        for (const QString& file : folder.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
+            SCOPED_TRACE(file.toStdString());
+            const QRawFont installed(folder.filePath(file), 15);
+            ASSERT_TRUE(installed.isValid());
+            const QFont font = Fonts::face(QFileInfo(file).completeBaseName().toStdString(), 15);
+            const QRawFont drawn = QRawFont::fromFont(font);
+            EXPECT_EQ(drawn.familyName(), installed.familyName());
+            EXPECT_EQ(drawn.styleName(), installed.styleName());
+            EXPECT_EQ(font.styleName(), installed.styleName());
+            EXPECT_EQ(font.weight(), weightClass(installed));
+            ++faces;
+        }
+    }
+    EXPECT_EQ(faces, 8);
+}
+
+// The symbols draw with our copy of the icon font, under a family no copy of
+// the system's has, with the system's glyphs at the same code points.
+TEST(DesignSystem, SymbolsDrawWithOurCopyOfTheIconFont) {
+    ASSERT_EQ(Symbols::fontFamily(), QStringLiteral("Saylark Symbols"));
+    QFont font(Symbols::fontFamily());
+    font.setPixelSize(16);
+    const QRawFont drawn = QRawFont::fromFont(font);
+    EXPECT_EQ(drawn.familyName(), Symbols::fontFamily());
+    const QRawFont system(
+        QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"), 16);
+    ASSERT_TRUE(system.isValid());
+    EXPECT_EQ(system.familyName(), QStringLiteral("Material Icons"));
+    for (const char* name : {"trash", "chevron.right", "magnifyingglass", "person.3.fill", "doc.plaintext", "moon"}) {
+        SCOPED_TRACE(name);
+        const char32_t point = Symbols::codePoint(name);
+        const QString text = QString::fromUcs4(&point, 1);
+        ASSERT_TRUE(drawn.supportsCharacter(point));
+        const QList<quint32> ours = drawn.glyphIndexesForString(text);
+        const QList<quint32> theirs = system.glyphIndexesForString(text);
+        ASSERT_EQ(ours, theirs);
+        EXPECT_EQ(drawn.pathForGlyph(ours.front()), system.pathForGlyph(theirs.front()));
+    }
 }
 
 TEST(DesignSystem, EverySymbolTheRecordsCanNameHasAGlyph) {
