@@ -39,6 +39,13 @@ int main(int argc, char* argv[]) {
     SettingsFile::setAsideIfNotRegular(SettingsFile::path());
     const LaunchOptions launch = LaunchOptions::parse(app.arguments(), QDir::homePath(), QDir::currentPath());
     const QStringList& files = launch.files;
+    // The engine's loader thread reads the window's files from here on, while
+    // this thread finds out whether another start shows the window already
+    // and then looks at the library, and a worker registers the fonts.
+    auto engine = std::make_unique<QQmlEngine>();
+    addAppImportPath(*engine);
+    const QUrl mainView(QStringLiteral("qrc:/Saylark/Shell/Main.qml"));
+    startReading(*engine, mainView, engine.get());
 
     // Without a private runtime folder there is no safe place for the
     // socket, and every start opens its own window.
@@ -53,12 +60,6 @@ int main(int argc, char* argv[]) {
     // outlive the application).
     QFuture<void> fonts = registerFontsInBackground();
 
-    // The engine's loader thread reads the window's files from here on,
-    // while this thread looks at the library and a worker registers the fonts.
-    auto engine = std::make_unique<QQmlEngine>();
-    addAppImportPath(*engine);
-    const QUrl mainView(QStringLiteral("qrc:/Saylark/Shell/Main.qml"));
-    startReading(*engine, mainView, engine.get());
     removeStaleSnapshots();
     LibraryStore library(LibraryStore::defaultRoot(), QStringLiteral(":/saylark/Sample.saylark"));
     if (onlyInstance) {
