@@ -39,9 +39,10 @@ int main(int argc, char* argv[]) {
     SettingsFile::setAsideIfNotRegular(SettingsFile::path());
     const LaunchOptions launch = LaunchOptions::parse(app.arguments(), QDir::homePath(), QDir::currentPath());
     const QStringList& files = launch.files;
-    // The engine's loader thread reads the window's files from here on, while
-    // this thread finds out whether another start shows the window already
-    // and then looks at the library, and a worker registers the fonts.
+    // A worker registers the fonts and the engine's loader thread reads the
+    // window's files from here on, while this thread finds out whether
+    // another start shows the window already and then looks at the library.
+    QFuture<void> fonts = registerFontsInBackground();
     auto engine = std::make_unique<QQmlEngine>();
     addAppImportPath(*engine);
     const QUrl mainView(QStringLiteral("qrc:/Saylark/Shell/Main.qml"));
@@ -53,12 +54,13 @@ int main(int argc, char* argv[]) {
     SingleInstance instance(runtime, QStringLiteral("saylark"));
     bool onlyInstance = false;
     if (!runtime.isEmpty()) {
-        if (instance.handOver(files)) return 0;
+        if (instance.handOver(files)) {
+            // No worker outlives the application.
+            fonts.waitForFinished();
+            return 0;
+        }
         onlyInstance = instance.listen();
     }
-    // Once this process is the one to show the window (a worker must not
-    // outlive the application).
-    QFuture<void> fonts = registerFontsInBackground();
 
     removeStaleSnapshots();
     LibraryStore library(LibraryStore::defaultRoot(), QStringLiteral(":/saylark/Sample.saylark"));
