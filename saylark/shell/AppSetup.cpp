@@ -54,7 +54,21 @@ void configureApplication() {
     registerFonts();
 }
 
-void prepareFirstFrameFonts() { Fonts::prepareEngines(FirstFrameFonts::texts()); }
+void answerLoaderThread() {
+    // Socket notifiers wait: another start's hand-over and a quit signal are
+    // taken once the window is there to receive them.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+}
+
+void prepareFirstFrameFonts() {
+    // The loader thread stops for this thread each time it first imports a
+    // module with a plugin (the plugin's set-up for the engine runs here):
+    // between two fonts it goes on, instead of waiting for all of them.
+    for (const Fonts::FontText& text : FirstFrameFonts::texts()) {
+        Fonts::prepareEngines({text});
+        answerLoaderThread();
+    }
+}
 
 void startReading(QQmlEngine& engine, const QUrl& url, QObject* owner) {
     new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, owner);

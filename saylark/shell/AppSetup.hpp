@@ -27,9 +27,15 @@ void registerFonts();
 QFuture<void> registerFontsInBackground();
 // Both, in that order.
 void configureApplication();
+// Lets the engine's loader thread go on where it waits for this thread (a
+// module's plugin is set up for the engine on the engine's thread): handles
+// the events posted so far, except user input and sockets. Main thread,
+// before the window is made.
+void answerLoaderThread();
 // Makes the font engines of the window's first frame (FirstFrameFonts) on
 // this thread, the one that draws: after the fonts are registered, while the
-// loader thread still reads the window's files.
+// loader thread still reads the window's files, answering it between two
+// fonts.
 void prepareFirstFrameFonts();
 // Has the engine's loader thread read and compile `url` and the files it
 // uses, while this thread goes on; a later synchronous load of it (or a

@@ -74,6 +74,7 @@ int main(int argc, char* argv[]) {
     DisplayPrefs::instance();
     // Before the views load: the wizard shown first is the one that stays.
     router.prepareLibrary();
+    answerLoaderThread();
     fonts.waitForFinished();
     prepareFirstFrameFonts();
     std::unique_ptr<QQuickWindow> shown = createWindow(*engine, mainView);

@@ -3,6 +3,7 @@
 // prepareFirstFrameFonts() did not prepare.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -111,6 +112,17 @@ TEST(FirstFrameFonts, TheWindowsFirstFrameNeedsNoFontBeyondThePreparedOnes) {
         window->close();
     }
     QThreadPool::globalInstance()->waitForDone();
+}
+
+// The engine's loader thread stops for the main thread when it first imports
+// a module with a plugin; while the main thread makes the fonts, such a call
+// (here one posted before) is answered, not left for after them all.
+TEST(FirstFrameFonts, MakingThemAnswersCallsPostedToTheMainThread) {
+    bool answered = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&answered] { answered = true; }, Qt::QueuedConnection);
+    prepareFirstFrameFonts();
+    EXPECT_TRUE(answered);
 }
 
 }  // namespace
