@@ -51,60 +51,30 @@ ListView {
         onContextMenuRequested: libraryRow.view.openMenuFor(libraryRow.itemId, libraryRow.title)
     }
 
-    // Opens the context menu of the row of `itemId`.
+    // Opens the context menu of the row of `itemId`. The menu and the
+    // question it asks are made the first time a row's menu opens, not with
+    // the list (their items are typed as bare objects here).
     function openMenuFor(itemId, title) {
-        contextMenu.itemId = itemId
-        contextMenu.itemTitle = title
-        contextMenu.popup()
+        if (!rowMenu.item) rowMenu.source = "RowMenu.qml"
+        rowMenu.item.popupFor(itemId, title) // qmllint disable type
     }
-
-    Menu {
-        id: contextMenu
-        objectName: "rowMenu"
-        property string itemId
-        property string itemTitle
-        MenuItem {
-            id: deleteEntry
-            objectName: "deleteEntry"
-            text: qsTr("Delete from saylark")
-            // A destructive entry: the trash symbol, in the warning colour.
-            contentItem: Row {
-                spacing: Metrics.sm
-                Symbol { name: "trash"; size: 14; color: AppPalette.rose; anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    text: deleteEntry.text
-                    color: AppPalette.rose
-                    font: Metrics.font(Design.Regular, 14)
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
-            onTriggered: {
-                list.confirmDeleteId = contextMenu.itemId
-                list.confirmDeleteTitle = contextMenu.itemTitle
-                confirm.open()
+    Loader {
+        id: rowMenu
+        Connections {
+            target: rowMenu.item
+            function onDeleteRequested(itemId, title) {
+                list.confirmDeleteId = itemId
+                list.confirmDeleteTitle = title
+                if (!confirm.item) confirm.source = "DeleteConfirmation.qml"
+                confirm.item.ask(itemId) // qmllint disable type
             }
         }
     }
-
-    Dialog {
+    Loader {
         id: confirm
-        objectName: "deleteConfirmation"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        title: qsTr("Delete this conversation from saylark?")
-        property string heldId
-        onAboutToShow: heldId = list.confirmDeleteId
-        Label {
-            text: qsTr("Your messages stay where saylark read them from. Only this saved copy is removed.")
-            wrapMode: Text.Wrap
-            width: 320
+        Connections {
+            target: confirm.item
+            function onClosed() { list.confirmDeleteId = ""; list.confirmDeleteTitle = "" }
         }
-        footer: DialogButtonBox {
-            Button { objectName: "cancelDelete"; text: qsTr("Cancel"); DialogButtonBox.buttonRole: Dialog.RejectRole }
-            Button { objectName: "confirmDelete"; text: qsTr("Delete"); DialogButtonBox.buttonRole: Dialog.DestructiveRole
-                     onClicked: { Library.removeId(confirm.heldId); confirm.close() } }
-        }
-        onClosed: { list.confirmDeleteId = ""; list.confirmDeleteTitle = "" }
     }
 }

@@ -129,7 +129,8 @@ void readLaterViews(QQuickWindow* window) {
     if (!engine) return;
     for (const char* view : {"qrc:/Saylark/Shell/ConversationScreen.qml", "qrc:/Saylark/Wizard/AccessStep.qml",
                              "qrc:/Saylark/Wizard/PickStep.qml", "qrc:/Saylark/Wizard/WorkingStep.qml",
-                             "qrc:/Saylark/Wizard/DoneStep.qml"})
+                             "qrc:/Saylark/Wizard/DoneStep.qml", "qrc:/Saylark/Conversation/OpeningView.qml",
+                             "qrc:/Saylark/Library/RowMenu.qml", "qrc:/Saylark/Library/DeleteConfirmation.qml"})
         startReading(*engine, QUrl(QString::fromLatin1(view)), window);
 }
 

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Saylark.Design
 import Saylark.Library
-import Saylark.Conversation
 import Saylark.Wizard
 import Saylark.Shell
 
@@ -99,7 +98,10 @@ Item {
                         setSource("ConversationScreen.qml", { conversation: Router.model })
                         if (item) item.conversation = Qt.binding(() => Router.model)
                         return
-                    case Router.Opening: sourceComponent = opening; return
+                    case Router.Opening:
+                        setSource("qrc:/Saylark/Conversation/OpeningView.qml", { title: Router.openingTitle })
+                        if (item) item.title = Qt.binding(() => Router.openingTitle)
+                        return
                     case Router.Wizard: sourceComponent = wizard; return
                     default: sourceComponent = idleWizard
                     }
@@ -118,7 +120,6 @@ Item {
             // Both wizard cases show the router's flow: it outlives every rebuild.
             Component { id: wizard; ExtractFlowView { flow: Router.flow } }
             Component { id: idleWizard; ExtractFlowView { flow: Router.flow } }
-            Component { id: opening; OpeningView { title: Router.openingTitle } }
         }
     }
 }
