@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Saylark.Design
 import Saylark.Library
 import Saylark.Wizard
@@ -30,21 +29,20 @@ Item {
                 sideMargin: Metrics.lg
                 selectedId: Router.selected
                 onOpened: id => Router.openId(id)
-                header: ColumnLayout {
+                header: Column {
                     width: ListView.view.width
                     spacing: Metrics.lg
-                    Item { Layout.preferredHeight: Metrics.sm }
+                    Item { width: 1; height: Metrics.sm }
                     Row {
-                        Layout.leftMargin: Metrics.lg
+                        x: Metrics.lg
                         spacing: Metrics.sm
                         MakerMark { markHeight: 26; anchors.verticalCenter: parent.verticalCenter }
                         Wordmark { size: 22; anchors.verticalCenter: parent.verticalCenter }
                     }
                     PrimaryButton {
                         objectName: "saveConversation"
-                        Layout.fillWidth: true
-                        Layout.leftMargin: Metrics.lg
-                        Layout.rightMargin: Metrics.lg
+                        x: Metrics.lg
+                        width: parent.width - 2 * Metrics.lg
                         text: qsTr("Save a conversation")
                         symbol: "plus.bubble"
                         symbolFollowsText: true
@@ -53,13 +51,13 @@ Item {
                     Eyebrow {
                         objectName: "savedCaption"
                         visible: Library.count > 0
-                        Layout.leftMargin: Metrics.lg
-                        Layout.topMargin: Metrics.sm
+                        x: Metrics.lg
+                        topPadding: Metrics.sm
+                        // The space between the caption and the first row.
+                        bottomPadding: Metrics.lg
                         caption: qsTr("Saved conversations")
                         color: AppPalette.accentBright
                     }
-                    // The space between the caption and the first row.
-                    Item { visible: Library.count > 0 }
                 }
                 footer: Item { width: 1; height: Library.count > 0 ? Metrics.lg : 0 }
             }
