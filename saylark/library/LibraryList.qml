@@ -4,10 +4,11 @@ import Saylark.Design
 import Saylark.Library
 
 // The saved conversations, each row opening its conversation; the context
-// menu asks before deleting one. A list view: only the rows in sight (and a
-// little beyond) are made, so a long library costs the first frame nothing
-// more than a short one. Whatever stands above the rows (the sidebar's
-// brand and button) is its header and scrolls with them.
+// menu asks before deleting one. A list view: only the rows in sight are
+// made, so a long library costs the first frame nothing more than a short
+// one, and a scroll makes each row as it comes into sight. Whatever stands
+// above the rows (the sidebar's brand and button) is its header and scrolls
+// with them.
 ListView {
     id: list
     property string selectedId
@@ -17,6 +18,7 @@ ListView {
     property real sideMargin: 0
     signal opened(string id)
     spacing: Metrics.sm
+    cacheBuffer: 0
     boundsBehavior: Flickable.StopAtBounds
     // The header grows and shrinks with the text size, which moves the
     // list's top: a list shown from its top stays at its top. Moves the
