@@ -97,6 +97,8 @@ Item {
                         if (item) item.conversation = Qt.binding(() => Router.model)
                         return
                     case Router.Opening:
+                        // Neither is the opening view's file read with the
+                        // window (both are read after its first frame).
                         setSource("qrc:/Saylark/Conversation/OpeningView.qml", { title: Router.openingTitle })
                         if (item) item.title = Qt.binding(() => Router.openingTitle)
                         return
