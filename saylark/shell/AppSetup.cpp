@@ -127,10 +127,10 @@ namespace {
 void readLaterViews(QQuickWindow* window) {
     QQmlEngine* engine = qmlEngine(window);
     if (!engine) return;
-    for (const char* view : {"qrc:/Saylark/Shell/ConversationScreen.qml", "qrc:/Saylark/Wizard/AccessStep.qml",
-                             "qrc:/Saylark/Wizard/PickStep.qml", "qrc:/Saylark/Wizard/WorkingStep.qml",
-                             "qrc:/Saylark/Wizard/DoneStep.qml", "qrc:/Saylark/Conversation/OpeningView.qml",
-                             "qrc:/Saylark/Library/RowMenu.qml", "qrc:/Saylark/Library/DeleteConfirmation.qml"})
+    for (const char* view :
+         {"qrc:/Saylark/Shell/ConversationScreen.qml", "qrc:/Saylark/Wizard/AccessStep.qml",
+          "qrc:/Saylark/Wizard/PickStep.qml", "qrc:/Saylark/Wizard/WorkingStep.qml", "qrc:/Saylark/Wizard/DoneStep.qml",
+          "qrc:/Saylark/Library/RowMenu.qml", "qrc:/Saylark/Library/DeleteConfirmation.qml"})
         startReading(*engine, QUrl(QString::fromLatin1(view)), window);
 }
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Saylark.Design
 import Saylark.Library
+import Saylark.Conversation
 import Saylark.Wizard
 import Saylark.Shell
 
@@ -96,12 +97,7 @@ Item {
                         setSource("ConversationScreen.qml", { conversation: Router.model })
                         if (item) item.conversation = Qt.binding(() => Router.model)
                         return
-                    case Router.Opening:
-                        // Neither is the opening view's file read with the
-                        // window (both are read after its first frame).
-                        setSource("qrc:/Saylark/Conversation/OpeningView.qml", { title: Router.openingTitle })
-                        if (item) item.title = Qt.binding(() => Router.openingTitle)
-                        return
+                    case Router.Opening: sourceComponent = opening; return
                     case Router.Wizard: sourceComponent = wizard; return
                     default: sourceComponent = idleWizard
                     }
@@ -120,6 +116,9 @@ Item {
             // Both wizard cases show the router's flow: it outlives every rebuild.
             Component { id: wizard; ExtractFlowView { flow: Router.flow } }
             Component { id: idleWizard; ExtractFlowView { flow: Router.flow } }
+            // Read with the window: a click shows it without waiting for the
+            // loader thread, which may still be reading the later views.
+            Component { id: opening; OpeningView { title: Router.openingTitle } }
         }
     }
 }
