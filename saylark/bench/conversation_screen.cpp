@@ -113,6 +113,9 @@ struct ShellWindow {
 
     explicit ShellWindow(MacRouter& router) {
         window.resize(980, 680);
+        // As the application's window does: asynchronous loaders are made
+        // between frames.
+        engine.setIncubationController(window.incubationController());
         addAppImportPath(engine);
         provideAppObjects(engine, application().library.get(), &router);
         addImageProviders(engine, &router);

@@ -92,6 +92,9 @@ std::unique_ptr<QQuickWindow> createWindow(QQmlEngine& engine, const QUrl& url) 
         qWarning().noquote() << url.toString() << "is not a window";
         return nullptr;
     }
+    // Asynchronous loaders are made between the window's frames, a slice at
+    // a time; without a controller the engine makes each at once, whole.
+    if (!engine.incubationController()) engine.setIncubationController(window->incubationController());
     root.release();
     return std::unique_ptr<QQuickWindow>(window);
 }

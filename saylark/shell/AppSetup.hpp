@@ -43,9 +43,10 @@ void prepareFirstFrameFonts();
 // belongs to `owner`.
 void startReading(QQmlEngine& engine, const QUrl& url, QObject* owner);
 // Makes the window of `url` (a file whose root is a window), waiting for
-// what the loader thread has left to read; the window belongs to the caller
-// and goes before the engine. Null, with the errors written to the log, when
-// the file does not load.
+// what the loader thread has left to read, and has the engine make its
+// asynchronous loaders between the window's frames; the window belongs to
+// the caller and goes before the engine. Null, with the errors written to
+// the log, when the file does not load.
 std::unique_ptr<QQuickWindow> createWindow(QQmlEngine& engine, const QUrl& url);
 // Makes the application's QML modules (Saylark.Design, ..., Saylark.Shell and
 // the controls' style) importable in `engine`: they lie at the resource root.

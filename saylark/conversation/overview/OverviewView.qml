@@ -255,65 +255,81 @@ Rectangle {
                 }
             }
 
-            // What you talk about
-            Column {
+            // What a first screenful does not reach (the topics, the actions
+            // on the whole conversation, the footer) is made between the
+            // next frames: the Overview shows without waiting for it.
+            // Qt 6.4's linter reads ids outside a component as unqualified; these bindings must stay live.
+            // qmllint disable unqualified
+            Loader {
+                objectName: "overviewRest"
                 width: parent.width
-                spacing: Metrics.md
-                SectionHeader {
-                    caption: qsTr("What you talk about")
-                    action: qsTr("All topics")
-                    onTriggered: overview.conversationScreen.openTab("topics")
-                }
-                Repeater {
-                    model: overview.topics
-                    Loader {
-                        required property var modelData
+                asynchronous: true
+                sourceComponent: Component {
+                    Column {
                         width: parent ? parent.width : 0
-                        // Qt 6.4's linter reads ids outside a delegate as unqualified; this binding must stay live.
-                        sourceComponent: overview.conversationScreen.topicCard // qmllint disable unqualified
-                        onLoaded: {
-                            for (const field in modelData) item[field] = modelData[field]
-                            item.clicked.connect(() => overview.conversationScreen.openTab("topics"))
+                        spacing: Metrics.xl
+                        // What you talk about
+                        Column {
+                            width: parent.width
+                            spacing: Metrics.md
+                            SectionHeader {
+                                caption: qsTr("What you talk about")
+                                action: qsTr("All topics")
+                                onTriggered: overview.conversationScreen.openTab("topics")
+                            }
+                            Repeater {
+                                model: overview.topics
+                                Loader {
+                                    required property var modelData
+                                    width: parent ? parent.width : 0
+                                    sourceComponent: overview.conversationScreen.topicCard
+                                    onLoaded: {
+                                        for (const field in modelData) item[field] = modelData[field]
+                                        item.clicked.connect(() => overview.conversationScreen.openTab("topics"))
+                                    }
+                                }
+                            }
+                        }
+
+                        // Actions on the whole conversation
+                        Column {
+                            width: parent.width
+                            spacing: Metrics.md
+                            PrimaryButton {
+                                objectName: "exportWhole"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: qsTr("Export the whole conversation")
+                                symbol: "square.and.arrow.up"
+                                color: AppPalette.accentFixed
+                                onClicked: overview.conversationScreen.presentExport(NavigationValues.exportWhole(overview.conversation))
+                            }
+                            SecondaryButton {
+                                objectName: "copyEverything"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: qsTr("Copy everything as text")
+                                symbol: "doc.on.doc"
+                                onClicked: overview.conversation.copyEverything()
+                            }
+                            Loader {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: Math.min(implicitWidth, parent.width)  // a long outcome wraps
+                                sourceComponent: overview.conversationScreen.sendButton
+                            }
+                        }
+
+                        // Footer
+                        Row {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            topPadding: Metrics.md
+                            bottomPadding: Metrics.md
+                            spacing: Metrics.sm
+                            Symbol { name: "lock.fill"; size: 12; color: AppPalette.inkMuted; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: qsTr("Kept on this device. Nothing is sent anywhere."); color: AppPalette.inkMuted; font: Metrics.font(Design.Regular, 13) }
                         }
                     }
                 }
             }
-
-            // Actions on the whole conversation
-            Column {
-                width: parent.width
-                spacing: Metrics.md
-                PrimaryButton {
-                    objectName: "exportWhole"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("Export the whole conversation")
-                    symbol: "square.and.arrow.up"
-                    color: AppPalette.accentFixed
-                    onClicked: overview.conversationScreen.presentExport(NavigationValues.exportWhole(overview.conversation))
-                }
-                SecondaryButton {
-                    objectName: "copyEverything"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("Copy everything as text")
-                    symbol: "doc.on.doc"
-                    onClicked: overview.conversation.copyEverything()
-                }
-                Loader {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: Math.min(implicitWidth, parent.width)  // a long outcome wraps
-                    sourceComponent: overview.conversationScreen.sendButton
-                }
-            }
-
-            // Footer
-            Row {
-                anchors.horizontalCenter: parent.horizontalCenter
-                topPadding: Metrics.md
-                bottomPadding: Metrics.md
-                spacing: Metrics.sm
-                Symbol { name: "lock.fill"; size: 12; color: AppPalette.inkMuted; anchors.verticalCenter: parent.verticalCenter }
-                Text { text: qsTr("Kept on this device. Nothing is sent anywhere."); color: AppPalette.inkMuted; font: Metrics.font(Design.Regular, 13) }
-            }
+            // qmllint enable unqualified
         }
     }
 }
