@@ -19,7 +19,9 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 #include <QSGRendererInterface>
+#include <algorithm>
 #include <memory>
 
 #include "SaylarkCore/archive/ArchiveFile.hpp"
@@ -100,21 +102,37 @@ QString twoWords() {
     return QStringLiteral("the and");
 }
 
+// Runs the event loop until `done` holds (a minute at most).
+template <typename Done>
+bool runUntil(Done done) {
+    QElapsedTimer limit;
+    limit.start();
+    // Waits for each event as the application's loop does (a timer makes
+    // sure the limit is looked at).
+    QTimer wake;
+    wake.start(50);
+    while (!done() && limit.elapsed() < 60'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
 // A window showing the application's shell at its smallest size: the shell
 // (sidebar, toolbar, wizard) is made and drawn first, as the application
 // shows it at start, and the types it names load with it, as does what it
-// prepares after its first frame (the date formats, the image decoder),
-// which is ready by the time someone picks a conversation.
+// prepares after its first frame (the date formats, the image decoder, the
+// views read ahead), which is ready by the time someone picks a conversation.
 struct ShellWindow {
-    QQuickWindow window;
+    // The views go before the engine, as in the application.
     QQmlEngine engine;
+    QQuickWindow window;
     std::unique_ptr<QObject> root;
     QString error;
 
     explicit ShellWindow(MacRouter& router) {
         window.resize(980, 680);
-        // As the application's window does: asynchronous loaders are made
-        // between frames.
+        // As the application's window, which the engine makes, has: the
+        // engine's context (the views read ahead are read with the window's
+        // engine), and asynchronous loaders made between frames.
+        QQmlEngine::setContextForObject(&window, engine.rootContext());
         engine.setIncubationController(window.incubationController());
         addAppImportPath(engine);
         provideAppObjects(engine, application().library.get(), &router);
@@ -132,17 +150,14 @@ struct ShellWindow {
         window.show();
         QuickFrames::next(&window);
         QThreadPool::globalInstance()->waitForDone();
+        const auto read = [this] {
+            const auto views = window.findChildren<QQmlComponent*>(Qt::FindDirectChildrenOnly);
+            return !views.isEmpty() && std::none_of(views.begin(), views.end(),
+                                                    [](const QQmlComponent* view) { return view->isLoading(); });
+        };
+        if (!runUntil(read)) error = QStringLiteral("the views read after the first frame were not read");
     }
 };
-
-// Runs the event loop until `done` holds (a minute at most).
-template <typename Done>
-bool runUntil(Done done) {
-    QElapsedTimer limit;
-    limit.start();
-    while (!done() && limit.elapsed() < 60'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
 
 // From the router's model being set to the Overview's first frame on
 // screen, in the shell's window. The first screen is the process's first,
