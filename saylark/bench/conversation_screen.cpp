@@ -19,13 +19,13 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QTimer>
 #include <QSGRendererInterface>
 #include <algorithm>
 #include <memory>
 
 #include "SaylarkCore/archive/ArchiveFile.hpp"
 #include "testsupport/QuickFrames.hpp"
+#include "bench/RunUntil.hpp"
 #include "bench/StallWatch.hpp"
 #include "conversation/ConversationModel.hpp"
 #include "conversation/overview/MonthChart.hpp"
@@ -45,6 +45,7 @@ using namespace saylark::app;
 
 constexpr std::size_t kMessages = 100'000;
 constexpr double kDay = 86400.0;
+constexpr qint64 kMinute = 60'000;
 
 // The application with its shared objects, as the window has them.
 struct Application {
@@ -102,19 +103,6 @@ QString twoWords() {
     return QStringLiteral("the and");
 }
 
-// Runs the event loop until `done` holds (a minute at most).
-template <typename Done>
-bool runUntil(Done done) {
-    QElapsedTimer limit;
-    limit.start();
-    // Waits for each event as the application's loop does (a timer makes
-    // sure the limit is looked at).
-    QTimer wake;
-    wake.start(50);
-    while (!done() && limit.elapsed() < 60'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
 // A window showing the application's shell at its smallest size: the shell
 // (sidebar, toolbar, wizard) is made and drawn first, as the application
 // shows it at start, and the types it names load with it, as does what it
@@ -155,7 +143,7 @@ struct ShellWindow {
             return !views.isEmpty() && std::none_of(views.begin(), views.end(),
                                                     [](const QQmlComponent* view) { return view->isLoading(); });
         };
-        if (!runUntil(read)) error = QStringLiteral("the views read after the first frame were not read");
+        if (!runUntil(read, kMinute)) error = QStringLiteral("the views read after the first frame were not read");
     }
 };
 
@@ -226,7 +214,7 @@ void timeToOverview(benchmark::State& state, Ask ask, After after) {
         clock.start();
         StallWatch watch;
         ask(router);
-        const bool opened = runUntil([&] { return router.state() == MacRouter::Reading; });
+        const bool opened = runUntil([&] { return router.state() == MacRouter::Reading; }, kMinute);
         if (opened) QuickFrames::next(&shell.window);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         stall = std::max(stall, watch.longestMs());

@@ -31,6 +31,7 @@
 #include "reading/topics/TopicDetailModel.hpp"
 #include "reading/topics/TopicListModel.hpp"
 #include "shell/AppSetup.hpp"
+#include "bench/RunUntil.hpp"
 #include "bench/StallWatch.hpp"
 #include "support/ArchiveSamples.hpp"
 
@@ -43,6 +44,7 @@ constexpr std::int64_t kMessages = 100'000;
 constexpr std::int64_t kLongSession = 10'000;  // session 0
 constexpr std::int64_t kShortSession = 10;     // every later session
 constexpr double kDay = 86400.0;
+constexpr qint64 kTwoMinutes = 120'000;
 
 // The sample's messages over ten years, cut into one session of 10,000
 // messages, then sessions of 10; the first topic holds every other short
@@ -281,14 +283,6 @@ void BM_LongSessionFocusCentred(benchmark::State& state) {
 }
 BENCHMARK(BM_LongSessionFocusCentred)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-// Runs the loop until `done` holds (two minutes at most).
-template <typename Done>
-void runUntil(Done done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 // The sheet shown over the whole conversation: Make, until Save shows, then
 // a save into a new file, until the sheet asks to close.
 void BM_ExportFromTheSheet(benchmark::State& state) {
@@ -315,7 +309,7 @@ void BM_ExportFromTheSheet(benchmark::State& state) {
             start.start();
             sheet->startExport();
             startMs = std::max(startMs, double(start.nsecsElapsed()) / 1e6);
-            runUntil([&] { return !sheet->working(); });
+            runUntil([&] { return !sheet->working(); }, kTwoMinutes);
             makeSeconds = double(clock.nsecsElapsed()) / 1e9;
             page.show();  // the save button on screen
             makeStall = std::max(makeStall, watch.longestMs());
@@ -327,7 +321,7 @@ void BM_ExportFromTheSheet(benchmark::State& state) {
             StallWatch watch;
             const QString target = saves.filePath(QStringLiteral("copy-%1").arg(++round));
             sheet->saveTo(QUrl::fromLocalFile(target));
-            runUntil([&] { return closed; });
+            runUntil([&] { return closed; }, kTwoMinutes);
             saveStall = std::max(saveStall, watch.longestMs());
         }
     }
