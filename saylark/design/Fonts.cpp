@@ -91,6 +91,14 @@ QFont face(std::string_view postScriptName, double pointSize) {
     return font;
 }
 
+QFont textFont(const QString& family, int pixelSize, QFont::Weight weight) {
+    QFont font = QGuiApplication::font();
+    if (!family.isEmpty()) font.setFamily(family);
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
 void prepareEngines(const QList<FontText>& texts) {
     for (const FontText& text : texts) {
         QFont font = text.font;

@@ -26,6 +26,9 @@ QString family(std::string_view postScriptName);
 // The brand face with this PostScript name at `pointSize` pixels, unscaled; the
 // application's default font at that size when the face is not registered.
 QFont face(std::string_view postScriptName, double pointSize);
+// The font of a Text item that sets these over its default font (the
+// application's): a family (none: the default's), a pixel size and a weight.
+QFont textFont(const QString& family, int pixelSize, QFont::Weight weight);
 // A text in a font.
 struct FontText {
     QFont font;

@@ -27,6 +27,7 @@
 #include "design/Symbols.hpp"
 #include "library/LibraryStore.hpp"
 #include "shell/FirstFrameFonts.hpp"
+#include "shell/OverviewFonts.hpp"
 #include "shell/MacRouter.hpp"
 #include "wizard/PeoplePictures.hpp"
 
@@ -137,6 +138,19 @@ void readLaterViews(QQuickWindow* window) {
         startReading(*engine, QUrl(QString::fromLatin1(view)), window);
 }
 
+// Makes the engines of `texts` one font at a time, each in a turn of this
+// thread's event loop of its own: input and frames go in between.
+void prepareBetweenEvents(QObject* context, QList<Fonts::FontText> texts) {
+    if (texts.isEmpty()) return;
+    QMetaObject::invokeMethod(
+        context,
+        [context, texts = std::move(texts)]() mutable {
+            Fonts::prepareEngines({texts.takeFirst()});
+            prepareBetweenEvents(context, std::move(texts));
+        },
+        Qt::QueuedConnection);
+}
+
 }  // namespace
 
 void prepareAfterFirstFrame(QQuickWindow* window) {
@@ -151,7 +165,12 @@ void prepareAfterFirstFrame(QQuickWindow* window) {
                 VipsRuntime::start();
             });
             QMetaObject::invokeMethod(
-                window, [window] { readLaterViews(window); }, Qt::QueuedConnection);
+                window,
+                [window] {
+                    readLaterViews(window);
+                    prepareBetweenEvents(window, OverviewFonts::texts());
+                },
+                Qt::QueuedConnection);
         },
         static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
 }

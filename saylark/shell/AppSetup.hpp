@@ -68,7 +68,8 @@ void removeStaleSnapshots();
 // runtime (libvips loads its format modules), both once per
 // process; and the main thread then has the engine read the conversation
 // screen's and the wizard's later steps' files, which the window does not
-// load before they are first shown.
+// load before they are first shown, and makes the font engines of a
+// conversation screen's first frame (OverviewFonts), one between two events.
 void prepareAfterFirstFrame(QQuickWindow* window);
 // For start-up measurements (environment SAYLARK_REPORT_FIRST_FRAME set):
 // writes "first frame" to standard output once the window has shown its

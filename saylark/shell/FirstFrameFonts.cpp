@@ -52,15 +52,6 @@ constexpr int kControlLabelSizes[] = {15, 16, 18};
 // Avatar sides (the avatar draws its initials at 0.38 of its side).
 constexpr double kAvatarSides[] = {48};
 
-// A Text item's font with these settings over its default font.
-QFont textFont(const QString& family, int pixelSize, QFont::Weight weight) {
-    QFont font = QGuiApplication::font();
-    if (!family.isEmpty()) font.setFamily(family);
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
-
 void addDesignFaces(QList<Fonts::FontText>& texts) {
     const QString letters = QString::fromUtf16(kLetters);
     for (const TextFace& face : kTextFaces) texts.append({appFont(face.weight, face.size), letters});
@@ -83,13 +74,13 @@ void addFixedFonts(QList<Fonts::FontText>& texts, double factor) {
     const QString glyph = QString::fromUcs4(&Symbols::fallback, 1);
     // Symbol.qml's pixel size is an integer: the scaled size cut to it.
     for (const SymbolFace& symbol : kSymbols) {
-        texts.append({textFont(symbols, static_cast<int>(symbol.size * factor), symbol.weight), glyph});
+        texts.append({Fonts::textFont(symbols, static_cast<int>(symbol.size * factor), symbol.weight), glyph});
     }
-    for (int size : kControlLabelSizes) texts.append({textFont(QString(), size, QFont::DemiBold), letters});
+    for (int size : kControlLabelSizes) texts.append({Fonts::textFont(QString(), size, QFont::DemiBold), letters});
     const QString initials = appFont(Design::Semibold, 13).family();
     for (double side : kAvatarSides) {
         const int size = static_cast<int>(std::lround(side * factor * 0.38));
-        texts.append({textFont(initials, size, QFont::DemiBold), letters});
+        texts.append({Fonts::textFont(initials, size, QFont::DemiBold), letters});
     }
     // Texts that set no font of their own.
     texts.append({QGuiApplication::font(), letters});

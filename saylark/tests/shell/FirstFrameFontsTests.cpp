@@ -1,6 +1,7 @@
-// The fonts made ahead of the window: its first frame over a library of
+// The fonts made ahead: the window's first frame over a library of
 // conversations, at several text-size steps, needs no font that
-// prepareFirstFrameFonts() did not prepare.
+// prepareFirstFrameFonts() did not prepare; a conversation screen's first
+// frame then needs none beyond those and OverviewFonts'.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,9 +16,11 @@
 #include "support/ArchiveSamples.hpp"
 #include "support/TestSupport.hpp"
 #include "design/DisplayPrefs.hpp"
+#include "design/Fonts.hpp"
 #include "library/LibraryStore.hpp"
 #include "shell/AppSetup.hpp"
 #include "shell/MacRouter.hpp"
+#include "shell/OverviewFonts.hpp"
 
 namespace saylark::app {
 namespace {
@@ -75,42 +78,110 @@ struct StepGuard {
     }
 };
 
-TEST(FirstFrameFonts, TheWindowsFirstFrameNeedsNoFontBeyondThePreparedOnes) {
+// Runs the event loop until the window has shown one more frame.
+bool nextFrame(QQuickWindow* window) {
+    bool shown = false;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&shown] { shown = true; });
+    window->update();
+    const bool done = test::waitUntil([&] { return shown; });
+    QObject::disconnect(connection);
+    return done;
+}
+
+// The requests a window's first frame makes, then those of the first
+// conversation shown in it (its Overview whole, the part made between the
+// next frames included), each set after the fonts made ahead for it.
+struct Drawn {
+    QStringList window, conversation;
+    bool skipped = false;
+};
+
+Drawn drawnAtStep(LibraryStore& store, const QString& shownId, int step) {
+    Drawn drawn;
+    QSettings().setValue(DisplayPrefs::textStepKey, step);
+    DisplayPrefs::instance()->reload();
+    MacRouter router{&store};
+    router.setWizard({}, {});
+    router.prepareLibrary();
+    QQmlApplicationEngine engine;
+    addAppImportPath(engine);
+    provideAppObjects(engine, &store, &router);
+    addImageProviders(engine, &router);
+    {
+        const FontRequests prepared;
+        prepareFirstFrameFonts();
+        // Fonts this process has made before (another step's) are not asked
+        // for again; at least some must be new for the check to tell.
+        drawn.skipped = step == -1 && prepared.requests().isEmpty();
+    }
+    QQuickWindow* window = nullptr;
+    {
+        const FontRequests requests;
+        engine.load(QUrl(QStringLiteral("qrc:/Saylark/Shell/Main.qml")));
+        if (!engine.rootObjects().isEmpty()) window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        if (!window || !nextFrame(window)) {
+            drawn.window << QStringLiteral("(the window was not shown)");
+            return drawn;
+        }
+        drawn.window = requests.requests();
+    }
+    Fonts::prepareEngines(OverviewFonts::texts());
+    {
+        const FontRequests requests;
+        router.openId(shownId);
+        const bool whole = test::waitUntil([&] {
+            const auto* rest = window->findChild<QObject*>(QStringLiteral("overviewRest"));
+            return rest && rest->property("item").value<QObject*>() != nullptr;
+        });
+        if (!whole || !nextFrame(window)) drawn.conversation << QStringLiteral("(the overview was not shown whole)");
+        drawn.conversation << requests.requests();
+    }
+    window->close();
+    return drawn;
+}
+
+TEST(FirstFrameFonts, TheFirstFramesNeedNoFontBeyondThePreparedOnes) {
     saylark::test::TempDir dir;
     LibraryStore store{dir / "Library"};
-    for (std::uint64_t seed = 1; seed <= 12; ++seed) store.save(latinConversation(seed), {}, false);
+    QString shownId;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        shownId = QString::fromStdString(store.save(latinConversation(seed), {}, false).id.text());
+    }
     StepGuard guard;
     // The stored step unset (the standard size), and two steps that scale
     // every size by a factor whose products round both ways.
     for (int step : {-1, 3, 5}) {
         SCOPED_TRACE(step);
-        QSettings().setValue(DisplayPrefs::textStepKey, step);
-        DisplayPrefs::instance()->reload();
-        MacRouter router{&store};
-        router.setWizard({}, {});
-        router.prepareLibrary();
-        QQmlApplicationEngine engine;
-        addAppImportPath(engine);
-        provideAppObjects(engine, &store, &router);
-        addImageProviders(engine, &router);
-        {
-            const FontRequests prepared;
-            prepareFirstFrameFonts();
-            // Fonts this process has made before (another step's) are not
-            // asked for again; at least some must be new for the check to tell.
-            if (step == -1 && prepared.requests().isEmpty()) GTEST_SKIP() << "this process has made fonts before";
-        }
-        const FontRequests drawn;
-        engine.load(QUrl(QStringLiteral("qrc:/Saylark/Shell/Main.qml")));
-        ASSERT_FALSE(engine.rootObjects().isEmpty());
-        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-        ASSERT_NE(window, nullptr);
-        bool shown = false;
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&shown] { shown = true; });
-        ASSERT_TRUE(test::waitUntil([&] { return shown; }));
-        EXPECT_EQ(drawn.requests(), QStringList{}) << drawn.requests().join(QLatin1Char('\n')).toStdString();
-        window->close();
+        const Drawn drawn = drawnAtStep(store, shownId, step);
+        if (drawn.skipped) GTEST_SKIP() << "this process has made fonts before";
+        EXPECT_TRUE(drawn.window.isEmpty()) << drawn.window.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(drawn.conversation.isEmpty()) << drawn.conversation.join(QLatin1Char('\n')).toStdString();
     }
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+// Once the window has shown its first frame, the Overview's fonts are made
+// while the window goes on, with no one asking for them.
+TEST(FirstFrameFonts, TheOverviewsAreMadeAfterTheWindowsFirstFrame) {
+    StepGuard guard;
+    // A step no other check here uses: its sizes have no engines yet.
+    QSettings().setValue(DisplayPrefs::textStepKey, 1);
+    DisplayPrefs::instance()->reload();
+    QQuickWindow window;
+    window.resize(200, 100);
+    prepareAfterFirstFrame(&window);
+    {
+        const FontRequests made;
+        window.show();
+        ASSERT_TRUE(nextFrame(&window));
+        // One font in each turn of the event loop: the first of them, then
+        // enough turns for the rest.
+        ASSERT_TRUE(test::waitUntil([&] { return !made.requests().isEmpty(); }));
+        for (int turn = 0; turn < 50; ++turn) QCoreApplication::processEvents();
+    }
+    const FontRequests again;
+    Fonts::prepareEngines(OverviewFonts::texts());
+    EXPECT_TRUE(again.requests().isEmpty()) << again.requests().join(QLatin1Char('\n')).toStdString();
     QThreadPool::globalInstance()->waitForDone();
 }
 
