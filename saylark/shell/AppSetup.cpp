@@ -43,6 +43,15 @@ void configureStyle() {
     QAccessible::installFactory(monthChartAccessible);
 }
 
+void configureScriptEngine() {
+    // The engine compiles a function to machine code on its third call. A
+    // view's first showing then compiles each of its bindings that the build
+    // left as byte code, and making that code executable stops every core for
+    // a moment: the first conversation shown stalled a third longer for it,
+    // and no view runs a function often enough to gain from it.
+    if (!qEnvironmentVariableIsSet("QV4_JIT_CALL_THRESHOLD")) qputenv("QV4_JIT_CALL_THRESHOLD", "2000000000");
+}
+
 void registerFonts() {
     Fonts::registerBrandFonts();
     Symbols::registerFont();
@@ -52,6 +61,7 @@ QFuture<void> registerFontsInBackground() { return QtConcurrent::run(registerFon
 
 void configureApplication() {
     configureStyle();
+    configureScriptEngine();
     registerFonts();
 }
 

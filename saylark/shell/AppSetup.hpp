@@ -19,13 +19,17 @@ class MacRouter;
 // accessibility of our own views: before any settings are read or any engine
 // is made.
 void configureStyle();
+// Has the engines' JavaScript run as the views were compiled (C++ where the
+// build could make it, byte code elsewhere), never machine code made while
+// they run: unless the environment says otherwise, before any engine is made.
+void configureScriptEngine();
 // The brand faces and the symbol face, registered with Qt's font database
 // (whose functions are thread-safe): before any view draws text.
 void registerFonts();
 // The same on a worker (the font configuration is read then too); the
 // views wait for it before they load.
 QFuture<void> registerFontsInBackground();
-// Both, in that order.
+// configureStyle, configureScriptEngine and registerFonts, in that order.
 void configureApplication();
 // Lets the engine's loader thread go on where it waits for this thread (a
 // module's plugin is set up for the engine on the engine's thread): handles

@@ -36,6 +36,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&quitSignals, &QuitSignals::received, &app,
                      [&app](int signal) { app.exit(QuitSignals::exitStatus(signal)); });
     configureStyle();
+    configureScriptEngine();
     SettingsFile::setAsideIfNotRegular(SettingsFile::path());
     const LaunchOptions launch = LaunchOptions::parse(app.arguments(), QDir::homePath(), QDir::currentPath());
     const QStringList& files = launch.files;
