@@ -26,8 +26,7 @@
 #include "design/DisplayPrefs.hpp"
 #include "design/Symbols.hpp"
 #include "library/LibraryStore.hpp"
-#include "shell/FirstFrameFonts.hpp"
-#include "shell/OverviewFonts.hpp"
+#include "shell/PreparedFonts.hpp"
 #include "shell/MacRouter.hpp"
 #include "wizard/PeoplePictures.hpp"
 

@@ -1,4 +1,4 @@
-#include "shell/FirstFrameFonts.hpp"
+#include "shell/PreparedFonts.hpp"
 
 #include <QGuiApplication>
 #include <cmath>

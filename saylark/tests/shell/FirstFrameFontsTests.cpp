@@ -20,7 +20,7 @@
 #include "library/LibraryStore.hpp"
 #include "shell/AppSetup.hpp"
 #include "shell/MacRouter.hpp"
-#include "shell/OverviewFonts.hpp"
+#include "shell/PreparedFonts.hpp"
 
 namespace saylark::app {
 namespace {
