@@ -21,7 +21,9 @@ class MacRouter;
 void configureStyle();
 // Has the engines' JavaScript run as the views were compiled (C++ where the
 // build could make it, byte code elsewhere), never machine code made while
-// they run: unless the environment says otherwise, before any engine is made.
+// they run, unless the environment says otherwise. It sets the engine's
+// variable in the environment: before any other thread starts (in the
+// application, before its application object).
 void configureScriptEngine();
 // The brand faces and the symbol face, registered with Qt's font database
 // (whose functions are thread-safe): before any view draws text.

@@ -28,6 +28,8 @@ void openFiles(MacRouter& router, const QStringList& files) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any thread that may read the environment starts.
+    configureScriptEngine();
     QGuiApplication app(argc, argv);
     // Logout, shutdown and Ctrl+C end the application as closing its window
     // does: the objects below go in order, a running save stops and the open
@@ -36,7 +38,6 @@ int main(int argc, char* argv[]) {
     QObject::connect(&quitSignals, &QuitSignals::received, &app,
                      [&app](int signal) { app.exit(QuitSignals::exitStatus(signal)); });
     configureStyle();
-    configureScriptEngine();
     SettingsFile::setAsideIfNotRegular(SettingsFile::path());
     const LaunchOptions launch = LaunchOptions::parse(app.arguments(), QDir::homePath(), QDir::currentPath());
     const QStringList& files = launch.files;
