@@ -1,5 +1,6 @@
 // Start-up of the real application to its window's first frame, with a
-// library of 50 saved conversations: the time from starting the process to
+// library of 50 saved conversations, many with people's photos (real JPEG
+// pictures, as an address book holds them): the time from starting the process to
 // the moment it reports its first frame on standard output. Runs offscreen
 // with private XDG folders (and its own single-instance socket folder), so a
 // running copy of the application is never touched. The counter app_cpu_ms
@@ -16,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +41,19 @@ namespace fs = std::filesystem;
 
 constexpr int kConversations = 50;
 
+// A person's photo as an address book holds one: a 512-pixel square JPEG of
+// smooth shades, about as large as a face's.
+Bytes photo() {
+    QImage image(512, 512, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x / 2, y / 2, (x * y / 64) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
 struct StartFolder {
     fs::path home;
     StartFolder() {
@@ -47,8 +63,14 @@ struct StartFolder {
         fs::create_directories(home / "config");
         fs::create_directories(home / "tmp");
         app::LibraryStore store(home / "data" / "saylark" / "Library");
-        for (int i = 0; i < kConversations; ++i)
-            store.save(test::sampleArchive(std::uint64_t(1000 + i), std::size_t(200 + 40 * i)), {}, false);
+        const Bytes face = photo();
+        for (int i = 0; i < kConversations; ++i) {
+            ThreadArchive archive = test::sampleArchive(std::uint64_t(1000 + i), std::size_t(200 + 40 * i));
+            for (Participant& person : archive.participants)
+                if (person.imageData) person.imageData = face;
+            if (archive.meImageData) archive.meImageData = face;
+            store.save(archive, {}, false);
+        }
     }
     ~StartFolder() {
         std::error_code ec;

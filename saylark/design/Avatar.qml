@@ -9,6 +9,9 @@ Item {
     id: avatar
     property string name
     property string photoPath
+    // When the photo file last changed: an edited photo is read again, an
+    // unchanged one comes from the image cache.
+    property string photoVersion
     // A round picture from an image provider (the open conversation's); wins over photoPath.
     property url source
     property real size: 48
@@ -45,12 +48,20 @@ Item {
         font.weight: Font.DemiBold
         font.pixelSize: Math.round(avatar.side * 0.38)
     }
+    // A library photo (a file the "brand" provider reads on any thread) is
+    // read and decoded off the window's thread: a list of people shows their
+    // initials at once and each photo as it is ready, and kept in the image
+    // cache under its version, so a row made again shows it at once. The
+    // other providers' photos load as those providers do.
     Image {
         id: photo
+        objectName: "avatarPhoto"
+        readonly property bool fromLibrary: String(avatar.source) === "" && avatar.photoPath !== ""
         anchors.fill: parent
         source: String(avatar.source) !== "" ? avatar.source
-                : avatar.photoPath !== "" ? "image://brand/photo/" + encodeURIComponent(avatar.photoPath) : ""
-        cache: false
+                : fromLibrary ? "image://brand/photo/" + (avatar.photoVersion || "0") + "/" + encodeURIComponent(avatar.photoPath) : ""
+        asynchronous: fromLibrary
+        cache: fromLibrary
         // Qt 6.4's linter does not convert a size to a whole-pixel one as the
         // engine does; both sides set at once load the picture once.
         sourceSize: Qt.size(avatar.side * 2, avatar.side * 2) // qmllint disable type

@@ -115,8 +115,12 @@ QImage BrandImageProvider::requestImage(const QString& id, QSize* size, const QS
         const int height = requestedSize.height() > 0 ? requestedSize.height() : 96;
         image = renderMakerMark(id.endsWith(QLatin1String("/dark")), height);
     } else if (id.startsWith(QLatin1String("photo/"))) {
+        // "photo/<version>/<percent-encoded path>": the version only tells
+        // the image cache an edited photo from the one it holds.
         const int side = requestedSize.width() > 0 ? requestedSize.width() : 96;
-        image = circularPhoto(QUrl::fromPercentEncoding(id.mid(6).toUtf8()), side);
+        const QString versioned = id.mid(6);
+        const qsizetype slash = versioned.indexOf(QLatin1Char('/'));
+        if (slash > 0) image = circularPhoto(QUrl::fromPercentEncoding(versioned.mid(slash + 1).toUtf8()), side);
     }
     if (size) *size = image.size();
     return image;

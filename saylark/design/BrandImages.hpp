@@ -3,8 +3,9 @@
 // ".../dark" are the core's logo mark for a light or a dark background at the
 // requested height: the picture the build made at that height, else the mark
 // PDF drawn by the part "pdf" (an empty image when the mark is missing);
-// "image://brand/photo/<percent-encoded path>" is a photo file cut to a circle
-// (an error when the file is missing or not an image).
+// "image://brand/photo/<version>/<percent-encoded path>" is a photo file cut
+// to a circle (an error when the file is missing or not an image), the
+// version a text that changes with the file. Asked on any thread.
 #include <QQuickImageProvider>
 
 namespace saylark::app {

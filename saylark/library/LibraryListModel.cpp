@@ -1,5 +1,7 @@
 #include "library/LibraryListModel.hpp"
 
+#include <sys/stat.h>
+
 #include <QUrl>
 
 #include "design/CountTexts.hpp"
@@ -31,14 +33,25 @@ QVariant LibraryListModel::data(const QModelIndex& index, int role) const {
         std::error_code ec;
         return std::filesystem::is_regular_file(photo, ec) ? QString::fromStdString(photo.string()) : QString();
     }
+    case PhotoVersionRole: {
+        // A photo is written anew whole, to a new file put in the old one's
+        // place: its file number changes with each write, even within the
+        // clock's tick that times both.
+        struct stat st {};
+        const std::filesystem::path photo = folders_[static_cast<std::size_t>(index.row())] / "them.jpg";
+        if (::stat(photo.c_str(), &st) != 0) return QString();
+        return QStringLiteral("%1-%2-%3").arg(st.st_ino).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+    }
     case CountRole: return static_cast<qint64>(item.messageCount);
     default: return {};
     }
 }
 
 QHash<int, QByteArray> LibraryListModel::roleNames() const {
-    return {{IdRole, "itemId"},         {TitleRole, "title"}, {MetaRole, "meta"},         {IsGroupRole, "isGroup"},
-            {IsSampleRole, "isSample"}, {PhotoRole, "photo"}, {CountRole, "messageCount"}};
+    return {{IdRole, "itemId"},          {TitleRole, "title"},
+            {MetaRole, "meta"},          {IsGroupRole, "isGroup"},
+            {IsSampleRole, "isSample"},  {PhotoRole, "photo"},
+            {CountRole, "messageCount"}, {PhotoVersionRole, "photoVersion"}};
 }
 
 void LibraryListModel::replace(std::vector<LibraryItem> items, std::vector<std::filesystem::path> folders) {

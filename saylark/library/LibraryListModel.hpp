@@ -19,7 +19,18 @@ class LibraryListModel : public QAbstractListModel {
     QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role { IdRole = Qt::UserRole + 1, TitleRole, MetaRole, IsGroupRole, IsSampleRole, PhotoRole, CountRole };
+    // PhotoRole: the row's photo file, empty without one; PhotoVersionRole: a
+    // text that changes with each write of that file.
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        TitleRole,
+        MetaRole,
+        IsGroupRole,
+        IsSampleRole,
+        PhotoRole,
+        CountRole,
+        PhotoVersionRole
+    };
 
     explicit LibraryListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 

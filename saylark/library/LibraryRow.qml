@@ -11,6 +11,7 @@ Rectangle {
     required property bool isGroup
     required property bool isSample
     required property string photo
+    required property string photoVersion
     property bool selected
     signal clicked()
     signal contextMenuRequested()
@@ -37,6 +38,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             name: row.title
             photoPath: row.photo
+            photoVersion: row.photoVersion
             size: 48
             tint: row.isGroup ? AppPalette.teal : AppPalette.violet
         }

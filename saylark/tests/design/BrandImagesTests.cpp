@@ -1,17 +1,23 @@
 // The brand images: the mark the window starts with is the picture the build
 // made, pixel for pixel the mark's PDF drawn at that height; other heights
-// are drawn from the PDF; library photos are read by their bytes' signature.
+// are drawn from the PDF; library photos are read by their bytes' signature,
+// and an avatar reads its photo off the window's thread.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <fstream>
 
 #include "SaylarkCore/export/MarkPicture.hpp"
 #include "SaylarkCore/platform/ResourcePaths.hpp"
+#include "AppTestSupport.hpp"
 #include "design/BrandImages.hpp"
+#include "shell/AppSetup.hpp"
 #include "support/TestSupport.hpp"
 
 namespace saylark::app {
@@ -72,7 +78,7 @@ QByteArray encoded(const char* format) {
 }
 
 TEST(LibraryPhoto, IsReadByItsSignatureAndOtherBytesAreNoPhoto) {
-    test::TempDir dir;
+    saylark::test::TempDir dir;
     struct Row {
         const char* name;
         QByteArray bytes;
@@ -96,6 +102,37 @@ TEST(LibraryPhoto, IsReadByItsSignatureAndOtherBytesAreNoPhoto) {
             EXPECT_EQ(photo.size(), QSize(20, 20));
         }
     }
+}
+
+// The window shows the avatar's initials while its photo is read and decoded
+// on Qt's image reader thread (a library's rows would otherwise decode one
+// photo each on the window's thread before their first frame), then the
+// photo; an avatar made again (a row after the library changed) shows the
+// photo at once from the image cache, unless the photo's version changed.
+TEST(LibraryPhoto, AnAvatarShowsItsInitialsUntilItsPhotoIsReadOnce) {
+    saylark::test::TempDir dir;
+    const fs::path file = dir / "them.jpg";
+    const QByteArray bytes = encoded("JPEG");
+    std::ofstream(file, std::ios::binary).write(bytes.data(), bytes.size());
+    QQmlEngine engine;
+    addAppImportPath(engine);
+    addImageProviders(engine);
+    QQmlComponent component(&engine);
+    component.setData("import Saylark.Design\nAvatar { name: \"Jordan Avery\" }", QUrl());
+    const auto avatarOf = [&](const char* version) {
+        return std::unique_ptr<QObject>(
+            component.createWithInitialProperties({{QStringLiteral("photoPath"), QString::fromStdString(file.string())},
+                                                   {QStringLiteral("photoVersion"), QString::fromLatin1(version)}}));
+    };
+    {
+        const std::unique_ptr<QObject> avatar = avatarOf("1");
+        ASSERT_NE(avatar, nullptr) << component.errorString().toStdString();
+        EXPECT_FALSE(avatar->property("showsPhoto").toBool());
+        EXPECT_TRUE(avatar->findChild<QQuickItem*>(QStringLiteral("avatarInitials"))->isVisible());
+        EXPECT_TRUE(test::waitUntil([&] { return avatar->property("showsPhoto").toBool(); }));
+    }
+    EXPECT_TRUE(avatarOf("1")->property("showsPhoto").toBool()) << "made again, from the cache";
+    EXPECT_FALSE(avatarOf("2")->property("showsPhoto").toBool()) << "another version is read again";
 }
 
 }  // namespace

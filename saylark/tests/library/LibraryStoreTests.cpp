@@ -106,6 +106,24 @@ TEST_F(StoreTest, PhotosComeOnlyFromAOneToOneConversationsParticipant) {
     }
 }
 
+// The sidebar's image cache keeps a row's photo under its version: a photo
+// set anew gets another version, an unchanged one keeps its own.
+TEST_F(StoreTest, ARowsPhotoVersionChangesWithItsPhotoOnly) {
+    const LibraryItem item = store.save(personArchive(4), {}, false);
+    const auto version = [&] {
+        const LibraryListModel* rows = store.itemsModel();
+        return rows->data(rows->index(0), LibraryListModel::PhotoVersionRole).toString();
+    };
+    const QString first = version();
+    EXPECT_FALSE(first.isEmpty());
+    store.reload();
+    EXPECT_EQ(version(), first);
+    store.setPhoto(item, false, Bytes{0xFF, 0xD8, 0xFF, 0xE0, 9, 9, 0xFF, 0xD9});
+    EXPECT_NE(version(), first);
+    store.setPhoto(item, false, std::nullopt);
+    EXPECT_TRUE(version().isEmpty());
+}
+
 TEST_F(StoreTest, ListsOwnItemsNewestFirstThenTheSampleAndSkipsEverythingElse) {
     const LibraryItem older = store.save(personArchive(1), {}, false);
     const LibraryItem sample = store.save(personArchive(2), {}, true);
