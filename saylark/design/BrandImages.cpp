@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -58,8 +59,11 @@ const char* photoFormat(const std::vector<std::uint8_t>& bytes) {
     return nullptr;
 }
 
-// The photo in `bytes`, decoded as the format its signature names.
-QImage decodePhoto(const std::vector<std::uint8_t>& bytes) {
+// The photo in `bytes`, decoded as the format its signature names, its
+// shorter edge no longer than `side` but not shorter either (unless the photo
+// is smaller): a JPEG decoder then leaves out the detail the circle cannot
+// show, instead of decoding every pixel of the camera's picture.
+QImage decodePhoto(const std::vector<std::uint8_t>& bytes, int side) {
     const char* format = photoFormat(bytes);
     if (!format) return {};
     QByteArray data =
@@ -67,6 +71,13 @@ QImage decodePhoto(const std::vector<std::uint8_t>& bytes) {
     QBuffer buffer(&data);
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
+    const QSize full = reader.size();
+    const int edge = std::min(full.width(), full.height());
+    if (side > 0 && edge > side) {
+        const double scale = double(side) / edge;
+        reader.setScaledSize(QSize(std::max(side, int(std::ceil(full.width() * scale))),
+                                   std::max(side, int(std::ceil(full.height() * scale)))));
+    }
     return reader.read();
 }
 
@@ -84,7 +95,7 @@ QImage renderMakerMark(bool dark, int pixelHeight) {
 QImage circularPhoto(const QString& path, int side) {
     try {
         const auto bytes = FileBytes::read(path.toStdString(), std::uint64_t(64) << 20, RegularFile::Links::refuse);
-        return circularPhoto(decodePhoto(bytes), side);
+        return circularPhoto(decodePhoto(bytes, side), side);
     } catch (const FileBytes::Failure&) {
         return circularPhoto(QImage(), side);
     }

@@ -104,6 +104,33 @@ TEST(LibraryPhoto, IsReadByItsSignatureAndOtherBytesAreNoPhoto) {
     }
 }
 
+// A camera's photo, far larger than any avatar and not square, is read at
+// the avatar's size and shows its centre square: green, between bands of red
+// on its long sides that the circle must leave out.
+TEST(LibraryPhoto, ALargePhotoShowsItsCentreSquare) {
+    saylark::test::TempDir dir;
+    for (const QSize size : {QSize(1800, 900), QSize(700, 1400), QSize(64, 48)}) {
+        SCOPED_TRACE(size.width());
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const int edge = std::min(size.width(), size.height());
+        const QRect centre((size.width() - edge) / 2, (size.height() - edge) / 2, edge, edge);
+        for (int y = centre.top(); y <= centre.bottom(); ++y)
+            for (int x = centre.left(); x <= centre.right(); ++x) image.setPixel(x, y, qRgb(0, 200, 0));
+        const fs::path file = dir / "camera.jpg";
+        ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "JPEG", 95));
+        const QImage photo = circularPhoto(QString::fromStdString(file.string()), 96);
+        ASSERT_EQ(photo.size(), QSize(96, 96));
+        // Inside the circle, from edge to edge across its middle.
+        for (const QPoint point : {QPoint(48, 48), QPoint(6, 48), QPoint(89, 48), QPoint(48, 6), QPoint(48, 89)}) {
+            const QColor shown = QColor::fromRgba(photo.pixel(point));
+            EXPECT_LT(shown.red(), 60) << point.x() << "," << point.y();
+            EXPECT_GT(shown.green(), 150) << point.x() << "," << point.y();
+        }
+        EXPECT_EQ(qAlpha(photo.pixel(0, 0)), 0);
+    }
+}
+
 // The window shows the avatar's initials while its photo is read and decoded
 // on Qt's image reader thread (a library's rows would otherwise decode one
 // photo each on the window's thread before their first frame), then the
