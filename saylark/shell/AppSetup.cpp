@@ -162,20 +162,21 @@ void prepareBetweenEvents(QObject* context, QList<Fonts::FontText> texts) {
 
 }  // namespace
 
-void prepareAfterFirstFrame(QQuickWindow* window) {
+void prepareAfterFirstFrame(QQuickWindow* window, LibraryStore* library) {
     if (!window) return;
     // frameSwapped comes from the render thread; both steps are made once
     // however often they are asked for.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [window] {
+        [window, library = QPointer<LibraryStore>(library)] {
             QThreadPool::globalInstance()->start([] {
                 DateFormats::shared();
                 VipsRuntime::start();
             });
             QMetaObject::invokeMethod(
                 window,
-                [window] {
+                [window, library] {
+                    if (library) library->ensureSampleInBackground();
                     readLaterViews(window);
                     prepareBetweenEvents(window, OverviewFonts::texts());
                 },

@@ -76,7 +76,10 @@ void removeStaleSnapshots();
 // screen's and the wizard's later steps' files, which the window does not
 // load before they are first shown, and makes the font engines of a
 // conversation screen's first frame (OverviewFonts), one between two events.
-void prepareAfterFirstFrame(QQuickWindow* window);
+// A `library` given (it may go before the window) then installs its sample
+// if it has none, on a worker: the first frame neither waits for that nor
+// shares the processor with it, and the sample's row follows.
+void prepareAfterFirstFrame(QQuickWindow* window, LibraryStore* library = nullptr);
 // For start-up measurements (environment SAYLARK_REPORT_FIRST_FRAME set):
 // writes "first frame" to standard output once the window has shown its
 // first frame, then quits. Does nothing otherwise.

@@ -126,7 +126,6 @@ void MacRouter::startExtraction() {
 
 void MacRouter::prepareLibrary() {
     if (!library_) return;
-    library_->ensureSampleInBackground();
     bool ownConversation = false;
     for (const LibraryItem& item : library_->items()) ownConversation = ownConversation || !item.isSample;
     if (!ownConversation) setExtracting(true);

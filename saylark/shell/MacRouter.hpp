@@ -75,9 +75,9 @@ public:
     // file URL): imported on a worker thread, then opened; a failed import
     // changes nothing here.
     Q_INVOKABLE void importAndOpen(const QString& pathOrUrl);
-    // The first look at the library: starts installing the sample in the
-    // background when needed and starts the wizard when the library holds no
-    // conversation of the user's own.
+    // The first look at the library: starts the wizard when the library
+    // holds no conversation of the user's own (the sample is installed after
+    // the window's first frame, see prepareAfterFirstFrame).
     Q_INVOKABLE void prepareLibrary();
 
     ExtractFlow* flow() const { return flow_; }

@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
     QQuickWindow* window = shown.get();
     if (!window) return 1;
     reportFirstFrameWhenAsked(window);
-    prepareAfterFirstFrame(window);
+    prepareAfterFirstFrame(window, &library);
 
     QObject::connect(&instance, &SingleInstance::filesReceived, &app, [&](const QStringList& received) {
         openFiles(router, received);

@@ -1,15 +1,20 @@
 // The window createWindow() makes: what its views load asynchronously is
 // made between its frames, not at once (an engine without an incubation
-// controller makes every asynchronous loader's item at once).
+// controller makes every asynchronous loader's item at once); the library's
+// sample is installed after the window's first frame.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QThreadPool>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QUrl>
 #include <memory>
 
 #include "AppTestSupport.hpp"
+#include "SaylarkCore/archive/ArchiveFile.hpp"
+#include "library/LibraryStore.hpp"
+#include "support/ArchiveSamples.hpp"
 #include "shell/AppSetup.hpp"
 #include "support/TestSupport.hpp"
 
@@ -49,6 +54,28 @@ TEST(WindowSetup, AsynchronousLoadersAreMadeBetweenFrames) {
     later->setProperty("active", true);
     EXPECT_EQ(item(), nullptr);
     EXPECT_TRUE(test::waitUntil([&] { return item() != nullptr; }));
+}
+
+// A library without its sample (a first start, or the sample deleted) starts
+// installing it once the window has shown its first frame, on a worker:
+// before that frame nothing is installed however long the window waits.
+TEST(WindowSetup, TheSampleIsInstalledAfterTheWindowsFirstFrame) {
+    saylark::test::TempDir dir;
+    const auto sample = dir / "Sample.saylark";
+    ArchiveFile::write(saylark::test::sampleArchive(7, 20), {}, sample);
+    LibraryStore library(dir / "Library", QString::fromStdString(sample.string()));
+    QQuickWindow window;
+    window.resize(200, 100);
+    prepareAfterFirstFrame(&window, &library);
+    for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(library.items().empty());
+
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return library.items().size() == 1; }));
+    EXPECT_TRUE(library.items().front().isSample);
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 }  // namespace
