@@ -14,8 +14,19 @@ e2e_main() {
     shift
     E2E_APP=$1 E2E_OUT=$2 E2E_DEV=${3:-}
     : >"$E2E_OUT/app.log"
+    # In a subshell of its own, out of any condition, so that the check's
+    # first failing step ends it: bash ignores errexit in a function whose
+    # status is tested, and a check would go on past a failed step and end
+    # with the status of its last. The application goes with the check.
     local status=0
-    e2e_run || status=$?
+    set +e
+    (
+      set -e
+      trap e2e_stop EXIT
+      e2e_run
+    )
+    status=$?
+    set -e
     [ "$status" -ne 0 ] || e2e_no_script_errors || status=$?
     exit "$status"
   fi
@@ -130,10 +141,28 @@ e2e_shot() {
   echo "screenshot: $E2E_OUT/$1.png"
 }
 
-# e2e_stop: ends the application.
+# e2e_stop: ends the application as logging out does (SIGTERM) and waits for
+# it. One that has not ended after E2E_STOP_WAIT seconds (20 unless given)
+# fails the check, its threads' stacks written out first when gdb is there.
 e2e_stop() {
-  kill "$E2E_PID" 2>/dev/null || true
-  wait "$E2E_PID" 2>/dev/null || true
+  [ -n "${E2E_PID:-}" ] || return 0
+  local pid=$E2E_PID tenths=0
+  E2E_PID=
+  kill "$pid" 2>/dev/null || true
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ "$tenths" -ge $((${E2E_STOP_WAIT:-20} * 10)) ]; then
+      echo "saylark did not end within ${E2E_STOP_WAIT:-20} s of SIGTERM" >&2
+      if command -v gdb >/dev/null; then
+        gdb -p "$pid" -batch -ex 'thread apply all bt' 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
+      fi
+      kill -KILL "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      return 1
+    fi
+    sleep 0.1
+    tenths=$((tenths + 1))
+  done
+  wait "$pid" 2>/dev/null || true
 }
 
 # e2e_open_sample: opens the sample conversation, the library's first row
