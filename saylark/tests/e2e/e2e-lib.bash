@@ -22,7 +22,7 @@ e2e_main() {
     set +e
     (
       set -e
-      trap e2e_stop EXIT
+      trap 'e2e_stop || true' EXIT
       e2e_run
     )
     status=$?
@@ -39,7 +39,8 @@ e2e_main() {
   export XDG_RUNTIME_DIR=$E2E_HOME/runtime XDG_CACHE_HOME=$E2E_HOME/cache
   mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/saylark" "$XDG_DATA_HOME" && chmod 700 "$XDG_RUNTIME_DIR"
   export QT_QUICK_BACKEND=software LC_ALL=C.UTF-8 TZ=${TZ:-UTC}
-  timeout "${E2E_TIMEOUT:-240}" xvfb-run -a -s "-screen 0 1400x1000x24" "$0" --inside "$app" "$out" "$dev"
+  # What the X server says goes to xvfb.log beside the screenshots.
+  timeout "${E2E_TIMEOUT:-240}" xvfb-run -a -e "$out/xvfb.log" -s "-screen 0 1400x1000x24" "$0" --inside "$app" "$out" "$dev"
 }
 
 # e2e_session_bus: runs the rest of the check on a private session bus of its
@@ -103,17 +104,41 @@ e2e_no_script_errors() {
 
 # e2e_start [ARGS...]: starts the application and waits for its window; what
 # it writes to standard error is kept in app.log beside the screenshots too.
+# Now and then a start cannot reach the display at all (seen right after an
+# earlier start had ended, with the server up); such a start is made once more.
 e2e_start() {
+  local attempt
+  for attempt in 1 2; do
+    local logged
+    logged=$(wc -l <"$E2E_OUT/app.log")
+    e2e_launch "$@" && return 0
+    tail -n +"$((logged + 1))" "$E2E_OUT/app.log" | grep -q 'could not connect to display' || return 1
+    [ "$attempt" -eq 1 ] || return 1
+    echo "saylark could not reach the display: starting it once more" >&2
+    sleep 1
+  done
+}
+
+# e2e_launch [ARGS...]: one start of e2e_start.
+e2e_launch() {
   "$E2E_APP" "$@" 2> >(tee -a "$E2E_OUT/app.log" >&2) &
   E2E_PID=$!
   for _ in $(seq 1 200); do
     E2E_WIN=$(xdotool search --name '^saylark$' 2>/dev/null | head -1 || true)
     [ -n "$E2E_WIN" ] && break
-    kill -0 "$E2E_PID" 2>/dev/null || { echo "saylark exited before its window showed" >&2; return 1; }
+    if ! kill -0 "$E2E_PID" 2>/dev/null; then
+      wait "$E2E_PID" 2>/dev/null || true
+      E2E_PID=
+      # What it wrote on its way out may still be in the pipe to tee.
+      sleep 0.3
+      echo "saylark exited before its window showed" >&2
+      return 1
+    fi
     sleep 0.1
   done
   [ -n "$E2E_WIN" ] || { echo "no saylark window after 20 s" >&2; return 1; }
   sleep 1.5
+  kill -0 "$E2E_PID" 2>/dev/null || { echo "saylark ended right after its window showed" >&2; return 1; }
   # The window found first may be one that is gone by now: take the shown one.
   E2E_WIN=$(xdotool search --onlyvisible --name '^saylark$' 2>/dev/null | head -1 || echo "$E2E_WIN")
 }
@@ -134,8 +159,13 @@ e2e_key() { xdotool key --window "$E2E_WIN" "$@"; sleep "${E2E_SETTLE:-0.6}"; }
 # e2e_type TEXT: types text into the focused field.
 e2e_type() { xdotool type --delay 40 "$1"; sleep "${E2E_SETTLE:-0.6}"; }
 
+# e2e_has_window: fails unless a window was found; given no window, import
+# waits for a click on one, for ever under Xvfb.
+e2e_has_window() { [ -n "${E2E_WIN:-}" ] || { echo "no saylark window to look at" >&2; return 1; }; }
+
 # e2e_shot NAME: saves the window as NAME.png in the screenshot folder.
 e2e_shot() {
+  e2e_has_window || return 1
   import -window "$E2E_WIN" "$E2E_OUT/$1.png"
   [ -s "$E2E_OUT/$1.png" ] || { echo "no screenshot $1" >&2; return 1; }
   echo "screenshot: $E2E_OUT/$1.png"
@@ -143,12 +173,17 @@ e2e_shot() {
 
 # e2e_stop: ends the application as logging out does (SIGTERM) and waits for
 # it. One that has not ended after E2E_STOP_WAIT seconds (20 unless given)
-# fails the check, its threads' stacks written out first when gdb is there.
+# fails the check, its threads' stacks written out first when gdb is there;
+# so does one that had ended by itself.
 e2e_stop() {
   [ -n "${E2E_PID:-}" ] || return 0
-  local pid=$E2E_PID tenths=0
+  local pid=$E2E_PID tenths=0 status=0
   E2E_PID=
-  kill "$pid" 2>/dev/null || true
+  if ! kill "$pid" 2>/dev/null; then
+    wait "$pid" 2>/dev/null || status=$?
+    echo "saylark had ended by itself, with status $status" >&2
+    return 1
+  fi
   while kill -0 "$pid" 2>/dev/null; do
     if [ "$tenths" -ge $((${E2E_STOP_WAIT:-20} * 10)) ]; then
       echo "saylark did not end within ${E2E_STOP_WAIT:-20} s of SIGTERM" >&2
@@ -187,7 +222,7 @@ e2e_tab() {
 }
 
 # e2e_pixel X Y: the colour of one point of the window, as ImageMagick writes it.
-e2e_pixel() { import -window "$E2E_WIN" -crop "1x1+$1+$2" txt:- 2>/dev/null | tail -1 | awk '{print $3}'; }
+e2e_pixel() { e2e_has_window && import -window "$E2E_WIN" -crop "1x1+$1+$2" txt:- 2>/dev/null | tail -1 | awk '{print $3}'; }
 
 # e2e_wait_change X Y [SECONDS] [BEFORE]: waits until the colour at a point
 # of the window differs from BEFORE (its colour now unless given), at most

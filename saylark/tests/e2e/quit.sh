@@ -34,12 +34,14 @@ e2e_run() {
   sleep 0.8
   e2e_shot saving-before-term
 
-  kill -TERM "$E2E_PID"
-  local status=0
-  wait "$E2E_PID" || status=$?
+  # Ended here, not by e2e_stop.
+  local pid=$E2E_PID status=0
+  E2E_PID=
+  kill -TERM "$pid"
+  wait "$pid" || status=$?
   [ "$status" -eq 143 ] || { echo "ended with status $status, not as a handled SIGTERM (143)" >&2; return 1; }
   local left
-  left=$(snapshots_of "$E2E_PID")
+  left=$(snapshots_of "$pid")
   [ -z "$left" ] || { echo "snapshot left behind: $left" >&2; return 1; }
   left=$(find "$XDG_DATA_HOME/saylark" -maxdepth 2 -name '.importing-*' 2>/dev/null || true)
   [ -z "$left" ] || { echo "half-made conversation left: $left" >&2; return 1; }
