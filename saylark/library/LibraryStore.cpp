@@ -184,13 +184,16 @@ void LibraryStore::reload() {
     emit itemsChanged();
 }
 
-void LibraryStore::removeLeftovers() {
+QFuture<void> LibraryStore::removeLeftovers() {
     std::vector<fs::path> leftovers;
     std::error_code ec;
     for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().filename().string().starts_with(stagingPrefix) || FileSafety::isSetAside(it->path()))
             leftovers.push_back(it->path());
-    for (const fs::path& leftover : leftovers) FileSafety::removeQuietly(leftover);
+    if (leftovers.empty()) return QtFuture::makeReadyFuture();
+    return QtConcurrent::run([leftovers = std::move(leftovers)] {
+        for (const fs::path& leftover : leftovers) FileSafety::removeQuietly(leftover);
+    });
 }
 
 void LibraryStore::writeMeta(const LibraryItem& item) {

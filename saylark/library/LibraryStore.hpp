@@ -97,8 +97,11 @@ public:
     Q_INVOKABLE void reload();
     // Removes what an interrupted save or import left behind: staging folders
     // and old copies set aside. Only for the one running instance, since
-    // another's save in progress would lose its staging folder.
-    void removeLeftovers();
+    // another's save in progress would lose its staging folder. They are
+    // found now, before this run stages anything of its own, and removed on
+    // a worker (an interrupted import can leave hundreds of megabytes, which
+    // the start does not wait for); the future tells when they are gone.
+    QFuture<void> removeLeftovers();
 
     // Stores a newly made conversation with its previews (name → JPEG bytes).
     // Throws the archive writer's and the file system's errors; the library

@@ -340,7 +340,12 @@ TEST_F(StoreTest, LeftoversOfInterruptedSavesAreRemovedOnRequestAndNothingElse) 
     }
     const fs::path unrelated = root / ".notes.old-not-an-id";
     std::ofstream(unrelated) << "not a copy set aside";
-    store.removeLeftovers();
+    QFuture<void> removal = store.removeLeftovers();
+    // What this run stages once the removal has started is its own.
+    const fs::path ownStaging = root / (std::string(LibraryStore::stagingPrefix) + UUID::random().text());
+    FileSafety::makePrivateFolder(ownStaging);
+    removal.waitForFinished();
+    EXPECT_TRUE(fs::exists(ownStaging));
     EXPECT_FALSE(fs::exists(staging));
     EXPECT_FALSE(fs::exists(aside));
     EXPECT_TRUE(fs::exists(unrelated));
@@ -385,7 +390,7 @@ TEST_F(StoreTest, TheSampleInstallsInTheBackgroundAndAQuitDuringItLosesNothing) 
     EXPECT_EQ(store.items()[0].id, own.id);
 
     LibraryStore withSample(root, QString::fromStdString(sampleFile.string()));
-    withSample.removeLeftovers();
+    withSample.removeLeftovers().waitForFinished();
     EXPECT_EQ(entriesOf(root).size(), 1u) << "only the own conversation's folder is left";
     withSample.ensureSampleInBackground();
     withSample.ensureSampleInBackground();  // one installation at a time
