@@ -12,6 +12,7 @@
 #include "shell/AppSetup.hpp"
 #include "library/LibraryStore.hpp"
 #include "shell/MacRouter.hpp"
+#include "shell/PreloadedPlugins.hpp"
 #include "shell/QuitSignals.hpp"
 #include "shell/SettingsFile.hpp"
 #include "services/SingleInstance.hpp"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     // Before any thread that may read the environment starts.
     configureScriptEngine();
     QGuiApplication app(argc, argv);
+    QFuture<void> plugins = PreloadedPlugins::loadInBackground();
     // Logout, shutdown and Ctrl+C end the application as closing its window
     // does: the objects below go in order, a running save stops and the open
     // database's snapshot is removed.
@@ -59,6 +61,7 @@ int main(int argc, char* argv[]) {
         if (instance.handOver(files)) {
             // No worker outlives the application.
             fonts.waitForFinished();
+            plugins.waitForFinished();
             return 0;
         }
         onlyInstance = instance.listen();
