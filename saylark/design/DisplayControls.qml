@@ -17,13 +17,14 @@ Rectangle {
         property alias label: labelText.text
         property real labelSize: 15
         property string symbol
+        property real symbolSize: 16
         implicitWidth: 40
         implicitHeight: 36
         opacity: enabled ? 1 : 0.35
         // The label's alias needs an id, which only builds the content with the control, not deferred.
         contentItem: Item { // qmllint disable deferred-property-id
-            Text { id: labelText; anchors.centerIn: parent; visible: b.symbol === ""; color: AppPalette.accent; font.pixelSize: b.labelSize; font.weight: Font.DemiBold }
-            Symbol { anchors.centerIn: parent; visible: b.symbol !== ""; name: b.symbol; size: b.labelSize; followsText: false; color: AppPalette.accent }
+            Text { id: labelText; anchors.centerIn: parent; visible: b.symbol === ""; color: AppPalette.accent; font.family: Design.appFont(Design.Semibold, 13).family; font.pixelSize: b.labelSize; font.weight: Font.DemiBold }
+            Symbol { anchors.centerIn: parent; visible: b.symbol !== ""; name: b.symbol; size: b.symbolSize; followsText: false; color: AppPalette.accent }
         }
         ToolTip.visible: hovered && ToolTip.text !== ""
         ToolTip.delay: 600
@@ -52,7 +53,6 @@ Rectangle {
         ControlButton {
             objectName: "themeToggle"
             symbol: DisplayPrefs.dark ? "sun.max" : "moon"
-            labelSize: 16
             Accessible.name: DisplayPrefs.dark ? qsTr("Switch to light") : qsTr("Switch to dark")
             ToolTip.text: Accessible.name
             onClicked: DisplayPrefs.toggleTheme()

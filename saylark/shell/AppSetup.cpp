@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -40,6 +41,13 @@ void configureStyle() {
     QCoreApplication::setApplicationName(QStringLiteral("saylark"));
     QFont::insertSubstitution(QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji"));
     QAccessible::installFactory(monthChartAccessible);
+    // Glyphs are drawn from their outlines, unhinted, as the scene graph's
+    // GPU text draws them; fitting each to the pixel grid first made a
+    // glyph's first drawing at each size several times dearer. The advances,
+    // and so the layout, are the same either way.
+    QFont font = QGuiApplication::font();
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QGuiApplication::setFont(font);
 }
 
 void configureScriptEngine() {

@@ -46,9 +46,9 @@ constexpr SymbolFace kSymbols[] = {
 
 // The wordmark's sizes (the sidebar's and the welcome step's), both faces.
 constexpr double kWordmarkSizes[] = {22, 30};
-// The display controls' letter labels ("A−", "A+"), semibold in the
-// application's default face at a fixed size.
-constexpr int kControlLabelSizes[] = {15, 16, 18};
+// The display controls' letter labels ("A−", "A+"), semibold at a fixed
+// size; the theme switch's hidden label has the first.
+constexpr int kControlLabelSizes[] = {15, 18};
 // Avatar sides (the avatar draws its initials at 0.38 of its side).
 constexpr double kAvatarSides[] = {48};
 
@@ -76,13 +76,13 @@ void addFixedFonts(QList<Fonts::FontText>& texts, double factor) {
     for (const SymbolFace& symbol : kSymbols) {
         texts.append({Fonts::textFont(symbols, static_cast<int>(symbol.size * factor), symbol.weight), glyph});
     }
-    for (int size : kControlLabelSizes) texts.append({Fonts::textFont(QString(), size, QFont::DemiBold), letters});
-    const QString initials = appFont(Design::Semibold, 13).family();
+    const QString brand = appFont(Design::Semibold, 13).family();
+    for (int size : kControlLabelSizes) texts.append({Fonts::textFont(brand, size, QFont::DemiBold), letters});
     for (double side : kAvatarSides) {
         const int size = static_cast<int>(std::lround(side * factor * 0.38));
-        texts.append({Fonts::textFont(initials, size, QFont::DemiBold), letters});
+        texts.append({Fonts::textFont(brand, size, QFont::DemiBold), letters});
     }
-    // Texts that set no font of their own.
+    // Texts that set no font of their own (the menu bar's titles).
     texts.append({QGuiApplication::font(), letters});
 }
 
