@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QThreadPool>
@@ -19,8 +18,8 @@
 #include "design/Fonts.hpp"
 #include "library/LibraryStore.hpp"
 #include "shell/AppSetup.hpp"
-#include "shell/MacRouter.hpp"
 #include "shell/PreparedFonts.hpp"
+#include "shell/WindowEngine.hpp"
 
 namespace saylark::app {
 namespace {
@@ -100,13 +99,7 @@ Drawn drawnAtStep(LibraryStore& store, const QString& shownId, int step) {
     Drawn drawn;
     QSettings().setValue(DisplayPrefs::textStepKey, step);
     DisplayPrefs::instance()->reload();
-    MacRouter router{&store};
-    router.setWizard({}, {});
-    router.prepareLibrary();
-    QQmlApplicationEngine engine;
-    addAppImportPath(engine);
-    provideAppObjects(engine, &store, &router);
-    addImageProviders(engine, &router);
+    test::WindowEngine app{store};
     {
         const FontRequests prepared;
         prepareFirstFrameFonts();
@@ -117,8 +110,7 @@ Drawn drawnAtStep(LibraryStore& store, const QString& shownId, int step) {
     QQuickWindow* window = nullptr;
     {
         const FontRequests requests;
-        engine.load(QUrl(QStringLiteral("qrc:/Saylark/Shell/Main.qml")));
-        if (!engine.rootObjects().isEmpty()) window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        window = app.loadWindow();
         if (!window || !nextFrame(window)) {
             drawn.window << QStringLiteral("(the window was not shown)");
             return drawn;
@@ -128,7 +120,7 @@ Drawn drawnAtStep(LibraryStore& store, const QString& shownId, int step) {
     Fonts::prepareEngines(OverviewFonts::texts());
     {
         const FontRequests requests;
-        router.openId(shownId);
+        app.router.openId(shownId);
         const bool whole = test::waitUntil([&] {
             const auto* rest = window->findChild<QObject*>(QStringLiteral("overviewRest"));
             return rest && rest->property("item").value<QObject*>() != nullptr;

@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QThreadPool>
 #include <link.h>
@@ -13,9 +12,8 @@
 #include "AppTestSupport.hpp"
 #include "support/TestSupport.hpp"
 #include "library/LibraryStore.hpp"
-#include "shell/AppSetup.hpp"
-#include "shell/MacRouter.hpp"
 #include "shell/PreloadedPlugins.hpp"
+#include "shell/WindowEngine.hpp"
 
 namespace saylark::app {
 namespace {
@@ -48,16 +46,8 @@ TEST(PreloadedPlugins, AreThePluginsTheWindowsFirstFrameLoads) {
     ASSERT_EQ(loadedQmlPlugins(), "") << "this process has loaded QML plugins before";
     saylark::test::TempDir dir;
     LibraryStore store{dir / "Library"};
-    MacRouter router{&store};
-    router.setWizard({}, {});
-    router.prepareLibrary();
-    QQmlApplicationEngine engine;
-    addAppImportPath(engine);
-    provideAppObjects(engine, &store, &router);
-    addImageProviders(engine, &router);
-    engine.load(QUrl(QStringLiteral("qrc:/Saylark/Shell/Main.qml")));
-    ASSERT_FALSE(engine.rootObjects().isEmpty());
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    test::WindowEngine app{store};
+    QQuickWindow* window = app.loadWindow();
     ASSERT_NE(window, nullptr);
     bool shown = false;
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&shown] { shown = true; });
